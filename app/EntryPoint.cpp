@@ -1,0 +1,6 @@
+#include "app/EntryPoint.h"
+
+int RunCodePlinket(int, char **)
+{
+    return 0;
+}

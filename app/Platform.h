@@ -1,0 +1,45 @@
+// The one seam between the program and the window system.
+//
+// Everything that touches the desktop - message boxes, the clipboard, the window and its
+// back buffer, input events - goes through the Platform interface. The product uses the
+// SDL implementation (app/SdlPlatform.*); tests install a fake (tests/support/FakePlatform.h).
+// Until something is installed, a headless implementation answers: message boxes go to
+// standard error with the safest answer, and the clipboard lives in memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Shows a modal message box on the main thread and returns the button chosen.
+    // With no display the text goes to standard error and the safest answer comes back
+    // (Cancel where there is one, else No): never a choice that discards work.
+    virtual MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
+                                            MessageBoxButtons buttons) = 0;
+
+    // The system clipboard, as bytes. UTF-8 crosses the system boundary; the conversion
+    // from the editor's bytes lives above this layer.
+    virtual bool GetClipboardText(std::string &text) = 0;
+    virtual bool SetClipboardText(std::string_view text) = 0;
+
+    // Pumps pending window-system events into the program's input state.
+    virtual void PumpEvents() = 0;
+
+    // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
+    virtual bool TakeCloseRequest() = 0;
+};
+
+// The installed platform; the headless one until SetPlatform is called.
+Platform &GetPlatform();
+
+// Installs a platform (not owned) and returns the previous one, or nullptr for headless.
+Platform *SetPlatform(Platform *platform);
+
+// The safest answer of a button set, used wherever a box cannot be shown.
+MessageBoxAnswer SafestAnswer(MessageBoxButtons buttons);

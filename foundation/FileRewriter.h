@@ -1,0 +1,56 @@
+// The one safe way to rewrite a file.
+//
+// The new contents go to a fresh temporary file in the same directory as the target (the
+// target of a symbolic link, not the link), every write and the close are checked, the
+// data is flushed with fsync, the old file's permissions are kept, and only then is the
+// temporary file renamed over the target. On any failure the old file is untouched, the
+// temporary file is removed and Error() says what went wrong.
+//
+// Every file the program rewrites - documents, settings, widget history, marks, recent
+// files, the list of open files, files changed by replace in files - goes through here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class FileRewriter {
+public:
+    explicit FileRewriter(std::string path);
+    // Abandons the rewrite (removes the temporary file) unless Commit succeeded.
+    ~FileRewriter();
+    FileRewriter(FileRewriter const &) = delete;
+    FileRewriter &operator=(FileRewriter const &) = delete;
+
+    // Creates the temporary file. False (with Error()) when it cannot.
+    bool Begin();
+    // Appends bytes (buffered). Once a write failed, later writes and Commit fail.
+    bool Write(void const *data, size_t size);
+    bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // Flushes, fsyncs, sets the permissions, closes and renames over the target.
+    bool Commit();
+
+    std::string const &Error() const { return m_error; }
+    // The file that is really replaced (the target of a symbolic link).
+    std::string const &TargetPath() const { return m_targetPath; }
+
+private:
+    bool Fail(char const *what);
+    bool FlushBuffer();
+
+    std::string m_path;
+    std::string m_targetPath;
+    std::string m_tempPath;
+    std::string m_buffer;
+    std::string m_error;
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_committed = false;
+};
+
+// Rewrites the whole file with the bytes. False (with the message in error) on failure.
+bool ReplaceFile(std::string const &path, std::string_view contents, std::string *error = nullptr);
+
+// Test hook: make the next rewrites fail at one step, as a full disk or an I/O error would.
+enum class RewriteFailure { None, Create, Write, Fsync, Close, Rename };
+void SetRewriteFailureForTesting(RewriteFailure failure);

@@ -37,6 +37,7 @@ public:
 private:
     bool Fail(char const *what);
     bool FlushBuffer();
+    bool WriteAll(char const *data, size_t size);
 
     std::string m_path;
     std::string m_targetPath;

@@ -1,0 +1,250 @@
+#include "foundation/FileRewriter.h"
+
+#include "app/Diagnostics.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<RewriteFailure> g_injectedFailure{RewriteFailure::None};
+
+// Writes are collected up to this size before they go to the file.
+constexpr size_t kBufferLimit = 64 * 1024;
+// Symbolic links followed before giving up (the kernel's own limit).
+constexpr int kMaxLinkDepth = 40;
+
+bool Injected(RewriteFailure step, int error)
+{
+    if (g_injectedFailure.load() != step)
+        return false;
+    errno = error;
+    return true;
+}
+
+std::string DirectoryOf(std::string const &path)
+{
+    size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(std::string const &path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links (also dangling ones, whose target is then created) so that the
+// link itself survives the rename.
+std::string ResolveLinks(std::string path)
+{
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t length;
+        for (;;) {
+            length = readlink(path.c_str(), target.data(), target.size());
+            if (length < 0)
+                return path;
+            if (static_cast<size_t>(length) < target.size())
+                break;
+            target.resize(target.size() * 2);
+        }
+        target.resize(static_cast<size_t>(length));
+        if (target.empty())
+            return path;
+        path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
+    }
+    return path; // a loop: the rename will fail with a clear error
+}
+
+std::string RandomSuffix()
+{
+    static char const kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}() ^
+                                           (static_cast<uint64_t>(getpid()) << 32)};
+    std::string suffix(8, 'x');
+    for (char &c : suffix)
+        c = kLetters[generator() % (sizeof(kLetters) - 1)];
+    return suffix;
+}
+
+} // namespace
+
+void SetRewriteFailureForTesting(RewriteFailure failure)
+{
+    g_injectedFailure.store(failure);
+}
+
+FileRewriter::FileRewriter(std::string path)
+    : m_path(std::move(path))
+{
+    m_targetPath = ResolveLinks(m_path);
+}
+
+FileRewriter::~FileRewriter()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_committed && !m_tempPath.empty())
+        unlink(m_tempPath.c_str());
+}
+
+bool FileRewriter::Fail(char const *what)
+{
+    int const error = errno;
+    m_failed = true;
+    m_error = FormatString("Could not save '%s': %s (%s)", m_path.c_str(), what, std::strerror(error));
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.empty()) {
+        unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+    return false;
+}
+
+bool FileRewriter::Begin()
+{
+    if (m_fd >= 0 || m_committed || m_failed)
+        return !m_failed && m_fd >= 0;
+
+    struct stat old;
+    bool const exists = stat(m_targetPath.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return Fail("it is a directory");
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EINVAL;
+        return Fail("it is not a regular file");
+    }
+
+    // A private name in the target's own directory, so that the rename cannot cross file
+    // systems. A new file is created 0666 and the umask applies as for any new file; the
+    // replacement of an existing file starts private and gets the old mode at Commit.
+    std::string const base = DirectoryOf(m_targetPath) + "/." + NameOf(m_targetPath) + ".";
+    mode_t const createMode = exists ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = base + RandomSuffix() + ".tmp";
+        if (Injected(RewriteFailure::Create, EACCES))
+            return Fail("cannot create a temporary file");
+        int const fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_tempPath = std::move(candidate);
+            break;
+        }
+        if (errno != EEXIST)
+            return Fail("cannot create a temporary file");
+    }
+    if (m_fd < 0)
+        return Fail("cannot create a temporary file");
+
+    if (exists) {
+        if (fchmod(m_fd, old.st_mode & 07777) != 0)
+            return Fail("cannot set the file's permissions");
+        // Keep the owner when the editor may (root editing another user's file); a plain
+        // user cannot give files away, which is fine.
+        if (old.st_uid != geteuid() || old.st_gid != getegid())
+            (void)!fchown(m_fd, old.st_uid, old.st_gid);
+    }
+    return true;
+}
+
+bool FileRewriter::WriteAll(char const *data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        if (Injected(RewriteFailure::Write, ENOSPC))
+            return Fail("write failed");
+        ssize_t const written = write(m_fd, data + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return Fail("write failed");
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool FileRewriter::FlushBuffer()
+{
+    if (!WriteAll(m_buffer.data(), m_buffer.size()))
+        return false;
+    m_buffer.clear();
+    return true;
+}
+
+bool FileRewriter::Write(void const *data, size_t size)
+{
+    if (m_failed || m_committed)
+        return false;
+    if (m_fd < 0 && !Begin())
+        return false;
+    if (m_buffer.size() + size > kBufferLimit) {
+        if (!FlushBuffer())
+            return false;
+        if (size >= kBufferLimit) // large blocks go to the file without a copy
+            return WriteAll(static_cast<char const *>(data), size);
+    }
+    m_buffer.append(static_cast<char const *>(data), size);
+    return true;
+}
+
+bool FileRewriter::Commit()
+{
+    if (m_committed)
+        return true;
+    if (m_failed)
+        return false;
+    if (m_fd < 0 && !Begin())
+        return false;
+    if (!FlushBuffer())
+        return false;
+    if (Injected(RewriteFailure::Fsync, EIO) || fsync(m_fd) != 0)
+        return Fail("the data could not be flushed to disk");
+    int const fd = m_fd;
+    m_fd = -1;
+    if (Injected(RewriteFailure::Close, EIO)) {
+        close(fd);
+        return Fail("closing the file failed");
+    }
+    if (close(fd) != 0)
+        return Fail("closing the file failed");
+    if (Injected(RewriteFailure::Rename, EXDEV) || rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0)
+        return Fail("the new file could not replace the old one");
+    m_committed = true;
+    m_tempPath.clear();
+
+    // Make the rename itself durable; the data is safe either way, so a failure is ignored.
+    int const directory = open(DirectoryOf(m_targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return true;
+}
+
+bool ReplaceFile(std::string const &path, std::string_view contents, std::string *error)
+{
+    FileRewriter rewriter(path);
+    bool const ok = rewriter.Begin() && rewriter.Write(contents) && rewriter.Commit();
+    if (!ok && error)
+        *error = rewriter.Error();
+    return ok;
+}

@@ -1,0 +1,15 @@
+// The application: creates the process-wide services in order, runs the frame loop until
+// an exit is latched, and writes the per-user state at shut-down.
+#pragma once
+
+#include <string>
+
+// file: an absolute path to open, or empty. Returns the process exit status.
+int AppMain(std::string const &file);
+
+// One frame's input and update half, and its drawing half (the frame loop runs both).
+void AdvanceFrame();
+void RenderFrame();
+
+// The time between the previous frame's update and this one's, never negative.
+double GetFrameDuration();

@@ -1,0 +1,24 @@
+// The command line: at most one file, and the options --help and --new-instance.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    enum class Action { Run, ShowHelp, BadUsage };
+
+    Action action = Action::Run;
+    bool newInstance = false; // neither hand the file to a running instance nor listen
+    std::string file;         // as typed; empty when none
+    std::string problem;      // for BadUsage: what was wrong
+};
+
+CommandLine ParseCommandLine(int argc, char const *const *argv);
+
+// The usage text printed by --help and after a bad option.
+char const *UsageText();
+
+// The name made absolute from the directory the program was started in.
+std::string MakeAbsolutePath(std::string const &name, std::string const &currentDirectory);
+
+// The directory the process was started in (getcwd, any length).
+std::string GetStartingDirectory();

@@ -1,0 +1,71 @@
+#include "foundation/FontMatch.h"
+
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+namespace {
+
+bool SameName(std::string const &a, std::string const &b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// Frees a fontconfig pattern at the end of scope.
+struct PatternHolder {
+    FcPattern *pattern;
+    ~PatternHolder()
+    {
+        if (pattern)
+            FcPatternDestroy(pattern);
+    }
+};
+
+} // namespace
+
+bool MatchFont(std::string const &family, double pixelSize, FontMatch &match)
+{
+    if (!FcInit())
+        return false;
+    PatternHolder request{FcPatternCreate()};
+    if (!request.pattern)
+        return false;
+    FcPatternAddString(request.pattern, FC_FAMILY,
+                       reinterpret_cast<FcChar8 const *>(family.c_str()));
+    FcPatternAddDouble(request.pattern, FC_PIXEL_SIZE, pixelSize);
+    FcPatternAddInteger(request.pattern, FC_WEIGHT, FC_WEIGHT_MEDIUM);
+    FcPatternAddInteger(request.pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, request.pattern, FcMatchPattern);
+    FcDefaultSubstitute(request.pattern);
+
+    FcResult result = FcResultNoMatch;
+    PatternHolder found{FcFontMatch(nullptr, request.pattern, &result)};
+    if (!found.pattern)
+        return false;
+    FcChar8 *file = nullptr;
+    if (FcPatternGetString(found.pattern, FC_FILE, 0, &file) != FcResultMatch || !file)
+        return false;
+    match.file = reinterpret_cast<char const *>(file);
+    int index = 0;
+    match.faceIndex = FcPatternGetInteger(found.pattern, FC_INDEX, 0, &index) == FcResultMatch
+                          ? index
+                          : 0;
+    match.families.clear();
+    FcChar8 *name = nullptr;
+    for (int i = 0; FcPatternGetString(found.pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        match.families.emplace_back(reinterpret_cast<char const *>(name));
+    return true;
+}
+
+bool IsRequestedFamily(std::string const &requested, FontMatch const &match)
+{
+    static char const *const kAliases[] = {"monospace", "mono", "sans", "sans-serif", "serif"};
+    for (char const *alias : kAliases) {
+        if (SameName(requested, alias))
+            return true;
+    }
+    for (std::string const &family : match.families) {
+        if (SameName(requested, family))
+            return true;
+    }
+    return false;
+}

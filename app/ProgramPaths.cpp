@@ -1,5 +1,7 @@
 #include "app/ProgramPaths.h"
 
+#include "foundation/FileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,18 +30,6 @@ std::string ReadProgramDirectory()
         }
         buffer.resize(buffer.size() * 2); // paths of any length
     }
-}
-
-// Creates the directory and its missing parents; new directories get the mode.
-bool MakeDirectories(std::string const &path, mode_t mode)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode);
-    size_t const slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), mode))
-        return false;
-    return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
 }
 
 } // namespace
@@ -87,7 +77,7 @@ bool ResolveHomeDirectory(std::string &error)
         base.pop_back();
     std::string const directory = base + "/CodePlinket";
     // Parents get the usual mode; the editor's own directory is private to the user.
-    if (!MakeDirectories(base, 0755) || !MakeDirectories(directory, 0700)) {
+    if (!CreateDirectoryRecursive(base, 0755) || !CreateDirectoryRecursive(directory, 0700)) {
         error = "Home directory '" + directory + "' does not exist and could not be created";
         return false;
     }

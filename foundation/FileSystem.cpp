@@ -1,0 +1,46 @@
+#include "foundation/FileSystem.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool FileExists(std::string const &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool IsReadOnly(std::string const &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+int64_t FileSize(std::string const &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool CreateDirectoryRecursive(std::string const &path, mode_t mode)
+{
+    if (path.empty())
+        return false;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (mkdir(path.c_str(), mode) == 0)
+        return true;
+    if (errno == ENOENT) {
+        size_t const slash = path.find_last_not_of('/', path.rfind('/'));
+        if (slash != std::string::npos && path.rfind('/') != std::string::npos &&
+            CreateDirectoryRecursive(path.substr(0, slash + 1), mode) && mkdir(path.c_str(), mode) == 0)
+            return true;
+    }
+    // Another process may have made it meanwhile.
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -1,0 +1,83 @@
+#include "foundation/MappedFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileDescriptor(FileDescriptor const &) = delete;
+    FileDescriptor &operator=(FileDescriptor const &) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool MappedFile::Open(std::string const &path)
+{
+    Close();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Get() < 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (fstat(file.Get(), &info) != 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file";
+        return false;
+    }
+    int64_t const expected = static_cast<int64_t>(info.st_size);
+    if (expected > 0) {
+        posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        std::unique_ptr<char[]> view(new (std::nothrow) char[static_cast<size_t>(expected)]);
+        if (!view) {
+            m_error = std::strerror(ENOMEM);
+            return false;
+        }
+        int64_t done = 0;
+        while (done < expected) {
+            ssize_t const got = pread(file.Get(), view.get() + done, static_cast<size_t>(expected - done), done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                m_error = std::strerror(errno);
+                return false;
+            }
+            if (got == 0)
+                break; // truncated while being read: keep what is there
+            done += got;
+        }
+        m_size = done;
+        if (done > 0)
+            m_view = std::move(view);
+    }
+    m_open = true;
+    m_error.clear();
+    return true;
+}
+
+void MappedFile::Close()
+{
+    m_view.reset();
+    m_size = 0;
+    m_open = false;
+}

@@ -1,0 +1,160 @@
+#include "scripting/PythonInterface.h"
+
+#include "app/CommandSender.h"
+#include "app/Diagnostics.h"
+#include "app/HighResTime.h"
+#include "app/ProgramPaths.h"
+#include "gui/StatusMessages.h"
+#include "scripting/PythonInterpreter.h"
+#include "scripting/PythonOutput.h"
+#include "scripting/PythonText.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+char const kStartupScriptName[] = "startup.py";
+
+// Never destroyed: the interpreter, and "Script" in the registry, last as long as the process.
+PythonInterface *g_interface = nullptr;
+
+bool ReadWholeFile(std::string const &path, std::string &bytes)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, count);
+    bool const ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+PyObject *MainDictionary()
+{
+    PyObject *mainModule = PyImport_AddModule("__main__"); // borrowed
+    return mainModule ? PyModule_GetDict(mainModule) : nullptr;
+}
+
+// The `__main__` function named exactly like the command (borrowed), or nullptr.
+PyObject *FindScriptFunction(char const *command)
+{
+    PyObject *globals = MainDictionary();
+    PythonRef name(PythonStrFromBytes(command));
+    if (!globals || !name) {
+        PyErr_Clear();
+        return nullptr;
+    }
+    PyObject *function = PyDict_GetItemWithError(globals, name.Get());
+    if (!function || !PyCallable_Check(function)) {
+        PyErr_Clear();
+        return nullptr;
+    }
+    return function;
+}
+
+} // namespace
+
+PythonInterface::PythonInterface() : CommandReceiver("Script")
+{
+    RegisterCommandReceiver(this);
+}
+
+PythonInterface::~PythonInterface()
+{
+    UnregisterCommandReceiver(this);
+}
+
+char *PythonInterface::HandleCommand(char const *, char const *command, char const *argument)
+{
+    ReleaseAssert(IsPythonMainThread(), "PythonInterface::HandleCommand: called outside the main thread");
+    // Exact case: "reloadstartupscript" is looked up as a script function instead.
+    if (std::strcmp(command, "ReloadStartupScript") == 0) {
+        RunStartupScript(false);
+        return CommandNothing();
+    }
+
+    PythonLock lock;
+    PyObject *function = FindScriptFunction(command);
+    if (!function)
+        return CommandNothing();
+
+    PythonRef result;
+    if (argument) {
+        PythonRef text(PythonStrFromBytes(argument));
+        if (text)
+            result.Reset(PyObject_CallOneArg(function, text.Get()));
+    } else {
+        result.Reset(PyObject_CallNoArgs(function));
+    }
+    char *answer = result ? CommandResultFromPython(result.Get()) : nullptr;
+    if (!answer) {
+        ReportPythonError(true);
+        return CommandNothing();
+    }
+    return answer;
+}
+
+bool PythonInterface::RunStartupScript(bool missingIsFatal)
+{
+    std::string const path = DataPath(kStartupScriptName);
+    std::string source;
+    if (!ReadWholeFile(path, source)) {
+        ReleaseAssert(!missingIsFatal, "Couldn't open Python startup script '%s'", path.c_str());
+        ShowError("Couldn't open Python startup script '%s'", path.c_str());
+        return false;
+    }
+    if (!RunPythonSource(source, path)) {
+        ShowError("Python startup script contained errors");
+        return false;
+    }
+    return true;
+}
+
+bool RunPythonSource(std::string const &source, std::string const &fileName)
+{
+    PythonLock lock;
+    PyObject *globals = MainDictionary();
+    PythonRef file(PythonStrFromBytes(fileName));
+    if (!globals || !file || PyDict_SetItemString(globals, "__file__", file.Get()) < 0) {
+        ReportPythonError(true);
+        return false;
+    }
+    PythonRef code;
+    if (source.find('\0') != std::string::npos)
+        PyErr_SetString(PyExc_SyntaxError, "source code cannot contain null bytes");
+    else
+        code.Reset(Py_CompileStringExFlags(source.c_str(), fileName.c_str(), Py_file_input, nullptr, -1));
+    PythonRef result(code ? PyEval_EvalCode(code.Get(), globals, globals) : nullptr);
+    bool const succeeded = static_cast<bool>(result);
+    if (!succeeded)
+        ReportPythonError(true);
+    // __file__ names the script only while it runs, as for any script Python runs.
+    if (PyDict_DelItemString(globals, "__file__") < 0)
+        PyErr_Clear();
+    return succeeded;
+}
+
+PythonInterface *CreatePythonInterface()
+{
+    if (g_interface || IsPythonRunning())
+        return g_interface;
+    double const startTime = GetHighResTime();
+    if (!StartPythonInterpreter()) {
+        ReleaseWarning(false, "Python could not be started; scripting is not available.");
+        return nullptr;
+    }
+    g_interface = new PythonInterface;
+    g_interface->RunStartupScript(true);
+    DebugOut("Python startup time %.2f\n", GetHighResTime() - startTime);
+    return g_interface;
+}
+
+PythonInterface *GetPythonInterface()
+{
+    return g_interface;
+}

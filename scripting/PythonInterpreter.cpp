@@ -1,0 +1,86 @@
+#include "scripting/PythonInterpreter.h"
+
+#include "app/Diagnostics.h"
+#include "app/ProgramPaths.h"
+#include "scripting/EditorModule.h"
+#include "scripting/PythonOutput.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace {
+
+enum class StartState { NotStarted, Running, Failed };
+
+StartState g_state = StartState::NotStarted;
+pthread_t g_mainThread;
+
+bool ReportStatus(PyStatus const &status, char const *what)
+{
+    if (!PyStatus_Exception(status))
+        return true;
+    DebugOut("%s: %s%s%s\n", what, status.func ? status.func : "", status.func ? ": " : "",
+             status.err_msg ? status.err_msg : "failed");
+    return false;
+}
+
+bool Initialise()
+{
+    if (!RegisterEditorModule()) {
+        DebugOut("Python: could not register the editor module\n");
+        return false;
+    }
+
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    config.site_import = 0;
+    config.install_signal_handlers = 0; // SIGINT and SIGTERM are the editor's close requests
+    config.parse_argv = 0;
+    config.configure_c_stdio = 0; // the editor's own stdio stays as it is
+    // The standard library is found from the program's location (falling back to the
+    // prefix Python was built with), never from whatever "python3" comes first on PATH.
+    // The first import of Python's signal module claims SIGINT if nobody handles it yet,
+    // even without Python's handlers; import it now and give SIGINT back.
+    struct sigaction interruptAction;
+    sigaction(SIGINT, nullptr, &interruptAction);
+    std::string const programName = GetProgramDirectory() + "/codeplinket";
+    bool started = ReportStatus(PyConfig_SetBytesString(&config, &config.program_name, programName.c_str()),
+                                "Python configuration");
+    if (started)
+        started = ReportStatus(Py_InitializeFromConfig(&config), "Python initialisation");
+    PyConfig_Clear(&config);
+    if (!started)
+        return false;
+
+    PythonRef signalModule(PyImport_ImportModule("_signal"));
+    if (!signalModule)
+        PyErr_Clear();
+    sigaction(SIGINT, &interruptAction, nullptr);
+
+    bool const redirected = InstallPythonOutputRedirection();
+    PyEval_SaveThread(); // the lock is taken again by each PythonLock
+    if (!redirected)
+        DebugOut("Python: could not redirect its output\n");
+    return redirected;
+}
+
+} // namespace
+
+bool StartPythonInterpreter()
+{
+    if (g_state == StartState::NotStarted) {
+        g_mainThread = pthread_self();
+        g_state = Initialise() ? StartState::Running : StartState::Failed;
+    }
+    return g_state == StartState::Running;
+}
+
+bool IsPythonRunning()
+{
+    return g_state == StartState::Running;
+}
+
+bool IsPythonMainThread()
+{
+    return g_state != StartState::NotStarted && pthread_equal(g_mainThread, pthread_self());
+}

@@ -13,6 +13,19 @@
 enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
 
+class Bitmap;
+
+// The mouse pointer shapes the GUI asks for.
+enum class CursorShape { Arrow, TextBeam, ResizeHorizontal, ResizeVertical, Hand };
+
+// A rectangle in screen pixels.
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -33,6 +46,26 @@ public:
 
     // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
     virtual bool TakeCloseRequest() = 0;
+
+    // The one window (used by app/AppWindow.*). Without a window system these succeed and
+    // show nothing, so the program and its tests run headless with a back buffer all the same.
+
+    // Opens the window with its client area at this rectangle (left and top may be moved by
+    // the window manager). On success the rectangle is updated to the client area actually
+    // obtained (a maximised window is larger). False when no window can be made.
+    virtual bool OpenWindow(ScreenRect &client, bool maximised) { return (void)client, (void)maximised, true; }
+    // Copies a frame (pixels in the back buffer's layout) into the window.
+    virtual void PresentFrame(Bitmap const &frame) { (void)frame; }
+    // Restores the window if minimised and brings it to the front.
+    virtual void RaiseWindow() {}
+    virtual bool IsWindowMaximised() { return false; }
+    virtual void SetWindowTitle(std::string_view title) { (void)title; }
+    // The window's icon; the pixels are in the back buffer's layout, alpha 0 transparent.
+    virtual void SetWindowIcon(Bitmap const &icon) { (void)icon; }
+    // The area covered by all screens together; false when the platform cannot tell.
+    virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
+    // The mouse pointer's shape while it is over the window.
+    virtual void SetCursorShape(CursorShape shape) { (void)shape; }
 };
 
 // The installed platform; the headless one until SetPlatform is called.

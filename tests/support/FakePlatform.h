@@ -1,10 +1,13 @@
 // The platform seam's fake: message boxes answered from a queue and recorded, an
-// in-memory clipboard, scripted close requests. Installs itself for its lifetime.
+// in-memory clipboard, scripted close requests and input, and a window that records what
+// it was asked to do. Installs itself for its lifetime.
 #pragma once
 
 #include "app/Platform.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,16 @@ public:
         return true;
     }
 
-    void PumpEvents() override { ++m_pumps; }
+    void PumpEvents() override
+    {
+        ++m_pumps;
+        // Scripted input arrives in the pump, as real events do.
+        while (!m_scriptedInput.empty()) {
+            std::function<void()> const event = std::move(m_scriptedInput.front());
+            m_scriptedInput.pop_front();
+            event();
+        }
+    }
 
     bool TakeCloseRequest() override
     {
@@ -55,9 +67,39 @@ public:
         return requested;
     }
 
+    bool OpenWindow(ScreenRect &client, bool maximised) override
+    {
+        if (m_openWindowFails)
+            return false;
+        if (maximised && m_desktop) {
+            client = *m_desktop;
+            m_maximised = true;
+        }
+        m_openedWindow = client;
+        return true;
+    }
+
+    void PresentFrame(Bitmap const &) override { ++m_framesPresented; }
+    void RaiseWindow() override { ++m_raises; }
+    bool IsWindowMaximised() override { return m_maximised; }
+    void SetWindowTitle(std::string_view title) override { m_windowTitle.assign(title); }
+    void SetWindowIcon(Bitmap const &) override { m_iconSet = true; }
+
+    bool GetDesktopBounds(ScreenRect &bounds) override
+    {
+        if (!m_desktop)
+            return false;
+        bounds = *m_desktop;
+        return true;
+    }
+
+    void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
+
     // Scripting the fake.
     void QueueAnswer(MessageBoxAnswer answer) { m_answers.push_back(answer); }
     void RequestClose() { m_closeRequested = true; }
+    // Runs at the next PumpEvents (e.g. calls on the InputManager's event handlers).
+    void QueueInput(std::function<void()> event) { m_scriptedInput.push_back(std::move(event)); }
 
     std::vector<ShownBox> m_boxes;
     std::deque<MessageBoxAnswer> m_answers;
@@ -65,6 +107,18 @@ public:
     bool m_clipboardFails = false;
     bool m_closeRequested = false;
     int m_pumps = 0;
+    std::deque<std::function<void()>> m_scriptedInput;
+
+    // The window.
+    bool m_openWindowFails = false;
+    std::optional<ScreenRect> m_desktop;         // none: the desktop size is unknown
+    std::optional<ScreenRect> m_openedWindow;    // the client rectangle the window got
+    bool m_maximised = false;
+    int m_framesPresented = 0;
+    int m_raises = 0;
+    std::string m_windowTitle;
+    bool m_iconSet = false;
+    CursorShape m_cursor = CursorShape::Arrow;
 
 private:
     Platform *m_previous;

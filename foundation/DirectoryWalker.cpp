@@ -73,7 +73,7 @@ bool DirectoryWalker::List(std::string const &directory)
         if (type == DT_UNKNOWN) {
             if (fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 continue; // vanished meanwhile
-            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_FIFO;
+            type = IFTODT(info.st_mode);
         }
         if (type == DT_REG) {
             m_entries.push_back({name, Kind::File});

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +92,11 @@ TextFileReader::TextFileReader(std::string const &path, LongLines longLines)
 {
     m_fileName = path;
     m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (m_fd >= 0 && (fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        close(m_fd);
+        m_fd = -1;
+    }
     if (m_fd >= 0)
         m_chunk.reset(new char[kChunkSize]);
 }
@@ -127,8 +133,14 @@ void TextFileReader::ReportLongLine()
                       m_maxLineLength + 1, m_fileName.c_str(), m_lineNumber);
         return;
     }
-    ReleaseWarning(false, "In file '%s'\nAt line %d\nThe line is longer than %zu characters and was skipped",
-                   m_fileName.c_str(), m_lineNumber, m_maxLineLength);
+    // One box per file is enough to say it is damaged; a box per line could bury the user.
+    std::string const text = FormatString("In file '%s'\nAt line %d\nThe line is longer than %zu characters and was skipped",
+                                          m_fileName.c_str(), m_lineNumber, m_maxLineLength);
+    if (m_warnedLongLine)
+        DebugOut("%s\n", text.c_str());
+    else
+        ReleaseWarning(false, "%s", text.c_str());
+    m_warnedLongLine = true;
 }
 
 bool TextFileReader::ReadLine()

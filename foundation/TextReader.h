@@ -55,7 +55,8 @@ private:
 // What a file reader does with a line longer than its limit.
 enum class LongLines {
     Fatal,          // the program's own data files: a broken install must not half-work
-    SkipWithWarning // per-user files: one damaged line must never stop the editor starting
+    SkipWithWarning // per-user files: one damaged line must never stop the editor starting;
+                    // the first such line of a file gives a warning box, later ones a trace
 };
 
 class TextFileReader : public TextReader {
@@ -83,4 +84,5 @@ private:
     size_t m_chunkPos = 0;
     size_t m_chunkEnd = 0;
     bool m_endOfFile = false;
+    bool m_warnedLongLine = false;
 };

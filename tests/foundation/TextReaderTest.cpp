@@ -130,6 +130,8 @@ TEST(TextReader, MissingFileIsNotOpen)
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_FALSE(reader.ReadLine());
     EXPECT_EQ(reader.NextToken(), nullptr);
+    TextFileReader directory(dir.Path());
+    EXPECT_FALSE(directory.IsOpen());
 }
 
 TEST(TextReader, LongLinesUpToTheLimitAreReadWhole)
@@ -166,11 +168,11 @@ TEST(TextReader, TooLongLineInUserFileIsSkippedWithWarning)
     std::vector<std::pair<int, std::vector<std::string>>> const expected = {
         {1, {"a"}}, {3, {limit}}, {4, {"b"}}};
     EXPECT_EQ(lines, expected);
-    ASSERT_EQ(platform.m_boxes.size(), 2u);
+    // One warning for the damaged file, not one per damaged line.
+    ASSERT_EQ(platform.m_boxes.size(), 1u);
     EXPECT_EQ(platform.m_boxes[0].title, "Warning");
     EXPECT_NE(platform.m_boxes[0].text.find("In file '" + path + "'\nAt line 2"), std::string::npos)
         << platform.m_boxes[0].text;
-    EXPECT_NE(platform.m_boxes[1].text.find("At line 5"), std::string::npos);
 }
 
 TEST(TextReaderDeathTest, TooLongLineInDataFileIsFatal)

@@ -1,0 +1,26 @@
+#include "settings/DefaultSettings.h"
+
+#include "settings/PrefsManager.h"
+
+void RegisterDefaultSettings(PrefsManager &prefs)
+{
+    prefs.RegisterIntSetting("PropFontSize", 8, 4, 40, false);
+    prefs.RegisterStringSetting("PropFontName", "DejaVu Sans");
+    prefs.RegisterIntSetting("MainFontSize", 10, 4, 40, false);
+    prefs.RegisterStringSetting("MainFontName", "DejaVu Sans Mono");
+    prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
+    prefs.RegisterFloatSetting("ScrollRate", 1.0f);
+    // Colours: null means the built-in colour.
+    for (char const *name : {"GuiWindowBackgroundColour", "GuiFrameColour", "GuiTextColourNormal",
+                             "GuiTextColourComment", "GuiTextColourKeyword", "GuiTextColourString",
+                             "GuiTextColourNumber", "GuiSelectionBlockColour", "GuiHighlightColour",
+                             "GuiStrongHighlightColour", "GuiTextColourFrame", "GuiFocusBoxColour"})
+        prefs.RegisterStringSetting(name, nullptr);
+    prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
+    prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
+    prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);
+    prefs.RegisterIntSetting("TabsAsSpaces", 1, 0, 2, true);
+    prefs.RegisterIntSetting("TrimTrailingSpace", 1, 0, 1, true);
+    prefs.RegisterIntSetting("ConvertTabsToSpacesOnSave", 0, 0, 1, true);
+    prefs.RegisterIntSetting("RemoveTrailingSpaceOnSave", 0, 0, 1, true);
+}

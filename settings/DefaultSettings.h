@@ -1,0 +1,8 @@
+// The program's own settings with their defaults, limits and per-language flags.
+#pragma once
+
+class PrefsManager;
+
+// Registers every setting, in the fixed order that also fixes their places in the table
+// (and so the order in which missing ones are appended to the settings file).
+void RegisterDefaultSettings(PrefsManager &prefs);

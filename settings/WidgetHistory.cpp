@@ -1,0 +1,148 @@
+#include "settings/WidgetHistory.h"
+
+#include "app/CommandArguments.h"
+#include "app/CommandSender.h"
+#include "app/Diagnostics.h"
+#include "foundation/FileRewriter.h"
+#include "settings/SettingsText.h"
+
+#include <strings.h>
+
+namespace {
+
+// Well below the table's own limit, so that a damaged file cannot make it fatal.
+constexpr int kMaxEntries = 16384;
+
+} // namespace
+
+WidgetHistory::WidgetHistory(std::string filePath)
+    : CommandReceiver("WidgetHistory"), m_filePath(std::move(filePath))
+{
+    RegisterCommandReceiver(this);
+    Load();
+}
+
+WidgetHistory::~WidgetHistory()
+{
+    UnregisterCommandReceiver(this);
+    DeleteEntries();
+}
+
+void WidgetHistory::DeleteEntries()
+{
+    for (int slot = 0; slot < m_entries.Capacity(); ++slot)
+        if (m_entries.GetKey(slot))
+            delete m_entries.GetValue(slot);
+    m_entries.Clear();
+}
+
+void WidgetHistory::Load()
+{
+    DeleteEntries();
+    m_readFailed = false;
+    std::string bytes;
+    std::string error;
+    switch (ReadUserFile(m_filePath, bytes, error)) {
+    case ReadFileResult::Missing:
+        return;
+    case ReadFileResult::Failed:
+        m_readFailed = true;
+        DebugOut("Couldn't read %s: %s\n", m_filePath.c_str(), error.c_str());
+        return;
+    case ReadFileResult::Read:
+        break;
+    }
+    std::vector<std::string> const lines = SplitLinesKeepingBreaks(bytes);
+    bool const exactFormat = !lines.empty() && WithoutLineBreak(lines[0]) == kWidgetHistoryHeader;
+    std::string name;
+    WidgetHistoryValue value;
+    for (std::string const &line : lines) {
+        bool const parsed = exactFormat ? ParseWidgetHistoryLine(WithoutLineBreak(line), name, value)
+                                        : ParseOldWidgetHistoryLine(WithoutLineBreak(line), name, value);
+        if (!parsed || Find(name.c_str()) || m_entries.Size() >= kMaxEntries)
+            continue;
+        m_entries.Insert(name.c_str(), new WidgetHistoryValue(value));
+    }
+}
+
+bool WidgetHistory::Save(std::string *error)
+{
+    if (m_readFailed) {
+        if (error)
+            *error = "the widget history file could not be read, so it is left as it is";
+        return false;
+    }
+    std::string contents = kWidgetHistoryHeader;
+    contents += '\n';
+    for (int slot = 0; slot < m_entries.Capacity(); ++slot) {
+        char const *name = m_entries.GetKey(slot);
+        if (!name)
+            continue;
+        if (!IsStorableWidgetHistoryName(name)) {
+            DebugOut("Widget history entry '%s' has a name that cannot be stored\n", name);
+            continue;
+        }
+        contents += FormatWidgetHistoryLine(name, *m_entries.GetValue(slot));
+    }
+    return ReplaceFile(m_filePath, contents, error);
+}
+
+WidgetHistoryValue *WidgetHistory::Find(char const *name) const
+{
+    if (!name)
+        return nullptr;
+    return m_entries.Get(name, nullptr);
+}
+
+WidgetHistoryValue &WidgetHistory::FindOrAdd(char const *name)
+{
+    if (WidgetHistoryValue *value = Find(name))
+        return *value;
+    auto *value = new WidgetHistoryValue;
+    m_entries.Insert(name, value);
+    return *value;
+}
+
+int WidgetHistory::GetInt(char const *name, int defaultValue) const
+{
+    WidgetHistoryValue const *value = Find(name);
+    return value && value->kind == WidgetHistoryKind::Int ? value->intValue : defaultValue;
+}
+
+float WidgetHistory::GetFloat(char const *name, float defaultValue) const
+{
+    WidgetHistoryValue const *value = Find(name);
+    return value && value->kind == WidgetHistoryKind::Float ? value->floatValue : defaultValue;
+}
+
+char const *WidgetHistory::GetText(char const *name) const
+{
+    WidgetHistoryValue const *value = Find(name);
+    return value && value->kind == WidgetHistoryKind::Text ? value->text.c_str() : nullptr;
+}
+
+void WidgetHistory::SetInt(char const *name, int value)
+{
+    if (!name)
+        return;
+    WidgetHistoryValue &entry = FindOrAdd(name);
+    entry.kind = WidgetHistoryKind::Int;
+    entry.intValue = value;
+    entry.text.clear();
+}
+
+void WidgetHistory::SetText(char const *name, char const *text)
+{
+    if (!name)
+        return;
+    WidgetHistoryValue &entry = FindOrAdd(name);
+    entry.kind = WidgetHistoryKind::Text;
+    entry.text = text ? text : "";
+}
+
+char *WidgetHistory::HandleCommand(char const *, char const *command, char const *argument)
+{
+    if (!command || strcasecmp(command, "GetInt") != 0)
+        return nullptr;
+    return IntToString(GetInt(argument, 0));
+}

@@ -121,7 +121,8 @@ ResourceManager *InitialiseResourceManager()
     std::unique_ptr<ResourceManager> manager =
         ResourceManager::Create(GetDataDirectory(), error);
     ReleaseAssert(manager != nullptr, "%s", error.c_str());
-    ReleaseAssert(manager->LoadImages(GetStartupImageNames(), error), "%s", error.c_str());
+    bool const loaded = manager->LoadImages(GetStartupImageNames(), error);
+    ReleaseAssert(loaded, "%s", error.c_str());
     g_resourceManager = std::move(manager);
     return g_resourceManager.get();
 }

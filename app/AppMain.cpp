@@ -8,6 +8,9 @@
 #include "app/Platform.h"
 #include "app/PostedCommands.h"
 #include "app/Profiler.h"
+#include "foundation/ResourceManager.h"
+#include "foundation/TextRenderer.h"
+#include "scripting/PythonInterface.h"
 
 #include <chrono>
 #include <thread>
@@ -32,7 +35,12 @@ void StartUp(std::string const &)
 {
     double const startTime = GetHighResTime();
     GetFramePacer().ResetCounter();
+    InitialiseResourceManager();
+    SetPropFont(CreateTextRenderer("DejaVu Sans", 8));
+    SetMainFont(CreateTextRenderer("DejaVu Sans Mono", 10));
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
+    // Last: the start-up script may send commands to everything made above.
+    CreatePythonInterface();
     DebugOut("StartTime was %.3f\n", GetHighResTime() - startTime);
 }
 

@@ -24,13 +24,9 @@ bool ReportStatus(PyStatus const &status, char const *what)
     return false;
 }
 
-bool Initialise()
+// Py_InitializeFromConfig without the site module and without Python's signal handlers.
+bool InitialiseFromConfig()
 {
-    if (!RegisterEditorModule()) {
-        DebugOut("Python: could not register the editor module\n");
-        return false;
-    }
-
     PyConfig config;
     PyConfig_InitPythonConfig(&config);
     config.site_import = 0;
@@ -39,28 +35,44 @@ bool Initialise()
     config.configure_c_stdio = 0; // the editor's own stdio stays as it is
     // The standard library is found from the program's location (falling back to the
     // prefix Python was built with), never from whatever "python3" comes first on PATH.
-    // The first import of Python's signal module claims SIGINT if nobody handles it yet,
-    // even without Python's handlers; import it now and give SIGINT back.
-    struct sigaction interruptAction;
-    sigaction(SIGINT, nullptr, &interruptAction);
     std::string const programName = GetProgramDirectory() + "/codeplinket";
     bool started = ReportStatus(PyConfig_SetBytesString(&config, &config.program_name, programName.c_str()),
                                 "Python configuration");
     if (started)
         started = ReportStatus(Py_InitializeFromConfig(&config), "Python initialisation");
     PyConfig_Clear(&config);
-    if (!started)
-        return false;
+    return started;
+}
 
+// The first import of Python's signal module claims SIGINT when it has the default
+// action, even without Python's handlers. Import it now and give SIGINT back, so that a
+// script importing signal (or subprocess) later changes nothing.
+void ImportSignalModuleKeepingInterrupt(struct sigaction const &interruptAction)
+{
     PythonRef signalModule(PyImport_ImportModule("_signal"));
     if (!signalModule)
         PyErr_Clear();
     sigaction(SIGINT, &interruptAction, nullptr);
+}
 
-    bool const redirected = InstallPythonOutputRedirection();
+bool Initialise()
+{
+    if (!RegisterEditorModule()) {
+        DebugOut("Python: could not register the editor module\n");
+        return false;
+    }
+    struct sigaction interruptAction;
+    sigaction(SIGINT, nullptr, &interruptAction);
+    if (!InitialiseFromConfig())
+        return false;
+    ImportSignalModuleKeepingInterrupt(interruptAction);
+
+    // Scripts and the console use these without importing them.
+    bool const imported = PyRun_SimpleString("import editor\nimport sys\n") == 0;
+    bool const redirected = imported && InstallPythonOutputRedirection();
     PyEval_SaveThread(); // the lock is taken again by each PythonLock
     if (!redirected)
-        DebugOut("Python: could not redirect its output\n");
+        DebugOut("Python: could not set up the editor module and the output redirection\n");
     return redirected;
 }
 

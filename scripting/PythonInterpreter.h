@@ -9,7 +9,8 @@
 #include <Python.h>
 
 // Starts the interpreter once per process: no site module, no Python signal handlers,
-// the `editor` module built in, standard output and error redirected to the console.
+// the `editor` module built in and, with `sys`, imported into `__main__`, standard output
+// and error redirected to the console.
 // Returns false (with the reason on DebugOut) when Python could not start; a second call
 // answers whether the first one succeeded.
 bool StartPythonInterpreter();

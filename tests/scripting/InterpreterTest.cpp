@@ -13,6 +13,11 @@ TEST(Interpreter, StartsWithoutTheSiteModule)
     RunPython("import sys\nassert 'site' not in sys.modules\n");
 }
 
+TEST(Interpreter, TheStartupScriptFindsEditorAndSysImported)
+{
+    EXPECT_EQ(SendScriptCommand("ModulesSeenAtStartup").Text(), "editor sys");
+}
+
 // SIGINT and SIGTERM are the editor's close requests, even after a script imports the
 // modules that would install Python's handlers.
 TEST(Interpreter, LeavesTheSignalHandlersAlone)

@@ -15,7 +15,11 @@ namespace {
 
 // Functions shared by the tests; each test file adds its own with RunPython.
 char const kTestStartupScript[] = R"PY(
-import editor
+# No imports: `editor` and `sys` come with __main__.
+_modules_seen = editor.__name__ + ' ' + sys.__name__
+
+def ModulesSeenAtStartup():
+    return _modules_seen
 
 def Answer42():
     return 42

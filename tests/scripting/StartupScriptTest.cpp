@@ -35,6 +35,25 @@ TEST_F(StartupScriptTest, ReloadReplacesDefinitionsAndKeepsOnesNoLongerMade)
     EXPECT_EQ(m_focus.Count(), 0);
 }
 
+// Scripts written elsewhere: Windows line ends, a declared source encoding.
+TEST_F(StartupScriptTest, ReadsScriptsAsPythonDoes)
+{
+    struct Case {
+        std::string script;
+        std::string answer;
+    } const cases[] = {
+        {"def Written():\r\n    return 'crlf'\r\n", "crlf"},
+        {"# -*- coding: latin-1 -*-\ndef Written():\n    return '\xe9'\n", "\xc3\xa9"},
+        {"def Written():\n    return '\xc3\xa9'\n", "\xc3\xa9"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.script);
+        Reload(c.script);
+        EXPECT_EQ(SendScriptCommand("Written").Text(), c.answer);
+        EXPECT_TRUE(m_console.ReceivedCommands().empty()) << m_console.JoinedArguments();
+    }
+}
+
 TEST_F(StartupScriptTest, FileNamesTheScriptOnlyWhileItRuns)
 {
     Reload("SeenFile = __file__\n"

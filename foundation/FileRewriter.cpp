@@ -130,11 +130,18 @@ bool FileRewriter::Begin()
         errno = EINVAL;
         return Fail("it is not a regular file");
     }
+    // The rename needs only the directory to be writable; a file the user made read-only
+    // (or that belongs to someone else) must not be replaced behind their back.
+    if (exists && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(m_targetPath.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return Fail("the file is read-only");
+    }
 
     // A private name in the target's own directory, so that the rename cannot cross file
     // systems. A new file is created 0666 and the umask applies as for any new file; the
     // replacement of an existing file starts private and gets the old mode at Commit.
-    std::string const base = DirectoryOf(m_targetPath) + "/." + NameOf(m_targetPath) + ".";
+    // The name is shortened so that the temporary name stays within the system's limit.
+    std::string const base = DirectoryOf(m_targetPath) + "/." + NameOf(m_targetPath).substr(0, 200) + ".";
     mode_t const createMode = exists ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = base + RandomSuffix() + ".tmp";

@@ -168,14 +168,32 @@ TEST(FileRewriter, AbandonedRewriteRemovesTemporaryFile)
     EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"keep.txt"});
 }
 
-TEST(FileRewriter, RefusesDirectoriesAndMissingParent)
+TEST(FileRewriter, RefusesDirectoriesReadOnlyFilesAndMissingParent)
 {
     TempDir dir;
     std::string error;
+    // Without any write bit the file stays as it is, also for root.
+    std::string const readOnly = dir.Write("locked.txt", "keep me");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    EXPECT_FALSE(ReplaceFile(readOnly, "x", &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(readOnly), "keep me");
+    EXPECT_EQ(ModeOf(readOnly), 0444u);
+
     EXPECT_FALSE(ReplaceFile(dir.Path(), "x", &error));
     EXPECT_NE(error.find("directory"), std::string::npos) << error;
     EXPECT_FALSE(ReplaceFile(dir.File("no/such/dir/file.txt"), "x", &error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST(FileRewriter, LongestNameStillGetsTemporaryFile)
+{
+    TempDir dir;
+    std::string const path = dir.Write(std::string(255, 'n'), "old");
+    std::string error;
+    ASSERT_TRUE(ReplaceFile(path, "new", &error)) << error;
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(ListNames(dir.Path()).size(), 1u);
 }
 
 TEST(FileRewriter, FullRewriteOfLargeFileInPieces)

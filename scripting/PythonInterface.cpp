@@ -4,12 +4,12 @@
 #include "app/Diagnostics.h"
 #include "app/HighResTime.h"
 #include "app/ProgramPaths.h"
+#include "foundation/MappedFile.h"
 #include "gui/StatusMessages.h"
 #include "scripting/PythonInterpreter.h"
 #include "scripting/PythonOutput.h"
 #include "scripting/PythonText.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -19,28 +19,14 @@ char const kStartupScriptName[] = "startup.py";
 // Never destroyed: the interpreter, and "Script" in the registry, last as long as the process.
 PythonInterface *g_interface = nullptr;
 
-bool ReadWholeFile(std::string const &path, std::string &bytes)
-{
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    bool const ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 PyObject *MainDictionary()
 {
     PyObject *mainModule = PyImport_AddModule("__main__"); // borrowed
     return mainModule ? PyModule_GetDict(mainModule) : nullptr;
 }
 
-// The `__main__` function named exactly like the command (borrowed), or nullptr.
+// The `__main__` function named exactly like the command (a new reference, so that a
+// function that redefines itself while it runs stays alive), or nullptr.
 PyObject *FindScriptFunction(char const *command)
 {
     PyObject *globals = MainDictionary();
@@ -54,6 +40,7 @@ PyObject *FindScriptFunction(char const *command)
         PyErr_Clear();
         return nullptr;
     }
+    Py_INCREF(function);
     return function;
 }
 
@@ -79,7 +66,7 @@ char *PythonInterface::HandleCommand(char const *, char const *command, char con
     }
 
     PythonLock lock;
-    PyObject *function = FindScriptFunction(command);
+    PythonRef function(FindScriptFunction(command));
     if (!function)
         return CommandNothing();
 
@@ -87,9 +74,9 @@ char *PythonInterface::HandleCommand(char const *, char const *command, char con
     if (argument) {
         PythonRef text(PythonStrFromBytes(argument));
         if (text)
-            result.Reset(PyObject_CallOneArg(function, text.Get()));
+            result.Reset(PyObject_CallOneArg(function.Get(), text.Get()));
     } else {
-        result.Reset(PyObject_CallNoArgs(function));
+        result.Reset(PyObject_CallNoArgs(function.Get()));
     }
     char *answer = result ? CommandResultFromPython(result.Get()) : nullptr;
     if (!answer) {
@@ -102,12 +89,13 @@ char *PythonInterface::HandleCommand(char const *, char const *command, char con
 bool PythonInterface::RunStartupScript(bool missingIsFatal)
 {
     std::string const path = DataPath(kStartupScriptName);
-    std::string source;
-    if (!ReadWholeFile(path, source)) {
+    MappedFile script;
+    if (!script.Open(path)) {
         ReleaseAssert(!missingIsFatal, "Couldn't open Python startup script '%s'", path.c_str());
         ShowError("Couldn't open Python startup script '%s'", path.c_str());
         return false;
     }
+    std::string const source(script.View() ? script.View() : "", static_cast<size_t>(script.Size()));
     if (!RunPythonSource(source, path)) {
         ShowError("Python startup script contained errors");
         return false;

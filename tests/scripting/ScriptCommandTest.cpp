@@ -136,6 +136,18 @@ TEST(ScriptCommand, WithoutAConsoleTracebacksGoToStandardError)
     EXPECT_EQ(focus.Count(), 0);
 }
 
+TEST(ScriptCommand, AFunctionMayRedefineItselfWhileItRuns)
+{
+    RunPython("def Changing():\n"
+              "    global Changing\n"
+              "    del Changing\n"
+              "    import gc\n"
+              "    gc.collect()\n"
+              "    return 'still running'\n");
+    EXPECT_EQ(SendScriptCommand("Changing").Text(), "still running");
+    EXPECT_TRUE(SendScriptCommand("Changing").IsNothing());
+}
+
 TEST(ScriptCommand, NestedCallsIntoTheScriptWork)
 {
     RunPython("def Outer():\n"

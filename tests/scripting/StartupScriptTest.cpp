@@ -6,7 +6,9 @@
 #include "scripting/PythonInterface.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,17 +110,33 @@ TEST_F(StartupScriptTest, NulBytesAreASyntaxErrorNotATruncatedScript)
     EXPECT_EQ(GetStatusMessage().text, "Python startup script contained errors");
 }
 
-TEST_F(StartupScriptTest, AMissingScriptOnReloadIsAnErrorOnTheStatusBar)
+// Nothing to read - no file, a directory, a FIFO that would block - is an error on the
+// status bar; what the last script defined stays.
+TEST_F(StartupScriptTest, AScriptThatCannotBeReadOnReloadIsAnErrorOnTheStatusBar)
 {
     ScriptingDataDirectory().Write("startup.py", "def StillHere():\n    return 'yes'\n");
     SendScriptCommand("ReloadStartupScript");
-    ASSERT_EQ(std::remove(ScriptPath().c_str()), 0);
+    std::string const path = ScriptPath();
+    struct Case {
+        char const *what;
+        int (*make)(char const *path);
+    } const cases[] = {
+        {"missing", [](char const *) { return 0; }},
+        {"directory", [](char const *p) { return mkdir(p, 0700); }},
+        {"fifo", [](char const *p) { return mkfifo(p, 0600); }},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        ASSERT_EQ(c.make(path.c_str()), 0);
 
-    EXPECT_TRUE(SendScriptCommand("ReloadStartupScript").IsNothing());
+        EXPECT_TRUE(SendScriptCommand("ReloadStartupScript").IsNothing());
 
-    EXPECT_EQ(GetStatusMessage().text, "Couldn't open Python startup script '" + ScriptPath() + "'");
-    EXPECT_TRUE(GetStatusMessage().isError);
-    EXPECT_EQ(SendScriptCommand("StillHere").Text(), "yes");
+        EXPECT_EQ(GetStatusMessage().text, "Couldn't open Python startup script '" + path + "'");
+        EXPECT_TRUE(GetStatusMessage().isError);
+        EXPECT_EQ(SendScriptCommand("StillHere").Text(), "yes");
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(StartupScriptTest, AMissingScriptAtStartUpIsFatal)

@@ -1,0 +1,196 @@
+#include "document/TextSearchFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Big enough that a block costs one read call and a handful of searches, small enough to
+// stay in the processor's cache.
+constexpr size_t kInitialBuffer = 256 * 1024;
+
+} // namespace
+
+LineBlockReader::~LineBlockReader()
+{
+    Close();
+}
+
+bool LineBlockReader::Open(std::string const &path)
+{
+    Close();
+    m_error.clear();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        m_error = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file";
+        close(fd);
+        return false;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!m_buffer) {
+        m_buffer.reset(new (std::nothrow) char[kInitialBuffer]);
+        if (!m_buffer) {
+            m_error = std::strerror(ENOMEM);
+            close(fd);
+            return false;
+        }
+        m_capacity = kInitialBuffer;
+    }
+    m_fd = fd;
+    m_filled = 0;
+    m_blockEnd = 0;
+    m_blockOffset = 0;
+    m_endOfFile = false;
+    return true;
+}
+
+void LineBlockReader::Close()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_filled = 0;
+    m_blockEnd = 0;
+}
+
+bool LineBlockReader::Grow()
+{
+    size_t const capacity = m_capacity * 2;
+    std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+    if (!bigger) {
+        m_error = std::strerror(ENOMEM);
+        return false;
+    }
+    std::memcpy(bigger.get(), m_buffer.get(), m_filled);
+    m_buffer = std::move(bigger);
+    m_capacity = capacity;
+    return true;
+}
+
+bool LineBlockReader::NextBlock()
+{
+    if (m_fd < 0 || Failed())
+        return false;
+    // The start of a line left over from the last block moves to the front.
+    size_t const rest = m_filled - m_blockEnd;
+    if (rest > 0 && m_blockEnd > 0)
+        std::memmove(m_buffer.get(), m_buffer.get() + m_blockEnd, rest);
+    m_blockOffset += static_cast<int64_t>(m_blockEnd);
+    m_filled = rest;
+    m_blockEnd = 0;
+
+    size_t searchedTo = 0; // no line feed before this
+    for (;;) {
+        if (m_endOfFile) {
+            m_blockEnd = m_filled;
+            return m_blockEnd > 0;
+        }
+        if (m_filled == m_capacity && !Grow())
+            return false;
+        ssize_t const got = read(m_fd, m_buffer.get() + m_filled, m_capacity - m_filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            m_endOfFile = true;
+            continue;
+        }
+        m_filled += static_cast<size_t>(got);
+        void const *lastFeed = memrchr(m_buffer.get() + searchedTo, '\n', m_filled - searchedTo);
+        if (lastFeed) {
+            m_blockEnd = static_cast<size_t>(static_cast<char const *>(lastFeed) - m_buffer.get()) + 1;
+            return true;
+        }
+        searchedTo = m_filled;
+    }
+}
+
+size_t CountLineFeeds(char const *data, size_t size)
+{
+    size_t count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i const feed = _mm_set1_epi8('\n');
+    while (i + 16 * 255 <= size) {
+        // Per-byte counters of up to 255 matches each, summed every 255 rounds.
+        __m128i sums = _mm_setzero_si128();
+        for (int round = 0; round < 255; ++round, i += 16) {
+            __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, feed));
+        }
+        __m128i const totals = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(totals)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(totals, 8)));
+    }
+    while (i + 16 <= size) {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
+        count += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))));
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
+size_t FindEitherByte(char const *data, size_t size, unsigned char a, unsigned char b)
+{
+    if (a == b) {
+        void const *found = std::memchr(data, a, size);
+        return found ? static_cast<size_t>(static_cast<char const *>(found) - data) : size;
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i const first = _mm_set1_epi8(static_cast<char>(a));
+    __m128i const second = _mm_set1_epi8(static_cast<char>(b));
+    for (; i + 16 <= size; i += 16) {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
+        int const mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)));
+        if (mask)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < size; ++i) {
+        unsigned char const c = static_cast<unsigned char>(data[i]);
+        if (c == a || c == b)
+            return i;
+    }
+    return size;
+}
+
+BlockLine LineAt(std::string_view block, size_t begin, size_t from)
+{
+    BlockLine line;
+    line.begin = begin;
+    void const *feed = from < block.size() ? std::memchr(block.data() + from, '\n', block.size() - from) : nullptr;
+    if (!feed) {
+        line.end = line.next = block.size();
+        return line;
+    }
+    size_t const at = static_cast<size_t>(static_cast<char const *>(feed) - block.data());
+    line.end = at > begin && block[at - 1] == '\r' ? at - 1 : at;
+    line.next = at + 1;
+    return line;
+}

@@ -1,0 +1,146 @@
+#include "document/TextSearchFileSearcher.h"
+
+#include <cstring>
+
+bool FileSearcher::Open(std::string const &path)
+{
+    Close();
+    m_path = path;
+    m_error.clear();
+    m_lineNumber = 0;
+    m_matchCount = 0;
+    m_linesBefore = 0;
+    if (!m_reader.Open(path)) {
+        m_error = "Couldn't open file " + path;
+        return false;
+    }
+    return true;
+}
+
+void FileSearcher::Close()
+{
+    m_reader.Close();
+    m_haveBlock = false;
+    m_lineText = {};
+}
+
+bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
+{
+    if (!m_reader.IsOpen() || Failed())
+        return false;
+    for (;;) {
+        if (!m_haveBlock) {
+            if (!m_reader.NextBlock()) {
+                if (m_reader.Failed())
+                    m_error = "Couldn't read file " + m_path + ": " + m_reader.Error();
+                return false;
+            }
+            m_haveBlock = true;
+            m_line = LineAt(m_reader.Block(), 0);
+            m_cursor = MatchCursor();
+            m_counted = 0;
+            m_countedLineBegin = 0;
+        }
+        int const result = regex.IsSingleLineLiteral() ? FindLiteralInBlock(regex, wholeWord)
+                                                       : FindInBlock(regex, wholeWord);
+        if (result > 0) {
+            ++m_matchCount;
+            return true;
+        }
+        if (result < 0) {
+            m_error = "Search stopped in " + m_path + ": regular expression " + RegexErrorText(result);
+            return false;
+        }
+        // Done with this block; its remaining line feeds still count.
+        std::string_view const block = m_reader.Block();
+        m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
+        m_haveBlock = false;
+    }
+}
+
+void FileSearcher::SetMatchLine(BlockLine const &line)
+{
+    std::string_view const block = m_reader.Block();
+    if (line.begin > m_counted) {
+        m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, line.begin - m_counted));
+        m_counted = line.begin;
+        m_countedLineBegin = line.begin;
+    }
+    m_lineNumber = m_linesBefore + 1;
+    m_lineText = block.substr(line.begin, line.end - line.begin);
+    m_lineOffset = m_reader.BlockOffset() + static_cast<int64_t>(line.begin);
+}
+
+void FileSearcher::MoveToLine(size_t begin)
+{
+    m_line = LineAt(m_reader.Block(), begin);
+    m_cursor = MatchCursor();
+}
+
+// Lines one at a time, skipping those that lack a byte every match needs.
+int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
+{
+    std::string_view const block = m_reader.Block();
+    unsigned char const *required = regex.RequiredBytes();
+    bool const filter = regex.RequiredByteCount() > 0;
+    for (;;) {
+        if (m_line.begin >= block.size())
+            return 0;
+        if (filter && m_cursor.position == 0 && !m_cursor.afterEmptyMatch) {
+            size_t const at = m_line.begin + FindEitherByte(block.data() + m_line.begin, block.size() - m_line.begin,
+                                                            required[0], required[regex.RequiredByteCount() - 1]);
+            if (at >= block.size()) {
+                m_line.begin = block.size();
+                return 0;
+            }
+            if (at >= m_line.next) {
+                void const *feed = memrchr(block.data() + m_line.next, '\n', at - m_line.next);
+                MoveToLine(feed ? static_cast<size_t>(static_cast<char const *>(feed) - block.data()) + 1 : m_line.next);
+            }
+        }
+        std::string_view const text = block.substr(m_line.begin, m_line.end - m_line.begin);
+        int const result = FindNextMatch(regex, text, m_cursor, wholeWord, &m_match);
+        if (result < 0)
+            return result;
+        if (result > 0) {
+            SetMatchLine(m_line);
+            m_cursor.MovePast(m_match);
+            return 1;
+        }
+        MoveToLine(m_line.next);
+    }
+}
+
+// Literal text without line breaks cannot match across lines, and its whole-word check sees
+// the same neighbours in the block as in the line (a line break is no word character), so
+// the whole block is searched at once and only a hit's line is looked for.
+int FileSearcher::FindLiteralInBlock(SearchRegex const &regex, bool wholeWord)
+{
+    std::string_view const block = m_reader.Block();
+    size_t const from = m_cursor.position;
+    int const result = RegexMatch(regex, block, from, &m_match, wholeWord);
+    if (result <= 0) {
+        m_cursor.position = block.size();
+        return result;
+    }
+    size_t const start = m_match.Start();
+    size_t const end = m_match.End();
+    void const *feed = memrchr(block.data() + m_counted, '\n', start - m_counted);
+    size_t const begin = feed ? static_cast<size_t>(static_cast<char const *>(feed) - block.data()) + 1
+                              : m_countedLineBegin;
+    // Several hits on one long line look for its end once.
+    if (m_line.begin != begin || m_line.next == 0)
+        m_line = LineAt(block, begin, end);
+    SetMatchLine(m_line);
+    // Later searches in this block count on from here.
+    m_counted = start;
+    m_countedLineBegin = begin;
+    for (int i = 0; i < m_match.count; ++i) {
+        if (m_match.IsSet(i)) {
+            m_match.start[i] -= begin;
+            m_match.end[i] -= begin;
+        }
+    }
+    m_cursor.position = end;
+    return 1;
+}

@@ -1,0 +1,165 @@
+#include "document/TextSearchRegex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace {
+
+// Enough for any sensible search of one line; (a+)+$ on a long run of "a" hits it within a
+// fraction of a second and ends that search with an error.
+constexpr uint32_t kMatchLimit = 5'000'000;
+// Backtracking depth of the interpreter; the JIT has its own stack below.
+constexpr uint32_t kDepthLimit = 1'000'000;
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 8 * 1024 * 1024;
+
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+SearchRegex::~SearchRegex()
+{
+    pcre2_jit_stack_free(m_jitStack);
+    pcre2_match_context_free(m_context);
+    pcre2_match_data_free(m_matchData);
+    pcre2_code_free(m_code);
+}
+
+bool SearchRegex::Prepare(bool singleLineLiteral)
+{
+    // Without JIT support the interpreter does the same work, only slower.
+    if (pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0) {
+        m_jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    }
+    m_matchData = pcre2_match_data_create(kMatchPairs, nullptr);
+    m_context = pcre2_match_context_create(nullptr);
+    if (!m_matchData || !m_context)
+        return false;
+    pcre2_set_match_limit(m_context, kMatchLimit);
+    pcre2_set_depth_limit(m_context, kDepthLimit);
+    if (m_jitStack)
+        pcre2_jit_stack_assign(m_context, nullptr, m_jitStack);
+
+    uint32_t captures = 0;
+    pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    m_captureCount = static_cast<int>(captures);
+    m_singleLineLiteral = singleLineLiteral;
+
+    uint32_t type = 0;
+    uint32_t unit = 0;
+    if (pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1)
+        pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODEUNIT, &unit);
+    else if (pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1)
+        pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+    else
+        type = 0;
+    if (type == 1 && unit < 256) {
+        unsigned char const byte = static_cast<unsigned char>(unit);
+        m_required[0] = byte;
+        m_requiredCount = 1;
+        // Parts of a pattern may be caseless ((?i)), so a letter counts in both cases.
+        if (IsAsciiLetter(byte)) {
+            m_required[1] = byte ^ 0x20;
+            m_requiredCount = 2;
+        }
+    }
+    return true;
+}
+
+int SearchRegex::Match(std::string_view text, size_t start, unsigned options) const
+{
+    auto const subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
+    return pcre2_match(m_code, subject, text.size(), start, options, m_matchData, m_context);
+}
+
+void SearchRegex::ReadPairs(int result, MatchPairs *pairs) const
+{
+    PCRE2_SIZE const *vector = pcre2_get_ovector_pointer(m_matchData);
+    // 0: more groups matched than the vector holds; every pair is filled.
+    int const filled = result == 0 ? kMatchPairs : (result < kMatchPairs ? result : kMatchPairs);
+    for (int i = 0; i < kMatchPairs; ++i) {
+        bool const set = i < filled && vector[2 * i] != PCRE2_UNSET;
+        pairs->start[i] = set ? vector[2 * i] : MatchPairs::kUnset;
+        pairs->end[i] = set ? vector[2 * i + 1] : MatchPairs::kUnset;
+    }
+    pairs->count = filled;
+}
+
+std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsigned flags, RegexCompileError *error)
+{
+    bool const regex = (flags & SearchRegularExpression) != 0;
+    uint32_t options = regex ? 0 : PCRE2_LITERAL;
+    if (flags & SearchCaseless)
+        options |= PCRE2_CASELESS;
+
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    auto const text = reinterpret_cast<PCRE2_SPTR>(pattern.data() ? pattern.data() : "");
+    pcre2_code *code = pcre2_compile(text, pattern.size(), options, &errorCode, &errorOffset, nullptr);
+    if (!code) {
+        if (error) {
+            PCRE2_UCHAR buffer[256];
+            int const length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+            error->message = length > 0 ? std::string(reinterpret_cast<char *>(buffer), static_cast<size_t>(length))
+                                        : std::string("unknown error");
+            error->offset = errorOffset;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<SearchRegex> result(new SearchRegex);
+    result->m_code = code;
+    bool const singleLineLiteral = !regex && !pattern.empty() && pattern.find_first_of("\r\n") == std::string_view::npos;
+    if (!result->Prepare(singleLineLiteral)) {
+        if (error) {
+            error->message = "out of memory";
+            error->offset = 0;
+        }
+        return nullptr;
+    }
+    return result;
+}
+
+int RegexMatch(SearchRegex const &regex, std::string_view text, size_t start, MatchPairs *pairs, bool wholeWord,
+               unsigned options)
+{
+    size_t const length = text.size();
+    auto const byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (;;) {
+        if (start > length)
+            return 0;
+        int const result = regex.Match(text, start, options);
+        if (result == PCRE2_ERROR_NOMATCH)
+            return 0;
+        if (result < 0)
+            return result;
+        regex.ReadPairs(result, pairs);
+        if (!wholeWord)
+            return pairs->count;
+        size_t const s = pairs->Start();
+        size_t const e = pairs->End();
+        bool const startInsideWord = s > 0 && s < length && IsWordByte(byteAt(s - 1)) && IsWordByte(byteAt(s));
+        bool const endInsideWord = e > 0 && e < length && IsWordByte(byteAt(e - 1)) && IsWordByte(byteAt(e));
+        if (!startInsideWord && !endInsideWord)
+            return pairs->count;
+        // Retry one byte further on; that search may match empty where this one began.
+        start = s + 1;
+        options &= ~static_cast<unsigned>(PCRE2_NOTEMPTY_ATSTART);
+    }
+}
+
+bool RegexMatchesWhole(SearchRegex const &regex, std::string_view text)
+{
+    return regex.Match(text, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED) >= 0;
+}
+
+std::string RegexErrorText(int errorCode)
+{
+    PCRE2_UCHAR buffer[256];
+    int const length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+    if (length <= 0)
+        return "unknown regular expression error";
+    return std::string(reinterpret_cast<char *>(buffer), static_cast<size_t>(length));
+}

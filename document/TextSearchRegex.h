@@ -1,0 +1,108 @@
+// Compiled search patterns and the single match with the whole-word rule.
+//
+// Every user pattern - the find bar's, find in files', a file-name filter - is compiled by
+// CompileSearchRegex, so plain text and regular expressions, case and errors behave the
+// same everywhere. Matching is on bytes (PCRE2 8-bit, no UTF), JIT-compiled when the
+// library can, with match and depth limits so that a pathological pattern ends one search
+// with an error instead of hanging the editor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct pcre2_real_code_8;
+struct pcre2_real_match_data_8;
+struct pcre2_real_match_context_8;
+struct pcre2_real_jit_stack_8;
+
+// The whole match and up to nine captured groups.
+constexpr int kMatchPairs = 10;
+
+// Start and end of each pair; a group that took no part is unset.
+struct MatchPairs {
+    static constexpr size_t kUnset = ~size_t(0);
+
+    size_t start[kMatchPairs];
+    size_t end[kMatchPairs];
+    int count = 0; // filled pairs, the whole match included
+
+    bool IsSet(int pair) const { return pair < count && start[pair] != kUnset; }
+    size_t Start() const { return start[0]; }
+    size_t End() const { return end[0]; }
+    size_t Length() const { return end[0] - start[0]; }
+};
+
+enum SearchRegexFlags : unsigned {
+    SearchPlainText = 0,    // the pattern is literal text
+    SearchRegularExpression = 1,
+    SearchCaseless = 2,
+};
+
+struct RegexCompileError {
+    std::string message; // the library's own text
+    size_t offset = 0;   // where in the pattern it stopped
+};
+
+class SearchRegex {
+public:
+    ~SearchRegex();
+    SearchRegex(SearchRegex const &) = delete;
+    SearchRegex &operator=(SearchRegex const &) = delete;
+
+    // Number of capture groups in the pattern (the whole match not counted).
+    int CaptureCount() const { return m_captureCount; }
+    // Non-empty literal text without line breaks: a match can never reach past the line it
+    // starts in, so whole blocks of lines can be searched in one call.
+    bool IsSingleLineLiteral() const { return m_singleLineLiteral; }
+    // Bytes of which every match contains at least one (a letter in both cases); count 0
+    // when the pattern has no such byte. Lets a search skip lines that cannot match.
+    int RequiredByteCount() const { return m_requiredCount; }
+    unsigned char const *RequiredBytes() const { return m_required; }
+
+    // Raw match with the library's options; returns its result code.
+    int Match(std::string_view text, size_t start, unsigned options) const;
+    // The pairs of the last Match, up to max pairs.
+    void ReadPairs(int result, MatchPairs *pairs) const;
+
+private:
+    friend std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view, unsigned, RegexCompileError *);
+    SearchRegex() = default;
+    bool Prepare(bool singleLineLiteral);
+
+    pcre2_real_code_8 *m_code = nullptr;
+    pcre2_real_match_data_8 *m_matchData = nullptr;
+    pcre2_real_match_context_8 *m_context = nullptr;
+    pcre2_real_jit_stack_8 *m_jitStack = nullptr;
+    int m_captureCount = 0;
+    bool m_singleLineLiteral = false;
+    int m_requiredCount = 0;
+    unsigned char m_required[2] = {0, 0};
+};
+
+// Compiles a user pattern: literal text (no escaping needed) or a regular expression,
+// optionally caseless. nullptr on failure, with the library's message and offset.
+std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsigned flags,
+                                                RegexCompileError *error = nullptr);
+
+// One match of the expression in text from start. Returns the number of filled pairs (> 0),
+// 0 for no match, or a negative library error (match or depth limit hit...): the caller ends
+// that search and shows RegexErrorText. With the whole-word rule a match is only accepted
+// when both of its ends are word boundaries; a rejected one is retried one byte further on.
+// options: library match options, such as PCRE2_NOTEMPTY_ATSTART.
+int RegexMatch(SearchRegex const &regex, std::string_view text, size_t start, MatchPairs *pairs,
+               bool wholeWord, unsigned options = 0);
+
+// True when the expression matches all of text (file-name filters).
+bool RegexMatchesWhole(SearchRegex const &regex, std::string_view text);
+
+// The library's text for a negative match result.
+std::string RegexErrorText(int errorCode);
+
+// Letters, digits and "_".
+inline bool IsWordByte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}

@@ -1,0 +1,238 @@
+#include "document/TextSearchFileReplacer.h"
+#include "document/TextSearchFileSearcher.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Hit {
+    int64_t line;
+    std::string lineText;
+    size_t start;
+    size_t end;
+    bool operator==(Hit const &other) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, Hit const &hit)
+{
+    return out << "{" << hit.line << ", \"" << hit.lineText << "\", " << hit.start << ", " << hit.end << "}";
+}
+
+std::unique_ptr<SearchRegex> Regex(std::string const &pattern, unsigned flags = SearchRegularExpression)
+{
+    auto regex = CompileSearchRegex(pattern, flags);
+    EXPECT_TRUE(regex) << pattern;
+    return regex;
+}
+
+std::vector<Hit> SearchFile(std::string const &path, SearchRegex const &regex, bool wholeWord = false,
+                            std::string *error = nullptr)
+{
+    FileSearcher searcher;
+    std::vector<Hit> hits;
+    EXPECT_TRUE(searcher.Open(path)) << searcher.Error();
+    while (searcher.FindMatch(regex, wholeWord)) {
+        hits.push_back({searcher.LineNumber(), std::string(searcher.LineText()), searcher.Match().Start(),
+                        searcher.Match().End()});
+        EXPECT_EQ(searcher.MatchCount(), static_cast<int64_t>(hits.size()));
+        if (hits.size() > 100000)
+            break; // would never end
+    }
+    if (error)
+        *error = searcher.Error();
+    else
+        EXPECT_FALSE(searcher.Failed()) << searcher.Error();
+    return hits;
+}
+
+// The matches of text searched line by line, for comparison with big generated files.
+std::vector<Hit> SearchLinesDirectly(std::string const &text, SearchRegex const &regex, bool wholeWord)
+{
+    std::vector<Hit> hits;
+    int64_t number = 1;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t feed = text.find('\n', begin);
+        size_t next = feed == std::string::npos ? text.size() : feed + 1;
+        size_t end = feed == std::string::npos ? text.size() : feed;
+        if (feed != std::string::npos && end > begin && text[end - 1] == '\r')
+            --end;
+        std::string const line = text.substr(begin, end - begin);
+        MatchCursor cursor;
+        MatchPairs pairs;
+        while (FindNextMatch(regex, line, cursor, wholeWord, &pairs) > 0) {
+            hits.push_back({number, line, pairs.Start(), pairs.End()});
+            cursor.MovePast(pairs);
+        }
+        begin = next;
+        ++number;
+    }
+    return hits;
+}
+
+} // namespace
+
+TEST(SearchFileSearcher, MatchTable)
+{
+    TempDir dir;
+    struct {
+        char const *name;
+        std::string content;
+        std::string pattern;
+        unsigned flags;
+        bool wholeWord;
+        std::vector<Hit> expected;
+    } const cases[] = {
+        {"line numbers count the breaks before a match", "one\ntwo foo\nthree\nfoo foo\n", "foo", SearchPlainText,
+         false, {{2, "two foo", 4, 7}, {4, "foo foo", 0, 3}, {4, "foo foo", 4, 7}}},
+        {"a match ending at a line break", "a foo\r\nfoo\nxfoo", "foo$", SearchRegularExpression, false,
+         {{1, "a foo", 2, 5}, {2, "foo", 0, 3}, {3, "xfoo", 1, 4}}},
+        {"^ at every line start", "abc\nbcd\nb", "^b", SearchRegularExpression, false,
+         {{2, "bcd", 0, 1}, {3, "b", 0, 1}}},
+        {"\\s+$ stays inside its line", "a  \r\nb\n\t\n", "\\s+$", SearchRegularExpression, false,
+         {{1, "a  ", 1, 3}, {3, "\t", 0, 1}}},
+        {"captures beyond the whole match", "xx foobar", "(foo)bar", SearchRegularExpression, false,
+         {{1, "xx foobar", 3, 9}}},
+        {"NUL bytes are ordinary", std::string("x\0y foo\0\nfoo", 12), "foo", SearchPlainText, false,
+         {{1, std::string("x\0y foo\0", 8), 4, 7}, {2, "foo", 0, 3}}},
+        {"NUL bytes in a regex search", std::string("a\0b\n", 4), "a.b", SearchRegularExpression, false,
+         {{1, std::string("a\0b", 3), 0, 3}}},
+        {"a lone CR is text", "a\rb\n", "a\rb", SearchPlainText, false, {{1, "a\rb", 0, 3}}},
+        {"a lone CR is text (regex)", "a\rb\n", "a\\rb", SearchRegularExpression, false,
+         {{1, "a\rb", 0, 3}}},
+        {"empty pattern matches move on", "ab\ncd\n", "x*", SearchRegularExpression, false,
+         {{1, "ab", 0, 0}, {1, "ab", 1, 1}, {1, "ab", 2, 2}, {2, "cd", 0, 0}, {2, "cd", 1, 1}, {2, "cd", 2, 2}}},
+        {"^ once per line, none after the last break", "a\n\nb\n", "^", SearchRegularExpression, false,
+         {{1, "a", 0, 0}, {2, "", 0, 0}, {3, "b", 0, 0}}},
+        {"whole word", "concat cat\ncat_ cat", "cat", SearchPlainText, true, {{1, "concat cat", 7, 10}, {2, "cat_ cat", 5, 8}}},
+        {"caseless literal", "ABC\nxabcx\n", "abc", SearchPlainText | SearchCaseless, false,
+         {{1, "ABC", 0, 3}, {2, "xabcx", 1, 4}}},
+        {"literal cannot take the break", "ab\r\ncd", "b\r", SearchPlainText, false, {}},
+        {"empty file", "", "x*", SearchRegularExpression, false, {}},
+        {"regex with a required letter in any case", "no\nYES\nyes\n", "(?i)y[e]s", SearchRegularExpression,
+         false, {{2, "YES", 0, 3}, {3, "yes", 0, 3}}},
+    };
+    for (auto const &c : cases) {
+        std::string const path = dir.Write("case.txt", c.content);
+        auto regex = Regex(c.pattern, c.flags);
+        EXPECT_EQ(SearchFile(path, *regex, c.wholeWord), c.expected) << c.name;
+    }
+}
+
+TEST(SearchFileSearcher, BigFileAgreesWithLineByLineSearch)
+{
+    // Lines across many read blocks, some CR LF, one line far longer than a block.
+    std::string text;
+    for (int i = 0; i < 60000; ++i) {
+        text += "line " + std::to_string(i) + (i % 97 == 0 ? " Needle here" : " hay") + (i % 3 ? "\n" : "\r\n");
+        if (i == 30000)
+            text += std::string(700000, 'x') + " needle " + std::string(300000, 'y') + " needle\n";
+    }
+    text += "last needle";
+    TempDir dir;
+    std::string const path = dir.Write("big.txt", text);
+
+    struct {
+        char const *pattern;
+        unsigned flags;
+        bool wholeWord;
+    } const searches[] = {
+        {"needle", SearchPlainText, false},
+        {"needle", SearchPlainText | SearchCaseless, true},
+        {"n[e]edle", SearchRegularExpression, false},
+        {"\\bN\\w+", SearchRegularExpression, false},
+        {"^line \\d*7 ", SearchRegularExpression, false},
+        {"\\d hay$", SearchRegularExpression, false},
+    };
+    for (auto const &s : searches) {
+        auto regex = Regex(s.pattern, s.flags);
+        std::vector<Hit> const expected = SearchLinesDirectly(text, *regex, s.wholeWord);
+        std::vector<Hit> const found = SearchFile(path, *regex, s.wholeWord);
+        ASSERT_FALSE(expected.empty()) << s.pattern;
+        ASSERT_EQ(found.size(), expected.size()) << s.pattern;
+        EXPECT_TRUE(found == expected) << s.pattern;
+    }
+}
+
+TEST(SearchFileSearcher, ManyHitsOnOneLongLine)
+{
+    // Line numbers are counted on from the last hit, so this stays linear.
+    std::string line;
+    for (int i = 0; i < 200000; ++i)
+        line += "ab ";
+    TempDir dir;
+    std::string const path = dir.Write("long.txt", "first\n" + line + "\nab");
+    auto regex = Regex("ab", SearchPlainText);
+    FileSearcher searcher;
+    ASSERT_TRUE(searcher.Open(path));
+    int64_t count = 0;
+    while (searcher.FindMatch(*regex, false)) {
+        ++count;
+        ASSERT_EQ(searcher.LineNumber(), count <= 200000 ? 2 : 3);
+    }
+    EXPECT_EQ(count, 200001);
+}
+
+TEST(SearchFileSearcher, MatchLimitStopsThatSearchWithAnError)
+{
+    TempDir dir;
+    std::string const path = dir.Write("bad.txt", "aaa\n" + std::string(64, 'a') + "b\n");
+    auto regex = Regex("(a+)+$");
+    std::string error;
+    std::vector<Hit> const hits = SearchFile(path, *regex, false, &error);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_NE(error.find("limit"), std::string::npos) << error;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+TEST(SearchFileSearcher, FilesThatCannotBeRead)
+{
+    TempDir dir;
+    FileSearcher searcher;
+    EXPECT_FALSE(searcher.Open(dir.File("missing.txt")));
+    EXPECT_EQ(searcher.Error(), "Couldn't open file " + dir.File("missing.txt"));
+    EXPECT_FALSE(searcher.Open(dir.Path()));
+    auto regex = Regex("x");
+    EXPECT_FALSE(searcher.FindMatch(*regex, false));
+
+    // The same searcher goes on with the next file.
+    std::string const path = dir.Write("ok.txt", "x");
+    ASSERT_TRUE(searcher.Open(path));
+    EXPECT_TRUE(searcher.FindMatch(*regex, false));
+    EXPECT_FALSE(searcher.Failed());
+}
+
+TEST(SearchFileSearcher, FindsWhatTheReplacerReplaces)
+{
+    TempDir dir;
+    static char const raw[] = "alpha beta\r\n\r\n  gamma  \nbeta\rbeta\n\0beta\n\tlast";
+    std::string const content(raw, sizeof raw - 1);
+    struct {
+        char const *pattern;
+        unsigned flags;
+        bool wholeWord;
+    } const cases[] = {
+        {"beta", SearchPlainText, false},
+        {"BETA", SearchPlainText | SearchCaseless, true},
+        {"\\s+$", SearchRegularExpression, false},
+        {"^", SearchRegularExpression, false},
+        {"$", SearchRegularExpression, false},
+        {"x*", SearchRegularExpression, false},
+        {"\\b", SearchRegularExpression, true},
+        {"[^a]+", SearchRegularExpression, false},
+        {"a\\z", SearchRegularExpression, false},
+    };
+    for (auto const &c : cases) {
+        std::string const path = dir.Write("same.txt", content);
+        auto regex = Regex(c.pattern, c.flags);
+        size_t const found = SearchFile(path, *regex, c.wholeWord).size();
+        FileReplacer replacer;
+        ASSERT_TRUE(replacer.Open(path));
+        ASSERT_TRUE(replacer.ReplaceAll(*regex, ReplacementTemplate("", 0), c.wholeWord)) << replacer.ErrorText();
+        EXPECT_EQ(static_cast<size_t>(replacer.Replacements()), found) << c.pattern;
+    }
+}

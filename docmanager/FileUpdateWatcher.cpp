@@ -1,0 +1,324 @@
+#include "docmanager/FileUpdateWatcher.h"
+
+#include "app/HighResTime.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+FileStamp StampFromStatus(struct stat const &status)
+{
+    FileStamp stamp;
+    stamp.seconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+    stamp.size = static_cast<int64_t>(status.st_size);
+    stamp.inode = static_cast<uint64_t>(status.st_ino);
+    stamp.device = static_cast<uint64_t>(status.st_dev);
+    stamp.known = true;
+    return stamp;
+}
+
+bool QueryFileStamp(std::string const &path, FileStamp &stamp)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    stamp = StampFromStatus(status);
+    return true;
+}
+
+namespace {
+
+constexpr double kScanInterval = 1.0;
+constexpr auto kWaitStep = std::chrono::milliseconds(10);
+
+struct WatchEntry {
+    std::string path;
+    FileStamp stamp;
+    int refCount = 1;
+    // Bumped whenever the main thread stores a stamp, so that a scan that queried the file
+    // before that moment never overwrites the newer answer.
+    uint64_t generation = 0;
+};
+
+class Watcher {
+public:
+    ~Watcher() { Shutdown(); }
+
+    bool Initialise();
+    void Shutdown();
+
+    void StartWatch(std::string const &path, FileStamp const *seed);
+    bool EndWatch(std::string const &path);
+    FileStamp GetModTimeForce(std::string const &path);
+    FileStamp GetModTime(std::string const &path);
+
+    void SetSuspended(bool suspended) { m_suspended.store(suspended); }
+    void RunPassForTesting();
+    int RefCount(std::string const &path);
+    void Reset();
+    std::string Holder();
+
+private:
+    // The table lock; remembers who holds it, for diagnosing hangs.
+    class Held {
+    public:
+        Held(Watcher &watcher, char const *holder) : m_watcher(watcher), m_guard(watcher.m_lock)
+        {
+            m_watcher.m_holder.store(holder);
+        }
+        ~Held() { m_watcher.m_holder.store(""); }
+
+    private:
+        Watcher &m_watcher;
+        std::lock_guard<std::mutex> m_guard;
+    };
+
+    void ThreadMain();
+    void Pass();
+    void Scan();
+    void ProcessEndQueue();
+
+    std::mutex m_lock;
+    std::atomic<char const *> m_holder{""};
+    std::unordered_map<std::string, std::shared_ptr<WatchEntry>> m_entries;
+    std::vector<std::string> m_endQueue;
+
+    std::atomic<bool> m_suspended{false};
+    bool m_holding = false; // the thread's own state: paused after a scan while suspended
+    double m_lastScan = 0.0;
+
+    // Thread control, separate from the table lock.
+    std::mutex m_controlLock;
+    std::condition_variable m_wake;
+    std::condition_variable m_passDone;
+    bool m_stop = false;
+    bool m_passRequested = false;
+    uint64_t m_passesStarted = 0;
+    uint64_t m_passesDone = 0;
+    std::thread m_thread;
+};
+
+bool Watcher::Initialise()
+{
+    if (m_thread.joinable())
+        return true;
+    {
+        std::lock_guard<std::mutex> guard(m_controlLock);
+        m_stop = false;
+    }
+    try {
+        m_thread = std::thread(&Watcher::ThreadMain, this);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void Watcher::Shutdown()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_controlLock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void Watcher::StartWatch(std::string const &path, FileStamp const *seed)
+{
+    Held held(*this, "FileUpdateWatcher::StartWatch");
+    auto found = m_entries.find(path);
+    if (found != m_entries.end()) {
+        WatchEntry &entry = *found->second;
+        ++entry.refCount;
+        if (seed && seed->known) {
+            entry.stamp = *seed;
+            ++entry.generation;
+        }
+        return;
+    }
+    auto entry = std::make_shared<WatchEntry>();
+    entry->path = path;
+    if (seed)
+        entry->stamp = *seed;
+    m_entries.emplace(path, std::move(entry));
+}
+
+bool Watcher::EndWatch(std::string const &path)
+{
+    Held held(*this, "FileUpdateWatcher::EndWatch");
+    if (m_entries.find(path) == m_entries.end())
+        return false;
+    m_endQueue.push_back(path);
+    return true;
+}
+
+FileStamp Watcher::GetModTimeForce(std::string const &path)
+{
+    {
+        Held held(*this, "FileUpdateWatcher::GetModTimeForce");
+        if (m_entries.find(path) == m_entries.end())
+            return FileStamp();
+    }
+    // Never query the disk with the lock held: the main thread's lookups must not wait.
+    FileStamp stamp;
+    if (!QueryFileStamp(path, stamp))
+        return FileStamp();
+    Held held(*this, "FileUpdateWatcher::GetModTimeForce");
+    auto found = m_entries.find(path);
+    if (found == m_entries.end())
+        return FileStamp();
+    found->second->stamp = stamp;
+    ++found->second->generation;
+    return stamp;
+}
+
+FileStamp Watcher::GetModTime(std::string const &path)
+{
+    Held held(*this, "FileUpdateWatcher::GetModTime");
+    auto found = m_entries.find(path);
+    return found == m_entries.end() ? FileStamp() : found->second->stamp;
+}
+
+void Watcher::Scan()
+{
+    std::vector<std::pair<std::shared_ptr<WatchEntry>, uint64_t>> snapshot;
+    {
+        Held held(*this, "FileWatcherProc1");
+        snapshot.reserve(m_entries.size());
+        for (auto const &item : m_entries)
+            snapshot.emplace_back(item.second, item.second->generation);
+    }
+    for (auto const &[entry, generation] : snapshot) {
+        FileStamp stamp;
+        // A file that cannot be queried (deleted, no access) keeps its last known stamp.
+        if (!QueryFileStamp(entry->path, stamp))
+            continue;
+        Held held(*this, "FileWatcherProc2");
+        if (entry->generation == generation)
+            entry->stamp = stamp;
+    }
+}
+
+void Watcher::ProcessEndQueue()
+{
+    Held held(*this, "FileWatcherProc3");
+    for (std::string const &path : m_endQueue) {
+        auto found = m_entries.find(path);
+        if (found != m_entries.end() && --found->second->refCount <= 0)
+            m_entries.erase(found);
+    }
+    m_endQueue.clear();
+}
+
+// One round of the thread: scan (unless paused), then tidy ended watches.
+void Watcher::Pass()
+{
+    m_lastScan = GetHighResTime();
+    bool const suspended = m_suspended.load();
+    if (m_holding && !suspended)
+        m_holding = false;
+    if (!m_holding) {
+        Scan();
+        m_holding = suspended;
+    }
+    ProcessEndQueue();
+}
+
+void Watcher::ThreadMain()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(m_controlLock);
+            m_passRequested = false;
+            ++m_passesStarted;
+        }
+        Pass();
+        {
+            std::lock_guard<std::mutex> guard(m_controlLock);
+            m_passesDone = m_passesStarted;
+        }
+        m_passDone.notify_all();
+
+        for (;;) {
+            std::unique_lock<std::mutex> control(m_controlLock);
+            if (m_stop)
+                return;
+            if (m_passRequested)
+                break;
+            control.unlock();
+            if (GetHighResTime() - m_lastScan > kScanInterval)
+                break;
+            if (m_holding && !m_suspended.load())
+                break;
+            ProcessEndQueue();
+            control.lock();
+            m_wake.wait_for(control, kWaitStep, [this] { return m_stop || m_passRequested; });
+        }
+    }
+}
+
+void Watcher::RunPassForTesting()
+{
+    std::unique_lock<std::mutex> control(m_controlLock);
+    if (!m_thread.joinable()) {
+        control.unlock();
+        Pass();
+        return;
+    }
+    // Wait for a pass that starts after this request, so that it sees the disk as it is now.
+    uint64_t const wanted = m_passesStarted + 1;
+    m_passRequested = true;
+    m_wake.notify_all();
+    m_passDone.wait(control, [&] { return m_passesDone >= wanted || m_stop; });
+}
+
+int Watcher::RefCount(std::string const &path)
+{
+    Held held(*this, "FileUpdateWatcher::RefCountForTesting");
+    auto found = m_entries.find(path);
+    return found == m_entries.end() ? 0 : found->second->refCount;
+}
+
+void Watcher::Reset()
+{
+    Held held(*this, "FileUpdateWatcher::ResetForTesting");
+    m_entries.clear();
+    m_endQueue.clear();
+}
+
+std::string Watcher::Holder()
+{
+    return m_holder.load();
+}
+
+Watcher &TheWatcher()
+{
+    // Destroyed at exit, which stops and joins the thread if nobody did.
+    static Watcher watcher;
+    return watcher;
+}
+
+} // namespace
+
+bool FileUpdateWatcher::Initialise() { return TheWatcher().Initialise(); }
+void FileUpdateWatcher::Shutdown() { TheWatcher().Shutdown(); }
+void FileUpdateWatcher::StartWatch(std::string const &path, FileStamp const *seed) { TheWatcher().StartWatch(path, seed); }
+bool FileUpdateWatcher::EndWatch(std::string const &path) { return TheWatcher().EndWatch(path); }
+FileStamp FileUpdateWatcher::GetModTimeForce(std::string const &path) { return TheWatcher().GetModTimeForce(path); }
+FileStamp FileUpdateWatcher::GetModTime(std::string const &path) { return TheWatcher().GetModTime(path); }
+void FileUpdateWatcher::SetSuspended(bool suspended) { TheWatcher().SetSuspended(suspended); }
+void FileUpdateWatcher::RunPassForTesting() { TheWatcher().RunPassForTesting(); }
+int FileUpdateWatcher::RefCountForTesting(std::string const &path) { return TheWatcher().RefCount(path); }
+void FileUpdateWatcher::ResetForTesting() { TheWatcher().Reset(); }
+std::string FileUpdateWatcher::CurrentLockHolder() { return TheWatcher().Holder(); }

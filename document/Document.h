@@ -1,0 +1,208 @@
+// Document: the text of one open file (or an untitled buffer) with its editing state.
+//
+// The text is a list of lines without line breaks (LineBuffer). Every change goes through
+// two one-character primitives, Insert and Delete, which also write the undo history;
+// undo and redo replay through InsertNoUndo and DeleteNoUndo. Positions are (x, y): y the
+// line index, x the character index in that line (0 to its length; beyond it only in
+// column mode, as virtual space that insertion fills with spaces).
+//
+// The class is split over several files:
+//   DocumentBuffer.cpp   primitives, undo and redo, modified state, line endings
+//   DocumentCursor.cpp   cursor, selection, column arithmetic, words, text extraction
+//   DocumentLoad.cpp     time-sliced loading
+//   DocumentSave.cpp     saving, save clean-up, changed-on-disk, making writable
+//   DocumentCleanup.cpp  white-space clean-up used by saving and by commands
+// The editing operations and the command table live in files of their own and use the
+// public interface below.
+#pragma once
+
+#include "docmanager/FileUpdateWatcher.h"
+#include "document/DocumentServices.h"
+#include "document/LineBuffer.h"
+#include "document/UndoRecord.h"
+#include "foundation/Path.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DocView;
+class DocumentLoader;
+class HighlighterLanguage;
+class LoadMonitor;
+
+// Where a document's text stands with respect to its file.
+enum class LoadState {
+    Complete,  // a new document, or a load that read the whole file
+    Loading,   // a load is under way: the document must not be edited
+    Cancelled, // the user stopped the load: the text is incomplete
+    Failed,    // opening or reading failed: the text is incomplete
+};
+
+// Tests: the length of one load slice and the progress display's delay and interval
+// (0.1 s and 0.2 s in the program).
+void SetLoadTimingForTesting(double chunkTime, double progressInterval);
+
+class Document {
+public:
+    // Results of Delete and DeleteNoUndo besides the deleted character (0..255).
+    static constexpr int kNothingDeleted = -1;
+    static constexpr int kLineBreakDeleted = '\n';
+
+    explicit Document(DocView *view = nullptr);
+    ~Document();
+    Document(Document const &) = delete;
+    Document &operator=(Document const &) = delete;
+
+    // ---- Lines
+    int LineCount() const { return m_lines.Count(); }
+    std::string_view GetLine(int y) const { return m_lines.Get(y); }
+    int LineLength(int y) const { return m_lines.Length(y); }
+    LineBuffer const &Lines() const { return m_lines; }
+
+    // ---- Character primitives
+    // Inserts c before index x of line y; a line feed or carriage return splits the line.
+    void Insert(int x, int y, char c);
+    void InsertNoUndo(int x, int y, char c);
+    // Deletes the character at x, or joins the next line when x is the line's length.
+    // Returns the character (0..255, NUL included), kLineBreakDeleted for a joined line
+    // break, or kNothingDeleted.
+    int Delete(int x, int y);
+    int DeleteNoUndo(int x, int y);
+
+    // ---- Undo history
+    UndoRecord &NewUndoRecord(UndoType type);
+    bool Undo(int &x, int &y);
+    bool Redo(int &x, int &y);
+    bool IsModified() const { return m_savedUndoIndex == -2 || m_savedUndoIndex != m_undoIndex; }
+    // An undo group makes the edits until it is closed undo in one step.
+    void OpenUndoGroup();
+    void CloseUndoGroup();
+    bool InUndoGroup() const { return m_inUndoGroup; }
+    // The next edit starts a new record (but stays in an open group).
+    void ForceNewUndoRecord() { m_forceNewUndoRecord = true; }
+    int UndoRecordCount() const { return static_cast<int>(m_undoRecords.size()); }
+    UndoRecord const &GetUndoRecord(int index) const { return m_undoRecords[static_cast<size_t>(index)]; }
+    int GetUndoIndex() const { return m_undoIndex; }
+    int GetSavedUndoIndex() const { return m_savedUndoIndex; }
+
+    // ---- Line endings: 0 LF, 1 CR LF
+    int GetLineEnding() const { return m_lineEnding; }
+    void SetLineEnding(int mode);
+
+    // ---- Cursor, selection and columns
+    void SetCursor(int x, int y, bool extend);
+    void ClampPosition(int &x, int &y) const;
+    bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
+    bool IsColumnCursor() const;
+    int CharToColumn(int x, int y, int tabSize) const;
+    int ColumnToChar(int column, int y, int tabSize, int *intoTab = nullptr) const;
+    // The character at (x, y), or 0 outside the line.
+    char GetChar(int x, int y) const;
+    // The text between two positions, line breaks left out.
+    std::string GetText(int x0, int y0, int x1, int y1) const;
+    int WordStart(int x, int y) const;
+    int WordEnd(int x, int y) const;
+    std::string GetWordAtCursor(int x, int y) const;
+    static bool IsWordChar(int c);
+
+    // ---- Settings for this document's language
+    int GetSetting(char const *name) const { return GetDocumentSetting(name, m_language); }
+    int GetTabSize() const;
+
+    // ---- File
+    Path const &GetPath() const { return m_path; }
+    // The file's full path, or the provisional name of an untitled document.
+    std::string const &GetFullPath() const { return HasFile() ? m_path.Full() : m_untitledName; }
+    // An untitled document has only a full path (a provisional name) and no directory.
+    bool HasFile() const { return !m_path.Directory().empty(); }
+    void SetUntitledName(std::string const &name);
+    bool IsReadOnly() const { return m_readOnly; }
+    int64_t GetFileSize() const { return m_fileSize; }
+    FileStamp const &GetModTime() const { return m_modTime; }
+
+    // ---- Loading (DocumentLoad.cpp)
+    // Loads the whole file, showing progress through the monitor (none: no display, no
+    // cancel). False when the file could not be opened or read, or the user cancelled.
+    bool Load(std::string const &path, LoadMonitor *monitor = nullptr);
+    // The frame-driven form: BeginLoad, then ReadChunk (one slice of at most 0.1 s) until
+    // it answers something other than Loading; CancelLoad stops it.
+    bool BeginLoad(std::string const &path);
+    LoadState ReadChunk();
+    void CancelLoad();
+    LoadState GetLoadState() const { return m_loadState; }
+    bool IsLoading() const { return m_loadState == LoadState::Loading; }
+    // 0..100; "finished" is GetLoadState() == Complete, never a percentage.
+    int GetLoadProgress() const;
+    // Why the load failed, for the caller to show.
+    std::string const &GetLoadError() const { return m_loadError; }
+
+    // ---- Saving (DocumentSave.cpp)
+    // Writes the lines with the line-ending mode through the safe rewrite. Changes nothing
+    // in the document but the file size. False (with GetSaveError()) on any failure.
+    bool WriteLines(std::string const &path);
+    // Hands the file's bytes to write in pieces; false as soon as write fails.
+    bool WriteLinesTo(std::function<bool(std::string_view)> const &write) const;
+    bool Save();
+    bool SaveAs(std::string const &newPath);
+    // The "Save" command: clean-up by the settings, Save, and the messages to the user.
+    bool SaveCommand();
+    bool SaveCommand(DocumentSaveOptions const &options);
+    std::string const &GetSaveError() const { return m_saveError; }
+    bool HasChangedOnDisk() const;
+    void MakeWritable();
+
+    // ---- White-space clean-up (DocumentCleanup.cpp), each one undo group
+    void ConvertTabsToSpaces(int tabSize);
+    void RemoveTrailingSpace();
+    void RemoveLineTrailingSpace(int y);
+
+    // ---- Other state
+    DocView *GetView() const { return m_view; }
+    HighlighterLanguage *GetLanguage() const { return m_language; }
+    void SetLanguage(HighlighterLanguage *language) { m_language = language; }
+    bool GetSaveDeclined() const { return m_saveDeclined; }
+    void SetSaveDeclined(bool declined) { m_saveDeclined = declined; }
+
+    // Editing state shared with the editing operations and the view.
+    int m_desiredColumn = -1;
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+    bool m_overwrite = false;
+    bool m_columnMode = false;
+    bool m_selecting = false;
+    int m_anchorX = -1;
+    int m_anchorY = -1;
+
+private:
+    // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
+    void RestoreChar(int x, int y, char c);
+    void StartWatching(FileStamp const &stamp);
+    void StopWatching();
+    void MarkSaved();
+    bool CanWriteText() const;
+
+    LineBuffer m_lines;
+    bool m_saveDeclined = false;
+    Path m_path;
+    std::string m_untitledName;
+    int m_lineEnding = 1;
+    int64_t m_fileSize = 0;
+    bool m_readOnly = false;
+    std::unique_ptr<DocumentLoader> m_loader;
+    LoadState m_loadState = LoadState::Complete;
+    std::string m_loadError;
+    std::string m_saveError;
+    FileStamp m_modTime;
+    bool m_watching = false; // this document holds a watch on m_path
+    bool m_forceNewUndoRecord = true;
+    bool m_inUndoGroup = false;
+    std::vector<UndoRecord> m_undoRecords;
+    int m_undoIndex = -1;
+    int m_savedUndoIndex = -1;
+    DocView *m_view = nullptr;
+    HighlighterLanguage *m_language = nullptr;
+};

@@ -1,0 +1,257 @@
+// The document's character primitives and its undo history.
+#include "document/Document.h"
+
+#include "app/Diagnostics.h"
+#include "document/DocumentLoader.h"
+#include "document/LineNumberListener.h"
+
+Document::Document(DocView *view) : m_view(view)
+{
+    m_lines.InsertLine(0, std::string_view());
+}
+
+Document::~Document()
+{
+    StopWatching();
+}
+
+void Document::SetUntitledName(std::string const &name)
+{
+    m_untitledName = name;
+}
+
+void Document::StartWatching(FileStamp const &stamp)
+{
+    if (!HasFile())
+        return;
+    FileUpdateWatcher::StartWatch(m_path.Full(), &stamp);
+    m_watching = true;
+}
+
+void Document::StopWatching()
+{
+    // Only a watch this document started is ended: a failed load of a file that another
+    // document has open must not take that document's watch away.
+    if (m_watching)
+        FileUpdateWatcher::EndWatch(m_path.Full());
+    m_watching = false;
+}
+
+void Document::InsertNoUndo(int x, int y, char c)
+{
+    ReleaseAssert(y >= 0 && y < LineCount(), "Document::InsertNoUndo called with invalid 'y' argument");
+    ReleaseAssert(x >= 0 && x <= LineLength(y), "Document::InsertNoUndo called with invalid 'x' argument");
+    RestoreChar(x, y, c == '\r' ? '\n' : c);
+}
+
+void Document::RestoreChar(int x, int y, char c)
+{
+    if (c == '\n') {
+        m_lines.SplitLine(y, x);
+        NotifyLineInserted(GetFullPath(), y);
+    } else {
+        m_lines.InsertChars(y, x, std::string_view(&c, 1));
+    }
+}
+
+int Document::DeleteNoUndo(int x, int y)
+{
+    ReleaseAssert(x >= 0, "Document::DeleteNoUndo called with negative idx");
+    ReleaseAssert(y >= 0 && y < LineCount(), "Document::DeleteNoUndo called with invalid 'y' argument");
+    int const length = LineLength(y);
+    if (x == length) {
+        if (y + 1 >= LineCount())
+            return kNothingDeleted;
+        m_lines.JoinWithNext(y);
+        NotifyLineDeleted(GetFullPath(), y);
+        return kLineBreakDeleted;
+    }
+    if (x > length)
+        return kNothingDeleted;
+    unsigned char const c = static_cast<unsigned char>(m_lines.CharAt(x, y));
+    m_lines.EraseChars(y, x, 1);
+    return c;
+}
+
+UndoRecord &Document::NewUndoRecord(UndoType type)
+{
+    // The saved state lies in the redo tail that is about to be dropped.
+    if (m_savedUndoIndex > m_undoIndex)
+        m_savedUndoIndex = -2;
+    m_undoRecords.resize(static_cast<size_t>(m_undoIndex + 1));
+    UndoRecord &record = m_undoRecords.emplace_back();
+    record.m_type = type;
+    record.m_groupStart = m_forceNewUndoRecord || !m_inUndoGroup;
+    m_undoIndex = static_cast<int>(m_undoRecords.size()) - 1;
+    return record;
+}
+
+void Document::Insert(int x, int y, char c)
+{
+    ReleaseAssert(y >= 0 && y < LineCount(), "Document::Insert called with invalid 'y' argument");
+    ReleaseAssert(x >= 0, "Document::Insert specified column < 0");
+    char const stored = (c == '\r' || c == '\n') ? '\n' : c;
+
+    UndoRecord *record = nullptr;
+    if (m_undoIndex == UndoRecordCount() - 1 && m_undoIndex >= 0 && !m_forceNewUndoRecord) {
+        UndoRecord &current = m_undoRecords[static_cast<size_t>(m_undoIndex)];
+        // A record ends with a line break: the characters of a record lie side by side
+        // on one line, which a character after the break (virtual space) would not.
+        bool const endsWithBreak = current.m_chars.Size() > 0 &&
+                                   current.m_chars[current.m_chars.Size() - 1] == '\n';
+        if (current.m_type == UndoInsert && current.m_x == x - 1 && current.m_y == y && !endsWithBreak)
+            record = &current;
+    }
+    if (!record) {
+        record = &NewUndoRecord(UndoInsert);
+        m_forceNewUndoRecord = false;
+    }
+
+    // Virtual space: fill the line with spaces up to x, in the same record.
+    while (x > LineLength(y)) {
+        int const length = LineLength(y);
+        record->m_chars.PushBack(' ');
+        record->m_x = length;
+        RestoreChar(length, y, ' ');
+    }
+    record->m_chars.PushBack(stored);
+    record->m_x = x;
+    record->m_y = y;
+    RestoreChar(x, y, stored);
+}
+
+int Document::Delete(int x, int y)
+{
+    ReleaseAssert(x >= -1, "Document::Delete specified column < -1");
+    if (x < 0 || y < 0 || y >= LineCount() || x > LineLength(y))
+        return kNothingDeleted;
+    int const c = DeleteNoUndo(x, y);
+    if (c == kNothingDeleted)
+        return kNothingDeleted;
+
+    UndoRecord *record = nullptr;
+    if (m_undoIndex == UndoRecordCount() - 1 && m_undoIndex >= 0 && !m_forceNewUndoRecord) {
+        UndoRecord &current = m_undoRecords[static_cast<size_t>(m_undoIndex)];
+        if (current.m_type == UndoDelete && (x == current.m_x || x == current.m_x - 1) && y == current.m_y)
+            record = &current;
+    }
+    if (!record) {
+        record = &NewUndoRecord(UndoDelete);
+        m_forceNewUndoRecord = false;
+        record->m_x = x; // so that the character goes to the front, like a forward deletion
+    }
+    char const stored = static_cast<char>(c); // a joined line break is '\n'
+    if (x == record->m_x)
+        record->m_chars.PushFront(stored);
+    else
+        record->m_chars.PushBack(stored);
+    record->m_x = x;
+    record->m_y = y;
+    return c;
+}
+
+bool Document::Undo(int &x, int &y)
+{
+    if (m_undoIndex < 0)
+        return false;
+    for (;;) {
+        UndoRecord &record = m_undoRecords[static_cast<size_t>(m_undoIndex)];
+        --m_undoIndex;
+        int const count = record.m_chars.Size();
+        switch (record.m_type) {
+        case UndoLineEnding:
+            m_lineEnding = record.m_x;
+            break;
+        case UndoDelete:
+            // The characters are in reverse text order: each goes in at the same index.
+            for (int i = 0; i < count; ++i)
+                RestoreChar(record.m_x, record.m_y, record.m_chars[i]);
+            x = record.m_x + count;
+            y = record.m_y;
+            break;
+        case UndoInsert:
+            for (int i = 0; i < count; ++i) {
+                DeleteNoUndo(record.m_x, record.m_y);
+                if (i + 1 < count)
+                    --record.m_x;
+            }
+            x = record.m_x;
+            y = record.m_y;
+            break;
+        }
+        if (record.m_groupStart || m_undoIndex < 0)
+            return true;
+    }
+}
+
+bool Document::Redo(int &x, int &y)
+{
+    bool redone = false;
+    int const last = UndoRecordCount() - 1;
+    while (m_undoIndex < last) {
+        ++m_undoIndex;
+        UndoRecord &record = m_undoRecords[static_cast<size_t>(m_undoIndex)];
+        if (record.m_groupStart && redone) {
+            --m_undoIndex;
+            break;
+        }
+        redone = true;
+        int const count = record.m_chars.Size();
+        switch (record.m_type) {
+        case UndoLineEnding:
+            m_lineEnding = record.m_y;
+            break;
+        case UndoDelete:
+            for (int i = 0; i < count; ++i)
+                DeleteNoUndo(record.m_x, record.m_y);
+            x = record.m_x;
+            y = record.m_y;
+            break;
+        case UndoInsert:
+            for (int i = 0; i < count; ++i) {
+                RestoreChar(record.m_x, record.m_y, record.m_chars[i]);
+                if (i + 1 < count)
+                    ++record.m_x;
+            }
+            if (count > 0 && record.m_chars[count - 1] == '\n') {
+                x = 0;
+                y = record.m_y + 1;
+            } else {
+                x = record.m_x + 1;
+                y = record.m_y;
+            }
+            break;
+        }
+    }
+    return redone;
+}
+
+void Document::OpenUndoGroup()
+{
+    m_forceNewUndoRecord = true;
+    m_inUndoGroup = true;
+}
+
+void Document::CloseUndoGroup()
+{
+    m_forceNewUndoRecord = true;
+    m_inUndoGroup = false;
+}
+
+void Document::SetLineEnding(int mode)
+{
+    mode = mode != 0 ? 1 : 0;
+    if (mode == m_lineEnding)
+        return;
+    UndoRecord &record = NewUndoRecord(UndoLineEnding);
+    record.m_x = m_lineEnding;
+    record.m_y = mode;
+    m_lineEnding = mode;
+}
+
+void Document::MarkSaved()
+{
+    m_savedUndoIndex = m_undoIndex;
+    m_saveDeclined = false;
+    m_forceNewUndoRecord = true;
+}

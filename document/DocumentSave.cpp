@@ -1,0 +1,160 @@
+// Saving a document, the save command's messages, and the document's view of its file.
+#include "document/Document.h"
+
+#include "app/Platform.h"
+#include "foundation/FileRewriter.h"
+#include "foundation/FileSystem.h"
+#include "gui/StatusMessages.h"
+
+#include <sys/stat.h>
+
+bool Document::CanWriteText() const
+{
+    // A document that was not read completely must never overwrite its file: that would
+    // cut the file at the point where reading stopped.
+    return m_loadState == LoadState::Complete;
+}
+
+bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) const
+{
+    std::string_view const lineBreak = m_lineEnding == 1 ? "\r\n" : "\n";
+    int const count = LineCount();
+    for (int y = 0; y < count; ++y) {
+        if (!write(GetLine(y)))
+            return false;
+        if (y + 1 < count && !write(lineBreak))
+            return false;
+    }
+    return true;
+}
+
+bool Document::WriteLines(std::string const &path)
+{
+    m_saveError.clear();
+    if (!CanWriteText()) {
+        m_saveError = "The file was not loaded completely";
+        return false;
+    }
+    FileRewriter rewriter(path);
+    int64_t written = 0;
+    bool const ok = rewriter.Begin() && WriteLinesTo([&](std::string_view bytes) {
+                        written += static_cast<int64_t>(bytes.size());
+                        return rewriter.Write(bytes);
+                    }) && rewriter.Commit();
+    if (!ok) {
+        m_saveError = rewriter.Error();
+        return false;
+    }
+    m_fileSize = written;
+    return true;
+}
+
+bool Document::Save()
+{
+    m_saveError.clear();
+    if (!HasFile()) {
+        m_saveError = "The document has no file name";
+        return false;
+    }
+    std::string const &path = m_path.Full();
+    m_readOnly = ::IsReadOnly(path);
+    // The rewrite replaces the file by renaming a new one over it, which a read-only file
+    // would not stop: refuse here instead.
+    if (m_readOnly) {
+        m_saveError = "The file is read only";
+        return false;
+    }
+    if (!WriteLines(path)) {
+        m_readOnly = ::IsReadOnly(path);
+        return false;
+    }
+    MarkSaved();
+    if (m_watching) {
+        m_modTime = FileUpdateWatcher::GetModTimeForce(path);
+    } else {
+        QueryFileStamp(path, m_modTime);
+        StartWatching(m_modTime);
+    }
+    return true;
+}
+
+bool Document::SaveAs(std::string const &newPath)
+{
+    m_saveError.clear();
+    Path const target(newPath);
+    if (target.Directory().empty()) {
+        m_saveError = "No file name";
+        return false;
+    }
+    if (::IsReadOnly(target.Full())) {
+        m_saveError = "The file is read only";
+        return false;
+    }
+    if (!WriteLines(target.Full()))
+        return false;
+    StopWatching();
+    m_path = target;
+    m_readOnly = ::IsReadOnly(target.Full());
+    MarkSaved();
+    FileStamp stamp;
+    QueryFileStamp(target.Full(), stamp);
+    m_modTime = stamp;
+    StartWatching(stamp);
+    return true;
+}
+
+bool Document::SaveCommand()
+{
+    return SaveCommand(DocumentSaveOptions::ForLanguage(m_language));
+}
+
+bool Document::SaveCommand(DocumentSaveOptions const &options)
+{
+    if (!CanWriteText()) {
+        GetPlatform().ShowMessageBox("Code Plinket", "Couldn't save file - it was not loaded completely",
+                                     MessageBoxButtons::Ok);
+        return false;
+    }
+    if (options.removeTrailingSpace)
+        RemoveTrailingSpace();
+    if (options.convertTabsToSpaces)
+        ConvertTabsToSpaces(options.tabSize);
+    if (Save()) {
+        ShowMessage("File saved");
+        return true;
+    }
+    std::string text;
+    bool const exists = HasFile() && FileExists(m_path.Full());
+    if (exists && m_readOnly) {
+        text = "Couldn't save file - it is read only";
+    } else if (exists) {
+        text = "Couldn't save file - reason unknown. It is not read only";
+        if (!m_saveError.empty())
+            text += "\n\n" + m_saveError;
+    } else {
+        text = "Couldn't save - does path exist?";
+    }
+    GetPlatform().ShowMessageBox("Code Plinket", text, MessageBoxButtons::Ok);
+    return false;
+}
+
+bool Document::HasChangedOnDisk() const
+{
+    if (!m_watching)
+        return false;
+    FileStamp const onDisk = FileUpdateWatcher::GetModTime(m_path.Full());
+    return onDisk.known && onDisk != m_modTime;
+}
+
+void Document::MakeWritable()
+{
+    std::string const &path = m_path.Full();
+    struct stat status;
+    if (HasFile() && stat(path.c_str(), &status) == 0 && chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) == 0 &&
+        !::IsReadOnly(path)) {
+        m_readOnly = false;
+        ShowMessage("File is now writable");
+        return;
+    }
+    ShowError("Couldn't make file writable");
+}

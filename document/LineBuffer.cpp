@@ -1,0 +1,197 @@
+#include "document/LineBuffer.h"
+
+#include "app/Diagnostics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMinimumLineCapacity = 16;
+constexpr size_t kMinimumTableSize = 64;
+
+void *CheckedRealloc(void *block, size_t size)
+{
+    void *result = std::realloc(block, size);
+    ReleaseAssert(result != nullptr, "Out of memory (%zu bytes)", size);
+    return result;
+}
+
+} // namespace
+
+LineBuffer::LineBuffer() = default;
+
+LineBuffer::~LineBuffer()
+{
+    RemoveAll();
+    std::free(m_lines);
+}
+
+void LineBuffer::FreeLine(Line &line)
+{
+    if (line.capacity > 0)
+        std::free(line.data);
+    line = Line{nullptr, 0, 0};
+}
+
+void LineBuffer::MakeRoom(Line &line, size_t length)
+{
+    ReleaseAssert(length < static_cast<size_t>(INT_MAX), "Line too long (%zu characters)", length);
+    if (line.capacity > 0 && length <= static_cast<size_t>(line.capacity))
+        return;
+    size_t capacity = std::max({length, kMinimumLineCapacity, static_cast<size_t>(line.capacity) * 2});
+    capacity = std::min(capacity, static_cast<size_t>(INT_MAX));
+    if (line.capacity > 0) {
+        line.data = static_cast<char *>(CheckedRealloc(line.data, capacity));
+    } else {
+        // Borrowed bytes (or none): take a private copy first.
+        char *owned = static_cast<char *>(CheckedRealloc(nullptr, capacity));
+        if (line.length > 0)
+            std::memcpy(owned, line.data, static_cast<size_t>(line.length));
+        line.data = owned;
+    }
+    line.capacity = static_cast<int>(capacity);
+}
+
+void LineBuffer::InsertChars(int y, int x, std::string_view chars)
+{
+    if (chars.empty())
+        return;
+    Line &line = At(y);
+    size_t const oldLength = static_cast<size_t>(line.length);
+    size_t const at = static_cast<size_t>(x);
+    MakeRoom(line, oldLength + chars.size());
+    std::memmove(line.data + at + chars.size(), line.data + at, oldLength - at);
+    std::memcpy(line.data + at, chars.data(), chars.size());
+    line.length = static_cast<int>(oldLength + chars.size());
+}
+
+void LineBuffer::EraseChars(int y, int x, int count)
+{
+    if (count <= 0)
+        return;
+    Line &line = At(y);
+    if (line.capacity == 0 && x + count == line.length) {
+        // Cutting the end of a borrowed line needs no copy.
+        line.length = x;
+        return;
+    }
+    MakeRoom(line, static_cast<size_t>(line.length));
+    std::memmove(line.data + x, line.data + x + count, static_cast<size_t>(line.length - x - count));
+    line.length -= count;
+}
+
+void LineBuffer::ReserveLines(size_t count)
+{
+    if (count <= m_capacity)
+        return;
+    // Grow by half: the table of a huge file should not double at its last line.
+    size_t const capacity = std::max({count, kMinimumTableSize, m_capacity + m_capacity / 2});
+    size_t const tail = m_capacity - m_gapEnd;
+    m_lines = static_cast<Line *>(CheckedRealloc(m_lines, capacity * sizeof(Line)));
+    // Keep the lines after the gap at the end of the table.
+    std::memmove(m_lines + capacity - tail, m_lines + m_gapEnd, tail * sizeof(Line));
+    m_gapEnd = capacity - tail;
+    m_capacity = capacity;
+}
+
+void LineBuffer::MoveGapTo(size_t index)
+{
+    if (index < m_gapStart) {
+        size_t const count = m_gapStart - index;
+        std::memmove(m_lines + m_gapEnd - count, m_lines + index, count * sizeof(Line));
+        m_gapStart -= count;
+        m_gapEnd -= count;
+    } else if (index > m_gapStart) {
+        size_t const count = index - m_gapStart;
+        std::memmove(m_lines + m_gapStart, m_lines + m_gapEnd, count * sizeof(Line));
+        m_gapStart += count;
+        m_gapEnd += count;
+    }
+}
+
+void LineBuffer::InsertLine(int y, std::string_view text)
+{
+    ReleaseAssert(Count() < INT_MAX - 1, "Too many lines");
+    if (m_gapStart == m_gapEnd)
+        ReserveLines(m_capacity + 1);
+    MoveGapTo(static_cast<size_t>(y));
+    Line &line = m_lines[m_gapStart++];
+    line = Line{nullptr, 0, 0};
+    if (!text.empty()) {
+        MakeRoom(line, text.size());
+        std::memcpy(line.data, text.data(), text.size());
+        line.length = static_cast<int>(text.size());
+    }
+}
+
+void LineBuffer::RemoveLine(int y)
+{
+    MoveGapTo(static_cast<size_t>(y));
+    FreeLine(m_lines[m_gapEnd]);
+    ++m_gapEnd;
+}
+
+void LineBuffer::RemoveAll()
+{
+    int const count = Count();
+    for (int y = 0; y < count; ++y)
+        FreeLine(At(y));
+    m_gapStart = 0;
+    m_gapEnd = m_capacity;
+    m_loadBlocks.clear();
+}
+
+void LineBuffer::SplitLine(int y, int x)
+{
+    Line &line = At(y);
+    std::string_view const rest(line.data + x, static_cast<size_t>(line.length - x));
+    InsertLine(y + 1, rest);
+    At(y).length = x; // the table may have moved: look the line up again
+}
+
+void LineBuffer::JoinWithNext(int y)
+{
+    Line &next = At(y + 1);
+    std::string_view const text(next.data, static_cast<size_t>(next.length));
+    Append(y, text);
+    RemoveLine(y + 1);
+}
+
+char *LineBuffer::NewLoadBlock(size_t size)
+{
+    // Uninitialised on purpose: pages the file never fills are never touched.
+    m_loadBlocks.emplace_back(new char[size]);
+    return m_loadBlocks.back().get();
+}
+
+void LineBuffer::AppendLoadedLine(char const *data, int length)
+{
+    if (m_gapStart == m_gapEnd)
+        ReserveLines(m_capacity + 1);
+    MoveGapTo(static_cast<size_t>(Count()));
+    m_lines[m_gapStart++] = Line{const_cast<char *>(data), length, 0};
+}
+
+void LineBuffer::Compact()
+{
+    size_t const count = static_cast<size_t>(Count());
+    size_t const wanted = std::max(kMinimumTableSize, count + count / 16);
+    if (wanted >= m_capacity)
+        return;
+    MoveGapTo(count);
+    m_lines = static_cast<Line *>(CheckedRealloc(m_lines, wanted * sizeof(Line)));
+    m_capacity = wanted;
+    m_gapEnd = wanted;
+}
+
+size_t LineBuffer::MemoryUse() const
+{
+    size_t total = m_capacity * sizeof(Line);
+    int const count = Count();
+    for (int y = 0; y < count; ++y)
+        total += static_cast<size_t>(At(y).capacity);
+    return total;
+}

@@ -1,0 +1,81 @@
+#include "document/UndoRecord.h"
+
+#include "app/Diagnostics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+UndoChars::~UndoChars()
+{
+    if (!IsInline())
+        std::free(m_heap);
+}
+
+UndoChars::UndoChars(UndoChars &&other) noexcept
+    : m_begin(other.m_begin), m_end(other.m_end), m_capacity(other.m_capacity)
+{
+    std::memcpy(m_inline, other.m_inline, kInlineSize); // copies the pointer too
+    other.m_begin = other.m_end = 0;
+    other.m_capacity = kInlineSize;
+}
+
+UndoChars &UndoChars::operator=(UndoChars &&other) noexcept
+{
+    if (this != &other) {
+        this->~UndoChars();
+        new (this) UndoChars(std::move(other));
+    }
+    return *this;
+}
+
+void UndoChars::Grow(uint32_t frontRoom, uint32_t backRoom)
+{
+    uint32_t const size = m_end - m_begin;
+    uint64_t const wanted = uint64_t(frontRoom) + size + backRoom;
+    ReleaseAssert(wanted < UINT32_MAX, "Undo record too large");
+    uint32_t const capacity = static_cast<uint32_t>(wanted);
+    char *buffer = static_cast<char *>(std::malloc(capacity));
+    ReleaseAssert(buffer != nullptr, "Out of memory (%u bytes)", capacity);
+    std::memcpy(buffer + frontRoom, Data() + m_begin, size);
+    if (!IsInline())
+        std::free(m_heap);
+    m_heap = buffer;
+    m_capacity = capacity;
+    m_begin = frontRoom;
+    m_end = frontRoom + size;
+}
+
+void UndoChars::PushBack(char c)
+{
+    if (m_end == m_capacity) {
+        uint32_t const size = m_end - m_begin;
+        if (IsInline() && m_begin > 0) {
+            // Slide within the inline room before leaving it.
+            std::memmove(m_inline, m_inline + m_begin, size);
+            m_begin = 0;
+            m_end = size;
+        } else {
+            Grow(std::min<uint32_t>(m_begin, size / 2), std::max<uint32_t>(size, 8));
+        }
+    }
+    Data()[m_end++] = c;
+}
+
+void UndoChars::PushFront(char c)
+{
+    if (m_begin == 0) {
+        uint32_t const size = m_end - m_begin;
+        if (IsInline() && m_end < m_capacity) {
+            uint32_t const shift = m_capacity - m_end;
+            std::memmove(m_inline + shift, m_inline, size);
+            m_begin += shift;
+            m_end += shift;
+        } else {
+            Grow(std::max<uint32_t>(size, 8), std::min<uint32_t>(m_capacity - m_end, size / 2));
+        }
+    }
+    Data()[--m_begin] = c;
+}

@@ -1,0 +1,191 @@
+// The file update watcher: reference-counted entries with deferred removal, the thread's
+// scans (triggered by the test hook, never by sleeping), and pausing while inactive.
+#include "docmanager/FileUpdateWatcher.h"
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+class Watcher : public ::testing::Test {
+protected:
+    void SetUp() override { FileUpdateWatcher::ResetForTesting(); }
+    void TearDown() override
+    {
+        FileUpdateWatcher::SetSuspended(false);
+        FileUpdateWatcher::Shutdown();
+        FileUpdateWatcher::ResetForTesting();
+    }
+
+    FileStamp Stamp(std::string const &path)
+    {
+        FileStamp stamp;
+        EXPECT_TRUE(QueryFileStamp(path, stamp));
+        return stamp;
+    }
+
+    // Gives the file a new modification time within the same second, as a quick rewrite does.
+    void Touch(std::string const &path, std::string const &bytes)
+    {
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_nsec = (times[1].tv_nsec + 7) % 1000000000;
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(Watcher, UnwatchedPathsAnswerUnknown)
+{
+    std::string const path = m_dir.Write("a.txt", "a");
+    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known);
+    EXPECT_FALSE(FileUpdateWatcher::GetModTimeForce(path).known);
+    EXPECT_FALSE(FileUpdateWatcher::EndWatch(path));
+}
+
+TEST_F(Watcher, EntriesAreCountedAndRemovedByThePass)
+{
+    std::string const path = m_dir.Write("a.txt", "a");
+    FileUpdateWatcher::StartWatch(path);
+    FileUpdateWatcher::StartWatch(path);
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 2);
+    EXPECT_TRUE(FileUpdateWatcher::EndWatch(path));
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 2); // deferred to the thread
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    EXPECT_TRUE(FileUpdateWatcher::EndWatch(path));
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 0);
+    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known);
+}
+
+// A reload ends the watch and starts it again in one frame: the entry and what it knows survive.
+TEST_F(Watcher, ReloadKeepsOneEntry)
+{
+    std::string const path = m_dir.Write("r.txt", "r");
+    FileStamp const seed = Stamp(path);
+    FileUpdateWatcher::StartWatch(path, &seed);
+    FileUpdateWatcher::EndWatch(path);
+    FileUpdateWatcher::StartWatch(path, &seed);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), seed);
+}
+
+TEST_F(Watcher, PathsAreCaseSensitive)
+{
+    std::string const lower = m_dir.Write("case.txt", "1");
+    std::string const upper = m_dir.Write("CASE.txt", "22");
+    FileUpdateWatcher::StartWatch(lower);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(lower).size, 1);
+    EXPECT_FALSE(FileUpdateWatcher::GetModTime(upper).known);
+}
+
+TEST_F(Watcher, ThreadNoticesChangesByAnotherProcessAndKeepsDeletedFilesKnown)
+{
+    ASSERT_TRUE(FileUpdateWatcher::Initialise());
+    ASSERT_TRUE(FileUpdateWatcher::Initialise()); // a second start is harmless
+    std::string const path = m_dir.Write("w.txt", "before");
+    FileStamp const seed = Stamp(path);
+    FileUpdateWatcher::StartWatch(path, &seed);
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), seed);
+
+    ProcessResult const result = RunProcess({"/bin/sh", "-c", "printf after > \"$0\"", path});
+    ASSERT_EQ(result.exitStatus, 0);
+    FileUpdateWatcher::RunPassForTesting();
+    FileStamp const changed = FileUpdateWatcher::GetModTime(path);
+    EXPECT_NE(changed, seed);
+    EXPECT_EQ(changed.size, 5);
+
+    Touch(path, "AFTER");
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_NE(FileUpdateWatcher::GetModTime(path), changed);
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+
+    FileStamp const last = FileUpdateWatcher::GetModTime(path);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), last);
+}
+
+TEST_F(Watcher, ReplacedFileIsNoticedByItsInode)
+{
+    std::string const path = m_dir.Write("i.txt", "same");
+    FileStamp const seed = Stamp(path);
+    FileUpdateWatcher::StartWatch(path, &seed);
+    // Another file with the same size and time renamed over it.
+    std::string const other = m_dir.Write("other.txt", "SAME");
+    timespec const when{static_cast<time_t>(seed.seconds), static_cast<long>(seed.nanoseconds)};
+    timespec const times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    FileUpdateWatcher::RunPassForTesting();
+    FileStamp const now = FileUpdateWatcher::GetModTime(path);
+    EXPECT_EQ(now.seconds, seed.seconds);
+    EXPECT_EQ(now.nanoseconds, seed.nanoseconds);
+    EXPECT_NE(now, seed);
+}
+
+TEST_F(Watcher, ForcedQueryWinsOverTheTable)
+{
+    std::string const path = m_dir.Write("f.txt", "1");
+    FileUpdateWatcher::StartWatch(path);
+    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known); // not scanned yet, no seed
+    Touch(path, "2");
+    FileStamp const forced = FileUpdateWatcher::GetModTimeForce(path);
+    EXPECT_TRUE(forced.known);
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), forced);
+    EXPECT_EQ(FileUpdateWatcher::CurrentLockHolder(), "");
+}
+
+// While the window is inactive the thread scans once more, then holds until it is active.
+TEST_F(Watcher, PausesWhileInactive)
+{
+    ASSERT_TRUE(FileUpdateWatcher::Initialise());
+    std::string const path = m_dir.Write("p.txt", "1");
+    FileUpdateWatcher::StartWatch(path);
+    Touch(path, "2");
+    FileUpdateWatcher::SetSuspended(true);
+    FileUpdateWatcher::RunPassForTesting(); // the last scan before holding
+    FileUpdateWatcher::RunPassForTesting(); // holding from here on
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+
+    FileStamp const known = FileUpdateWatcher::GetModTime(path);
+    Touch(path, "3");
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), known);
+
+    // Ended watches are still tidied while paused.
+    FileUpdateWatcher::StartWatch(path);
+    FileUpdateWatcher::EndWatch(path);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+
+    FileUpdateWatcher::SetSuspended(false);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+}
+
+TEST_F(Watcher, ShutdownJoinsAndCanRestart)
+{
+    ASSERT_TRUE(FileUpdateWatcher::Initialise());
+    FileUpdateWatcher::Shutdown();
+    FileUpdateWatcher::Shutdown();
+    std::string const path = m_dir.Write("s.txt", "x");
+    FileUpdateWatcher::StartWatch(path);
+    FileUpdateWatcher::RunPassForTesting(); // runs here when no thread is running
+    EXPECT_TRUE(FileUpdateWatcher::GetModTime(path).known);
+    ASSERT_TRUE(FileUpdateWatcher::Initialise());
+    FileUpdateWatcher::RunPassForTesting();
+}
+
+} // namespace

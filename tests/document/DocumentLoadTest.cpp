@@ -1,0 +1,220 @@
+// Loading: refusals that must not block, read errors, time slices, progress and cancel,
+// and the watch a load starts.
+#include "tests/document/DocumentTestSupport.h"
+
+#include "docmanager/FileUpdateWatcher.h"
+#include "document/DocumentLoader.h"
+#include "document/LoadMonitor.h"
+#include "foundation/FileRewriter.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class DocumentLoad : public ::testing::Test {
+protected:
+    void SetUp() override { FileUpdateWatcher::ResetForTesting(); }
+    void TearDown() override
+    {
+        SetLoadTimingForTesting(0.1, 0.2);
+        SetLoadReadFailureForTesting(-1);
+        SetLanguageChooser(nullptr);
+    }
+
+    // Many short lines, so that a zero-length slice stops after 20 of them.
+    std::string ManyLines(int count) const
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        return text;
+    }
+
+    TempDir m_dir;
+    FakePlatform m_platform;
+};
+
+TEST_F(DocumentLoad, NonRegularFilesAreRefusedWithoutBlocking)
+{
+    std::string const fifo = m_dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        char const *why;
+    };
+    for (Case const &c : {Case{m_dir.Path(), "directory"}, Case{fifo, "pipe"}, Case{"/dev/null", "device"},
+                          Case{m_dir.File("missing.txt"), "No such file"}}) {
+        Document document;
+        EXPECT_FALSE(document.Load(c.path)) << c.path;
+        EXPECT_EQ(document.GetLoadState(), LoadState::Failed);
+        EXPECT_NE(document.GetLoadError().find(c.why), std::string::npos) << document.GetLoadError();
+        EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(document.GetFullPath()), 0);
+        EXPECT_EQ(document.LineCount(), 1);
+        EXPECT_FALSE(document.Save()); // an incomplete text never reaches the disk
+    }
+}
+
+// A read error is not the end of the file: the load fails and the file can't be cut short.
+TEST_F(DocumentLoad, ReadErrorFailsTheLoadAndProtectsTheFile)
+{
+    std::string const content = ManyLines(50000);
+    std::string const path = m_dir.Write("big.txt", content);
+    SetLoadReadFailureForTesting(64 * 1024);
+    Document document;
+    EXPECT_FALSE(document.Load(path));
+    SetLoadReadFailureForTesting(-1);
+    EXPECT_EQ(document.GetLoadState(), LoadState::Failed);
+    EXPECT_NE(document.GetLoadError().find("Input/output error"), std::string::npos) << document.GetLoadError();
+    EXPECT_FALSE(document.Save());
+    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    ASSERT_EQ(m_platform.m_boxes.size(), 1u);
+    EXPECT_EQ(m_platform.m_boxes[0].title, "Code Plinket");
+    EXPECT_EQ(ReadFileBytes(path), content);
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(document.GetFullPath()), 0);
+}
+
+class RecordingMonitor : public LoadMonitor {
+public:
+    bool CancelRequested() override { return m_cancelAfter >= 0 && m_shown >= m_cancelAfter; }
+    void ShowProgress(std::string const &path, int percent) override
+    {
+        m_path = path;
+        m_percents.push_back(percent);
+        ++m_shown;
+    }
+    void HideProgress() override { ++m_hidden; }
+
+    int m_cancelAfter = -1;
+    int m_shown = 0;
+    int m_hidden = 0;
+    std::string m_path;
+    std::vector<int> m_percents;
+};
+
+TEST_F(DocumentLoad, SlowLoadShowsProgressAndEscapeCancels)
+{
+    SetLoadTimingForTesting(0.0, 0.0); // every slice is 20 lines; every slice updates
+    std::string const path = m_dir.Write("slow.txt", ManyLines(2000));
+
+    RecordingMonitor watched;
+    Document complete;
+    ASSERT_TRUE(complete.Load(path, &watched));
+    EXPECT_GT(watched.m_shown, 10);
+    EXPECT_EQ(watched.m_hidden, 1);
+    EXPECT_EQ(watched.m_path, path);
+    EXPECT_TRUE(std::is_sorted(watched.m_percents.begin(), watched.m_percents.end()));
+    EXPECT_LE(watched.m_percents.back(), 100);
+    EXPECT_EQ(complete.LineCount(), 2001);
+
+    RecordingMonitor cancelling;
+    cancelling.m_cancelAfter = 3;
+    Document cancelled;
+    EXPECT_FALSE(cancelled.Load(path, &cancelling));
+    EXPECT_EQ(cancelled.GetLoadState(), LoadState::Cancelled);
+    EXPECT_EQ(cancelling.m_hidden, 1);
+    EXPECT_LT(cancelled.LineCount(), 2001);
+    EXPECT_FALSE(cancelled.Save());
+    EXPECT_EQ(ReadFileBytes(path), ManyLines(2000));
+}
+
+TEST_F(DocumentLoad, FastLoadNeverShowsProgress)
+{
+    std::string const path = m_dir.Write("small.txt", "tiny\n");
+    RecordingMonitor monitor;
+    Document document;
+    ASSERT_TRUE(document.Load(path, &monitor));
+    EXPECT_EQ(monitor.m_shown, 0);
+    EXPECT_EQ(monitor.m_hidden, 0);
+}
+
+// The frame-driven form the GUI uses; a file that grows while it loads still finishes,
+// closes its reader and starts its watch, and "finished" is never just a percentage.
+TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
+{
+    SetLoadTimingForTesting(0.0, 0.0);
+    std::string const initial = ManyLines(1000);
+    std::string const path = m_dir.Write("grow.txt", initial);
+    Document document;
+    ASSERT_TRUE(document.BeginLoad(path));
+    EXPECT_TRUE(document.IsLoading());
+    ASSERT_EQ(document.ReadChunk(), LoadState::Loading);
+    {
+        std::ofstream more(path, std::ios::app | std::ios::binary);
+        more << ManyLines(4000);
+    }
+    int slices = 1;
+    LoadState state;
+    int lastPercent = 0;
+    while ((state = document.ReadChunk()) == LoadState::Loading) {
+        EXPECT_GE(document.GetLoadProgress(), lastPercent);
+        lastPercent = document.GetLoadProgress();
+        ++slices;
+    }
+    EXPECT_EQ(state, LoadState::Complete);
+    EXPECT_GT(slices, 2);
+    EXPECT_EQ(document.LineCount(), 5001);
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    // The file changed after it was opened: that shows as a change on disk.
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_TRUE(document.HasChangedOnDisk());
+}
+
+TEST_F(DocumentLoad, CancelBeforeAnySliceKeepsNothingSaveable)
+{
+    std::string const path = m_dir.Write("c.txt", "abc\n");
+    Document document;
+    ASSERT_TRUE(document.BeginLoad(path));
+    document.CancelLoad();
+    EXPECT_EQ(document.GetLoadState(), LoadState::Cancelled);
+    EXPECT_EQ(document.ReadChunk(), LoadState::Cancelled);
+    EXPECT_GE(document.LineCount(), 1);
+    EXPECT_FALSE(document.Save());
+    EXPECT_EQ(ReadFileBytes(path), "abc\n");
+}
+
+TEST_F(DocumentLoad, LoadChoosesLanguageAndSetsFileFacts)
+{
+    HighlighterLanguage *const fakeLanguage = reinterpret_cast<HighlighterLanguage *>(0x1234);
+    std::string chosenFor;
+    SetLanguageChooser([&](std::string const &path) {
+        chosenFor = path;
+        return fakeLanguage;
+    });
+    std::string const path = m_dir.Write("sub/code.py", "print(1)\n");
+    ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+    Document document;
+    ASSERT_TRUE(document.Load("sub/./code.py"));
+    EXPECT_EQ(document.GetFullPath(), path);
+    EXPECT_EQ(chosenFor, path);
+    EXPECT_EQ(document.GetLanguage(), fakeLanguage);
+    EXPECT_EQ(document.GetPath().Name(), "code.py");
+    EXPECT_EQ(document.GetPath().Extension(), "py");
+    EXPECT_EQ(document.GetFileSize(), 9);
+    EXPECT_FALSE(document.IsReadOnly());
+    EXPECT_EQ(document.GetLoadProgress(), 100);
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+// Two documents on one file: a failed load of the second must not end the first's watch.
+TEST_F(DocumentLoad, FailedLoadLeavesOtherWatchesAlone)
+{
+    std::string const path = m_dir.Write("shared.txt", "x");
+    Document first;
+    ASSERT_TRUE(first.Load(path));
+    {
+        SetLoadReadFailureForTesting(0);
+        Document second;
+        EXPECT_FALSE(second.Load(path));
+        SetLoadReadFailureForTesting(-1);
+    }
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+}
+
+} // namespace

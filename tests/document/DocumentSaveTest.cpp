@@ -1,0 +1,289 @@
+// Saving: the safe rewrite, failures that leave the file alone, the save command's
+// clean-up and messages, save-as, read-only files and the changed-on-disk test.
+#include "tests/document/DocumentTestSupport.h"
+
+#include "docmanager/FileUpdateWatcher.h"
+#include "foundation/FileRewriter.h"
+#include "gui/StatusMessages.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class DocumentSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileUpdateWatcher::ResetForTesting();
+        ClearStatusMessage();
+    }
+    void TearDown() override
+    {
+        SetRewriteFailureForTesting(RewriteFailure::None);
+        SetDocumentSettingLookup(nullptr);
+    }
+
+    std::vector<std::string> DirectoryEntries() const
+    {
+        std::vector<std::string> names;
+        if (DIR *dir = opendir(m_dir.Path().c_str())) {
+            while (dirent *entry = readdir(dir)) {
+                std::string const name = entry->d_name;
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
+            closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir m_dir;
+    FakePlatform m_platform;
+};
+
+TEST_F(DocumentSave, SaveMarksTheDocumentUnmodifiedAndUndoFindsTheSavedState)
+{
+    std::string const path = m_dir.Write("a.txt", "one\ntwo");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    TypeText(document, 3, 0, "!");
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_TRUE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_EQ(GetStatusMessage().text, "File saved");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(ReadFileBytes(path), "one!\ntwo");
+
+    // Save, type, undo: unmodified again.
+    TypeText(document, 4, 0, "?");
+    int x, y;
+    document.Undo(x, y);
+    EXPECT_FALSE(document.IsModified());
+
+    // Save, undo twice, type: the saved state can no longer be reached.
+    document.Undo(x, y);
+    TypeText(document, 0, 1, "x");
+    EXPECT_EQ(document.GetSavedUndoIndex(), -2);
+    document.Undo(x, y);
+    EXPECT_TRUE(document.IsModified());
+}
+
+// A failure at any step of the rewrite leaves the file as it was, no temporary file behind,
+// the document modified, and the user told.
+TEST_F(DocumentSave, FailureAtAnyStepLeavesTheFileAlone)
+{
+    for (RewriteFailure failure :
+         {RewriteFailure::Create, RewriteFailure::Write, RewriteFailure::Fsync, RewriteFailure::Close, RewriteFailure::Rename}) {
+        std::string const original = "keep\r\nthese\r\nbytes\r\n";
+        std::string const path = m_dir.Write("keep.txt", original);
+        Document document;
+        ASSERT_TRUE(document.Load(path));
+        TypeText(document, 0, 0, "changed ");
+        m_platform.m_boxes.clear();
+
+        SetRewriteFailureForTesting(failure);
+        EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+        SetRewriteFailureForTesting(RewriteFailure::None);
+
+        EXPECT_EQ(ReadFileBytes(path), original) << static_cast<int>(failure);
+        EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"keep.txt"}) << static_cast<int>(failure);
+        EXPECT_TRUE(document.IsModified());
+        ASSERT_EQ(m_platform.m_boxes.size(), 1u);
+        EXPECT_EQ(m_platform.m_boxes[0].title, "Code Plinket");
+        EXPECT_EQ(m_platform.m_boxes[0].text.rfind("Couldn't save file - reason unknown. It is not read only", 0), 0u)
+            << m_platform.m_boxes[0].text;
+        EXPECT_FALSE(document.HasChangedOnDisk());
+
+        // The same document saves fine once the disk behaves again.
+        ASSERT_TRUE(document.Save()) << document.GetSaveError();
+        EXPECT_EQ(ReadFileBytes(path), "changed " + original);
+        EXPECT_FALSE(document.IsModified());
+    }
+}
+
+TEST_F(DocumentSave, ModeAndSymbolicLinkAreKept)
+{
+    std::string const target = m_dir.Write("target.txt", "text\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::string const link = m_dir.File("link.txt");
+    ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
+
+    Document document;
+    ASSERT_TRUE(document.Load(link));
+    TypeText(document, 0, 0, "more ");
+    ASSERT_TRUE(document.Save()) << document.GetSaveError();
+
+    struct stat status;
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(target), "more text\n");
+    EXPECT_FALSE(document.HasChangedOnDisk());
+}
+
+TEST_F(DocumentSave, ReadOnlyFileIsRefusedUntilMadeWritable)
+{
+    std::string const path = m_dir.Write("ro.txt", "locked");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    EXPECT_TRUE(document.IsReadOnly());
+    TypeText(document, 0, 0, "un");
+
+    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    ASSERT_EQ(m_platform.m_boxes.size(), 1u);
+    EXPECT_EQ(m_platform.m_boxes[0].text, "Couldn't save file - it is read only");
+    EXPECT_EQ(ReadFileBytes(path), "locked");
+
+    document.MakeWritable();
+    EXPECT_EQ(GetStatusMessage().text, "File is now writable");
+    EXPECT_FALSE(document.IsReadOnly());
+    EXPECT_TRUE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_EQ(GetStatusMessage().text, "File saved");
+    EXPECT_EQ(ReadFileBytes(path), "unlocked");
+}
+
+TEST_F(DocumentSave, MissingDirectoryAsksWhetherThePathExists)
+{
+    std::string const path = m_dir.Write("gone/file.txt", "x");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    TypeText(document, 0, 0, "y");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(rmdir(m_dir.File("gone").c_str()), 0);
+    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    ASSERT_EQ(m_platform.m_boxes.size(), 1u);
+    EXPECT_EQ(m_platform.m_boxes[0].text, "Couldn't save - does path exist?");
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(DocumentSave, MakeWritableFailureIsReported)
+{
+    Document document; // no file
+    document.MakeWritable();
+    EXPECT_EQ(GetStatusMessage().text, "Couldn't make file writable");
+    EXPECT_TRUE(GetStatusMessage().isError);
+}
+
+// The clean-up settings come through the settings lookup, per language.
+TEST_F(DocumentSave, CleanUpSettingsApplyAndUndoInOneStepEach)
+{
+    SetDocumentSettingLookup([](char const *name, HighlighterLanguage const *) {
+        std::string const n = name;
+        if (n == "RemoveTrailingSpaceOnSave" || n == "ConvertTabsToSpacesOnSave")
+            return 1;
+        return n == "TabSize" ? 4 : DefaultDocumentSetting(name);
+    });
+    std::string const path = m_dir.Write("clean.txt", "\tx\ty  \nkeep \t\nz");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    ASSERT_TRUE(document.SaveCommand());
+    EXPECT_EQ(ReadFileBytes(path), "    x   y\nkeep\nz");
+    EXPECT_FALSE(document.IsModified());
+
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y)); // the tab conversion
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"\tx\ty", "keep", "z"}));
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_TRUE(document.Undo(x, y)); // the trailing white space
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"\tx\ty  ", "keep \t", "z"}));
+}
+
+TEST_F(DocumentSave, CleanUpStaysWhenTheWriteFails)
+{
+    std::string const path = m_dir.Write("c.txt", "a  ");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    DocumentSaveOptions options;
+    options.removeTrailingSpace = true;
+    SetRewriteFailureForTesting(RewriteFailure::Write);
+    EXPECT_FALSE(document.SaveCommand(options));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"a"});
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(ReadFileBytes(path), "a  ");
+}
+
+TEST_F(DocumentSave, SaveAsMovesTheWatchAndKeepsTheOldFile)
+{
+    std::string const oldPath = m_dir.Write("old.txt", "old");
+    Document document;
+    ASSERT_TRUE(document.Load(oldPath));
+    TypeText(document, 3, 0, "er");
+    std::string const newPath = m_dir.File("new.txt");
+    ASSERT_TRUE(document.SaveAs(newPath));
+    EXPECT_EQ(document.GetFullPath(), newPath);
+    EXPECT_EQ(ReadFileBytes(oldPath), "old");
+    EXPECT_EQ(ReadFileBytes(newPath), "older");
+    EXPECT_FALSE(document.IsModified());
+
+    FileUpdateWatcher::RunPassForTesting(); // processes the ended watch
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(oldPath), 0);
+    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(newPath), 1);
+    EXPECT_FALSE(document.HasChangedOnDisk());
+}
+
+TEST_F(DocumentSave, UntitledDocumentSavesOnlyThroughSaveAs)
+{
+    Document document;
+    document.SetUntitledName("Untitled 1");
+    TypeText(document, 0, 0, "new\ntext");
+    EXPECT_FALSE(document.HasFile());
+    EXPECT_FALSE(document.Save());
+    document.SetLineEnding(0);
+    ASSERT_TRUE(document.SaveAs(m_dir.File("named.txt")));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("named.txt")), "new\ntext");
+    EXPECT_TRUE(document.HasFile());
+}
+
+// Changes by another process: a new length, a rewrite within the same second with the
+// same size, and a deletion (which keeps the last known state: no change reported).
+TEST_F(DocumentSave, ChangedOnDiskComparesTimeSizeAndInode)
+{
+    std::string const path = m_dir.Write("w.txt", "12345");
+    Document document;
+    ASSERT_TRUE(document.Load(path));
+    EXPECT_FALSE(document.HasChangedOnDisk()); // seeded by the load, before any scan
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_FALSE(document.HasChangedOnDisk());
+
+    // Same size, modification time within the same second.
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(WriteFileBytes(path, "54321"));
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_TRUE(document.HasChangedOnDisk());
+
+    // Saving makes the document current again.
+    ASSERT_TRUE(document.Save());
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_FALSE(document.HasChangedOnDisk());
+
+    // Another program appends.
+    ProcessResult const appended = RunProcess({"/bin/sh", "-c", "printf more >> \"$0\"", path});
+    ASSERT_EQ(appended.exitStatus, 0);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_TRUE(document.HasChangedOnDisk());
+
+    // Deleted: the last known state stays.
+    Document other;
+    std::string const path2 = m_dir.Write("d.txt", "x");
+    ASSERT_TRUE(other.Load(path2));
+    ASSERT_EQ(unlink(path2.c_str()), 0);
+    FileUpdateWatcher::RunPassForTesting();
+    EXPECT_FALSE(other.HasChangedOnDisk());
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The character primitives, undo records and groups, redo, and the modified state.
+#include "tests/document/DocumentTestSupport.h"
+
+#include "document/LineNumberListener.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+
+namespace {
+
+void SetText(Document &document, std::vector<std::string> const &lines)
+{
+    // Through the primitives without history, then a clean history.
+    for (size_t y = 0; y < lines.size(); ++y) {
+        if (y > 0)
+            document.InsertNoUndo(document.LineLength(static_cast<int>(y) - 1), static_cast<int>(y) - 1, '\n');
+        int x = 0;
+        for (char c : lines[y])
+            document.InsertNoUndo(x++, static_cast<int>(y), c);
+    }
+}
+
+TEST(DocumentPrimitives, NewDocumentHasOneEmptyLineAndNoHistory)
+{
+    Document document;
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
+    EXPECT_EQ(document.GetLineEnding(), 1);
+    EXPECT_FALSE(document.IsModified());
+    int x = 7, y = 7;
+    EXPECT_FALSE(document.Undo(x, y));
+    EXPECT_FALSE(document.Redo(x, y));
+    EXPECT_EQ(x, 7);
+}
+
+TEST(DocumentPrimitives, TypingARunIsOneRecordAndUndoesInOneStep)
+{
+    Document document;
+    TypeText(document, 0, 0, "abc");
+    EXPECT_EQ(document.UndoRecordCount(), 1);
+    int x = -1, y = -1;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
+    EXPECT_EQ(std::pair(x, y), std::pair(0, 0));
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abc"});
+    EXPECT_EQ(std::pair(x, y), std::pair(3, 0));
+}
+
+TEST(DocumentPrimitives, EnterEndsTheRunAndEachPieceUndoesSeparately)
+{
+    Document document;
+    TypeText(document, 0, 0, "ab\ncd");
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ab", "cd"}));
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ab", ""}));
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{""}));
+    EXPECT_FALSE(document.Undo(x, y));
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(std::pair(x, y), std::pair(0, 1)); // after the line break
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ab", "cd"}));
+}
+
+TEST(DocumentPrimitives, BackspaceAndForwardDeleteRunsRestoreInOrder)
+{
+    struct Case {
+        char const *name;
+        std::vector<int> deleteAt; // successive x on line 0
+    };
+    for (Case const &c : {Case{"backspace", {4, 3, 2}}, Case{"forward", {2, 2, 2}}}) {
+        Document document;
+        SetText(document, {"abcdef"});
+        for (int x : c.deleteAt)
+            document.Delete(x, 0);
+        EXPECT_EQ(document.UndoRecordCount(), 1) << c.name;
+        int x, y;
+        ASSERT_TRUE(document.Undo(x, y));
+        EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abcdef"}) << c.name;
+        ASSERT_TRUE(document.Redo(x, y));
+        EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abf"}) << c.name;
+    }
+}
+
+// A lone CR only enters a line from a file.
+void LoadBytes(Document &document, TempDir const &dir, std::string const &bytes)
+{
+    ASSERT_TRUE(document.Load(dir.Write("text.txt", bytes)));
+}
+
+TEST(DocumentPrimitives, DeleteResults)
+{
+    TempDir dir;
+    Document document;
+    LoadBytes(document, dir, std::string("a\0\r\r\nz", 6));
+    ASSERT_EQ(LinesOf(document), (std::vector<std::string>{std::string("a\0\r", 3), "z"}));
+    EXPECT_EQ(document.Delete(1, 0), 0);                               // a NUL character
+    EXPECT_EQ(document.Delete(1, 0), '\r');                            // a lone carriage return
+    EXPECT_EQ(document.Delete(1, 0), Document::kLineBreakDeleted);     // the line break
+    EXPECT_EQ(document.Delete(2, 0), Document::kNothingDeleted);       // end of the last line
+    EXPECT_EQ(document.Delete(5, 0), Document::kNothingDeleted);       // beyond the line
+    EXPECT_EQ(document.Delete(-1, 0), Document::kNothingDeleted);
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"az"});
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{std::string("a\0\r", 3), "z"}));
+}
+
+// A CR inside a line and a joined line break must never be confused, in either direction.
+TEST(DocumentPrimitives, LoneCarriageReturnSurvivesDeleteUndoRedo)
+{
+    TempDir dir;
+    Document document;
+    LoadBytes(document, dir, "x\ry\nnext");
+    document.Delete(1, 0); // the CR
+    document.Delete(1, 0); // y
+    document.Delete(1, 0); // the line break
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"xnext"});
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"x\ry", "next"}));
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"xnext"});
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"x\ry", "next"}));
+}
+
+TEST(DocumentPrimitives, VirtualSpaceInsertFillsAndUndoesInOneStep)
+{
+    Document document;
+    document.m_columnMode = true;
+    SetText(document, {"abcd"});
+    document.Insert(10, 0, 'z');
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abcd      z"});
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abcd"});
+}
+
+// A character typed in virtual space right after a typed line break must not join the
+// break's record (its characters would no longer lie side by side).
+TEST(DocumentPrimitives, VirtualSpaceAfterALineBreakStartsANewRecord)
+{
+    Document document;
+    document.m_columnMode = true;
+    TypeText(document, 0, 0, "ab\n");
+    document.Insert(3, 0, 'c');
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ab c", ""}));
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ab", ""}));
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
+}
+
+TEST(DocumentUndoGroups, AGroupUndoesAndRedoesAsOne)
+{
+    Document document;
+    TypeText(document, 0, 0, "one");
+    document.OpenUndoGroup();
+    TypeText(document, 3, 0, " two\nthree");
+    document.Delete(0, 0);
+    document.CloseUndoGroup();
+    TypeText(document, 5, 1, "!");
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"one"});
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"ne two", "three"}));
+}
+
+TEST(DocumentLineEnding, ChangeIsUndoableAndModifies)
+{
+    Document document;
+    document.SetLineEnding(1);
+    EXPECT_EQ(document.UndoRecordCount(), 0);
+    document.SetLineEnding(0);
+    EXPECT_EQ(document.GetLineEnding(), 0);
+    EXPECT_TRUE(document.IsModified());
+    int x = 5, y = 5;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(document.GetLineEnding(), 1);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(std::pair(x, y), std::pair(5, 5)); // the cursor stays
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(document.GetLineEnding(), 0);
+}
+
+class RecordingListener : public LineNumberListener {
+public:
+    RecordingListener() { RegisterLineNumberListener(this); }
+    ~RecordingListener() override { UnregisterLineNumberListener(this); }
+    void LineDeleted(std::string const &path, int y) override { m_events.push_back("deleted " + path + " " + std::to_string(y)); }
+    void LineInserted(std::string const &path, int y) override { m_events.push_back("inserted " + path + " " + std::to_string(y)); }
+    std::vector<std::string> m_events;
+};
+
+TEST(DocumentListeners, JoinAndSplitReachEveryListenerAlsoOnUndo)
+{
+    RecordingListener first;
+    RecordingListener second;
+    RegisterLineNumberListener(&first); // registered twice: told once
+    Document document;
+    document.SetUntitledName("Untitled 1");
+    SetText(document, {"ab", "cd"});
+    first.m_events.clear();
+    second.m_events.clear();
+    EXPECT_EQ(document.Delete(2, 0), Document::kLineBreakDeleted);
+    int x, y;
+    document.Undo(x, y);
+    std::vector<std::string> const expected{"deleted Untitled 1 0", "inserted Untitled 1 0"};
+    EXPECT_EQ(first.m_events, expected);
+    EXPECT_EQ(second.m_events, expected);
+}
+
+// Random edits checked against a plain model; then the history is walked both ways.
+class EditModel {
+public:
+    std::vector<std::string> lines{""};
+    int lineEnding = 1;
+
+    void Insert(int x, int y, char c)
+    {
+        std::string &line = lines[static_cast<size_t>(y)];
+        if (static_cast<size_t>(x) > line.size())
+            line.resize(static_cast<size_t>(x), ' ');
+        if (c == '\n' || c == '\r') {
+            std::string rest = line.substr(static_cast<size_t>(x));
+            line.resize(static_cast<size_t>(x));
+            lines.insert(lines.begin() + y + 1, rest);
+        } else {
+            line.insert(line.begin() + x, c);
+        }
+    }
+    void Delete(int x, int y)
+    {
+        std::string &line = lines[static_cast<size_t>(y)];
+        if (static_cast<size_t>(x) < line.size()) {
+            line.erase(static_cast<size_t>(x), 1);
+        } else if (static_cast<size_t>(x) == line.size() && static_cast<size_t>(y) + 1 < lines.size()) {
+            line += lines[static_cast<size_t>(y) + 1];
+            lines.erase(lines.begin() + y + 1);
+        }
+    }
+    bool operator==(EditModel const &other) const = default;
+};
+
+struct Snapshot {
+    EditModel model;
+    int undoIndex = -1;
+};
+
+EditModel ModelOf(Document const &document)
+{
+    EditModel model;
+    model.lines = LinesOf(document);
+    model.lineEnding = document.GetLineEnding();
+    return model;
+}
+
+TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        TempDir dir;
+        Document document;
+        EditModel model;
+        std::vector<Snapshot> states{{model, -1}};
+        int savedUndoIndex = -1;
+        bool inGroup = false;
+
+        for (int step = 0; step < 300; ++step) {
+            int const y = pick(document.LineCount());
+            int const length = document.LineLength(y);
+            int const action = pick(100);
+            if (action < 45) {
+                static char const kChars[] = {'a', 'b', ' ', '\t', '\0', '\r', '\n', '\xff', 'z', '_'};
+                char const c = kChars[pick(sizeof kChars)];
+                document.m_columnMode = pick(4) == 0;
+                int const x = document.m_columnMode ? pick(length + 4) : pick(length + 1);
+                document.Insert(x, y, c);
+                model.Insert(x, y, c);
+            } else if (action < 85) {
+                int const x = pick(length + 2);
+                document.Delete(x, y);
+                model.Delete(x, y);
+            } else if (action < 90) {
+                int const mode = pick(2);
+                document.SetLineEnding(mode);
+                model.lineEnding = mode;
+            } else if (action < 99) {
+                inGroup ? document.CloseUndoGroup() : document.OpenUndoGroup();
+                inGroup = !inGroup;
+                continue;
+            } else {
+                ASSERT_TRUE(document.SaveAs(dir.File("saved.txt"))) << document.GetSaveError();
+                savedUndoIndex = document.GetUndoIndex();
+                EXPECT_FALSE(document.IsModified());
+                EXPECT_EQ(ReadFileBytes(dir.File("saved.txt")), [&] {
+                    std::string bytes;
+                    for (size_t i = 0; i < model.lines.size(); ++i)
+                        bytes += (i ? (model.lineEnding ? "\r\n" : "\n") : "") + model.lines[i];
+                    return bytes;
+                }());
+                continue;
+            }
+            ASSERT_EQ(ModelOf(document), model) << "seed " << seed << " step " << step;
+            states.push_back({model, document.GetUndoIndex()});
+        }
+        EditModel const final = model;
+
+        // The state a history position stands for: the last one reached with that index.
+        auto stateAt = [&](int undoIndex) {
+            size_t k = states.size();
+            while (k > 0 && states[k - 1].undoIndex != undoIndex)
+                --k;
+            return k - 1;
+        };
+
+        // Undo walks back through earlier states, one group at a time, to the original.
+        std::vector<size_t> visited{states.size() - 1};
+        int x, y;
+        while (document.Undo(x, y)) {
+            size_t const k = stateAt(document.GetUndoIndex());
+            ASSERT_LT(k, visited.back()) << "seed " << seed;
+            ASSERT_EQ(ModelOf(document), states[k].model) << "seed " << seed << " state " << k;
+            EXPECT_EQ(document.IsModified(), document.GetUndoIndex() != savedUndoIndex);
+            visited.push_back(k);
+        }
+        EXPECT_EQ(document.GetUndoIndex(), -1);
+        EXPECT_EQ(ModelOf(document).lines, states.front().model.lines) << "seed " << seed;
+
+        // Redo retraces the same states forward and ends at the final text.
+        visited.pop_back();
+        while (!visited.empty()) {
+            ASSERT_TRUE(document.Redo(x, y));
+            ASSERT_EQ(ModelOf(document), states[visited.back()].model) << "seed " << seed;
+            EXPECT_EQ(document.IsModified(), document.GetUndoIndex() != savedUndoIndex);
+            visited.pop_back();
+        }
+        EXPECT_FALSE(document.Redo(x, y));
+        EXPECT_EQ(ModelOf(document), final) << "seed " << seed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The gap buffer of lines against a plain vector of strings.
+#include "document/LineBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void ExpectSame(LineBuffer const &buffer, std::vector<std::string> const &model, char const *where)
+{
+    ASSERT_EQ(buffer.Count(), static_cast<int>(model.size())) << where;
+    for (size_t y = 0; y < model.size(); ++y)
+        ASSERT_EQ(buffer.Get(static_cast<int>(y)), model[y]) << where << " line " << y;
+}
+
+TEST(LineBuffer, RandomOperationsMatchAVectorOfStrings)
+{
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    LineBuffer buffer;
+    std::vector<std::string> model;
+
+    // Start from loaded lines that borrow their bytes from a load block.
+    char *block = buffer.NewLoadBlock(1000);
+    for (int i = 0; i < 100; ++i) {
+        std::string const text = "loaded " + std::to_string(i);
+        std::memcpy(block + i * 10, text.data(), std::min<size_t>(text.size(), 10));
+        int const length = static_cast<int>(std::min<size_t>(text.size(), 10));
+        buffer.AppendLoadedLine(block + i * 10, length);
+        model.emplace_back(text.substr(0, 10));
+    }
+    ExpectSame(buffer, model, "after load");
+
+    for (int step = 0; step < 20000; ++step) {
+        size_t const y = pick(model.size());
+        std::string &line = model[y];
+        int const Y = static_cast<int>(y);
+        switch (pick(7)) {
+        case 0: {
+            size_t const x = pick(line.size() + 1);
+            std::string const chars(pick(5) + 1, static_cast<char>('a' + pick(26)));
+            buffer.InsertChars(Y, static_cast<int>(x), chars);
+            line.insert(x, chars);
+            break;
+        }
+        case 1: {
+            if (line.empty())
+                break;
+            size_t const x = pick(line.size());
+            size_t const n = 1 + pick(line.size() - x);
+            buffer.EraseChars(Y, static_cast<int>(x), static_cast<int>(n));
+            line.erase(x, n);
+            break;
+        }
+        case 2: {
+            size_t const x = pick(line.size() + 1);
+            buffer.SplitLine(Y, static_cast<int>(x));
+            std::string rest = line.substr(x);
+            line.resize(x);
+            model.insert(model.begin() + Y + 1, rest);
+            break;
+        }
+        case 3:
+            if (y + 1 < model.size()) {
+                buffer.JoinWithNext(Y);
+                line += model[y + 1];
+                model.erase(model.begin() + Y + 1);
+            }
+            break;
+        case 4: {
+            std::string const text(pick(3), '\0'); // NULs are ordinary bytes
+            buffer.InsertLine(Y, text);
+            model.insert(model.begin() + Y, text);
+            break;
+        }
+        case 5:
+            if (model.size() > 1) {
+                buffer.RemoveLine(Y);
+                model.erase(model.begin() + Y);
+            }
+            break;
+        case 6:
+            buffer.Compact();
+            break;
+        }
+        if (step % 500 == 0)
+            ExpectSame(buffer, model, "during edits");
+    }
+    ExpectSame(buffer, model, "at the end");
+}
+
+TEST(LineBuffer, CuttingTheEndOfABorrowedLineDoesNotTouchItsNeighbour)
+{
+    LineBuffer buffer;
+    char *block = buffer.NewLoadBlock(16);
+    std::memcpy(block, "abcdef", 6);
+    buffer.AppendLoadedLine(block, 3);
+    buffer.AppendLoadedLine(block + 3, 3);
+    buffer.EraseChars(0, 1, 2);
+    buffer.Append(0, "XY"); // must copy, not write over "def"
+    EXPECT_EQ(buffer.Get(0), "aXY");
+    EXPECT_EQ(buffer.Get(1), "def");
+}
+
+} // namespace

@@ -72,9 +72,11 @@ char const kCatcherSource[] =
     "        return False\n"
     "    def writable(self):\n"
     "        return True\n"
-    "import sys\n"
+    "import io, sys\n"
     "sys.stdout = StreamCatcher()\n"
-    "sys.stderr = StreamCatcher()\n";
+    "sys.stderr = StreamCatcher()\n"
+    // Reading the terminal would freeze the editor: scripts read an empty input instead.
+    "sys.stdin = io.StringIO()\n";
 
 } // namespace
 

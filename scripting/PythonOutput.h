@@ -13,7 +13,8 @@
 
 class CommandReceiver;
 
-// Replaces sys.stdout and sys.stderr with the catcher. The lock must be held.
+// Replaces sys.stdout and sys.stderr with the catcher, and sys.stdin with an empty input
+// (input() then raises EOFError instead of waiting on the terminal). The lock must be held.
 bool InstallPythonOutputRedirection();
 
 // Delivers one write of script output (any thread); an empty write sends nothing.

@@ -54,6 +54,15 @@ TEST(OutputRedirection, WritesAnswerTheirLengthAndRefuseBytes)
     EXPECT_EQ(Lines(console), std::vector<std::string>{"four"});
 }
 
+TEST(OutputRedirection, ReadingInputNeverWaitsForTheTerminal)
+{
+    RunPython("try:\n"
+              "    input()\n"
+              "    raise AssertionError('input() returned')\n"
+              "except EOFError:\n"
+              "    pass\n");
+}
+
 TEST(OutputRedirection, WithoutAConsoleOutputGoesToStandardError)
 {
     StandardErrorCapture capture;

@@ -1,10 +1,14 @@
 #include "app/InputManager.h"
 
+#include "app/Diagnostics.h"
 #include "app/FramePacer.h"
 #include "app/HighResTime.h"
+#include "app/KeyNames.h"
 #include "app/Platform.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,9 +37,26 @@ int Utf8Length(unsigned char lead)
     return 1;
 }
 
+// Typed text for the trace, control characters written as \xNN.
+std::string Printable(std::string_view text)
+{
+    std::string printable;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            printable += FormatString("\\x%02x", static_cast<unsigned char>(c));
+        else
+            printable += c;
+    }
+    return printable;
+}
+
 } // namespace
 
-InputManager::InputManager() : m_clock(GetHighResTime) {}
+InputManager::InputManager() : m_clock(GetHighResTime)
+{
+    char const *trace = std::getenv("CODEPLINKET_TRACE_INPUT");
+    m_trace = trace && std::strcmp(trace, "1") == 0;
+}
 
 void InputManager::Advance()
 {
@@ -145,6 +166,8 @@ void InputManager::OnKeyDown(int code)
     if (!InRange(code))
         return; // an unusual key is dropped, never fatal
     std::lock_guard lock(m_mutex);
+    if (m_trace)
+        DebugOut("Input: key pressed %d (%s)\n", code, KeyName(code).c_str());
     if (code == kKeyDelete)
         AppendCharacter(std::string_view("\x7f", 1));
     m_keyPressedEvents[code] = true;
@@ -167,6 +190,8 @@ void InputManager::OnText(std::string_view text)
     std::lock_guard lock(m_mutex);
     if (m_keyHeld[kKeyCtrl] || m_keyHeld[kKeyAlt])
         return;
+    if (m_trace)
+        DebugOut("Input: text \"%s\"\n", Printable(text).c_str());
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t const length = std::min<std::size_t>(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);

@@ -122,6 +122,8 @@ private:
     void ClearKeyState();
 
     mutable std::recursive_mutex m_mutex;
+    // CODEPLINKET_TRACE_INPUT=1: every key press and typed text goes to DebugOut.
+    bool m_trace = false;
     std::function<double()> m_clock;
     std::function<void(int, int)> m_mouseMoveHandler;
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+bool g_rightAltIsAltGr = false;
+
 // Keys at a fixed position whatever the layout.
 int VirtualKeyFromScancode(SDL_Scancode scancode)
 {
@@ -208,7 +210,13 @@ void OnWindowEvent(SDL_WindowEvent const &event, InputManager *input, AppWindow 
 
 bool IsAltGr(SDL_Keysym const &keysym)
 {
-    return keysym.sym == SDLK_MODE || keysym.scancode == SDL_SCANCODE_MODE;
+    return keysym.sym == SDLK_MODE || keysym.scancode == SDL_SCANCODE_MODE ||
+           (keysym.scancode == SDL_SCANCODE_RALT && g_rightAltIsAltGr);
+}
+
+void SetRightAltIsAltGr(bool altGr)
+{
+    g_rightAltIsAltGr = altGr;
 }
 
 int VirtualKeyFromSdl(SDL_Keysym const &keysym)

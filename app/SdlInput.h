@@ -15,6 +15,9 @@ int VirtualKeyFromSdl(SDL_Keysym const &keysym);
 // AltGr (the right Alt key on layouts that have one): neither Ctrl nor Alt, so the
 // characters typed with it arrive.
 bool IsAltGr(SDL_Keysym const &keysym);
+// Whether the current layout makes the right Alt key AltGr (app/SdlInputAltGr.h finds out;
+// the platform sets it when the window opens and whenever the keymap changes).
+void SetRightAltIsAltGr(bool altGr);
 
 // Feeds one event to the input manager (keys, text, mouse, focus, close) and the window
 // (size, exposure, position, dropped files). Either may be null. A dropped file's name is

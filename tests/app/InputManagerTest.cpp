@@ -209,6 +209,19 @@ TEST_F(InputTranslation, KeyboardEventsPublishKeysAndCharacters)
     }
 }
 
+TEST_F(InputTranslation, OnLayoutsWithAltGrTheRightAltKeyTypesInsteadOfActingAsAlt)
+{
+    // X11 reports AltGr as the right Alt key; the platform finds out from the layout.
+    SetRightAltIsAltGr(true);
+    Run({Down(SDL_SCANCODE_RALT, SDLK_RALT), Down(SDL_SCANCODE_Q, 'q'), Text("@"), FrameAt{0.0}});
+    EXPECT_EQ(std::string(m_input->GetCharacters()), "@");
+    EXPECT_EQ(Held(), std::set<int>{81});
+    Run({Up(SDL_SCANCODE_RALT, SDLK_RALT), Down(SDL_SCANCODE_LALT, SDLK_LALT), Text("x"), FrameAt{0.1}});
+    EXPECT_EQ(std::string(m_input->GetCharacters()), ""); // left Alt is still Alt
+    EXPECT_EQ(Held(), (std::set<int>{18, 81}));
+    SetRightAltIsAltGr(false);
+}
+
 TEST_F(InputTranslation, AFrameHoldsAtMost128CharacterBytesAndNeverHalfACharacter)
 {
     for (int i = 0; i < 129; ++i)

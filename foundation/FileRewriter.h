@@ -4,7 +4,8 @@
 // target of a symbolic link, not the link), every write and the close are checked, the
 // data is flushed with fsync, the old file's permissions are kept, and only then is the
 // temporary file renamed over the target. On any failure the old file is untouched, the
-// temporary file is removed and Error() says what went wrong.
+// temporary file is removed and Error() says what went wrong. A file that is read-only
+// (no write bit, or not writable by the user) is refused rather than replaced.
 //
 // Every file the program rewrites - documents, settings, widget history, marks, recent
 // files, the list of open files, files changed by replace in files - goes through here.

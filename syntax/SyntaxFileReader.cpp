@@ -5,6 +5,7 @@
 #include "settings/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -54,6 +55,8 @@ public:
                 ParseItemLine(reader, key, line);
         }
         ApplySettings();
+        std::stable_sort(m_problems.begin(), m_problems.end(),
+                         [](LineProblem const &a, LineProblem const &b) { return a.m_line < b.m_line; });
         ReportProblems();
         return std::move(m_language);
     }

@@ -11,6 +11,9 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/TextRenderer.h"
 #include "scripting/PythonInterface.h"
+#include "settings/PrefsManager.h"
+#include "settings/SettingsServices.h"
+#include "settings/WidgetHistory.h"
 
 #include <chrono>
 #include <thread>
@@ -31,13 +34,22 @@ FrameLoopState &Loop()
     return state;
 }
 
+void CreateFonts()
+{
+    PrefsManager *prefs = GetPrefsManager();
+    if (!prefs)
+        return;
+    SetPropFont(CreateTextRenderer(prefs->GetStringValue("PropFontName"), prefs->GetInt("PropFontSize")));
+    SetMainFont(CreateTextRenderer(prefs->GetStringValue("MainFontName"), prefs->GetInt("MainFontSize")));
+}
+
 void StartUp(std::string const &)
 {
     double const startTime = GetHighResTime();
     GetFramePacer().ResetCounter();
+    CreateSettingsServices();
     InitialiseResourceManager();
-    SetPropFont(CreateTextRenderer("DejaVu Sans", 8));
-    SetMainFont(CreateTextRenderer("DejaVu Sans Mono", 10));
+    CreateFonts();
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
     CreatePythonInterface();
@@ -46,6 +58,7 @@ void StartUp(std::string const &)
 
 void ShutDown()
 {
+    SaveSettingsServices();
 }
 
 void MeasureFrameDuration()

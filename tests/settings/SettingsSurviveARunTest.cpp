@@ -38,9 +38,6 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
 
     std::string const written = ReadFileBytes(settings);
-    if (written == handWritten)
-        GTEST_SKIP() << "this build's start-up does not write the settings yet";
-
     // The user's lines, in their order and spelling, values in the program's format...
     std::string const kept =
         "# Code Plinket settings, by hand\n"

@@ -37,8 +37,8 @@ bool DirectoryWalker::List(std::string const &directory)
     m_entries.clear();
     m_nextEntry = 0;
     m_currentDirectory = directory;
-    // Below the starting directory, O_NOFOLLOW keeps a subdirectory that was swapped for a
-    // link since its parent was listed from being entered.
+    // Below the starting directory a subdirectory that was replaced by a link after its
+    // parent was listed is not entered (O_NOFOLLOW).
     int const noFollow = directory == m_root ? 0 : O_NOFOLLOW;
     int const fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
     if (fd < 0) {

@@ -96,16 +96,16 @@ HighlightToken const *HighlighterLanguage::GetTokenAt(std::string_view text, int
     size_t const p = static_cast<size_t>(position);
 
     // Markers need no delimiters around them.
+    char const first = text[p];
     for (HighlightToken const *marker :
          {m_lineComment.get(), m_blockCommentStart.get(), m_blockCommentEnd.get(), m_multilineString.get()}) {
-        if (marker && MarkerAt(*marker, text, position))
+        if (marker && marker->m_text[0] == first && MarkerAt(*marker, text, position))
             return marker;
     }
 
     if (p > 0 && !IsDelimiter(text[p - 1]))
         return nullptr;
 
-    char const first = text[p];
     if (first >= '0' && first <= '9') {
         size_t end = p + 1;
         while (end < text.size() && IsNumberCharacter(text[end]))

@@ -12,7 +12,7 @@ char const *const kBreakpointImage = "data/icons/breakpoint.bmp";
 char const *const kCurrentLineImage = "data/icons/yellow_arrow.bmp";
 char const *const kCloseIcon = "data/icons/close_16x16.bmp";
 char const *const kHideIcon = "data/icons/hide_16x16.bmp";
-char const *const kWindowIcon = "data/icons/window_icon.bmp";
+char const *const kWindowIcon = "data/icons/codeplinket.bmp";
 
 namespace {
 

@@ -115,7 +115,7 @@ ICONS = {
         ],
     },
     # The window's icon: a page of coloured code with a folded corner.
-    "window_icon.bmp": {
+    "codeplinket.bmp": {
         "legend": {"#": (40, 40, 60), "w": (255, 255, 255), "f": (200, 205, 220),
                    "s": (150, 150, 160), "k": (30, 80, 200), "o": (230, 120, 0),
                    "g": (20, 150, 60), "t": (60, 60, 70)},

@@ -7,6 +7,8 @@
 #include "foundation/BmpLoader.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -75,6 +77,17 @@ void AppWindow::ReplaceBackBuffer(int width, int height)
 
 void AppWindow::Flip()
 {
+    // CODEPLINKET_TRACE_FRAMES=1: each shown frame's size and centre colour go to DebugOut,
+    // so a test can find the frame on the screen.
+    static bool const trace = [] {
+        char const *value = std::getenv("CODEPLINKET_TRACE_FRAMES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (trace && m_backBuffer->Width() > 0 && m_backBuffer->Height() > 0) {
+        Pixel const centre = m_backBuffer->Row(m_backBuffer->Height() / 2)[m_backBuffer->Width() / 2];
+        DebugOut("Frame: %dx%d centre %06x\n", m_backBuffer->Width(), m_backBuffer->Height(),
+                 static_cast<unsigned>(centre & 0xffffffu));
+    }
     GetPlatform().PresentFrame(*m_backBuffer);
 }
 

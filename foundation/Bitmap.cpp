@@ -1,6 +1,7 @@
 #include "foundation/Bitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
 namespace {
@@ -174,12 +175,14 @@ void DrawRectOutline(int x, int y, int width, int height, Colour colour)
     if (!g_backBuffer || width <= 0 || height <= 0)
         return;
     Pixel const pixel = colour.ToPixel();
+    std::int64_t const right = std::int64_t(x) + width - 1;
+    std::int64_t const bottom = std::int64_t(y) + height - 1;
     g_backBuffer->HLine(x, y, width, pixel);
-    if (height > 1)
-        g_backBuffer->HLine(x, y + height - 1, width, pixel);
+    if (height > 1 && bottom <= INT_MAX)
+        g_backBuffer->HLine(x, int(bottom), width, pixel);
     g_backBuffer->VLine(x, y + 1, height - 2, pixel);
-    if (width > 1)
-        g_backBuffer->VLine(x + width - 1, y + 1, height - 2, pixel);
+    if (width > 1 && right <= INT_MAX)
+        g_backBuffer->VLine(int(right), y + 1, height - 2, pixel);
 }
 
 void DrawFilledRect(int x, int y, int width, int height, Colour colour)
@@ -192,10 +195,21 @@ void DrawStipple(int x, int y, int width, int height, Colour colour)
 {
     if (!g_backBuffer)
         return;
+    Bitmap &bitmap = *g_backBuffer;
     Pixel const pixel = colour.ToPixel();
-    for (int i = 0; i < height; ++i) {
-        for (int j = i % 2; j < width; j += 2)
-            g_backBuffer->PutPixelClipped(x + j, y + i, pixel);
+    // Only the part inside the clip is walked, so a huge rectangle costs no more than the
+    // screen.
+    std::int64_t const top = std::max<std::int64_t>(y, bitmap.ClipTop());
+    std::int64_t const bottom = std::min<std::int64_t>(std::int64_t(y) + height, bitmap.ClipBottom());
+    std::int64_t const left = std::max<std::int64_t>(x, bitmap.ClipLeft());
+    std::int64_t const right = std::min<std::int64_t>(std::int64_t(x) + width, bitmap.ClipRight());
+    for (std::int64_t row = top; row < bottom; ++row) {
+        // Row y + i has pixels where (column - x) has the parity of i.
+        std::int64_t column = left;
+        if (((column - x) - (row - y)) % 2 != 0)
+            ++column;
+        for (; column < right; column += 2)
+            bitmap.PutPixel(int(column), int(row), pixel);
     }
 }
 
@@ -205,8 +219,12 @@ void DrawBevelBox(int x, int y, int width, int height, Colour light, Colour dark
         return;
     Pixel const lightPixel = light.ToPixel() | 0xff000000u;
     Pixel const darkPixel = dark.ToPixel() | 0xff000000u;
+    std::int64_t const right = std::int64_t(x) + width - 1;
+    std::int64_t const bottom = std::int64_t(y) + height - 1;
     g_backBuffer->VLine(x, y, height - 1, lightPixel);
     g_backBuffer->HLine(x, y, width - 1, lightPixel);
-    g_backBuffer->VLine(x + width - 1, y, height - 1, darkPixel);
-    g_backBuffer->HLine(x, y + height - 1, width - 1, darkPixel);
+    if (right <= INT_MAX)
+        g_backBuffer->VLine(int(right), y, height - 1, darkPixel);
+    if (bottom <= INT_MAX)
+        g_backBuffer->HLine(x, int(bottom), width - 1, darkPixel);
 }

@@ -92,6 +92,12 @@ private:
     std::unique_ptr<Pixel[]> m_pixels;
 };
 
+// A new bitmap as the constructor makes it.
+inline std::unique_ptr<Bitmap> CreateBitmap(int width, int height)
+{
+    return std::make_unique<Bitmap>(width, height);
+}
+
 // Copies every source pixel whose alpha byte is not 0 onto the destination with the
 // source's top-left corner at (x, y), inside the destination's clip rectangle. No blending.
 void Blit(Bitmap &destination, int x, int y, Bitmap const &source);

@@ -318,6 +318,33 @@ TEST_F(BackBufferTest, RectangleOutlineStippleAndLines)
     EXPECT_EQ(Picture(kInk), expected);
 }
 
+TEST_F(BackBufferTest, ClippedStippleKeepsItsCheckerboardAndHugeShapesAreCut)
+{
+    SetClipRect(3, 2, 9, 7);
+    DrawStipple(-5, -3, 40, 40, Colour::FromPixel(kInk));
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool const inClip = x >= 3 && x < 12 && y >= 2 && y < 9;
+            bool const onPattern = ((x + 5) % 2) == ((y + 3) % 2);
+            EXPECT_EQ(m_bitmap.Row(y)[x], inClip && onPattern ? kInk : kCanary)
+                << "(" << x << ", " << y << ")";
+        }
+    }
+
+    // Sizes that reach past the largest int: cut to the clip, no overflow, no long loops.
+    m_bitmap.Clear(kCanary);
+    SetClipRect(0, 0, 16, 12);
+    DrawStipple(1, 1, INT_MAX, INT_MAX, Colour::FromPixel(kInk));
+    DrawRectOutline(2, 2, INT_MAX, INT_MAX, Colour::FromPixel(kInk));
+    DrawBevelBox(3, 3, INT_MAX, INT_MAX, Colour::FromPixel(kInk), Colour::FromPixel(kInk));
+    std::vector<std::string> const picture = Picture(kInk);
+    EXPECT_EQ(picture[0], "................");
+    EXPECT_EQ(picture[1], ".#.#.#.#.#.#.#.#"); // stipple only
+    EXPECT_EQ(picture[2], "..##############"); // outline's top row from x = 2
+    EXPECT_EQ(picture[3], ".###############"); // bevel's top row from x = 3
+    EXPECT_EQ(picture[4], "..###.#.#.#.#.#."); // two left columns, then the stipple
+}
+
 TEST_F(BackBufferTest, BevelIsOpaqueAndLeavesTheBottomRightCorner)
 {
     Colour const light(250, 250, 250, 40); // alpha ignored: a bevel is always opaque

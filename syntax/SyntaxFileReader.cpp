@@ -81,6 +81,8 @@ private:
         char const *value = reader.NextToken();
         if (!value)
             Problem(line, FormatString(": %s needs a value; the line was skipped", key));
+        else if (reader.HasMoreTokens())
+            Problem(line, FormatString(": %s takes one value; only the first was taken", key));
         return value;
     }
 
@@ -218,7 +220,7 @@ private:
             text += m_problems[i].m_text;
         }
         if (m_problems.size() > kMaxListedProblems)
-            text += FormatString("\n... and %zu more errors", m_problems.size() - kMaxListedProblems);
+            text += FormatString("\n... and %zu more", m_problems.size() - kMaxListedProblems);
         ReleaseWarning(false, "%s", text.c_str());
     }
 

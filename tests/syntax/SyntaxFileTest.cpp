@@ -97,6 +97,9 @@ TEST_F(WithPrefs, BadLinesAreSkippedAndReportedInOneWarning)
     EXPECT_THAT(text, HasSubstr("Colour values must be 6 hex digits, eg red is ff0000."));
     EXPECT_THAT(text, HasSubstr("'MainFontSize' cannot be set per language"));
     EXPECT_THAT(text, HasSubstr("TabSize 99 is out of range; 16 is used"));
+    // Past ten bad lines the rest are counted (line 19 holds two patterns).
+    EXPECT_THAT(text, Not(HasSubstr(prefix + "19")));
+    EXPECT_THAT(text, testing::EndsWith("\n... and 1 more"));
 
     // The good lines around the bad ones.
     EXPECT_STREQ(broken->GetName(), "Broken");
@@ -110,6 +113,8 @@ TEST_F(WithPrefs, BadLinesAreSkippedAndReportedInOneWarning)
     EXPECT_EQ(broken->GetSetting("TabSize.Broken")->GetIntValue(), 16); // clamped, kept
     EXPECT_EQ(broken->GetSetting("TabsAsSpaces.Broken"), nullptr);
     EXPECT_EQ(broken->GetSetting("MainFontSize.Broken"), nullptr);
+    EXPECT_TRUE(broken->DoesPatternMatchFilename("x.b1"));
+    EXPECT_FALSE(broken->DoesPatternMatchFilename("x.b2"));
 }
 
 TEST_F(WithPrefs, ABadPatternOrAMissingFileIsAWarningNotAStop)

@@ -8,12 +8,15 @@
 #include "app/Platform.h"
 #include "app/PostedCommands.h"
 #include "app/Profiler.h"
+#include "document/DocumentServices.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TextRenderer.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
+#include "syntax/LanguageList.h"
+#include "syntax/LanguageSettings.h"
 
 #include <chrono>
 #include <thread>
@@ -43,6 +46,16 @@ void CreateFonts()
     SetMainFont(CreateTextRenderer(prefs->GetStringValue("MainFontName"), prefs->GetInt("MainFontSize")));
 }
 
+// Documents take their language and its settings from the loaded language definitions.
+void LoadLanguagesForDocuments()
+{
+    LoadLanguages();
+    SetLanguageChooser([](std::string const &path) { return LanguageForPath(path); });
+    SetDocumentSettingLookup([](char const *name, HighlighterLanguage const *language) {
+        return GetLanguageSettingInt(name, language, DefaultDocumentSetting(name));
+    });
+}
+
 void StartUp(std::string const &)
 {
     double const startTime = GetHighResTime();
@@ -50,6 +63,7 @@ void StartUp(std::string const &)
     CreateSettingsServices();
     InitialiseResourceManager();
     CreateFonts();
+    LoadLanguagesForDocuments();
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
     CreatePythonInterface();

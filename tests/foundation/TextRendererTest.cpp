@@ -23,6 +23,12 @@ protected:
         s_prop = CreateTextRenderer("DejaVu Sans", 8).release();
         ASSERT_TRUE(platform.m_boxes.empty());
     }
+    static void TearDownTestSuite()
+    {
+        delete s_mono;
+        delete s_prop;
+        s_mono = s_prop = nullptr;
+    }
 
     static TextRenderer *s_mono;
     static TextRenderer *s_prop;

@@ -37,15 +37,23 @@ void DebugOut(char const *format, ...)
     std::fputs(text.c_str(), stderr);
 }
 
+namespace {
+
+void ShowDiagnosticBox(char const *title, char const *format, va_list args)
+{
+    GetPlatform().ShowMessageBox(title, FormatStringV(format, args), MessageBoxButtons::Ok);
+}
+
+} // namespace
+
 void ReleaseWarning(bool condition, char const *format, ...)
 {
     if (condition)
         return;
     va_list args;
     va_start(args, format);
-    std::string const text = FormatStringV(format, args);
+    ShowDiagnosticBox("Warning", format, args);
     va_end(args);
-    GetPlatform().ShowMessageBox("Warning", text, MessageBoxButtons::Ok);
 }
 
 void ReleaseAssert(bool condition, char const *format, ...)
@@ -54,9 +62,8 @@ void ReleaseAssert(bool condition, char const *format, ...)
         return;
     va_list args;
     va_start(args, format);
-    std::string const text = FormatStringV(format, args);
+    ShowDiagnosticBox("Serious Error", format, args);
     va_end(args);
-    GetPlatform().ShowMessageBox("Serious Error", text, MessageBoxButtons::Ok);
     // No destructors or exit handlers: the program's state is not to be trusted.
     std::fflush(nullptr);
     _exit(kFatalExitStatus);

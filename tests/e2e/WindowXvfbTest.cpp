@@ -46,6 +46,15 @@ void Sleep(int milliseconds)
 // An Xvfb server on a display number nobody uses.
 class VirtualDisplay {
 public:
+    ~VirtualDisplay()
+    {
+        // SIGTERM lets Xvfb remove its lock file and socket; SIGKILL would leave them.
+        if (m_server && m_server->Signal(SIGTERM)) {
+            ProcessResult ignored;
+            m_server->Wait(ignored, 5.0);
+        }
+    }
+
     bool Start(std::string const &xvfb)
     {
         for (int number = 70 + getpid() % 50; number < 200; ++number) {
@@ -68,7 +77,7 @@ public:
 
 private:
     std::string m_name;
-    std::unique_ptr<ChildProcess> m_server; // killed with the test
+    std::unique_ptr<ChildProcess> m_server;
 };
 
 // Asks a window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW. Xlib is

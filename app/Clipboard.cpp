@@ -1,15 +1,9 @@
 #include "app/Clipboard.h"
 
 #include "app/Platform.h"
+#include "foundation/Windows1252.h"
 
 namespace {
-
-// Unicode code points of Windows-1252 bytes 0x80..0x9F (0 where the code page has none:
-// those bytes are passed through as the C1 control of the same number).
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
 
 void AppendUtf8(std::string &out, char32_t codePoint)
 {
@@ -73,7 +67,8 @@ std::string EditorBytesToUtf8(std::string_view bytes)
             out.append(bytes.substr(i, length));
             i += length;
         } else {
-            char32_t const mapped = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+            // Bytes the code page leaves unused pass as the C1 control of the same number.
+            char32_t const mapped = Windows1252CodePoint(byte);
             AppendUtf8(out, mapped ? mapped : byte);
             ++i;
         }

@@ -4,6 +4,7 @@
 
 #include "app/Diagnostics.h"
 #include "foundation/FontMatch.h"
+#include "foundation/Windows1252.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,19 +18,9 @@ constexpr int kMinPointSize = 4;
 constexpr int kMaxPointSize = 1000;
 constexpr int kDotsPerInch = 96;
 
-// Unicode code points of Windows-1252 codes 128-159; 0 where the code page has a gap.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 char32_t CodePointOf(int code)
 {
-    if (code >= 128 && code < 160)
-        return kWindows1252High[code - 128];
-    return char32_t(code);
+    return Windows1252CodePoint(static_cast<unsigned char>(code));
 }
 
 struct FreeTypeLibrary {

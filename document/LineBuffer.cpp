@@ -6,11 +6,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
 constexpr size_t kMinimumLineCapacity = 16;
 constexpr size_t kMinimumTableSize = 64;
+// Load blocks from this size on are mapped on their own.
+constexpr size_t kMappedBlockSize = 4 * 1024 * 1024;
 
 void *CheckedRealloc(void *block, size_t size)
 {
@@ -141,7 +144,18 @@ void LineBuffer::RemoveAll()
         FreeLine(At(y));
     m_gapStart = 0;
     m_gapEnd = m_capacity;
+    for (LoadBlock &block : m_loadBlocks)
+        FreeLoadBlock(block);
     m_loadBlocks.clear();
+}
+
+void LineBuffer::FreeLoadBlock(LoadBlock &block)
+{
+    if (block.mapped)
+        munmap(block.data, block.size);
+    else
+        delete[] block.data;
+    block = LoadBlock();
 }
 
 void LineBuffer::SplitLine(int y, int x)
@@ -163,8 +177,20 @@ void LineBuffer::JoinWithNext(int y)
 char *LineBuffer::NewLoadBlock(size_t size)
 {
     // Uninitialised on purpose: pages the file never fills are never touched.
-    m_loadBlocks.emplace_back(new char[size]);
-    return m_loadBlocks.back().get();
+    LoadBlock block;
+    block.size = size;
+    if (size >= kMappedBlockSize) {
+        void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            madvise(mapped, size, MADV_HUGEPAGE);
+            block.data = static_cast<char *>(mapped);
+            block.mapped = true;
+        }
+    }
+    if (!block.data)
+        block.data = new char[size];
+    m_loadBlocks.push_back(block);
+    return block.data;
 }
 
 void LineBuffer::AppendLoadedLine(char const *data, int length)

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -82,5 +81,13 @@ private:
     size_t m_capacity = 0;
     size_t m_gapStart = 0;
     size_t m_gapEnd = 0;
-    std::vector<std::unique_ptr<char[]>> m_loadBlocks;
+    // Load blocks: large ones are mapped directly (with huge pages where the system offers
+    // them: far fewer page faults while reading), small ones come from the heap.
+    struct LoadBlock {
+        char *data = nullptr;
+        size_t size = 0;
+        bool mapped = false;
+    };
+    static void FreeLoadBlock(LoadBlock &block);
+    std::vector<LoadBlock> m_loadBlocks;
 };

@@ -1,0 +1,379 @@
+// Documents of 100 MB (about 2 million lines), with LF and with CR LF line breaks:
+// load time and peak memory, save time (with and without the final fsync), random jumps
+// to a line, and a 100,000-line paste into the middle followed by undo and redo. The
+// same files opened by vim are timed beside them for reference.
+//
+// The files are generated in a temporary directory under /tmp and deleted at exit.
+#include "document/Document.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int64_t kTargetBytes = 100 * 1000 * 1000;
+constexpr int kPastedLines = 100000;
+
+// Deterministic text: lines of 0..100 printable characters, about 50 on average.
+std::string GenerateLines(int64_t targetBytes, bool crlf, int64_t *lineCount)
+{
+    std::mt19937 random(12345);
+    std::string text;
+    text.reserve(static_cast<size_t>(targetBytes + targetBytes / 40));
+    int64_t lines = 0;
+    while (static_cast<int64_t>(text.size()) < targetBytes) {
+        int const length = static_cast<int>(random() % 101);
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>(' ' + random() % 95);
+        text += crlf ? "\r\n" : "\n";
+        ++lines;
+    }
+    *lineCount = lines;
+    return text;
+}
+
+class BenchFiles {
+public:
+    ~BenchFiles()
+    {
+        for (std::string const &path : {m_lf, m_crlf, m_lf + ".out", m_crlf + ".out"})
+            unlink(path.c_str());
+        if (!m_dir.empty())
+            rmdir(m_dir.c_str());
+    }
+
+    std::string const &Path(bool crlf)
+    {
+        if (m_dir.empty()) {
+            char pattern[] = "/tmp/plinket-bench-XXXXXX";
+            char *made = mkdtemp(pattern);
+            if (!made)
+                std::abort();
+            m_dir = made;
+            m_lf = Write("lf.txt", false, &m_lfLines);
+            m_crlf = Write("crlf.txt", true, &m_crlfLines);
+        }
+        return crlf ? m_crlf : m_lf;
+    }
+
+    int64_t Lines(bool crlf) const { return crlf ? m_crlfLines : m_lfLines; }
+
+private:
+    std::string Write(char const *name, bool crlf, int64_t *lines)
+    {
+        std::string const path = m_dir + "/" + name;
+        std::string const text = GenerateLines(kTargetBytes, crlf, lines);
+        FILE *file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+            std::abort();
+        return path;
+    }
+
+    std::string m_dir;
+    std::string m_lf;
+    std::string m_crlf;
+    int64_t m_lfLines = 0;
+    int64_t m_crlfLines = 0;
+};
+
+BenchFiles &Files()
+{
+    static BenchFiles files;
+    return files;
+}
+
+int64_t FileSize(std::string const &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+}
+
+// Resident memory figures of this process in kB, from /proc/self/status.
+int64_t StatusKilobytes(char const *field)
+{
+    FILE *file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return 0;
+    char line[256];
+    int64_t value = 0;
+    size_t const length = std::strlen(field);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1);
+    }
+    std::fclose(file);
+    return value;
+}
+
+// Resets the peak resident size, so that the next peak belongs to what runs next.
+void ResetPeakMemory()
+{
+    int const fd = open("/proc/self/clear_refs", O_WRONLY);
+    if (fd >= 0) {
+        (void)!write(fd, "5", 1);
+        close(fd);
+    }
+}
+
+void LoadOrFail(benchmark::State &state, Document &document, std::string const &path)
+{
+    if (!document.Load(path))
+        state.SkipWithError(("load failed: " + document.GetLoadError()).c_str());
+}
+
+// Started again with this variable set, the program only loads the named file and prints
+// its resident memory before the load and at the peak (kB): a fresh process, whose heap
+// holds nothing freed by earlier runs.
+char const kMeasureVariable[] = "PLINKET_BENCH_MEASURE_LOAD";
+
+struct LoadMeasurementChild {
+    LoadMeasurementChild()
+    {
+        char const *path = std::getenv(kMeasureVariable);
+        if (!path)
+            return;
+        int64_t const before = StatusKilobytes("VmRSS");
+        int lines = 0;
+        {
+            Document document;
+            if (document.Load(path))
+                lines = document.LineCount();
+            std::printf("%lld %lld %lld %d\n", static_cast<long long>(before),
+                        static_cast<long long>(StatusKilobytes("VmHWM")),
+                        static_cast<long long>(StatusKilobytes("VmRSS")), lines);
+        }
+        std::fflush(stdout);
+        _exit(0);
+    }
+} g_loadMeasurementChild;
+
+// Runs the measurement in a fresh copy of this program: {before, peak, after} in kB.
+bool MeasureLoadInFreshProcess(std::string const &path, int64_t out[3])
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string const variable = std::string(kMeasureVariable) + "=" + path;
+    std::vector<char *> environment;
+    for (char **e = environ; *e; ++e)
+        environment.push_back(*e);
+    environment.push_back(const_cast<char *>(variable.c_str()));
+    environment.push_back(nullptr);
+    char const *argv[] = {"/proc/self/exe", nullptr};
+    pid_t pid;
+    bool ok = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char **>(argv), environment.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    if (ok)
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    long long before = 0, peak = 0, after = 0;
+    int lines = 0;
+    ok = ok && std::sscanf(output.c_str(), "%lld %lld %lld %d", &before, &peak, &after, &lines) == 4 && lines > 0;
+    out[0] = before;
+    out[1] = peak;
+    out[2] = after;
+    return ok;
+}
+
+void BM_Load(benchmark::State &state)
+{
+    bool const crlf = state.range(0) != 0;
+    std::string const &path = Files().Path(crlf);
+    double const fileMegabytes = static_cast<double>(FileSize(path)) / 1e6;
+    std::string error;
+    for (auto _ : state) {
+        auto document = std::make_unique<Document>();
+        if (!document->Load(path))
+            error = "load failed: " + document->GetLoadError();
+        else if (document->LineCount() != Files().Lines(crlf) + 1)
+            error = "wrong line count " + std::to_string(document->LineCount());
+        state.PauseTiming(); // not the destruction
+        document.reset();
+        state.ResumeTiming();
+    }
+    int64_t memory[3];
+    if (error.empty() && !MeasureLoadInFreshProcess(path, memory))
+        error = "memory measurement failed";
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double const peakMegabytes = static_cast<double>(memory[1] - memory[0]) * 1024 / 1e6;
+    state.counters["file_MB"] = fileMegabytes;
+    state.counters["peak_MB"] = peakMegabytes;
+    state.counters["peak_per_file"] = peakMegabytes / fileMegabytes;
+    state.counters["resident_MB"] = static_cast<double>(memory[2] - memory[0]) * 1024 / 1e6;
+}
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Writing the bytes out, without the safe rewrite's fsync and rename.
+void BM_SaveBeforeFsync(benchmark::State &state)
+{
+    bool const crlf = state.range(0) != 0;
+    std::string const &path = Files().Path(crlf);
+    Document document;
+    LoadOrFail(state, document, path);
+    std::string const out = path + ".out";
+    for (auto _ : state) {
+        int const fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string buffer;
+        buffer.reserve(1 << 20);
+        bool ok = document.WriteLinesTo([&](std::string_view bytes) {
+            if (buffer.size() + bytes.size() > buffer.capacity()) {
+                if (write(fd, buffer.data(), buffer.size()) != static_cast<ssize_t>(buffer.size()))
+                    return false;
+                buffer.clear();
+            }
+            buffer.append(bytes);
+            return true;
+        });
+        ok = ok && write(fd, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size());
+        close(fd);
+        if (!ok)
+            state.SkipWithError("write failed");
+    }
+    if (FileSize(out) != FileSize(path))
+        state.SkipWithError("saved size differs");
+    unlink(out.c_str());
+}
+BENCHMARK(BM_SaveBeforeFsync)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The full save: temporary file, checked writes, fsync, rename.
+void BM_Save(benchmark::State &state)
+{
+    bool const crlf = state.range(0) != 0;
+    std::string const &path = Files().Path(crlf);
+    Document document;
+    LoadOrFail(state, document, path);
+    int64_t const size = FileSize(path);
+    for (auto _ : state) {
+        if (!document.Save())
+            state.SkipWithError(("save failed: " + document.GetSaveError()).c_str());
+    }
+    if (FileSize(path) != size)
+        state.SkipWithError("saved size differs");
+}
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "GotoLine" around a 2-million-line document: 1,000 random lines per iteration.
+void BM_RandomJumps(benchmark::State &state)
+{
+    Document document;
+    LoadOrFail(state, document, Files().Path(false));
+    std::mt19937 random(99);
+    std::vector<int> targets(1000);
+    for (int &y : targets)
+        y = static_cast<int>(random() % static_cast<unsigned>(document.LineCount()));
+    for (auto _ : state) {
+        for (int y : targets) {
+            document.SetCursor(0, y, false);
+            std::string_view const line = document.GetLine(document.m_cursorY);
+            benchmark::DoNotOptimize(line.empty() ? 0 : line[0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(targets.size()));
+}
+BENCHMARK(BM_RandomJumps);
+
+// 100,000 lines typed in as one paste in the middle of the document, then undone and
+// redone in one step each.
+void BM_PasteUndoRedo(benchmark::State &state)
+{
+    Document document;
+    LoadOrFail(state, document, Files().Path(state.range(0) != 0));
+    int64_t generated = 0;
+    std::string const paste = GenerateLines(kPastedLines * 51, false, &generated);
+    int const originalLines = document.LineCount();
+    using Clock = std::chrono::steady_clock;
+    double pasteSeconds = 0, undoSeconds = 0, redoSeconds = 0;
+    for (auto _ : state) {
+        int x = 0;
+        int y = originalLines / 2;
+        auto const start = Clock::now();
+        document.OpenUndoGroup();
+        for (char c : paste) {
+            document.Insert(x, y, c);
+            if (c == '\n') {
+                x = 0;
+                ++y;
+            } else {
+                ++x;
+            }
+        }
+        document.CloseUndoGroup();
+        auto const pasted = Clock::now();
+        int ux, uy;
+        bool const undone = document.Undo(ux, uy);
+        auto const afterUndo = Clock::now();
+        bool const lengthRestored = document.LineCount() == originalLines;
+        bool const redone = document.Redo(ux, uy);
+        auto const afterRedo = Clock::now();
+        if (!undone || !redone || !lengthRestored || document.LineCount() != originalLines + generated)
+            state.SkipWithError("paste, undo or redo went wrong");
+        pasteSeconds = std::chrono::duration<double>(pasted - start).count();
+        undoSeconds = std::chrono::duration<double>(afterUndo - pasted).count();
+        redoSeconds = std::chrono::duration<double>(afterRedo - afterUndo).count();
+    }
+    state.counters["pasted_lines"] = static_cast<double>(generated);
+    state.counters["paste_ms"] = pasteSeconds * 1000;
+    state.counters["undo_ms"] = undoSeconds * 1000;
+    state.counters["redo_ms"] = redoSeconds * 1000;
+    state.counters["undo_records"] = document.UndoRecordCount();
+}
+BENCHMARK(BM_PasteUndoRedo)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference: vim -u NONE -es +q on the same file.
+void BM_VimOpen(benchmark::State &state)
+{
+    std::string const &path = Files().Path(state.range(0) != 0);
+    char const *vim = access("/usr/bin/vim", X_OK) == 0 ? "/usr/bin/vim" : nullptr;
+    if (!vim) {
+        state.SkipWithError("vim not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        char const *argv[] = {vim, "-u", "NONE", "-es", "+q", path.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid;
+        int status = 0;
+        if (posix_spawn(&pid, vim, &actions, nullptr, const_cast<char **>(argv), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            state.SkipWithError("vim did not run");
+        posix_spawn_file_actions_destroy(&actions);
+    }
+}
+BENCHMARK(BM_VimOpen)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -36,8 +36,11 @@ bool Document::BeginLoad(std::string const &path)
     m_modTime = FileStamp();
     m_path.Set(path);
 
+    // Read the file that saving will write: the normalised full path, not the text as
+    // passed, so that the two can never name different files.
+    std::string const &fullPath = m_path.Full();
     m_loader = std::make_unique<DocumentLoader>();
-    if (!m_loader->Open(path)) {
+    if (!m_loader->Open(fullPath)) {
         m_loadError = m_loader->Error();
         m_loader.reset();
         m_loadState = LoadState::Failed;
@@ -45,7 +48,7 @@ bool Document::BeginLoad(std::string const &path)
         m_lines.InsertLine(0, std::string_view());
         return false;
     }
-    m_readOnly = ::IsReadOnly(path);
+    m_readOnly = ::IsReadOnly(fullPath);
     m_fileSize = m_loader->Stamp().size;
     m_loadState = LoadState::Loading;
     return true;

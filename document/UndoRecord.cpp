@@ -8,6 +8,9 @@
 #include <new>
 #include <utility>
 
+// Histories hold hundreds of thousands of records: keep them small.
+static_assert(sizeof(UndoRecord) <= 40, "UndoRecord grew");
+
 UndoChars::~UndoChars()
 {
     if (!IsInline())

@@ -201,6 +201,23 @@ TEST_F(DocumentLoad, LoadChoosesLanguageAndSetsFileFacts)
     ASSERT_EQ(chdir("/"), 0);
 }
 
+// ".." after a symbolic link: the file read is the file later written, whatever the path says.
+TEST_F(DocumentLoad, LoadAndSaveUseTheSameFileBehindDotDot)
+{
+    std::string const lexical = m_dir.Write("dir/file.txt", "lexical");
+    std::string const physical = m_dir.Write("other/file.txt", "physical");
+    m_dir.Write("other/sub/placeholder", "");
+    ASSERT_EQ(symlink(m_dir.File("other/sub").c_str(), m_dir.File("dir/link").c_str()), 0);
+    Document document;
+    ASSERT_TRUE(document.Load(m_dir.File("dir/link/../file.txt")));
+    std::string const loaded(document.GetLine(0));
+    TypeText(document, 0, 0, "edited ");
+    ASSERT_TRUE(document.Save());
+    std::string const &written = document.GetFullPath();
+    EXPECT_EQ(ReadFileBytes(written), "edited " + loaded);
+    EXPECT_EQ(ReadFileBytes(written == lexical ? physical : lexical), written == lexical ? "physical" : "lexical");
+}
+
 // Two documents on one file: a failed load of the second must not end the first's watch.
 TEST_F(DocumentLoad, FailedLoadLeavesOtherWatchesAlone)
 {

@@ -10,6 +10,7 @@ bool FileSearcher::Open(std::string const &path)
     m_lineNumber = 0;
     m_matchCount = 0;
     m_linesBefore = 0;
+    m_regex = nullptr;
     if (!m_reader.Open(path)) {
         m_error = "Couldn't open file " + path;
         return false;
@@ -28,6 +29,12 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
 {
     if (!m_reader.IsOpen() || Failed())
         return false;
+    // The positions kept between calls belong to one pattern's way of searching.
+    if (m_regex && m_regex != &regex) {
+        m_error = "Search stopped in " + m_path + ": the pattern changed during the search";
+        return false;
+    }
+    m_regex = &regex;
     for (;;) {
         if (!m_haveBlock) {
             if (!m_reader.NextBlock()) {

@@ -28,6 +28,7 @@ public:
 
     // Moves to the next match. False at the end of the file, and when the search has to stop
     // (a matching error such as the match limit, or a read error): Failed() and Error() tell.
+    // One file is searched with one pattern throughout.
     bool FindMatch(SearchRegex const &regex, bool wholeWord);
 
     bool Failed() const { return !m_error.empty(); }
@@ -53,6 +54,7 @@ private:
     std::string m_path;
     std::string m_error;
     bool m_haveBlock = false;
+    SearchRegex const *m_regex = nullptr; // the pattern of this file's search
 
     // Within the current block.
     BlockLine m_line;        // the line being searched

@@ -236,3 +236,20 @@ TEST(SearchFileSearcher, FindsWhatTheReplacerReplaces)
         EXPECT_EQ(static_cast<size_t>(replacer.Replacements()), found) << c.pattern;
     }
 }
+
+TEST(SearchFileSearcher, OnePatternPerFile)
+{
+    TempDir dir;
+    std::string const path = dir.Write("two.txt", "ab ab\nab\n");
+    auto literal = Regex("ab", SearchPlainText);
+    auto regex = Regex("a.");
+    FileSearcher searcher;
+    ASSERT_TRUE(searcher.Open(path));
+    ASSERT_TRUE(searcher.FindMatch(*literal, false));
+    EXPECT_FALSE(searcher.FindMatch(*regex, false));
+    EXPECT_TRUE(searcher.Failed());
+    // A new file may use another pattern.
+    ASSERT_TRUE(searcher.Open(path));
+    EXPECT_TRUE(searcher.FindMatch(*regex, false));
+    EXPECT_FALSE(searcher.Failed());
+}

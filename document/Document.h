@@ -176,6 +176,9 @@ public:
     bool m_selecting = false;
     int m_anchorX = -1;
     int m_anchorY = -1;
+    // Open "StartUndoGroup" commands (document/EditUndoGroup.h): only the outermost
+    // "EndUndoGroup" closes the group.
+    int m_undoGroupDepth = 0;
 
 private:
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.

@@ -1,0 +1,139 @@
+// Operations on whole selected lines: indent, unindent, comment toggling, trailing white
+// space. Each is one undo step.
+#include "document/DocumentEditing.h"
+
+#include "document/Document.h"
+#include "document/EditUndoGroup.h"
+#include "document/EditingText.h"
+#include "syntax/HighlighterLanguage.h"
+
+#include <algorithm>
+
+namespace {
+
+void InsertString(Document &doc, int x, int y, std::string_view text)
+{
+    for (char c : text)
+        doc.Insert(x++, y, c);
+}
+
+void DeleteChars(Document &doc, int x, int y, int count)
+{
+    for (int i = 0; i < count; ++i)
+        doc.Delete(x, y);
+}
+
+// The last line a block operation touches: a selection ending at index 0 of a line leaves
+// that line out.
+int LastBlockLine(int y0, int x1, int y1)
+{
+    return x1 == 0 && y1 > y0 ? y1 - 1 : y1;
+}
+
+} // namespace
+
+std::string_view LineCommentMarker(Document const &doc)
+{
+    HighlighterLanguage const *language = doc.GetLanguage();
+    HighlightToken const *marker = language ? language->GetLineComment() : nullptr;
+    return marker ? std::string_view(marker->m_text) : std::string_view();
+}
+
+void IndentBlock(Document &doc)
+{
+    if (!IsBlockSelection(doc))
+        return;
+    int x0, y0, x1, y1;
+    doc.GetSelection(x0, y0, x1, y1);
+    EditUndoGroup group(doc);
+
+    int const last = doc.LineCount() - 1;
+    int endX = 0;
+    int endY = y1;
+    bool endAtLineEnd = false;
+    if (x1 != 0) {
+        if (y1 != last)
+            endY = y1 + 1;
+        else
+            endAtLineEnd = true;
+    }
+    std::string const indent = doc.GetSetting("TabsAsSpaces") ? std::string(static_cast<size_t>(doc.GetTabSize()), ' ')
+                                                              : std::string("\t");
+    int const lastIndented = endAtLineEnd ? endY : endY - 1;
+    for (int y = y0; y <= lastIndented; ++y) {
+        if (doc.LineLength(y) > 0)
+            InsertString(doc, 0, y, indent);
+    }
+    if (endAtLineEnd)
+        endX = doc.LineLength(endY);
+
+    doc.m_anchorX = 0;
+    doc.m_anchorY = y0;
+    doc.m_cursorX = endX;
+    doc.m_cursorY = endY;
+    doc.m_selecting = !(endX == 0 && endY == y0);
+}
+
+void UnindentBlock(Document &doc)
+{
+    int x0, y0, x1, y1;
+    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+        return;
+    EditUndoGroup group(doc);
+    doc.m_anchorX = x0;
+    doc.m_anchorY = y0;
+    doc.m_cursorX = x1;
+    doc.m_cursorY = y1;
+
+    int const tabSize = doc.GetTabSize();
+    for (int y = y0; y <= LastBlockLine(y0, x1, y1); ++y) {
+        std::string_view const line = doc.GetLine(y);
+        if (!line.empty() && line[0] == '\t') {
+            doc.Delete(0, y);
+            continue;
+        }
+        int spaces = 0;
+        while (spaces < tabSize && spaces < static_cast<int>(line.size()) && line[static_cast<size_t>(spaces)] == ' ')
+            ++spaces;
+        DeleteChars(doc, 0, y, spaces);
+    }
+    doc.m_anchorX = 0;
+    if (doc.m_cursorX != 0)
+        doc.m_cursorX = doc.LineLength(doc.m_cursorY);
+    ClampSelectionEnds(doc);
+}
+
+void ToggleComment(Document &doc)
+{
+    std::string_view const marker = LineCommentMarker(doc);
+    int x0, y0, x1, y1;
+    if (marker.empty() || !doc.GetSelection(x0, y0, x1, y1))
+        return;
+    EditUndoGroup group(doc);
+    int const lastLine = LastBlockLine(y0, x1, y1);
+    auto beginsWithMarker = [&](int y) { return doc.GetLine(y).substr(0, marker.size()) == marker; };
+
+    if (beginsWithMarker(y0)) {
+        for (int y = y0; y <= lastLine; ++y) {
+            if (!beginsWithMarker(y))
+                continue;
+            DeleteChars(doc, 0, y, static_cast<int>(marker.size()));
+            if (doc.GetChar(0, y) == ' ')
+                doc.Delete(0, y);
+        }
+    } else {
+        std::string const prefix = std::string(marker) + ' ';
+        for (int y = y0; y <= lastLine; ++y)
+            InsertString(doc, 0, y, prefix);
+    }
+    ClampSelectionEnds(doc);
+}
+
+void RemoveTrailingSpaceEdit(Document &doc)
+{
+    EditUndoGroup group(doc);
+    int const count = doc.LineCount();
+    for (int y = 0; y < count; ++y)
+        doc.RemoveLineTrailingSpace(y);
+    ClampSelectionEnds(doc);
+}

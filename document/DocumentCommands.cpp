@@ -1,0 +1,183 @@
+#include "document/DocumentCommands.h"
+
+#include "app/CommandArguments.h"
+#include "app/CommandReceiver.h"
+#include "app/CommandSender.h"
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "document/EditUndoGroup.h"
+#include "syntax/LanguageList.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+using Handler = void (*)(Document &doc, char const *argument);
+using Query = char *(*)(Document &doc);
+
+struct Command {
+    char const *name;
+    Handler run;
+};
+
+struct QueryCommand {
+    char const *name;
+    Query run;
+};
+
+bool Select(char const *argument)
+{
+    return GetBoolArg(argument, "select");
+}
+
+// Undo and Redo show where the change happened. A line-ending change alone reports no
+// position, so the cursor stays where it is.
+void UndoOrRedo(Document &doc, bool redo)
+{
+    int x = doc.m_cursorX;
+    int y = doc.m_cursorY;
+    if (!(redo ? doc.Redo(x, y) : doc.Undo(x, y)))
+        return;
+    doc.m_desiredColumn = -1;
+    doc.SetCursor(x, y, false);
+    RequestScrollHint(doc, 0.1f);
+}
+
+void SetHighlighter(Document &doc, char const *argument)
+{
+    if (!argument)
+        return;
+    if (strcasecmp(argument, "none") == 0) {
+        doc.SetLanguage(nullptr);
+        return;
+    }
+    if (HighlighterLanguage *language = LanguageByName(argument))
+        doc.SetLanguage(language);
+}
+
+void SetCursorPos(Document &doc, char const *argument)
+{
+    doc.m_desiredColumn = -1;
+    doc.SetCursor(GetIntArg(argument, "x", 0), GetIntArg(argument, "y", 0), Select(argument));
+}
+
+void ToggleColumnMode(Document &doc)
+{
+    doc.m_columnMode = !doc.m_columnMode;
+    // Outside column mode no position lies in virtual space.
+    ClampSelectionEnds(doc);
+}
+
+// Movements after the "Cursor" prefix.
+constexpr Command kCursorCommands[] = {
+    {"Up", [](Document &d, char const *a) { CursorUp(d, Select(a)); }},
+    {"Down", [](Document &d, char const *a) { CursorDown(d, Select(a)); }},
+    {"Left", [](Document &d, char const *a) { CursorLeft(d, Select(a)); }},
+    {"Right", [](Document &d, char const *a) { CursorRight(d, Select(a)); }},
+    {"WordLeft", [](Document &d, char const *a) { CursorWordLeft(d, Select(a)); }},
+    {"WordRight", [](Document &d, char const *a) { CursorWordRight(d, Select(a)); }},
+    {"Home", [](Document &d, char const *a) { CursorHome(d, Select(a)); }},
+    {"End", [](Document &d, char const *a) { CursorEnd(d, Select(a)); }},
+    {"Top", [](Document &d, char const *a) { CursorTop(d, Select(a)); }},
+    {"Bottom", [](Document &d, char const *a) { CursorBottom(d, Select(a)); }},
+};
+
+// Queries after the "Get" prefix.
+constexpr QueryCommand kGetCommands[] = {
+    {"Filename", [](Document &d) { return CommandResultText(d.GetFullPath()); }},
+    {"SelectionBlock", [](Document &d) { return CommandResultText(GetSelectedText(d)); }},
+    {"WordAtCursor", [](Document &d) { return CommandResultText(d.GetWordAtCursor(d.m_cursorX, d.m_cursorY)); }},
+    {"CursorX", [](Document &d) { return IntToString(d.m_cursorX); }},
+    {"CursorY", [](Document &d) { return IntToString(d.m_cursorY); }},
+    {"TabsAsSpaces", [](Document &d) { return CommandResultText(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }},
+    {"TabSize", [](Document &d) { return IntToString(d.GetTabSize()); }},
+};
+
+// Settings after the "Set" prefix.
+constexpr Command kSetCommands[] = {
+    {"Highlighter", SetHighlighter},
+    {"CursorPos", SetCursorPos},
+};
+
+constexpr Command kCommands[] = {
+    {"IndentBlock", [](Document &d, char const *) { IndentBlock(d); }},
+    {"UnindentBlock", [](Document &d, char const *) { UnindentBlock(d); }},
+    {"Cut", [](Document &d, char const *) { Cut(d); }},
+    {"Copy", [](Document &d, char const *) { Copy(d); }},
+    {"DeleteSelection", [](Document &d, char const *) { DeleteSelection(d); }},
+    {"Replace", [](Document &d, char const *a) { Replace(d, a ? a : ""); }},
+    {"ToggleColumnMode", [](Document &d, char const *) { ToggleColumnMode(d); }},
+    {"Insert", [](Document &d, char const *a) { if (a) InsertText(d, a); }},
+    {"Paste", [](Document &d, char const *) { Paste(d); }},
+    {"Redo", [](Document &d, char const *) { UndoOrRedo(d, true); }},
+    {"Save", [](Document &d, char const *) { d.SaveCommand(); }},
+    {"SelectAll", [](Document &d, char const *) { SelectAll(d); }},
+    {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }},
+    {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
+    {"GotoBookmark", [](Document &d, char const *) { GotoBookmark(d); }},
+    {"GotoDefinition",
+     [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
+    {"GotoLine", [](Document &d, char const *a) { GotoLine(d, a); }},
+    // The command line's answer to the question "GotoLine" asked.
+    {"TakeInputResponse", [](Document &d, char const *a) { GotoLine(d, a ? a : ""); }},
+    {"ToggleComment", [](Document &d, char const *) { ToggleComment(d); }},
+    {"ToggleOverwrite", [](Document &d, char const *) { d.m_overwrite = !d.m_overwrite; }},
+    {"ReformatParagraph", [](Document &d, char const *) { ReformatParagraph(d); }},
+    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(1); }},
+    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(0); }},
+    {"Print", [](Document &d, char const *) { PrintDocument(d); }},
+    {"MakeWritable", [](Document &d, char const *) { d.MakeWritable(); }},
+    {"StartUndoGroup", [](Document &d, char const *) { StartCommandUndoGroup(d); }},
+    {"EndUndoGroup", [](Document &d, char const *) { EndCommandUndoGroup(d); }},
+    {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }},
+};
+
+template <typename Entry, size_t N>
+Entry const *Find(Entry const (&table)[N], char const *name)
+{
+    for (Entry const &entry : table) {
+        if (strcasecmp(entry.name, name) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool HasPrefix(char const *command, char const *prefix, char const *&rest)
+{
+    size_t const length = strlen(prefix);
+    if (strncasecmp(command, prefix, length) != 0)
+        return false;
+    rest = command + length;
+    return true;
+}
+
+} // namespace
+
+char *HandleDocumentCommand(Document &doc, char const *command, char const *argument)
+{
+    if (!command)
+        return nullptr;
+    char const *rest = nullptr;
+    if (HasPrefix(command, "Cursor", rest)) {
+        Command const *entry = Find(kCursorCommands, rest);
+        if (!entry)
+            return nullptr;
+        entry->run(doc, argument);
+        return CommandNothing();
+    }
+    if (HasPrefix(command, "Get", rest)) {
+        QueryCommand const *entry = Find(kGetCommands, rest);
+        return entry ? entry->run(doc) : CommandNothing();
+    }
+    if (HasPrefix(command, "Set", rest)) {
+        if (Command const *entry = Find(kSetCommands, rest))
+            entry->run(doc, argument);
+        return CommandNothing();
+    }
+    Command const *entry = Find(kCommands, command);
+    if (!entry)
+        return nullptr;
+    entry->run(doc, argument);
+    return CommandNothing();
+}

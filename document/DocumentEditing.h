@@ -1,0 +1,78 @@
+// The document's editing operations: cursor movement, typing, selections and the
+// clipboard, block operations, paragraph reformatting and navigation. They work on a
+// Document through its public interface; the text command table that reaches them is in
+// document/DocumentCommands.h.
+//
+// Every compound operation is one undo step: it runs inside an EditUndoGroup, which joins
+// a group that is already open (a script's, a macro's, a replace-all's) instead of ending it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class Document;
+class DocView;
+
+// ---- Cursor movement (select: extend the selection instead of dropping it)
+bool CursorLeft(Document &doc, bool select);  // false at the start of the document
+bool CursorRight(Document &doc, bool select); // false at the end (outside column mode)
+void CursorUp(Document &doc, bool select);
+void CursorDown(Document &doc, bool select);
+void CursorWordLeft(Document &doc, bool select);
+void CursorWordRight(Document &doc, bool select);
+void CursorHome(Document &doc, bool select);
+void CursorEnd(Document &doc, bool select);
+void CursorTop(Document &doc, bool select);
+void CursorBottom(Document &doc, bool select);
+
+// ---- Typing
+// One typed character: backspace (8), tab (9), Enter (13; a line feed counts as Enter),
+// delete (127) or any other byte. A column cursor types on all of its lines.
+void InsertChar(Document &doc, char ch);
+// Text at the cursor, every byte kept; stacked as a rectangle in column mode.
+void InsertText(Document &doc, std::string_view text);
+
+// ---- Selection and clipboard
+void DeleteSelection(Document &doc);
+std::string GetSelectedText(Document const &doc);
+// Characters in the selection; a line break counts 1, or 2 in a CR LF document unless
+// countBreakAsOne is set.
+long long SelectionLength(Document const &doc, bool countBreakAsOne);
+// False (with a status-bar error) when the clipboard did not take the text.
+bool Copy(Document &doc);
+// Deletes the selection only once the clipboard holds it.
+void Cut(Document &doc);
+void Paste(Document &doc);
+void Replace(Document &doc, std::string_view text);
+void SelectAll(Document &doc);
+// A selection that Tab indents: not a column cursor, and starting at index 0 or
+// spanning lines.
+bool IsBlockSelection(Document const &doc);
+
+// ---- Block operations
+void IndentBlock(Document &doc);
+void UnindentBlock(Document &doc);
+void ToggleComment(Document &doc);
+void ReformatParagraph(Document &doc);
+// Trailing white space off every line, as one undo step (joining an open group).
+void RemoveTrailingSpaceEdit(Document &doc);
+
+// ---- Navigation and output
+// nullptr asks for the line on the command line.
+void GotoLine(Document &doc, char const *argument);
+void GotoBookmark(Document &doc);
+void ToggleBookmark(Document &doc);
+void PrintDocument(Document &doc);
+
+// ---- Helpers shared by the operations
+// The language's line-comment marker, or empty.
+std::string_view LineCommentMarker(Document const &doc);
+// Puts the anchor and the cursor back inside the text after an edit shortened lines.
+void ClampSelectionEnds(Document &doc);
+
+// The scroll hint: asks the document's view to bring the cursor into sight on its next
+// frame, with the given lead-ahead fraction. The view installs the handler.
+using ScrollHintHandler = std::function<void(DocView *view, float leadAhead)>;
+void SetScrollHintHandler(ScrollHintHandler handler);
+void RequestScrollHint(Document const &doc, float leadAhead);

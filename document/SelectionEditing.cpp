@@ -1,0 +1,250 @@
+// Selections in stream and column mode: deleting, extracting, measuring, the clipboard,
+// paste and replace, select-all.
+#include "document/DocumentEditing.h"
+
+#include "app/Clipboard.h"
+#include "document/Document.h"
+#include "document/EditUndoGroup.h"
+#include "gui/StatusMessages.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct Bounds {
+    int x0, y0, x1, y1;
+};
+
+// The selection with both ends inside the text (a stream selection may still hold
+// virtual-space positions from column mode).
+bool StreamBounds(Document const &doc, Bounds &b)
+{
+    if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
+        return false;
+    b.x0 = std::min(b.x0, doc.LineLength(b.y0));
+    b.x1 = std::min(b.x1, doc.LineLength(b.y1));
+    return true;
+}
+
+// The rectangle's display columns, left edge first.
+void ColumnEdges(Document const &doc, Bounds const &b, int &c0, int &c1)
+{
+    int const tabSize = doc.GetTabSize();
+    c0 = doc.CharToColumn(b.x0, b.y0, tabSize);
+    c1 = doc.CharToColumn(b.x1, b.y1, tabSize);
+    if (c1 < c0)
+        std::swap(c0, c1);
+}
+
+void DeleteColumnSelection(Document &doc, Bounds const &b)
+{
+    int c0 = 0, c1 = 0;
+    ColumnEdges(doc, b, c0, c1);
+    int const tabSize = doc.GetTabSize();
+    for (int y = b.y0; y <= b.y1; ++y) {
+        int intoTab = 0;
+        int const d = doc.ColumnToChar(c0, y, tabSize, &intoTab);
+        int const length = doc.LineLength(y);
+        if (d >= length)
+            continue;
+        int const end = std::min(doc.ColumnToChar(c1, y, tabSize), length);
+        for (int i = d; i < end; ++i)
+            doc.Delete(d, y);
+        // A tab cut in two leaves spaces for its left part, so the text before the
+        // rectangle keeps its columns.
+        if (end > d) {
+            for (int i = 0; i < intoTab; ++i)
+                doc.Insert(d, y, ' ');
+        }
+    }
+}
+
+void DeleteStreamSelection(Document &doc, Bounds const &b)
+{
+    long long count = SelectionLength(doc, true);
+    for (; count > 0; --count) {
+        if (doc.Delete(b.x0, b.y0) == Document::kNothingDeleted)
+            break;
+    }
+}
+
+std::string ColumnText(Document const &doc, Bounds const &b)
+{
+    int c0 = 0, c1 = 0;
+    ColumnEdges(doc, b, c0, c1);
+    int const tabSize = doc.GetTabSize();
+    char const *separator = doc.GetLineEnding() == 1 ? "\r\n" : "\n";
+    std::string text;
+    for (int y = b.y0; y <= b.y1; ++y) {
+        std::string row(static_cast<size_t>(c1 - c0), ' ');
+        std::string_view const line = doc.GetLine(y);
+        int column = 0;
+        for (size_t i = 0; i < line.size() && column < c1; ++i) {
+            if (line[i] == '\t') {
+                column += tabSize - column % tabSize; // its span shows as spaces
+                continue;
+            }
+            if (column >= c0)
+                row[static_cast<size_t>(column - c0)] = line[i];
+            ++column;
+        }
+        if (y > b.y0)
+            text += separator;
+        text += row;
+    }
+    return text;
+}
+
+std::string StreamText(Document const &doc, Bounds const &b)
+{
+    char const *separator = doc.GetLineEnding() == 1 ? "\r\n" : "\n";
+    std::string text;
+    text.reserve(static_cast<size_t>(std::min<long long>(SelectionLength(doc, false), INT_MAX)));
+    for (int y = b.y0; y <= b.y1; ++y) {
+        std::string_view line = doc.GetLine(y);
+        size_t const from = y == b.y0 ? static_cast<size_t>(b.x0) : 0;
+        size_t const to = y == b.y1 ? static_cast<size_t>(b.x1) : line.size();
+        if (y > b.y0)
+            text += separator;
+        text.append(line.substr(from, to - from));
+    }
+    return text;
+}
+
+// Paste and Replace: the text goes where the selection was.
+void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
+{
+    EditUndoGroup group(doc);
+    int const cursorX = doc.m_cursorX;
+    int const cursorY = doc.m_cursorY;
+    int x0, y0, x1, y1;
+    bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
+    if (doc.m_selecting && (hasSelection || !onlyNonEmptySelection))
+        DeleteSelection(doc);
+    InsertText(doc, text);
+    if (doc.m_columnMode)
+        doc.SetCursor(cursorX, cursorY, false);
+}
+
+} // namespace
+
+void ClampSelectionEnds(Document &doc)
+{
+    int x = doc.m_cursorX;
+    int y = doc.m_cursorY;
+    doc.ClampPosition(x, y);
+    doc.m_cursorX = x;
+    doc.m_cursorY = y;
+    if (doc.m_anchorY >= 0) {
+        x = doc.m_anchorX;
+        y = doc.m_anchorY;
+        doc.ClampPosition(x, y);
+        doc.m_anchorX = x;
+        doc.m_anchorY = y;
+    }
+    if (doc.m_anchorX == doc.m_cursorX && doc.m_anchorY == doc.m_cursorY)
+        doc.m_selecting = false;
+}
+
+void DeleteSelection(Document &doc)
+{
+    Bounds b{};
+    if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
+        return;
+    EditUndoGroup group(doc);
+    if (doc.m_columnMode) {
+        DeleteColumnSelection(doc, b);
+    } else {
+        StreamBounds(doc, b);
+        DeleteStreamSelection(doc, b);
+    }
+    doc.m_selecting = false;
+    doc.SetCursor(b.x0, b.y0, false);
+}
+
+std::string GetSelectedText(Document const &doc)
+{
+    Bounds b{};
+    if (doc.m_columnMode) {
+        if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
+            return std::string();
+        return ColumnText(doc, b);
+    }
+    if (!StreamBounds(doc, b))
+        return std::string();
+    return StreamText(doc, b);
+}
+
+long long SelectionLength(Document const &doc, bool countBreakAsOne)
+{
+    Bounds b{};
+    if (doc.m_columnMode) {
+        if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
+            return 0;
+        return static_cast<long long>(b.y1 - b.y0 + 1) * std::max(b.x1 - b.x0, 0);
+    }
+    if (!StreamBounds(doc, b))
+        return 0;
+    int const breakLength = countBreakAsOne || doc.GetLineEnding() != 1 ? 1 : 2;
+    if (b.y0 == b.y1)
+        return b.x1 - b.x0;
+    long long length = doc.LineLength(b.y0) - b.x0 + breakLength;
+    for (int y = b.y0 + 1; y < b.y1; ++y)
+        length += doc.LineLength(y) + breakLength;
+    return length + b.x1;
+}
+
+bool Copy(Document &doc)
+{
+    int x0, y0, x1, y1;
+    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+        return false;
+    if (!SetClipboardText(GetSelectedText(doc))) {
+        ShowError("Couldn't put the selection on the clipboard");
+        return false;
+    }
+    return true;
+}
+
+void Cut(Document &doc)
+{
+    if (Copy(doc))
+        DeleteSelection(doc);
+}
+
+void Paste(Document &doc)
+{
+    std::string text;
+    if (!GetClipboardText(text))
+        return; // nothing to paste: the selection stays too
+    PutText(doc, text, false);
+}
+
+void Replace(Document &doc, std::string_view text)
+{
+    PutText(doc, text, true);
+}
+
+void SelectAll(Document &doc)
+{
+    doc.m_desiredColumn = -1;
+    doc.SetCursor(0, 0, false);
+    int const last = doc.LineCount() - 1;
+    if (!doc.m_columnMode) {
+        doc.SetCursor(doc.LineLength(last), last, true);
+        return;
+    }
+    int longest = 0;
+    for (int y = 0; y <= last; ++y)
+        longest = std::max(longest, doc.LineLength(y));
+    doc.SetCursor(longest, last, true);
+}
+
+bool IsBlockSelection(Document const &doc)
+{
+    int x0, y0, x1, y1;
+    if (!doc.GetSelection(x0, y0, x1, y1) || doc.IsColumnCursor())
+        return false;
+    return x0 == 0 || y1 > y0;
+}

@@ -182,7 +182,11 @@ long long SelectionLength(Document const &doc, bool countBreakAsOne)
     if (doc.m_columnMode) {
         if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
             return 0;
-        return static_cast<long long>(b.y1 - b.y0 + 1) * std::max(b.x1 - b.x0, 0);
+        // Measured in display columns, as the rectangle is copied: tabs and virtual
+        // space make character indices differ from line to line.
+        int c0 = 0, c1 = 0;
+        ColumnEdges(doc, b, c0, c1);
+        return static_cast<long long>(b.y1 - b.y0 + 1) * (c1 - c0);
     }
     if (!StreamBounds(doc, b))
         return 0;

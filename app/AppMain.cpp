@@ -1,13 +1,17 @@
 #include "app/AppMain.h"
 
+#include "app/AppWindow.h"
 #include "app/CloseSignals.h"
 #include "app/Diagnostics.h"
 #include "app/ExitRequest.h"
 #include "app/FramePacer.h"
 #include "app/HighResTime.h"
+#include "app/InputManager.h"
 #include "app/Platform.h"
 #include "app/PostedCommands.h"
 #include "app/Profiler.h"
+#include "app/SingleInstance.h"
+#include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TextRenderer.h"
@@ -29,6 +33,7 @@ struct FrameLoopState {
     double nextProfilerFlush = 0.0;
     double profilerPeriod = 1.0;
     bool exitLatched = false;
+    bool windowActive = true; // as last seen; the file watcher rests while inactive
 };
 
 FrameLoopState &Loop()
@@ -44,6 +49,70 @@ void CreateFonts()
         return;
     SetPropFont(CreateTextRenderer(prefs->GetStringValue("PropFontName"), prefs->GetInt("PropFontSize")));
     SetMainFont(CreateTextRenderer(prefs->GetStringValue("MainFontName"), prefs->GetInt("MainFontSize")));
+}
+
+// The window opens where it was at the end of the previous run.
+void CreateMainWindow()
+{
+    WidgetHistory *history = GetWidgetHistory();
+    auto remembered = [history](char const *name, int defaultValue) {
+        return history ? history->GetInt(name, defaultValue) : defaultValue;
+    };
+    CreateAppWindow(remembered("MainWindowLeft", 90), remembered("MainWindowTop", 50),
+                    remembered("MainWindowWidth", 800), remembered("MainWindowHeight", 600),
+                    remembered("MainWindowMaximised", 0) != 0);
+}
+
+void RememberWindowPlacement()
+{
+    AppWindow *window = GetAppWindow();
+    WidgetHistory *history = GetWidgetHistory();
+    if (!window || !history)
+        return;
+    history->SetInt("MainWindowMaximised", window->IsMaximised() ? 1 : 0);
+    if (!window->IsMaximised()) {
+        history->SetInt("MainWindowLeft", window->GetLeft());
+        history->SetInt("MainWindowTop", window->GetTop());
+        history->SetInt("MainWindowWidth", window->GetWidth());
+        history->SetInt("MainWindowHeight", window->GetHeight());
+    }
+}
+
+// The window-system half of a frame: input, close requests, activation, hand-overs.
+void AdvanceWindow()
+{
+    ProfileScope section("InputManagerAdvance");
+    InputManager *input = GetInputManager();
+    if (input)
+        input->Advance();
+    else
+        GetPlatform().PumpEvents();
+    if (GetPlatform().TakeCloseRequest() || TakeCloseSignal())
+        RequestAppExit();
+
+    bool const active = input ? input->IsWindowActive() : true;
+    if (active != Loop().windowActive) {
+        Loop().windowActive = active;
+        FileUpdateWatcher::SetSuspended(!active);
+    }
+
+    PollInstanceListener([](std::string const &path) {
+        if (AppWindow *window = GetAppWindow())
+            window->HandleFileOpenEvent(path);
+    });
+}
+
+// Until the widget tree draws the window, the frame is the window's background with the
+// program's name, so that the window is never left undrawn.
+void DrawEmptyFrame(Bitmap &frame)
+{
+    frame.RectFill(0, 0, frame.Width(), frame.Height(), MakePixel(0x40, 0x48, 0x50));
+    if (TextRenderer const *font = GetPropFont()) {
+        char const *title = "Code Plinket";
+        int const x = (frame.Width() - TextWidth(font, title)) / 2;
+        int const y = (frame.Height() - font->GetCharHeight()) / 2;
+        DrawTextInBitmap(font, frame, MakePixel(0xd0, 0xd8, 0xe0), x, y, title, 9999);
+    }
 }
 
 // Documents take their language and its settings from the loaded language definitions.
@@ -62,8 +131,10 @@ void StartUp(std::string const &)
     GetFramePacer().ResetCounter();
     CreateSettingsServices();
     InitialiseResourceManager();
+    CreateMainWindow();
     CreateFonts();
     LoadLanguagesForDocuments();
+    ReleaseAssert(FileUpdateWatcher::Initialise(), "FileUpdateWatcher::Initialise couldn't create thread");
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
     CreatePythonInterface();
@@ -72,7 +143,10 @@ void StartUp(std::string const &)
 
 void ShutDown()
 {
+    RememberWindowPlacement();
     SaveSettingsServices();
+    FileUpdateWatcher::Shutdown();
+    StopInstanceListener();
 }
 
 void MeasureFrameDuration()
@@ -102,12 +176,7 @@ void FlushProfilerEachSecond()
 
 void AdvanceFrame()
 {
-    {
-        ProfileScope section("InputManagerAdvance");
-        GetPlatform().PumpEvents();
-        if (GetPlatform().TakeCloseRequest() || TakeCloseSignal())
-            RequestAppExit();
-    }
+    AdvanceWindow();
     DispatchPostedCommands();
     MeasureFrameDuration();
     // Without a GUI to ask about unsaved work, an exit request ends the loop at once.
@@ -122,9 +191,13 @@ void RenderFrame()
     SetProfilerRendering(true);
     ProfileBegin("Render");
     double const now = GetHighResTime();
-    if (pacer.ShouldDraw(now, false)) {
-        ProfileScope flip("Flip");
+    InputManager const *input = GetInputManager();
+    AppWindow *window = GetAppWindow();
+    if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
+        DrawEmptyFrame(window->GetBackBuffer());
         pacer.FrameDrawn(now);
+        ProfileScope flip("Flip");
+        window->Flip();
     }
     pacer.FrameEnded();
     SetProfilerRendering(false);

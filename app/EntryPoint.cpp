@@ -7,6 +7,8 @@
 #include "app/Diagnostics.h"
 #include "app/Platform.h"
 #include "app/ProgramPaths.h"
+#include "app/SdlPlatform.h"
+#include "app/SingleInstance.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -23,7 +25,7 @@ int ShowHelp()
     std::fputs(UsageText(), stdout);
     std::fflush(stdout);
     // Started from a desktop launcher nobody sees standard output: show it in a box too.
-    if (!isatty(STDOUT_FILENO) && !isatty(STDIN_FILENO))
+    if (!isatty(STDOUT_FILENO) && !isatty(STDIN_FILENO) && InitialiseSdlPlatform())
         GetPlatform().ShowMessageBox("Code Plinket command line help", UsageText(), MessageBoxButtons::Ok);
     return kExitNormal;
 }
@@ -50,6 +52,9 @@ int RunCodePlinket(int argc, char **argv)
     if (commandLine.action == CommandLine::Action::BadUsage)
         return ShowBadUsage(commandLine.problem);
 
+    // Message boxes work from here on; without SDL the headless platform answers.
+    InitialiseSdlPlatform();
+
     std::string homeError;
     bool const haveHome = ResolveHomeDirectory(homeError);
     ReleaseAssert(haveHome, "%s", homeError.c_str());
@@ -68,6 +73,21 @@ int RunCodePlinket(int argc, char **argv)
             return kExitMissingFile;
         }
     }
+
+    if (!file.empty() && !commandLine.newInstance) {
+        switch (HandOffToRunningInstance(file)) {
+        case HandOffResult::HandedOff:
+            return kExitNormal;
+        case HandOffResult::Failed:
+            // Better a second window than a file the user asked for and never saw.
+            DebugOut("The running instance did not take '%s'; opening it here\n", file.c_str());
+            return AppMain(file);
+        case HandOffResult::NoInstance:
+            break;
+        }
+    }
+    if (!commandLine.newInstance)
+        StartInstanceListener();
 
     return AppMain(file);
 }

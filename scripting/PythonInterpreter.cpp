@@ -24,9 +24,24 @@ bool ReportStatus(PyStatus const &status, char const *what)
     return false;
 }
 
+// Python would set the process's LC_CTYPE from the environment (and coerce a C locale to
+// C.UTF-8), changing how the whole editor classifies bytes and how X11 receives the window
+// title. Keep the locale alone and let Python use UTF-8 whatever it is.
+bool PreInitialise()
+{
+    PyPreConfig preconfig;
+    PyPreConfig_InitPythonConfig(&preconfig);
+    preconfig.configure_locale = 0;
+    preconfig.coerce_c_locale = 0;
+    preconfig.utf8_mode = 1;
+    return ReportStatus(Py_PreInitialize(&preconfig), "Python pre-initialisation");
+}
+
 // Py_InitializeFromConfig without the site module and without Python's signal handlers.
 bool InitialiseFromConfig()
 {
+    if (!PreInitialise())
+        return false;
     PyConfig config;
     PyConfig_InitPythonConfig(&config);
     config.site_import = 0;

@@ -270,7 +270,13 @@ TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         TempDir dir;
         Document document;
+        // Start from a file with lone carriage returns and NULs inside lines: they can only
+        // come from a file, and deleting and restoring them must keep them characters.
+        ASSERT_TRUE(document.Load(dir.Write("start.txt", std::string("a\rb\n\r\rc\0d\r\nx\ry\n\r", 16))));
         EditModel model;
+        model.lines = LinesOf(document);
+        model.lineEnding = document.GetLineEnding();
+        ASSERT_EQ(model.lines.size(), 4u);
         std::vector<Snapshot> states{{model, -1}};
         int savedUndoIndex = -1;
         bool inGroup = false;
@@ -334,7 +340,7 @@ TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
             visited.push_back(k);
         }
         EXPECT_EQ(document.GetUndoIndex(), -1);
-        EXPECT_EQ(ModelOf(document).lines, states.front().model.lines) << "seed " << seed;
+        EXPECT_EQ(ModelOf(document), states.front().model) << "seed " << seed;
 
         // Redo retraces the same states forward and ends at the final text.
         visited.pop_back();

@@ -146,10 +146,12 @@ inline std::ostream &operator<<(std::ostream &out, EditRow const &row)
 
 // Runs the row on a fresh document and checks the result (and, with undoInOneStep, that
 // a single "Undo" brings the starting text back).
-inline void CheckRow(EditRow const &row, bool columnMode = false, bool undoInOneStep = false)
+inline void CheckRow(EditRow const &row, bool columnMode = false, bool undoInOneStep = false,
+                     HighlighterLanguage *language = nullptr)
 {
     Document doc;
     doc.m_columnMode = columnMode;
+    doc.SetLanguage(language);
     SetMarkedText(doc, row.before);
     // "A,B" runs the commands one after the other, each with the argument.
     std::string const commands = row.command;

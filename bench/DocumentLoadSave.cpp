@@ -79,7 +79,9 @@ private:
         std::string const path = m_dir + "/" + name;
         std::string const text = GenerateLines(kTargetBytes, crlf, lines);
         FILE *file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+        // Flushed to disk, so that write-back of the new file does not run during the timings.
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
+            fsync(fileno(file)) != 0 || std::fclose(file) != 0)
             std::abort();
         return path;
     }

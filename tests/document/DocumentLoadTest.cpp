@@ -198,6 +198,9 @@ TEST_F(DocumentLoad, LoadChoosesLanguageAndSetsFileFacts)
     EXPECT_EQ(document.GetFileSize(), 9);
     EXPECT_FALSE(document.IsReadOnly());
     EXPECT_EQ(document.GetLoadProgress(), 100);
+    // The watch is seeded with what the load saw, before the watcher ever scanned.
+    EXPECT_TRUE(document.GetModTime().known);
+    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), document.GetModTime());
     ASSERT_EQ(chdir("/"), 0);
 }
 

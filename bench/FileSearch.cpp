@@ -203,8 +203,10 @@ Data &TheData()
 
 // ---- The two sides
 
-// Matching lines found; the result lines are made as find in files makes them.
-int64_t SearchFiles(std::vector<std::string> const &paths, SearchRegex const &regex, FileSearcher &searcher)
+// Matching lines found. The result lines are made as grep prints them (with the path in a
+// tree, without it for a single file) and handed on in pieces, as grep writes its output.
+int64_t SearchFiles(std::vector<std::string> const &paths, SearchRegex const &regex, FileSearcher &searcher,
+                    bool withPath)
 {
     int64_t lines = 0;
     std::string results;
@@ -217,17 +219,22 @@ int64_t SearchFiles(std::vector<std::string> const &paths, SearchRegex const &re
                 continue;
             lastLine = searcher.LineNumber();
             ++lines;
-            results += path;
-            results += ':';
+            if (withPath) {
+                results += path;
+                results += ':';
+            }
             results += std::to_string(lastLine);
             results += ':';
             results += searcher.LineText();
             results += '\n';
+            if (results.size() >= 32 * 1024) {
+                benchmark::DoNotOptimize(results.data());
+                results.clear();
+            }
         }
         searcher.Close();
-        benchmark::DoNotOptimize(results.data());
-        results.clear();
     }
+    benchmark::DoNotOptimize(results.data());
     return lines;
 }
 
@@ -332,7 +339,7 @@ void BenchSearcher(benchmark::State &state, Search const &search, bool tree)
     for (auto _ : state) {
         double const start = Now();
         std::vector<std::string> const files = ListFiles(target); // grep walks the tree too
-        lines = SearchFiles(files, *regex, searcher);
+        lines = SearchFiles(files, *regex, searcher, tree);
         double const elapsed = Now() - start;
         state.SetIterationTime(elapsed);
         total += elapsed;

@@ -1,5 +1,6 @@
 #include "document/TextSearchFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -133,21 +134,17 @@ size_t CountLineFeeds(char const *data, size_t size)
     size_t i = 0;
 #if defined(__SSE2__)
     __m128i const feed = _mm_set1_epi8('\n');
-    while (i + 16 * 255 <= size) {
-        // Per-byte counters of up to 255 matches each, summed every 255 rounds.
+    while (i + 16 <= size) {
+        // Per-byte counters of up to 255 line feeds each, summed every 255 rounds at most.
+        size_t const rounds = std::min<size_t>((size - i) / 16, 255);
         __m128i sums = _mm_setzero_si128();
-        for (int round = 0; round < 255; ++round, i += 16) {
+        for (size_t round = 0; round < rounds; ++round, i += 16) {
             __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
             sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, feed));
         }
         __m128i const totals = _mm_sad_epu8(sums, _mm_setzero_si128());
         count += static_cast<size_t>(_mm_cvtsi128_si32(totals)) +
                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(totals, 8)));
-    }
-    while (i + 16 <= size) {
-        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
-        count += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))));
-        i += 16;
     }
 #endif
     for (; i < size; ++i)

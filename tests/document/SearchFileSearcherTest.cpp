@@ -253,3 +253,26 @@ TEST(SearchFileSearcher, OnePatternPerFile)
     EXPECT_TRUE(searcher.FindMatch(*regex, false));
     EXPECT_FALSE(searcher.Failed());
 }
+
+TEST(SearchFileSearcher, ByteCountingAndFindingAtAnyLength)
+{
+    // Lengths around the 16-byte steps and the 255-step sums of the vector code.
+    for (size_t size : {0u, 1u, 15u, 16u, 17u, 255u * 16 - 1, 255u * 16, 255u * 16 + 17, 10000u}) {
+        std::string text(size, 'a');
+        size_t expected = 0;
+        for (size_t i = 0; i < size; i += 3, ++expected)
+            text[i] = '\n';
+        EXPECT_EQ(CountLineFeeds(text.data(), text.size()), expected) << size;
+        std::string const all(size, '\n');
+        EXPECT_EQ(CountLineFeeds(all.data(), all.size()), size) << size;
+
+        std::string plain(size, 'x');
+        EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size);
+        if (size > 0) {
+            plain[size - 1] = 'Q';
+            EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size - 1);
+            plain[size / 2] = 'q';
+            EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size / 2);
+        }
+    }
+}

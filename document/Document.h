@@ -72,6 +72,11 @@ public:
     // break, or kNothingDeleted.
     int Delete(int x, int y);
     int DeleteNoUndo(int x, int y);
+    // Deletes count characters at (x, y) exactly as count calls of Delete(x, y) would
+    // (line breaks join lines, one undo record, listeners told of every join), but in
+    // time proportional to the text removed. Returns the number deleted
+    // (document/DocumentBulkDelete.cpp).
+    long long DeleteChars(int x, int y, long long count);
 
     // ---- Undo history
     UndoRecord &NewUndoRecord(UndoType type);
@@ -89,7 +94,9 @@ public:
     int GetUndoIndex() const { return m_undoIndex; }
     int GetSavedUndoIndex() const { return m_savedUndoIndex; }
 
-    // ---- Line endings: 0 LF, 1 CR LF
+    // ---- Line endings: kLineEndingUnix (LF) or kLineEndingDos (CR LF)
+    static constexpr int kLineEndingUnix = 0;
+    static constexpr int kLineEndingDos = 1;
     int GetLineEnding() const { return m_lineEnding; }
     void SetLineEnding(int mode);
 
@@ -192,7 +199,7 @@ private:
     bool m_saveDeclined = false;
     Path m_path;
     std::string m_untitledName;
-    int m_lineEnding = 1;
+    int m_lineEnding = kLineEndingDos;
     int64_t m_fileSize = 0;
     bool m_readOnly = false;
     std::unique_ptr<DocumentLoader> m_loader;

@@ -17,7 +17,7 @@ bool Document::CanWriteText() const
 
 bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) const
 {
-    std::string_view const lineBreak = m_lineEnding == 1 ? "\r\n" : "\n";
+    std::string_view const lineBreak = m_lineEnding == kLineEndingDos ? "\r\n" : "\n";
     int const count = LineCount();
     for (int y = 0; y < count; ++y) {
         if (!write(GetLine(y)))

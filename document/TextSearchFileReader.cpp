@@ -152,26 +152,35 @@ size_t CountLineFeeds(char const *data, size_t size)
     return count;
 }
 
-size_t FindEitherByte(char const *data, size_t size, unsigned char a, unsigned char b)
+size_t FindAnyOfBytes(char const *data, size_t size, unsigned char const *bytes, int count)
 {
-    if (a == b) {
-        void const *found = std::memchr(data, a, size);
+    if (count == 1) {
+        void const *found = std::memchr(data, bytes[0], size);
         return found ? static_cast<size_t>(static_cast<char const *>(found) - data) : size;
     }
+    // Unused slots repeat the first byte.
+    unsigned char const b0 = bytes[0];
+    unsigned char const b1 = count > 1 ? bytes[1] : b0;
+    unsigned char const b2 = count > 2 ? bytes[2] : b0;
+    unsigned char const b3 = count > 3 ? bytes[3] : b0;
     size_t i = 0;
 #if defined(__SSE2__)
-    __m128i const first = _mm_set1_epi8(static_cast<char>(a));
-    __m128i const second = _mm_set1_epi8(static_cast<char>(b));
+    __m128i const v0 = _mm_set1_epi8(static_cast<char>(b0));
+    __m128i const v1 = _mm_set1_epi8(static_cast<char>(b1));
+    __m128i const v2 = _mm_set1_epi8(static_cast<char>(b2));
+    __m128i const v3 = _mm_set1_epi8(static_cast<char>(b3));
     for (; i + 16 <= size; i += 16) {
-        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
-        int const mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)));
+        __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const *>(data + i));
+        __m128i const hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, v0), _mm_cmpeq_epi8(chunk, v1)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, v2), _mm_cmpeq_epi8(chunk, v3)));
+        int const mask = _mm_movemask_epi8(hits);
         if (mask)
             return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; i < size; ++i) {
         unsigned char const c = static_cast<unsigned char>(data[i]);
-        if (c == a || c == b)
+        if (c == b0 || c == b1 || c == b2 || c == b3)
             return i;
     }
     return size;

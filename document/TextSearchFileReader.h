@@ -50,8 +50,9 @@ private:
 // Line feeds in the bytes.
 size_t CountLineFeeds(char const *data, size_t size);
 
-// Position of the first byte equal to a or b in data[0, size), or size.
-size_t FindEitherByte(char const *data, size_t size, unsigned char a, unsigned char b);
+// Position of the first byte in data[0, size) that is one of bytes[0, count) (1 to 4 of
+// them), or size.
+size_t FindAnyOfBytes(char const *data, size_t size, unsigned char const *bytes, int count);
 
 // A line of a block: [begin, end) without its break, next = where the following line starts.
 struct BlockLine {

@@ -94,8 +94,8 @@ int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
         if (m_line.begin >= block.size())
             return 0;
         if (filter && m_cursor.position == 0 && !m_cursor.afterEmptyMatch) {
-            size_t const at = m_line.begin + FindEitherByte(block.data() + m_line.begin, block.size() - m_line.begin,
-                                                            required[0], required[regex.RequiredByteCount() - 1]);
+            size_t const at = m_line.begin + FindAnyOfBytes(block.data() + m_line.begin, block.size() - m_line.begin,
+                                                            required, regex.RequiredByteCount());
             if (at >= block.size()) {
                 m_line.begin = block.size();
                 return 0;

@@ -58,14 +58,31 @@ bool SearchRegex::Prepare(bool singleLineLiteral)
         type = 0;
     if (type == 1 && unit < 256) {
         unsigned char const byte = static_cast<unsigned char>(unit);
-        m_required[0] = byte;
-        m_requiredCount = 1;
+        m_required[m_requiredCount++] = byte;
         // Parts of a pattern may be caseless ((?i)), so a letter counts in both cases.
-        if (IsAsciiLetter(byte)) {
-            m_required[1] = byte ^ 0x20;
-            m_requiredCount = 2;
+        if (IsAsciiLetter(byte))
+            m_required[m_requiredCount++] = byte ^ 0x20;
+        return true;
+    }
+    // Otherwise the bytes a match can begin with, when they are few and a match cannot be
+    // empty (an empty match begins with no byte at all).
+    uint8_t const *bitmap = nullptr;
+    uint32_t minimumLength = 0;
+    pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &minimumLength);
+    if (minimumLength == 0 || pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTBITMAP, &bitmap) != 0 || !bitmap)
+        return true;
+    int count = 0;
+    unsigned char bytes[kMaxRequiredBytes];
+    for (int c = 0; c < 256; ++c) {
+        if (bitmap[c / 8] & (1u << (c % 8))) {
+            if (count == kMaxRequiredBytes)
+                return true;
+            bytes[count++] = static_cast<unsigned char>(c);
         }
     }
+    for (int i = 0; i < count; ++i)
+        m_required[i] = bytes[i];
+    m_requiredCount = count;
     return true;
 }
 

@@ -20,6 +20,8 @@ struct pcre2_real_jit_stack_8;
 
 // The whole match and up to nine captured groups.
 constexpr int kMatchPairs = 10;
+// The most bytes a line filter looks for at once.
+constexpr int kMaxRequiredBytes = 4;
 
 // Start and end of each pair; a group that took no part is unset.
 struct MatchPairs {
@@ -57,8 +59,9 @@ public:
     // Non-empty literal text without line breaks: a match can never reach past the line it
     // starts in, so whole blocks of lines can be searched in one call.
     bool IsSingleLineLiteral() const { return m_singleLineLiteral; }
-    // Bytes of which every match contains at least one (a letter in both cases); count 0
-    // when the pattern has no such byte. Lets a search skip lines that cannot match.
+    // A few bytes of which every match contains at least one: a byte the match must hold
+    // (a letter in both cases), or the small set of bytes a match can begin with. Count 0
+    // when the pattern has no such set. Lets a search skip lines that cannot match.
     int RequiredByteCount() const { return m_requiredCount; }
     unsigned char const *RequiredBytes() const { return m_required; }
 
@@ -79,7 +82,7 @@ private:
     int m_captureCount = 0;
     bool m_singleLineLiteral = false;
     int m_requiredCount = 0;
-    unsigned char m_required[2] = {0, 0};
+    unsigned char m_required[kMaxRequiredBytes] = {};
 };
 
 // Compiles a user pattern: literal text (no escaping needed) or a regular expression,

@@ -147,6 +147,9 @@ TEST(SearchFileSearcher, BigFileAgreesWithLineByLineSearch)
         {"\\bN\\w+", SearchRegularExpression, false},
         {"^line \\d*7 ", SearchRegularExpression, false},
         {"\\d hay$", SearchRegularExpression, false},
+        {"\\b(?:Needle|hay)\\b", SearchRegularExpression, false},
+        {"(?i)\\b(?:needle|hay)\\b", SearchRegularExpression, true},
+        {"[Nn]e+dle", SearchRegularExpression, false},
     };
     for (auto const &s : searches) {
         auto regex = Regex(s.pattern, s.flags);
@@ -266,13 +269,16 @@ TEST(SearchFileSearcher, ByteCountingAndFindingAtAnyLength)
         std::string const all(size, '\n');
         EXPECT_EQ(CountLineFeeds(all.data(), all.size()), size) << size;
 
-        std::string plain(size, 'x');
-        EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size);
-        if (size > 0) {
-            plain[size - 1] = 'Q';
-            EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size - 1);
-            plain[size / 2] = 'q';
-            EXPECT_EQ(FindEitherByte(plain.data(), plain.size(), 'q', 'Q'), size / 2);
+        unsigned char const wanted[] = {'q', 'Q', 'z', '\0'};
+        for (int count = 1; count <= 4; ++count) {
+            std::string plain(size, 'x');
+            EXPECT_EQ(FindAnyOfBytes(plain.data(), plain.size(), wanted, count), size);
+            if (size > 0) {
+                plain[size - 1] = static_cast<char>(wanted[count - 1]);
+                EXPECT_EQ(FindAnyOfBytes(plain.data(), plain.size(), wanted, count), size - 1);
+                plain[size / 2] = 'q';
+                EXPECT_EQ(FindAnyOfBytes(plain.data(), plain.size(), wanted, count), size / 2);
+            }
         }
     }
 }

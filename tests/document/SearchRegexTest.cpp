@@ -160,5 +160,9 @@ TEST(SearchRegex, RequiredBytesAllowSkippingLines)
 
     EXPECT_FALSE(Compile("a\nb", SearchPlainText)->IsSingleLineLiteral());
     EXPECT_FALSE(Compile("ab", SearchRegularExpression)->IsSingleLineLiteral());
-    EXPECT_EQ(Compile("[ab]+", SearchRegularExpression)->RequiredByteCount(), 0);
+    // Few possible first bytes serve as well; many, or a possible empty match, do not.
+    EXPECT_EQ(Compile("\\b(?:zebra|quartz)[0-9]", SearchRegularExpression)->RequiredByteCount(), 2);
+    EXPECT_EQ(Compile("[ab]+", SearchRegularExpression)->RequiredByteCount(), 2);
+    EXPECT_EQ(Compile("\\w+", SearchRegularExpression)->RequiredByteCount(), 0);
+    EXPECT_EQ(Compile("[ab]*", SearchRegularExpression)->RequiredByteCount(), 0);
 }

@@ -49,8 +49,7 @@ void DeleteColumnSelection(Document &doc, Bounds const &b)
         if (d >= length)
             continue;
         int const end = std::min(doc.ColumnToChar(c1, y, tabSize), length);
-        for (int i = d; i < end; ++i)
-            doc.Delete(d, y);
+        doc.DeleteChars(d, y, end - d);
         // A tab cut in two leaves spaces for its left part, so the text before the
         // rectangle keeps its columns.
         if (end > d) {
@@ -62,11 +61,7 @@ void DeleteColumnSelection(Document &doc, Bounds const &b)
 
 void DeleteStreamSelection(Document &doc, Bounds const &b)
 {
-    long long count = SelectionLength(doc, true);
-    for (; count > 0; --count) {
-        if (doc.Delete(b.x0, b.y0) == Document::kNothingDeleted)
-            break;
-    }
+    doc.DeleteChars(b.x0, b.y0, SelectionLength(doc, true));
 }
 
 std::string ColumnText(Document const &doc, Bounds const &b)

@@ -95,6 +95,7 @@ TEST_F(DocumentCommandsTest, Queries)
     Document doc;
     doc.SetUntitledName("Untitled 1");
     SetMarkedText(doc, "x\n\tfoo_b|ar(1)");
+    doc.SetLineEnding(Document::kLineEndingDos);
     EXPECT_EQ(Query(doc, "GetCursorX"), "6"); // the index, not the display column 9
     EXPECT_EQ(Query(doc, "GetCursorY"), "1");
     EXPECT_EQ(Query(doc, "GetWordAtCursor"), "foo_bar");
@@ -351,8 +352,9 @@ TEST_F(DocumentCommandsTest, PrintReportsWhatHappened)
         RunCommand(doc, "Print", "");
         EXPECT_EQ(GetStatusMessage().text, c.message);
         EXPECT_EQ(GetStatusMessage().isError, c.isError) << c.message;
-        if (c.answer == MessageBoxAnswer::Ok && c.hasDefault)
+        if (c.answer == MessageBoxAnswer::Ok && c.hasDefault) {
             EXPECT_NE(printer.Printed().find("(first line)"), std::string::npos);
+        }
         m_platform.m_answers.clear();
     }
 }

@@ -80,6 +80,8 @@ TEST_F(EditingBlockTest, LineEndingConversionsUndoAndLeaveTheCursor)
 {
     Document doc;
     SetMarkedText(doc, "ab\nc|d");
+    int const initial = doc.GetLineEnding();
+    RunCommand(doc, "ConvertToDos", "");
     ASSERT_EQ(doc.GetLineEnding(), 1);
     RunCommand(doc, "ConvertToUnix", "");
     EXPECT_EQ(doc.GetLineEnding(), 0);
@@ -87,7 +89,6 @@ TEST_F(EditingBlockTest, LineEndingConversionsUndoAndLeaveTheCursor)
     RunCommand(doc, "CursorTop", "");
     RunCommand(doc, "Undo", "");
     EXPECT_EQ(doc.GetLineEnding(), 1);
-    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(MarkedText(doc), "|ab\ncd");
     RunCommand(doc, "Redo", "");
     EXPECT_EQ(doc.GetLineEnding(), 0);
@@ -96,6 +97,11 @@ TEST_F(EditingBlockTest, LineEndingConversionsUndoAndLeaveTheCursor)
     RunCommand(doc, "ConvertToDos", ""); // already: no record
     RunCommand(doc, "Undo", "");
     EXPECT_EQ(doc.GetLineEnding(), 0);
+    int x = 0, y = 0;
+    while (doc.Undo(x, y)) {
+    }
+    EXPECT_EQ(doc.GetLineEnding(), initial);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 } // namespace

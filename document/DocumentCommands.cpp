@@ -8,6 +8,7 @@
 #include "document/EditUndoGroup.h"
 #include "syntax/LanguageList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -56,10 +57,18 @@ void SetHighlighter(Document &doc, char const *argument)
         doc.SetLanguage(language);
 }
 
+// How far beyond a line's end a command may place the cursor in column mode. Typing there
+// fills the gap with spaces, so a script's huge x must not become gigabytes of them.
+constexpr int kMaxVirtualSpace = 65536;
+
 void SetCursorPos(Document &doc, char const *argument)
 {
     doc.m_desiredColumn = -1;
-    doc.SetCursor(GetIntArg(argument, "x", 0), GetIntArg(argument, "y", 0), Select(argument));
+    int x = GetIntArg(argument, "x", 0);
+    int y = GetIntArg(argument, "y", 0);
+    doc.ClampPosition(x, y);
+    x = std::min(x, doc.LineLength(y) + kMaxVirtualSpace);
+    doc.SetCursor(x, y, Select(argument));
 }
 
 void ToggleColumnMode(Document &doc)

@@ -123,6 +123,18 @@ TEST_F(DocumentCommandsTest, SettingsAndModes)
     RunCommand(doc, "SetCursorPos", "");
     EXPECT_EQ(MarkedText(doc), "|abc\ndef");
 
+    // Column mode: virtual space, but not without end.
+    doc.m_columnMode = true;
+    RunCommand(doc, "SetCursorPos", "x=7 y=1");
+    EXPECT_EQ(MarkedText(doc), "abc\ndef~~~~|");
+    RunCommand(doc, "SetCursorPos", "x=2000000000 y=1");
+    RunCommand(doc, "Insert", "!");
+    EXPECT_EQ(doc.LineLength(1), 3 + 65536 + 1);
+    RunCommand(doc, "Undo", "");
+    RunCommand(doc, "SetCursorPos", "x=2147483647 y=1"); // the largest int: the line's end
+    EXPECT_EQ(MarkedText(doc), "abc\ndef|");
+    doc.m_columnMode = false;
+
     RunCommand(doc, "ToggleOverwrite", "");
     EXPECT_TRUE(doc.m_overwrite);
     RunCommand(doc, "ToggleColumnMode", "");

@@ -101,6 +101,21 @@ TEST_F(EditingTypingTest, InsertedTextKeepsEveryByteAndStacksInColumnMode)
     EXPECT_EQ(TextOf(doc), std::string("ax\0yb", 5));
 }
 
+TEST_F(EditingTypingTest, ATabSizeBelowOneIsOne)
+{
+    for (int tabSize : {0, -4}) {
+        m_settings.Set("TabSize", tabSize);
+        m_settings.Set("TabsAsSpaces", 1);
+        CheckRow({"abc|", "Type", "\t", "abc |"});
+        CheckRow({"\t\tx|", "Type", "\r", "\t\tx\n  |"});
+        CheckRow({"^ab\ncd|", "IndentBlock", "", "^ ab\n cd|"});
+        CheckRow({"^   ab\n\tc|d", "UnindentBlock", "", "^  ab\ncd|"});
+        m_settings.Set("TabsAsSpaces", 0);
+        CheckRow({"\t\tx|", "Type", "\r", "\t\tx\n\t\t|"});
+        CheckRow({"a^b\n\tc|d", "ToggleColumnMode,DeleteSelection", "", "a|\n\td"}); // a tab is one column
+    }
+}
+
 class ShiftHeld {
 public:
     ShiftHeld()

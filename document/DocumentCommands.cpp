@@ -20,6 +20,7 @@ using Query = char *(*)(Document &doc);
 struct Command {
     char const *name;
     Handler run;
+    bool edits = false; // changes the text: refused while the file is still loading
 };
 
 struct QueryCommand {
@@ -110,19 +111,19 @@ constexpr Command kSetCommands[] = {
 };
 
 constexpr Command kCommands[] = {
-    {"IndentBlock", [](Document &d, char const *) { IndentBlock(d); }},
-    {"UnindentBlock", [](Document &d, char const *) { UnindentBlock(d); }},
-    {"Cut", [](Document &d, char const *) { Cut(d); }},
+    {"IndentBlock", [](Document &d, char const *) { IndentBlock(d); }, true},
+    {"UnindentBlock", [](Document &d, char const *) { UnindentBlock(d); }, true},
+    {"Cut", [](Document &d, char const *) { Cut(d); }, true},
     {"Copy", [](Document &d, char const *) { Copy(d); }},
-    {"DeleteSelection", [](Document &d, char const *) { DeleteSelection(d); }},
-    {"Replace", [](Document &d, char const *a) { Replace(d, a ? a : ""); }},
+    {"DeleteSelection", [](Document &d, char const *) { DeleteSelection(d); }, true},
+    {"Replace", [](Document &d, char const *a) { Replace(d, a ? a : ""); }, true},
     {"ToggleColumnMode", [](Document &d, char const *) { ToggleColumnMode(d); }},
-    {"Insert", [](Document &d, char const *a) { if (a) InsertText(d, a); }},
-    {"Paste", [](Document &d, char const *) { Paste(d); }},
-    {"Redo", [](Document &d, char const *) { UndoOrRedo(d, true); }},
+    {"Insert", [](Document &d, char const *a) { if (a) InsertText(d, a); }, true},
+    {"Paste", [](Document &d, char const *) { Paste(d); }, true},
+    {"Redo", [](Document &d, char const *) { UndoOrRedo(d, true); }, true},
     {"Save", [](Document &d, char const *) { d.SaveCommand(); }},
     {"SelectAll", [](Document &d, char const *) { SelectAll(d); }},
-    {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }},
+    {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }, true},
     {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
     {"GotoBookmark", [](Document &d, char const *) { GotoBookmark(d); }},
     {"GotoDefinition",
@@ -130,16 +131,16 @@ constexpr Command kCommands[] = {
     {"GotoLine", [](Document &d, char const *a) { GotoLine(d, a); }},
     // The command line's answer to the question "GotoLine" asked.
     {"TakeInputResponse", [](Document &d, char const *a) { GotoLine(d, a ? a : ""); }},
-    {"ToggleComment", [](Document &d, char const *) { ToggleComment(d); }},
+    {"ToggleComment", [](Document &d, char const *) { ToggleComment(d); }, true},
     {"ToggleOverwrite", [](Document &d, char const *) { d.m_overwrite = !d.m_overwrite; }},
-    {"ReformatParagraph", [](Document &d, char const *) { ReformatParagraph(d); }},
-    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(1); }},
-    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(0); }},
+    {"ReformatParagraph", [](Document &d, char const *) { ReformatParagraph(d); }, true},
+    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(1); }, true},
+    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(0); }, true},
     {"Print", [](Document &d, char const *) { PrintDocument(d); }},
     {"MakeWritable", [](Document &d, char const *) { d.MakeWritable(); }},
     {"StartUndoGroup", [](Document &d, char const *) { StartCommandUndoGroup(d); }},
     {"EndUndoGroup", [](Document &d, char const *) { EndCommandUndoGroup(d); }},
-    {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }},
+    {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},
 };
 
 template <typename Entry, size_t N>
@@ -187,6 +188,8 @@ char *HandleDocumentCommand(Document &doc, char const *command, char const *argu
     Command const *entry = Find(kCommands, command);
     if (!entry)
         return nullptr;
+    if (entry->edits && !CheckEditable(doc))
+        return CommandNothing();
     entry->run(doc, argument);
     return CommandNothing();
 }

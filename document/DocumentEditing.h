@@ -26,6 +26,10 @@ void CursorEnd(Document &doc, bool select);
 void CursorTop(Document &doc, bool select);
 void CursorBottom(Document &doc, bool select);
 
+// True when the text may be changed; while the file is still loading it may not, and
+// the status bar says so.
+bool CheckEditable(Document const &doc);
+
 // ---- Typing
 // One typed character: backspace (8), tab (9), Enter (13; a line feed counts as Enter),
 // delete (127) or any other byte. A column cursor types on all of its lines.

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "gui/StatusMessages.h"
 
 #include <optional>
 
@@ -94,8 +95,18 @@ void TypeCharacter(Document &doc, char ch)
 
 } // namespace
 
+bool CheckEditable(Document const &doc)
+{
+    if (!doc.IsLoading())
+        return true;
+    ShowError("The file is still loading");
+    return false;
+}
+
 void InsertChar(Document &doc, char ch)
 {
+    if (!CheckEditable(doc))
+        return;
     if (ch == '\n')
         ch = kEnter;
     bool const columnCursor = doc.IsColumnCursor();

@@ -371,6 +371,38 @@ TEST_F(DocumentCommandsTest, PrintReportsWhatHappened)
     }
 }
 
+TEST_F(DocumentCommandsTest, NoEditsWhileTheFileLoads)
+{
+    SetLoadTimingForTesting(0.0, 0.0); // a slice at a time
+    TempDir dir;
+    std::string content;
+    for (int i = 0; i < 3000; ++i)
+        content += "line " + std::to_string(i) + "\n";
+    std::string const path = dir.Write("big.txt", content);
+    Document doc;
+    ASSERT_TRUE(doc.BeginLoad(path));
+    ASSERT_EQ(doc.ReadChunk(), LoadState::Loading);
+    int const records = doc.UndoRecordCount();
+    char const *const edits[][2] = {
+        {"Insert", "x"}, {"Paste", nullptr}, {"SelectAll", nullptr}, {"Cut", nullptr},
+        {"DeleteSelection", nullptr}, {"IndentBlock", nullptr}, {"ToggleComment", nullptr},
+        {"ReformatParagraph", nullptr}, {"RemoveTrailingSpace", nullptr}, {"ConvertToUnix", nullptr},
+        {"Undo", nullptr}, {"Replace", "y"},
+    };
+    m_platform.m_clipboard = "pasted";
+    for (auto const &edit : edits)
+        CommandResult const result(HandleDocumentCommand(doc, edit[0], edit[1]));
+    InsertChar(doc, 'z');
+    EXPECT_EQ(doc.UndoRecordCount(), records);
+    EXPECT_EQ(GetStatusMessage().text, "The file is still loading");
+    while (doc.ReadChunk() == LoadState::Loading) {
+    }
+    EXPECT_EQ(ReadFileBytes(path), content);
+    std::string text = TextOf(doc) + "\n";
+    EXPECT_EQ(text.substr(0, content.size()), content);
+    SetLoadTimingForTesting(0.1, 0.2);
+}
+
 TEST_F(DocumentCommandsTest, SaveWritesTheFile)
 {
     TempDir dir;

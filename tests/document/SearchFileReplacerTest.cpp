@@ -35,21 +35,6 @@ Outcome Replace(std::string const &path, std::string const &pattern, unsigned fl
     return outcome;
 }
 
-std::vector<std::string> ListNames(std::string const &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *dir = opendir(directory.c_str())) {
-        while (dirent *entry = readdir(dir)) {
-            std::string const name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat StatOf(std::string const &path)
 {
     struct stat info {};
@@ -149,7 +134,7 @@ TEST(SearchFileReplacer, NoMatchLeavesTheFileAlone)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"same.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"same.txt"});
 }
 
 TEST(SearchFileReplacer, KeepsModeAndLeavesOtherTmpFilesAlone)
@@ -164,7 +149,7 @@ TEST(SearchFileReplacer, KeepsModeAndLeavesOtherTmpFilesAlone)
     EXPECT_EQ(outcome.content, "new\n");
     EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFileBytes(users), "the user's own file\n");
-    EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"notes.txt", "notes.txt.tmp"}));
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), (std::vector<std::string>{"notes.txt", "notes.txt.tmp"}));
 }
 
 TEST(SearchFileReplacer, FailureBeforeTheRenameLeavesTheOriginal)
@@ -181,7 +166,7 @@ TEST(SearchFileReplacer, FailureBeforeTheRenameLeavesTheOriginal)
         EXPECT_FALSE(outcome.ok) << static_cast<int>(failure);
         EXPECT_EQ(outcome.error.rfind("Couldn't replace in file " + path, 0), 0u) << outcome.error;
         EXPECT_EQ(outcome.content, "old old\n");
-        EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"keep.txt"});
     }
 }
 
@@ -205,7 +190,7 @@ TEST(SearchFileReplacer, MatchingErrorLeavesTheFileUnchanged)
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.error.find("limit"), std::string::npos) << outcome.error;
     EXPECT_EQ(outcome.content, content);
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"bad.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"bad.txt"});
 }
 
 TEST(SearchFileReplacer, MissingFile)

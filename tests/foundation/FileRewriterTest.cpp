@@ -11,21 +11,6 @@
 
 namespace {
 
-std::vector<std::string> ListNames(std::string const &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *dir = opendir(directory.c_str())) {
-        while (dirent *entry = readdir(dir)) {
-            std::string const name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 mode_t ModeOf(std::string const &path)
 {
     struct stat info {};
@@ -57,7 +42,7 @@ TEST(FileRewriter, ReplacesContentsAndKeepsMode)
     ASSERT_TRUE(ReplaceFile(path, "new\n", &error)) << error;
     EXPECT_EQ(ReadFileBytes(path), "new\n");
     EXPECT_EQ(ModeOf(path), 0640u);
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"notes.txt"});
 }
 
 TEST(FileRewriter, NewFileGetsUmaskMode)
@@ -92,7 +77,7 @@ TEST(FileRewriter, RewritesTargetOfSymbolicLinkAndKeepsLink)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(ReadFileBytes(target), "new contents");
     // The temporary file lived beside the target and is gone.
-    EXPECT_EQ(ListNames(dir.File("real")), std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.File("real")), std::vector<std::string>{"settings.txt"});
 }
 
 TEST(FileRewriter, DanglingLinkCreatesItsTarget)
@@ -133,7 +118,7 @@ TEST(FileRewriter, InjectedFailureLeavesTargetUntouched)
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         EXPECT_EQ(ReadFileBytes(path), "precious\n");
         EXPECT_EQ(ModeOf(path), 0604u);
-        EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"keep.txt"});
     }
 }
 
@@ -151,7 +136,7 @@ TEST(FileRewriter, FailedWriteMakesLaterWritesAndCommitFail)
     EXPECT_FALSE(rewriter.Commit());
     EXPECT_FALSE(rewriter.Error().empty());
     EXPECT_EQ(ReadFileBytes(path), "precious");
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"keep.txt"});
 }
 
 TEST(FileRewriter, AbandonedRewriteRemovesTemporaryFile)
@@ -162,10 +147,10 @@ TEST(FileRewriter, AbandonedRewriteRemovesTemporaryFile)
         FileRewriter rewriter(path);
         ASSERT_TRUE(rewriter.Begin());
         ASSERT_TRUE(rewriter.Write("half"));
-        EXPECT_EQ(ListNames(dir.Path()).size(), 2u); // the temporary file exists meanwhile
+        EXPECT_EQ(ListDirectoryNames(dir.Path()).size(), 2u); // the temporary file exists meanwhile
     }
     EXPECT_EQ(ReadFileBytes(path), "precious");
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"keep.txt"});
 }
 
 TEST(FileRewriter, RefusesDirectoriesReadOnlyFilesAndMissingParent)
@@ -193,7 +178,7 @@ TEST(FileRewriter, LongestNameStillGetsTemporaryFile)
     std::string error;
     ASSERT_TRUE(ReplaceFile(path, "new", &error)) << error;
     EXPECT_EQ(ReadFileBytes(path), "new");
-    EXPECT_EQ(ListNames(dir.Path()).size(), 1u);
+    EXPECT_EQ(ListDirectoryNames(dir.Path()).size(), 1u);
 }
 
 TEST(FileRewriter, FullRewriteOfLargeFileInPieces)
@@ -213,5 +198,5 @@ TEST(FileRewriter, FullRewriteOfLargeFileInPieces)
     }
     ASSERT_TRUE(rewriter.Commit()) << rewriter.Error();
     EXPECT_EQ(ReadFileBytes(path), expected);
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"big.txt"});
+    EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"big.txt"});
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -19,6 +20,9 @@ public:
 private:
     std::string m_path;
 };
+
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> ListDirectoryNames(std::string const &directory);
 
 // Whole-file helpers for tests.
 std::string ReadFileBytes(std::string const &path);

@@ -1,13 +1,16 @@
 // Document: the text of one open file (or an untitled buffer) with its editing state.
 //
 // The text is a list of lines without line breaks (LineBuffer). Every change goes through
-// two one-character primitives, Insert and Delete, which also write the undo history;
-// undo and redo replay through InsertNoUndo and DeleteNoUndo. Positions are (x, y): y the
+// two one-character primitives, Insert and Delete, which also write the undo history
+// (DeleteChars is a long run of Delete in one go); undo and redo put a record's text back
+// or take it out a run at a time, as its characters one by one would. Positions are (x, y): y the
 // line index, x the character index in that line (0 to its length; beyond it only in
 // column mode, as virtual space that insertion fills with spaces).
 //
 // The class is split over several files:
-//   DocumentBuffer.cpp   primitives, undo and redo, modified state, line endings
+//   DocumentBuffer.cpp   primitives, undo history and groups, modified state, line endings
+//   DocumentUndoReplay.cpp  undo and redo of a record's text
+//   DocumentBulkDelete.cpp  deleting a long stretch of text
 //   DocumentCursor.cpp   cursor, selection, column arithmetic, words, text extraction
 //   DocumentLoad.cpp     time-sliced loading
 //   DocumentSave.cpp     saving, save clean-up, changed-on-disk, making writable
@@ -82,11 +85,16 @@ public:
     UndoRecord &NewUndoRecord(UndoType type);
     bool Undo(int &x, int &y);
     bool Redo(int &x, int &y);
+    // Tests: replay records a character at a time, as the reference for the bulk replay.
+    static void SetOneByOneReplayForTesting(bool oneByOne);
     bool IsModified() const { return m_savedUndoIndex == -2 || m_savedUndoIndex != m_undoIndex; }
-    // An undo group makes the edits until it is closed undo in one step.
+    // An undo group makes the edits until it is closed undo in one step. Groups nest: an
+    // operation that brackets itself inside an open group (a paste in a macro replay or a
+    // script) joins it, and only the outermost close ends the group. A close with no group
+    // open does nothing but start a new record.
     void OpenUndoGroup();
     void CloseUndoGroup();
-    bool InUndoGroup() const { return m_inUndoGroup; }
+    bool InUndoGroup() const { return m_undoGroupDepth > 0; }
     // The next edit starts a new record (but stays in an open group).
     void ForceNewUndoRecord() { m_forceNewUndoRecord = true; }
     int UndoRecordCount() const { return static_cast<int>(m_undoRecords.size()); }
@@ -183,13 +191,24 @@ public:
     bool m_selecting = false;
     int m_anchorX = -1;
     int m_anchorY = -1;
-    // Open "StartUndoGroup" commands (document/EditUndoGroup.h): only the outermost
-    // "EndUndoGroup" closes the group.
-    int m_undoGroupDepth = 0;
 
 private:
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
+    // Undo and redo of one record (DocumentUndoReplay.cpp): x and y receive the cursor.
+    void UndoRecordText(UndoRecord &record, int &x, int &y);
+    void RedoRecordText(UndoRecord &record, int &x, int &y);
+    // The same, a character at a time: the reference the bulk replay is checked against.
+    void UndoRecordOneByOne(UndoRecord &record, int &x, int &y);
+    void RedoRecordOneByOne(UndoRecord &record, int &x, int &y);
+    // Text with '\n' line breaks put in at (x, y) as single insertions there would leave
+    // it, listeners told of every split.
+    void InsertTextNoUndo(int x, int y, std::string_view text);
+    // Where deleting count characters at (x, y) one by one would stop; returns how many
+    // it would delete (DocumentBulkDelete.cpp).
+    long long FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const;
+    // Removes the text from (x, y) to (endX, endY), listeners told of every join.
+    void EraseTextNoUndo(int x, int y, int endX, int endY);
     void StartWatching(FileStamp const &stamp);
     void StopWatching();
     void MarkSaved();
@@ -199,7 +218,7 @@ private:
     bool m_saveDeclined = false;
     Path m_path;
     std::string m_untitledName;
-    int m_lineEnding = kLineEndingDos;
+    int m_lineEnding = kLineEndingUnix; // the Linux convention for a new file
     int64_t m_fileSize = 0;
     bool m_readOnly = false;
     std::unique_ptr<DocumentLoader> m_loader;
@@ -209,7 +228,7 @@ private:
     FileStamp m_modTime;
     bool m_watching = false; // this document holds a watch on m_path
     bool m_forceNewUndoRecord = true;
-    bool m_inUndoGroup = false;
+    int m_undoGroupDepth = 0; // open groups, nested ones counted
     std::vector<UndoRecord> m_undoRecords;
     int m_undoIndex = -1;
     int m_savedUndoIndex = -1;

@@ -81,7 +81,7 @@ UndoRecord &Document::NewUndoRecord(UndoType type)
     m_undoRecords.resize(static_cast<size_t>(m_undoIndex + 1));
     UndoRecord &record = m_undoRecords.emplace_back();
     record.m_type = type;
-    record.m_groupStart = m_forceNewUndoRecord || !m_inUndoGroup;
+    record.m_groupStart = m_forceNewUndoRecord || !InUndoGroup();
     m_undoIndex = static_cast<int>(m_undoRecords.size()) - 1;
     return record;
 }
@@ -157,28 +157,10 @@ bool Document::Undo(int &x, int &y)
     for (;;) {
         UndoRecord &record = m_undoRecords[static_cast<size_t>(m_undoIndex)];
         --m_undoIndex;
-        int const count = record.m_chars.Size();
-        switch (record.m_type) {
-        case UndoLineEnding:
+        if (record.m_type == UndoLineEnding)
             m_lineEnding = record.m_x;
-            break;
-        case UndoDelete:
-            // The characters are in reverse text order: each goes in at the same index.
-            for (int i = 0; i < count; ++i)
-                RestoreChar(record.m_x, record.m_y, record.m_chars[i]);
-            x = record.m_x + count;
-            y = record.m_y;
-            break;
-        case UndoInsert:
-            for (int i = 0; i < count; ++i) {
-                DeleteNoUndo(record.m_x, record.m_y);
-                if (i + 1 < count)
-                    --record.m_x;
-            }
-            x = record.m_x;
-            y = record.m_y;
-            break;
-        }
+        else
+            UndoRecordText(record, x, y);
         if (record.m_groupStart || m_undoIndex < 0)
             return true;
     }
@@ -196,51 +178,34 @@ bool Document::Redo(int &x, int &y)
             break;
         }
         redone = true;
-        int const count = record.m_chars.Size();
-        switch (record.m_type) {
-        case UndoLineEnding:
+        if (record.m_type == UndoLineEnding)
             m_lineEnding = record.m_y;
-            break;
-        case UndoDelete:
-            for (int i = 0; i < count; ++i)
-                DeleteNoUndo(record.m_x, record.m_y);
-            x = record.m_x;
-            y = record.m_y;
-            break;
-        case UndoInsert:
-            for (int i = 0; i < count; ++i) {
-                RestoreChar(record.m_x, record.m_y, record.m_chars[i]);
-                if (i + 1 < count)
-                    ++record.m_x;
-            }
-            if (count > 0 && record.m_chars[count - 1] == '\n') {
-                x = 0;
-                y = record.m_y + 1;
-            } else {
-                x = record.m_x + 1;
-                y = record.m_y;
-            }
-            break;
-        }
+        else
+            RedoRecordText(record, x, y);
     }
     return redone;
 }
 
 void Document::OpenUndoGroup()
 {
-    m_forceNewUndoRecord = true;
-    m_inUndoGroup = true;
+    // A group opened inside another one joins it.
+    if (m_undoGroupDepth++ == 0)
+        m_forceNewUndoRecord = true;
 }
 
 void Document::CloseUndoGroup()
 {
+    if (m_undoGroupDepth > 1) {
+        --m_undoGroupDepth;
+        return;
+    }
+    m_undoGroupDepth = 0; // a stray close leaves nothing to undo later
     m_forceNewUndoRecord = true;
-    m_inUndoGroup = false;
 }
 
 void Document::SetLineEnding(int mode)
 {
-    mode = mode != 0 ? 1 : 0;
+    mode = mode != kLineEndingUnix ? kLineEndingDos : kLineEndingUnix;
     if (mode == m_lineEnding)
         return;
     UndoRecord &record = NewUndoRecord(UndoLineEnding);

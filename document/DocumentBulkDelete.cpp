@@ -5,37 +5,55 @@
 #include "app/Diagnostics.h"
 #include "document/LineNumberListener.h"
 
-#include <algorithm>
-
-long long Document::DeleteChars(int x, int y, long long count)
+long long Document::FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const
 {
-    ReleaseAssert(x >= 0 && y >= 0 && y < LineCount(), "Document::DeleteChars called with an invalid position");
+    endX = x;
+    endY = y;
     if (count <= 0 || x > LineLength(y))
         return 0;
-
-    // Where the deletion ends: (endX, endY), with the line breaks in between counted.
-    int endY = y;
-    int endX = x;
     long long deleted = 0;
     for (;;) {
         long long const inLine = LineLength(endY) - endX;
         long long const remaining = count - deleted;
         if (remaining <= inLine) {
             endX += static_cast<int>(remaining);
-            deleted = count;
-            break;
+            return count;
         }
         deleted += inLine;
         if (endY + 1 >= LineCount()) {
             endX = LineLength(endY); // the end of the document
-            break;
+            return deleted;
         }
         ++deleted; // the line break
         ++endY;
         endX = 0;
         if (deleted == count)
-            break;
+            return deleted;
     }
+}
+
+void Document::EraseTextNoUndo(int x, int y, int endX, int endY)
+{
+    if (endY == y) {
+        m_lines.EraseChars(y, x, endX - x);
+        return;
+    }
+    // Line y keeps its start and takes the end of line endY.
+    m_lines.EraseChars(y, x, LineLength(y) - x);
+    m_lines.EraseChars(endY, 0, endX);
+    m_lines.RemoveLines(y + 1, endY - y - 1);
+    m_lines.JoinWithNext(y);
+    // Single deletions at one place join line y with the next every time.
+    std::string const &path = GetFullPath();
+    for (int line = y; line < endY; ++line)
+        NotifyLineDeleted(path, y);
+}
+
+long long Document::DeleteChars(int x, int y, long long count)
+{
+    ReleaseAssert(x >= 0 && y >= 0 && y < LineCount(), "Document::DeleteChars called with an invalid position");
+    int endX = 0, endY = 0;
+    long long const deleted = FindDeletionEnd(x, y, count, endX, endY);
     if (deleted == 0)
         return 0;
 
@@ -45,32 +63,15 @@ long long Document::DeleteChars(int x, int y, long long count)
     m_forceNewUndoRecord = false;
     record.m_x = x;
     record.m_y = y;
+    record.m_chars.Reserve(static_cast<size_t>(deleted));
     for (int line = endY; line >= y; --line) {
         std::string_view const text = GetLine(line);
         size_t const from = line == y ? static_cast<size_t>(x) : 0;
         size_t const to = line == endY ? static_cast<size_t>(endX) : text.size();
-        for (size_t i = to; i > from; --i)
-            record.m_chars.PushBack(text[i - 1]);
+        record.m_chars.PushBackReversed(text.substr(from, to - from));
         if (line > y)
             record.m_chars.PushBack('\n');
     }
-
-    // The text: line y keeps its start and takes the end of line endY.
-    if (endY == y) {
-        m_lines.EraseChars(y, x, endX - x);
-        return deleted;
-    }
-    m_lines.EraseChars(y, x, LineLength(y) - x);
-    m_lines.EraseChars(endY, 0, endX);
-    // Lines are removed from the end of the stretch backwards so that every listener sees
-    // the joins in the order single deletions would have made them.
-    for (int line = endY; line > y; --line) {
-        if (line == y + 1) {
-            m_lines.JoinWithNext(y);
-        } else {
-            m_lines.RemoveLine(y + 1);
-        }
-        NotifyLineDeleted(GetFullPath(), y);
-    }
+    EraseTextNoUndo(x, y, endX, endY);
     return deleted;
 }

@@ -1,5 +1,6 @@
 // White-space clean-up: used by saving (by the settings) and by the editing commands.
 #include "document/Document.h"
+#include "document/EditUndoGroup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +8,7 @@
 void Document::ConvertTabsToSpaces(int tabSize)
 {
     tabSize = std::max(tabSize, 1);
-    OpenUndoGroup();
+    EditUndoGroup group(*this);
     int const count = LineCount();
     for (int y = 0; y < count; ++y) {
         if (GetLine(y).find('\t') == std::string_view::npos)
@@ -23,7 +24,6 @@ void Document::ConvertTabsToSpaces(int tabSize)
             x += width - 1;
         }
     }
-    CloseUndoGroup();
 }
 
 void Document::RemoveLineTrailingSpace(int y)
@@ -36,9 +36,8 @@ void Document::RemoveLineTrailingSpace(int y)
 
 void Document::RemoveTrailingSpace()
 {
-    OpenUndoGroup();
+    EditUndoGroup group(*this);
     int const count = LineCount();
     for (int y = 0; y < count; ++y)
         RemoveLineTrailingSpace(y);
-    CloseUndoGroup();
 }

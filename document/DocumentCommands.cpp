@@ -5,7 +5,6 @@
 #include "app/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
-#include "document/EditUndoGroup.h"
 #include "syntax/LanguageList.h"
 
 #include <algorithm>
@@ -134,12 +133,12 @@ constexpr Command kCommands[] = {
     {"ToggleComment", [](Document &d, char const *) { ToggleComment(d); }, true},
     {"ToggleOverwrite", [](Document &d, char const *) { d.m_overwrite = !d.m_overwrite; }},
     {"ReformatParagraph", [](Document &d, char const *) { ReformatParagraph(d); }, true},
-    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(1); }, true},
-    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(0); }, true},
+    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingDos); }, true},
+    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, true},
     {"Print", [](Document &d, char const *) { PrintDocument(d); }},
     {"MakeWritable", [](Document &d, char const *) { d.MakeWritable(); }},
-    {"StartUndoGroup", [](Document &d, char const *) { StartCommandUndoGroup(d); }},
-    {"EndUndoGroup", [](Document &d, char const *) { EndCommandUndoGroup(d); }},
+    {"StartUndoGroup", [](Document &d, char const *) { d.OpenUndoGroup(); }},
+    {"EndUndoGroup", [](Document &d, char const *) { d.CloseUndoGroup(); }},
     {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},
 };
 

@@ -3,8 +3,9 @@
 // Document through its public interface; the text command table that reaches them is in
 // document/DocumentCommands.h.
 //
-// Every compound operation is one undo step: it runs inside an EditUndoGroup, which joins
-// a group that is already open (a script's, a macro's, a replace-all's) instead of ending it.
+// Every compound operation is one undo step: it runs inside an EditUndoGroup; groups nest,
+// so inside a group that is already open (a script's, a macro's, a replace-all's) it joins
+// that group instead of ending it.
 #pragma once
 
 #include <functional>

@@ -30,7 +30,7 @@ bool Document::BeginLoad(std::string const &path)
     m_undoIndex = -1;
     m_savedUndoIndex = -1;
     m_forceNewUndoRecord = true;
-    m_inUndoGroup = false;
+    m_undoGroupDepth = 0;
     m_saveDeclined = false;
     m_loadError.clear();
     m_modTime = FileStamp();
@@ -71,9 +71,7 @@ LoadState Document::ReadChunk()
         return m_loadState;
     }
 
-    int const lineEnding = m_loader->LineEnding();
-    if (lineEnding >= 0)
-        m_lineEnding = lineEnding;
+    m_lineEnding = m_loader->LineEnding();
     m_fileSize = m_loader->BytesRead();
     // The status seen when the file was opened: a change made while it was being read
     // shows up as a change on disk.

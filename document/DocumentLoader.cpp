@@ -2,6 +2,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/HighResTime.h"
+#include "document/Document.h"
 #include "document/LineBuffer.h"
 
 #include <algorithm>
@@ -104,9 +105,9 @@ int DocumentLoader::Progress() const
 int DocumentLoader::LineEnding() const
 {
     if (m_lastBreak < 0)
-        return -1;
+        return Document::kLineEndingUnix;
     if (m_crlfBreaks != m_lfBreaks)
-        return m_crlfBreaks > m_lfBreaks ? 1 : 0;
+        return m_crlfBreaks > m_lfBreaks ? Document::kLineEndingDos : Document::kLineEndingUnix;
     return m_lastBreak;
 }
 
@@ -116,7 +117,7 @@ void DocumentLoader::CountBreak(bool crlf)
         ++m_crlfBreaks;
     else
         ++m_lfBreaks;
-    m_lastBreak = crlf ? 1 : 0;
+    m_lastBreak = crlf ? Document::kLineEndingDos : Document::kLineEndingUnix;
 }
 
 // Starts a new load block, carrying over the part of the line read so far.

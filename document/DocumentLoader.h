@@ -36,8 +36,8 @@ public:
 
     // 0..100 from the bytes consumed and the size at opening.
     int Progress() const;
-    // The kind used by most line breaks: 0 LF, 1 CR LF (the later kind on a tie); -1 when
-    // the file had no line break.
+    // The kind used by most line breaks (the later kind on a tie): Document::kLineEndingUnix
+    // or kLineEndingDos; a file without line breaks gets the Linux convention, LF.
     int LineEnding() const;
     // The file's status when it was opened.
     FileStamp const &Stamp() const { return m_stamp; }
@@ -64,6 +64,6 @@ private:
 
     int64_t m_lfBreaks = 0;
     int64_t m_crlfBreaks = 0;
-    int m_lastBreak = -1;
+    int m_lastBreak = -1; // the kind of the last break, -1 before the first
     std::string m_error;
 };

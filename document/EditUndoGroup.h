@@ -1,25 +1,17 @@
-// Undo groups that nest.
-//
-// A compound edit is one undo step. When it runs inside a group that is already open (a
-// script's "StartUndoGroup", a macro replay, a replace-all), it becomes part of that group:
-// only the outermost close ends a group, so the whole outer operation still undoes at once.
+// EditUndoGroup: a compound edit's undo group for the length of a scope. Groups nest in
+// the document, so an edit inside an outer group (a script's "StartUndoGroup", a macro
+// replay, a replace-all) joins it and the outer operation still undoes at once.
 #pragma once
 
-class Document;
+#include "document/Document.h"
 
 class EditUndoGroup {
 public:
-    explicit EditUndoGroup(Document &doc);
-    ~EditUndoGroup();
+    explicit EditUndoGroup(Document &doc) : m_doc(doc) { m_doc.OpenUndoGroup(); }
+    ~EditUndoGroup() { m_doc.CloseUndoGroup(); }
     EditUndoGroup(EditUndoGroup const &) = delete;
     EditUndoGroup &operator=(EditUndoGroup const &) = delete;
 
 private:
     Document &m_doc;
-    bool m_opened; // this scope opened the group and so closes it
 };
-
-// The "StartUndoGroup" and "EndUndoGroup" commands: they count, so that bracketed
-// brackets stay one group until the outermost end. A stray end closes whatever is open.
-void StartCommandUndoGroup(Document &doc);
-void EndCommandUndoGroup(Document &doc);

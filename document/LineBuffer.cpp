@@ -137,6 +137,39 @@ void LineBuffer::RemoveLine(int y)
     ++m_gapEnd;
 }
 
+int LineBuffer::InsertLines(int y, std::string_view text)
+{
+    size_t const lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    ReleaseAssert(static_cast<size_t>(Count()) + lines < static_cast<size_t>(INT_MAX) - 1, "Too many lines");
+    if (m_gapEnd - m_gapStart < lines)
+        ReserveLines(static_cast<size_t>(Count()) + lines);
+    MoveGapTo(static_cast<size_t>(y));
+    size_t from = 0;
+    for (;;) {
+        size_t const end = std::min(text.find('\n', from), text.size());
+        Line &line = m_lines[m_gapStart++];
+        line = Line{nullptr, 0, 0};
+        if (end > from) {
+            MakeRoom(line, end - from);
+            std::memcpy(line.data, text.data() + from, end - from);
+            line.length = static_cast<int>(end - from);
+        }
+        if (end == text.size())
+            break;
+        from = end + 1;
+    }
+    return static_cast<int>(lines);
+}
+
+void LineBuffer::RemoveLines(int y, int count)
+{
+    if (count <= 0)
+        return;
+    MoveGapTo(static_cast<size_t>(y));
+    for (int i = 0; i < count; ++i)
+        FreeLine(m_lines[m_gapEnd++]);
+}
+
 void LineBuffer::RemoveAll()
 {
     int const count = Count();

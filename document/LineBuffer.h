@@ -38,6 +38,9 @@ public:
     // Line-level changes.
     void InsertLine(int y, std::string_view text);
     void RemoveLine(int y);
+    // Inserts the lines of text ('\n' between lines) before line y; returns how many.
+    int InsertLines(int y, std::string_view text);
+    void RemoveLines(int y, int count);
     void RemoveAll();
 
     // Splits line y at x: the rest becomes the new line y + 1.

@@ -82,3 +82,21 @@ void UndoChars::PushFront(char c)
     }
     Data()[--m_begin] = c;
 }
+
+void UndoChars::Reserve(size_t count)
+{
+    if (m_capacity - m_end >= count)
+        return;
+    uint32_t const size = m_end - m_begin;
+    ReleaseAssert(count < UINT32_MAX, "Undo record too large");
+    Grow(std::min<uint32_t>(m_begin, size / 2), std::max<uint32_t>(static_cast<uint32_t>(count), size));
+}
+
+void UndoChars::PushBackReversed(std::string_view text)
+{
+    if (text.empty())
+        return;
+    Reserve(text.size());
+    std::reverse_copy(text.begin(), text.end(), Data() + m_end);
+    m_end += static_cast<uint32_t>(text.size());
+}

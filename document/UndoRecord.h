@@ -10,6 +10,7 @@
 // can never be mistaken for a carriage return that belongs to the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,10 @@ public:
 
     void PushBack(char c);
     void PushFront(char c);
+    // Appends the text back to front (deletions keep text in reverse order).
+    void PushBackReversed(std::string_view text);
+    // Room for count more characters at the back.
+    void Reserve(size_t count);
 
 private:
     static constexpr uint32_t kInlineSize = 8;

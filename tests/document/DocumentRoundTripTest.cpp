@@ -25,32 +25,35 @@ std::string Repeat(char c, size_t count)
 
 std::vector<RoundTripCase> Cases()
 {
+    constexpr int kLf = Document::kLineEndingUnix;
+    constexpr int kCrLf = Document::kLineEndingDos;
     std::string const nul("a\0b\nc", 5);
     std::string const longLine = Repeat('x', 5000);
     std::string const hugeLine = Repeat('y', 1000000);
     // The CR of a CR LF pair is the last byte of the first 64 KiB read.
     std::string const split = Repeat('a', 65535) + "\r\nb";
     return {
-        {"CrLf", "a\r\nb", {"a", "b"}, 1, "a\r\nb"},
-        {"LfWithFinalBreak", "a\nb\n", {"a", "b", ""}, 0, "a\nb\n"},
-        {"CrLfWithFinalBreak", "a\r\nb\r\n", {"a", "b", ""}, 1, "a\r\nb\r\n"},
-        {"NoFinalBreak", "abc", {"abc"}, 1, "abc"},
-        {"Empty", "", {""}, 1, ""},
-        {"OnlyLf", "\n", {"", ""}, 0, "\n"},
-        {"OnlyCrLf", "\r\n", {"", ""}, 1, "\r\n"},
-        {"LoneCr", "a\rb\nc", {"a\rb", "c"}, 0, "a\rb\nc"},
-        {"OnlyCr", "\r", {"\r"}, 1, "\r"},
-        {"CrBeforeCrLf", "a\r\r\nb", {"a\r", "b"}, 1, "a\r\r\nb"},
-        {"Nul", nul, {std::string("a\0b", 3), "c"}, 0, nul},
-        {"HighBytes", "\xff\xe9\n\x80\x81", {"\xff\xe9", "\x80\x81"}, 0, "\xff\xe9\n\x80\x81"},
-        {"Line5000", longLine + "\nz", {longLine, "z"}, 0, longLine + "\nz"},
-        {"Line1000000", hugeLine + "\r\nz\r\n", {hugeLine, "z", ""}, 1, hugeLine + "\r\nz\r\n"},
-        {"CrLfAcrossReadBoundary", split, {Repeat('a', 65535), "b"}, 1, split},
+        {"CrLf", "a\r\nb", {"a", "b"}, kCrLf, "a\r\nb"},
+        {"LfWithFinalBreak", "a\nb\n", {"a", "b", ""}, kLf, "a\nb\n"},
+        {"CrLfWithFinalBreak", "a\r\nb\r\n", {"a", "b", ""}, kCrLf, "a\r\nb\r\n"},
+        // Without a line break a file takes the Linux convention.
+        {"NoFinalBreak", "abc", {"abc"}, kLf, "abc"},
+        {"Empty", "", {""}, kLf, ""},
+        {"OnlyLf", "\n", {"", ""}, kLf, "\n"},
+        {"OnlyCrLf", "\r\n", {"", ""}, kCrLf, "\r\n"},
+        {"LoneCr", "a\rb\nc", {"a\rb", "c"}, kLf, "a\rb\nc"},
+        {"OnlyCr", "\r", {"\r"}, kLf, "\r"},
+        {"CrBeforeCrLf", "a\r\r\nb", {"a\r", "b"}, kCrLf, "a\r\r\nb"},
+        {"Nul", nul, {std::string("a\0b", 3), "c"}, kLf, nul},
+        {"HighBytes", "\xff\xe9\n\x80\x81", {"\xff\xe9", "\x80\x81"}, kLf, "\xff\xe9\n\x80\x81"},
+        {"Line5000", longLine + "\nz", {longLine, "z"}, kLf, longLine + "\nz"},
+        {"Line1000000", hugeLine + "\r\nz\r\n", {hugeLine, "z", ""}, kCrLf, hugeLine + "\r\nz\r\n"},
+        {"CrLfAcrossReadBoundary", split, {Repeat('a', 65535), "b"}, kCrLf, split},
         // Mixed endings: the kind most breaks use wins; the others follow it on save.
-        {"MostlyCrLfLastLf", "a\r\nb\r\nc\nd", {"a", "b", "c", "d"}, 1, "a\r\nb\r\nc\r\nd"},
-        {"MostlyLfLastCrLf", "a\nb\nc\r\nd", {"a", "b", "c", "d"}, 0, "a\nb\nc\nd"},
-        {"TieTakesLastKind", "a\nb\r\nc", {"a", "b", "c"}, 1, "a\r\nb\r\nc"},
-        {"TieTakesLastKindLf", "a\r\nb\nc", {"a", "b", "c"}, 0, "a\nb\nc"},
+        {"MostlyCrLfLastLf", "a\r\nb\r\nc\nd", {"a", "b", "c", "d"}, kCrLf, "a\r\nb\r\nc\r\nd"},
+        {"MostlyLfLastCrLf", "a\nb\nc\r\nd", {"a", "b", "c", "d"}, kLf, "a\nb\nc\nd"},
+        {"TieTakesLastKind", "a\nb\r\nc", {"a", "b", "c"}, kCrLf, "a\r\nb\r\nc"},
+        {"TieTakesLastKindLf", "a\r\nb\nc", {"a", "b", "c"}, kLf, "a\nb\nc"},
     };
 }
 

@@ -27,7 +27,7 @@ TEST(DocumentPrimitives, NewDocumentHasOneEmptyLineAndNoHistory)
 {
     Document document;
     EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
-    EXPECT_EQ(document.GetLineEnding(), 1);
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingUnix); // a new file on Linux
     EXPECT_FALSE(document.IsModified());
     int x = 7, y = 7;
     EXPECT_FALSE(document.Undo(x, y));
@@ -177,18 +177,18 @@ TEST(DocumentUndoGroups, AGroupUndoesAndRedoesAsOne)
 TEST(DocumentLineEnding, ChangeIsUndoableAndModifies)
 {
     Document document;
-    document.SetLineEnding(1);
+    document.SetLineEnding(Document::kLineEndingUnix);
     EXPECT_EQ(document.UndoRecordCount(), 0);
-    document.SetLineEnding(0);
-    EXPECT_EQ(document.GetLineEnding(), 0);
+    document.SetLineEnding(Document::kLineEndingDos);
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingDos);
     EXPECT_TRUE(document.IsModified());
     int x = 5, y = 5;
     ASSERT_TRUE(document.Undo(x, y));
-    EXPECT_EQ(document.GetLineEnding(), 1);
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingUnix);
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(std::pair(x, y), std::pair(5, 5)); // the cursor stays
     ASSERT_TRUE(document.Redo(x, y));
-    EXPECT_EQ(document.GetLineEnding(), 0);
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingDos);
 }
 
 class RecordingListener : public LineNumberListener {

@@ -1,6 +1,7 @@
 // The character primitives, undo records and groups, redo, and the modified state.
 #include "tests/document/DocumentTestSupport.h"
 
+#include "document/EditUndoGroup.h"
 #include "document/LineNumberListener.h"
 #include "tests/support/TempDir.h"
 
@@ -189,6 +190,74 @@ TEST(DocumentLineEnding, ChangeIsUndoableAndModifies)
     EXPECT_EQ(std::pair(x, y), std::pair(5, 5)); // the cursor stays
     ASSERT_TRUE(document.Redo(x, y));
     EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingDos);
+}
+
+TEST(DocumentUndoGroups, NestedGroupsAreOneStepUntilTheOutermostClose)
+{
+    Document document;
+    SetText(document, {"a\tb  ", "c  "});
+    document.OpenUndoGroup(); // a script's or a macro's bracket
+    TypeText(document, 0, 0, "x");
+    document.ConvertTabsToSpaces(4); // each opens and closes a group of its own
+    EXPECT_TRUE(document.InUndoGroup());
+    document.RemoveTrailingSpace();
+    {
+        EditUndoGroup group(document);
+        EditUndoGroup inner(document);
+        TypeText(document, 0, 1, "y");
+    }
+    EXPECT_TRUE(document.InUndoGroup());
+    document.Delete(0, 0);
+    document.CloseUndoGroup();
+    EXPECT_FALSE(document.InUndoGroup());
+    std::vector<std::string> const after{"a  b", "yc"};
+    ASSERT_EQ(LinesOf(document), after);
+
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), (std::vector<std::string>{"a\tb  ", "c  "}));
+    EXPECT_FALSE(document.Undo(x, y));
+    ASSERT_TRUE(document.Redo(x, y));
+    EXPECT_EQ(LinesOf(document), after);
+    EXPECT_FALSE(document.Redo(x, y));
+}
+
+TEST(DocumentUndoGroups, UnbalancedClosesAreHarmless)
+{
+    TempDir dir;
+    Document document;
+    document.CloseUndoGroup(); // nothing open
+    EXPECT_FALSE(document.InUndoGroup());
+    TypeText(document, 0, 0, "ab");
+    document.CloseUndoGroup(); // ends the run: the next typing is a step of its own
+    TypeText(document, 2, 0, "cd");
+    document.OpenUndoGroup();
+    TypeText(document, 4, 0, "ef");
+    document.CloseUndoGroup();
+    document.CloseUndoGroup(); // one too many: the count does not go below zero
+    document.OpenUndoGroup();
+    TypeText(document, 6, 0, "g");
+    document.Delete(0, 0);
+    EXPECT_TRUE(document.InUndoGroup());
+    document.CloseUndoGroup();
+    EXPECT_FALSE(document.InUndoGroup());
+
+    std::vector<std::string> steps;
+    int x, y;
+    while (document.Undo(x, y))
+        steps.push_back(LinesOf(document)[0]);
+    EXPECT_EQ(steps, (std::vector<std::string>{"abcdef", "abcd", "ab", ""}));
+
+    // A load starts with no group open, whatever was left open before it.
+    document.OpenUndoGroup();
+    document.OpenUndoGroup();
+    ASSERT_TRUE(document.Load(dir.Write("file.txt", "text")));
+    EXPECT_FALSE(document.InUndoGroup());
+    TypeText(document, 4, 0, "!");
+    document.CloseUndoGroup();
+    TypeText(document, 5, 0, "?");
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document)[0], "text!");
 }
 
 class RecordingListener : public LineNumberListener {

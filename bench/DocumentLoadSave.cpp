@@ -122,16 +122,6 @@ int64_t StatusKilobytes(char const *field)
     return value;
 }
 
-// Resets the peak resident size, so that the next peak belongs to what runs next.
-void ResetPeakMemory()
-{
-    int const fd = open("/proc/self/clear_refs", O_WRONLY);
-    if (fd >= 0) {
-        (void)!write(fd, "5", 1);
-        close(fd);
-    }
-}
-
 void LoadOrFail(benchmark::State &state, Document &document, std::string const &path)
 {
     if (!document.Load(path))
@@ -219,7 +209,7 @@ void BM_Load(benchmark::State &state)
         document.reset();
         state.ResumeTiming();
     }
-    int64_t memory[3];
+    int64_t memory[3] = {};
     if (error.empty() && !MeasureLoadInFreshProcess(path, memory))
         error = "memory measurement failed";
     if (!error.empty()) {

@@ -202,8 +202,8 @@ private:
     void UndoRecordOneByOne(UndoRecord &record, int &x, int &y);
     void RedoRecordOneByOne(UndoRecord &record, int &x, int &y);
     // Text with '\n' line breaks put in at (x, y) as single insertions there would leave
-    // it, listeners told of every split.
-    void InsertTextNoUndo(int x, int y, std::string_view text);
+    // it, listeners told of every split. A reversed text is stored back to front.
+    void InsertTextNoUndo(int x, int y, std::string_view text, bool reversed);
     // Where deleting count characters at (x, y) one by one would stop; returns how many
     // it would delete (DocumentBulkDelete.cpp).
     long long FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const;

@@ -41,7 +41,7 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
     if (record.m_type == UndoDelete) {
         // Deleted characters are kept in reverse text order.
         ReleaseAssert(record.m_x >= 0 && record.m_x <= LineLength(record.m_y), "Undo record beyond its line");
-        InsertTextNoUndo(record.m_x, record.m_y, std::string(chars.rbegin(), chars.rend()));
+        InsertTextNoUndo(record.m_x, record.m_y, chars, true);
         x = record.m_x + count;
         y = record.m_y;
         return;
@@ -102,22 +102,27 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
     }
 }
 
-void Document::InsertTextNoUndo(int x, int y, std::string_view text)
+void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool reversed)
 {
+    auto inTextOrder = [reversed](std::string_view piece) {
+        return reversed ? std::string(piece.rbegin(), piece.rend()) : std::string(piece);
+    };
     size_t const firstBreak = text.find('\n');
     if (firstBreak == std::string_view::npos) {
-        m_lines.InsertChars(y, x, text);
+        m_lines.InsertChars(y, x, inTextOrder(text));
         return;
     }
     // Line y keeps its start and takes the first line of the text; the last line of the
     // text goes before the rest of line y; whole lines go in between.
     size_t const lastBreak = text.rfind('\n');
+    std::string_view const front = text.substr(0, firstBreak);
+    std::string_view const back = text.substr(lastBreak + 1);
     m_lines.SplitLine(y, x);
-    m_lines.InsertChars(y + 1, 0, text.substr(lastBreak + 1));
-    m_lines.Append(y, text.substr(0, firstBreak));
+    m_lines.InsertChars(y + 1, 0, inTextOrder(reversed ? front : back));
+    m_lines.Append(y, inTextOrder(reversed ? back : front));
     int breaks = 1;
     if (lastBreak > firstBreak)
-        breaks += m_lines.InsertLines(y + 1, text.substr(firstBreak + 1, lastBreak - firstBreak - 1));
+        breaks += m_lines.InsertLines(y + 1, text.substr(firstBreak + 1, lastBreak - firstBreak - 1), reversed);
     // Single insertions at one place split line y every time.
     std::string const &path = GetFullPath();
     for (int i = 0; i < breaks; ++i)

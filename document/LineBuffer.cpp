@@ -137,26 +137,45 @@ void LineBuffer::RemoveLine(int y)
     ++m_gapEnd;
 }
 
-int LineBuffer::InsertLines(int y, std::string_view text)
+int LineBuffer::InsertLines(int y, std::string_view text, bool reversed)
 {
     size_t const lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     ReleaseAssert(static_cast<size_t>(Count()) + lines < static_cast<size_t>(INT_MAX) - 1, "Too many lines");
     if (m_gapEnd - m_gapStart < lines)
         ReserveLines(static_cast<size_t>(Count()) + lines);
     MoveGapTo(static_cast<size_t>(y));
-    size_t from = 0;
-    for (;;) {
-        size_t const end = std::min(text.find('\n', from), text.size());
+    auto store = [&](size_t from, size_t to) {
         Line &line = m_lines[m_gapStart++];
         line = Line{nullptr, 0, 0};
-        if (end > from) {
-            MakeRoom(line, end - from);
-            std::memcpy(line.data, text.data() + from, end - from);
-            line.length = static_cast<int>(end - from);
+        if (to == from)
+            return;
+        MakeRoom(line, to - from);
+        if (reversed)
+            std::reverse_copy(text.data() + from, text.data() + to, line.data);
+        else
+            std::memcpy(line.data, text.data() + from, to - from);
+        line.length = static_cast<int>(to - from);
+    };
+    if (reversed) {
+        // The lines in text order, each read back to front.
+        size_t end = text.size();
+        for (;;) {
+            size_t const lineBreak = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+            size_t const begin = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+            store(begin, end);
+            if (lineBreak == std::string_view::npos)
+                break;
+            end = lineBreak;
         }
-        if (end == text.size())
-            break;
-        from = end + 1;
+    } else {
+        size_t from = 0;
+        for (;;) {
+            size_t const end = std::min(text.find('\n', from), text.size());
+            store(from, end);
+            if (end == text.size())
+                break;
+            from = end + 1;
+        }
     }
     return static_cast<int>(lines);
 }

@@ -39,7 +39,8 @@ public:
     void InsertLine(int y, std::string_view text);
     void RemoveLine(int y);
     // Inserts the lines of text ('\n' between lines) before line y; returns how many.
-    int InsertLines(int y, std::string_view text);
+    // A reversed text is stored back to front (as deletions keep it): read from its end.
+    int InsertLines(int y, std::string_view text, bool reversed = false);
     void RemoveLines(int y, int count);
     void RemoveAll();
 

@@ -95,7 +95,8 @@ public:
     void OpenUndoGroup();
     void CloseUndoGroup();
     bool InUndoGroup() const { return m_undoGroupDepth > 0; }
-    // The next edit starts a new record (but stays in an open group).
+    // The next edit starts a new record, which inside an open group also starts a new
+    // undo step (as a save does).
     void ForceNewUndoRecord() { m_forceNewUndoRecord = true; }
     int UndoRecordCount() const { return static_cast<int>(m_undoRecords.size()); }
     UndoRecord const &GetUndoRecord(int index) const { return m_undoRecords[static_cast<size_t>(index)]; }

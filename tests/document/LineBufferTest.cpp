@@ -39,7 +39,7 @@ TEST(LineBuffer, RandomOperationsMatchAVectorOfStrings)
         size_t const y = pick(model.size());
         std::string &line = model[y];
         int const Y = static_cast<int>(y);
-        switch (pick(7)) {
+        switch (pick(9)) {
         case 0: {
             size_t const x = pick(line.size() + 1);
             std::string const chars(pick(5) + 1, static_cast<char>('a' + pick(26)));
@@ -86,6 +86,30 @@ TEST(LineBuffer, RandomOperationsMatchAVectorOfStrings)
         case 6:
             buffer.Compact();
             break;
+        case 7: {
+            // Whole lines at once ('\n' between them), forwards or stored back to front.
+            std::string text;
+            for (size_t i = pick(40); i > 0; --i)
+                text += "ab\n\0\r"[pick(5)];
+            bool const reversed = pick(2) == 0;
+            int const added = buffer.InsertLines(Y, reversed ? std::string(text.rbegin(), text.rend()) : text, reversed);
+            std::vector<std::string> lines{""};
+            for (char c : text) {
+                if (c == '\n')
+                    lines.emplace_back();
+                else
+                    lines.back().push_back(c);
+            }
+            ASSERT_EQ(added, static_cast<int>(lines.size()));
+            model.insert(model.begin() + Y, lines.begin(), lines.end());
+            break;
+        }
+        case 8: {
+            size_t const n = std::min(pick(30), model.size() - 1 - y);
+            buffer.RemoveLines(Y, static_cast<int>(n));
+            model.erase(model.begin() + Y, model.begin() + Y + static_cast<long>(n));
+            break;
+        }
         }
         if (step % 500 == 0)
             ExpectSame(buffer, model, "during edits");

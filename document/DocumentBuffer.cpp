@@ -199,7 +199,7 @@ void Document::CloseUndoGroup()
         --m_undoGroupDepth;
         return;
     }
-    m_undoGroupDepth = 0; // a stray close leaves nothing to undo later
+    m_undoGroupDepth = 0; // the outermost close, or a stray one: never below zero
     m_forceNewUndoRecord = true;
 }
 

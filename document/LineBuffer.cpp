@@ -14,6 +14,33 @@ constexpr size_t kMinimumLineCapacity = 16;
 constexpr size_t kMinimumTableSize = 64;
 // Load blocks from this size on are mapped on their own.
 constexpr size_t kMappedBlockSize = 4 * 1024 * 1024;
+// Lines put back at once share a block from this many bytes on.
+constexpr size_t kSharedBlockMinimum = 64 * 1024;
+
+// Calls store(from, to) for every line of text in text order; a reversed text is read
+// from its end.
+template <typename Store> void ForEachLine(std::string_view text, bool reversed, Store &&store)
+{
+    if (reversed) {
+        size_t end = text.size();
+        for (;;) {
+            size_t const lineBreak = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+            size_t const begin = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+            store(begin, end);
+            if (lineBreak == std::string_view::npos)
+                return;
+            end = lineBreak;
+        }
+    }
+    size_t from = 0;
+    for (;;) {
+        size_t const end = std::min(text.find('\n', from), text.size());
+        store(from, end);
+        if (end == text.size())
+            return;
+        from = end + 1;
+    }
+}
 
 void *CheckedRealloc(void *block, size_t size)
 {
@@ -36,7 +63,25 @@ void LineBuffer::FreeLine(Line &line)
 {
     if (line.capacity > 0)
         std::free(line.data);
+    else
+        LeaveBlock(line);
     line = Line{nullptr, 0, 0};
+}
+
+void LineBuffer::LeaveBlock(Line const &line)
+{
+    if (m_sharedBlocks.empty() || !line.data)
+        return;
+    auto it = m_sharedBlocks.upper_bound(line.data);
+    if (it == m_sharedBlocks.begin())
+        return;
+    --it;
+    if (line.data >= it->first + it->second.block.size)
+        return; // a load block's line
+    if (--it->second.users == 0) {
+        FreeLoadBlock(it->second.block);
+        m_sharedBlocks.erase(it);
+    }
 }
 
 void LineBuffer::MakeRoom(Line &line, size_t length)
@@ -53,6 +98,7 @@ void LineBuffer::MakeRoom(Line &line, size_t length)
         char *owned = static_cast<char *>(CheckedRealloc(nullptr, capacity));
         if (line.length > 0)
             std::memcpy(owned, line.data, static_cast<size_t>(line.length));
+        LeaveBlock(line);
         line.data = owned;
     }
     line.capacity = static_cast<int>(capacity);
@@ -144,6 +190,9 @@ int LineBuffer::InsertLines(int y, std::string_view text, bool reversed)
     if (m_gapEnd - m_gapStart < lines)
         ReserveLines(static_cast<size_t>(Count()) + lines);
     MoveGapTo(static_cast<size_t>(y));
+    if (text.size() >= kSharedBlockMinimum && StoreLinesInBlock(text, reversed, lines))
+        return static_cast<int>(lines);
+
     auto store = [&](size_t from, size_t to) {
         Line &line = m_lines[m_gapStart++];
         line = Line{nullptr, 0, 0};
@@ -156,28 +205,34 @@ int LineBuffer::InsertLines(int y, std::string_view text, bool reversed)
             std::memcpy(line.data, text.data() + from, to - from);
         line.length = static_cast<int>(to - from);
     };
-    if (reversed) {
-        // The lines in text order, each read back to front.
-        size_t end = text.size();
-        for (;;) {
-            size_t const lineBreak = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-            size_t const begin = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
-            store(begin, end);
-            if (lineBreak == std::string_view::npos)
-                break;
-            end = lineBreak;
-        }
-    } else {
-        size_t from = 0;
-        for (;;) {
-            size_t const end = std::min(text.find('\n', from), text.size());
-            store(from, end);
-            if (end == text.size())
-                break;
-            from = end + 1;
-        }
-    }
+    ForEachLine(text, reversed, store);
     return static_cast<int>(lines);
+}
+
+// Many lines at once: one block for all of their bytes instead of an allocation each.
+bool LineBuffer::StoreLinesInBlock(std::string_view text, bool reversed, size_t lines)
+{
+    size_t const bytes = text.size() - (lines - 1);
+    if (bytes == 0)
+        return false;
+    SharedBlock shared;
+    shared.block = AllocateBlock(bytes);
+    char *next = shared.block.data;
+    ForEachLine(text, reversed, [&](size_t from, size_t to) {
+        Line &line = m_lines[m_gapStart++];
+        line = Line{nullptr, 0, 0};
+        if (to == from)
+            return;
+        if (reversed)
+            std::reverse_copy(text.data() + from, text.data() + to, next);
+        else
+            std::memcpy(next, text.data() + from, to - from);
+        line = Line{next, static_cast<int>(to - from), 0};
+        next += to - from;
+        ++shared.users;
+    });
+    m_sharedBlocks.emplace(shared.block.data, shared);
+    return true;
 }
 
 void LineBuffer::RemoveLines(int y, int count)
@@ -199,6 +254,9 @@ void LineBuffer::RemoveAll()
     for (LoadBlock &block : m_loadBlocks)
         FreeLoadBlock(block);
     m_loadBlocks.clear();
+    for (auto &[start, shared] : m_sharedBlocks) // none left once their lines are gone
+        FreeLoadBlock(shared.block);
+    m_sharedBlocks.clear();
 }
 
 void LineBuffer::FreeLoadBlock(LoadBlock &block)
@@ -226,7 +284,7 @@ void LineBuffer::JoinWithNext(int y)
     RemoveLine(y + 1);
 }
 
-char *LineBuffer::NewLoadBlock(size_t size)
+LineBuffer::LoadBlock LineBuffer::AllocateBlock(size_t size)
 {
     // Uninitialised on purpose: pages the file never fills are never touched.
     LoadBlock block;
@@ -241,8 +299,13 @@ char *LineBuffer::NewLoadBlock(size_t size)
     }
     if (!block.data)
         block.data = new char[size];
-    m_loadBlocks.push_back(block);
-    return block.data;
+    return block;
+}
+
+char *LineBuffer::NewLoadBlock(size_t size)
+{
+    m_loadBlocks.push_back(AllocateBlock(size));
+    return m_loadBlocks.back().data;
 }
 
 void LineBuffer::AppendLoadedLine(char const *data, int length)
@@ -250,7 +313,9 @@ void LineBuffer::AppendLoadedLine(char const *data, int length)
     if (m_gapStart == m_gapEnd)
         ReserveLines(m_capacity + 1);
     MoveGapTo(static_cast<size_t>(Count()));
-    m_lines[m_gapStart++] = Line{const_cast<char *>(data), length, 0};
+    // An empty line points nowhere: never just past the end of a block, where another
+    // block may begin.
+    m_lines[m_gapStart++] = Line{length > 0 ? const_cast<char *>(data) : nullptr, length, 0};
 }
 
 void LineBuffer::Compact()
@@ -271,5 +336,7 @@ size_t LineBuffer::MemoryUse() const
     int const count = Count();
     for (int y = 0; y < count; ++y)
         total += static_cast<size_t>(At(y).capacity);
+    for (auto const &[start, shared] : m_sharedBlocks)
+        total += shared.block.size;
     return total;
 }

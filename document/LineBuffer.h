@@ -6,11 +6,13 @@
 //
 // A freshly loaded line does not own its bytes: they stay in the large load blocks the
 // file was read into, which saves one allocation and one copy per line. The first edit of
-// such a line copies it into its own heap buffer. Lines hold any bytes, NUL included, and
-// carry no line break.
+// such a line copies it into its own heap buffer. Many lines put back at once (the undo of
+// a big deletion) share one block the same way, which goes once its last line has left it.
+// Lines hold any bytes, NUL included, and carry no line break.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -79,7 +81,10 @@ private:
     void MoveGapTo(size_t index);
     void ReserveLines(size_t count);
     void MakeRoom(Line &line, size_t length);
-    static void FreeLine(Line &line);
+    void FreeLine(Line &line);
+    // A line that borrowed its bytes no longer does: a shared block may be done with.
+    void LeaveBlock(Line const &line);
+    bool StoreLinesInBlock(std::string_view text, bool reversed, size_t lines);
 
     Line *m_lines = nullptr;
     size_t m_capacity = 0;
@@ -92,6 +97,14 @@ private:
         size_t size = 0;
         bool mapped = false;
     };
+    static LoadBlock AllocateBlock(size_t size);
     static void FreeLoadBlock(LoadBlock &block);
     std::vector<LoadBlock> m_loadBlocks;
+    // Blocks of lines put back at once, by start address, with the number of lines that
+    // still borrow from them.
+    struct SharedBlock {
+        LoadBlock block;
+        size_t users = 0;
+    };
+    std::map<char const *, SharedBlock> m_sharedBlocks;
 };

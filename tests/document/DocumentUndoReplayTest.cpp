@@ -83,20 +83,23 @@ struct ReplayPair {
 TEST(DocumentUndoReplay, RunsMatchOneCharacterAtATime)
 {
     TempDir dir;
-    // Lone CRs, NULs, a CR LF break, a long line, empty lines.
-    std::string const start = std::string("a\rb\0c\n", 6) + std::string(5000, 'x') + "\r\n\r\rz" +
-                              std::string("\0\n\nend", 6);
+    // Lone CRs, NULs, a CR LF break, a long line, empty lines, and enough lines that a
+    // big deletion's undo puts back whole blocks of them.
+    std::string start = std::string("a\rb\0c\n", 6) + std::string(5000, 'x') + "\r\n\r\rz" +
+                        std::string("\0\n\nend", 6);
+    for (int i = 0; i < 3000; ++i)
+        start += "\nrow " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), i % 3 ? '-' : '\r');
     std::string const path = dir.Write("start.txt", start);
     static char const kChars[] = {'a', 'b', ' ', '\t', '\0', '\r', '\n', '\xff'};
 
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         ReplayPair pair;
         ASSERT_TRUE(pair.oneByOne.Load(path));
         ASSERT_TRUE(pair.bulk.Load(path));
         std::vector<std::string> const original = LinesOf(pair.bulk);
-        ASSERT_EQ(original.size(), 5u);
+        ASSERT_EQ(original.size(), 3005u);
         int depth = 0;
         for (int step = 0; step < 200; ++step) {
             Document &doc = pair.bulk;
@@ -115,7 +118,7 @@ TEST(DocumentUndoReplay, RunsMatchOneCharacterAtATime)
                 pair.Both([&](Document &d) { d.Delete(x, y); });
             } else if (action < 62) {
                 x = pick(doc.LineLength(y) + 1);
-                long long const count = pick(3) == 0 ? pick(12000) : pick(20);
+                long long const count = pick(8) == 0 ? 70000 + pick(100000) : pick(3) == 0 ? pick(12000) : pick(20);
                 pair.Both([&](Document &d) { d.DeleteChars(x, y, count); });
             } else if (action < 67) {
                 int const mode = pick(2) ? Document::kLineEndingDos : Document::kLineEndingUnix;

@@ -32,20 +32,7 @@ protected:
         SetDocumentSettingLookup(nullptr);
     }
 
-    std::vector<std::string> DirectoryEntries() const
-    {
-        std::vector<std::string> names;
-        if (DIR *dir = opendir(m_dir.Path().c_str())) {
-            while (dirent *entry = readdir(dir)) {
-                std::string const name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> DirectoryEntries() const { return ListDirectoryNames(m_dir.Path()); }
 
     TempDir m_dir;
     FakePlatform m_platform;

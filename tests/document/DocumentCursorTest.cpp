@@ -8,22 +8,10 @@
 
 namespace {
 
-Document &Fill(Document &document, std::vector<std::string> const &lines)
-{
-    for (size_t y = 0; y < lines.size(); ++y) {
-        if (y > 0)
-            document.InsertNoUndo(document.LineLength(static_cast<int>(y) - 1), static_cast<int>(y) - 1, '\n');
-        int x = 0;
-        for (char c : lines[y])
-            document.InsertNoUndo(x++, static_cast<int>(y), c);
-    }
-    return document;
-}
-
 TEST(DocumentCursor, ClampingInAndOutOfColumnMode)
 {
     Document document;
-    Fill(document, {"abcd", "xy"});
+    FillDocument(document, {"abcd", "xy"});
     struct Case {
         bool columnMode;
         int x, y;
@@ -41,7 +29,7 @@ TEST(DocumentCursor, ClampingInAndOutOfColumnMode)
 TEST(DocumentCursor, SelectionIsOrderedAndDroppedByPlainMoves)
 {
     Document document;
-    Fill(document, {"line zero", "line one", "line two", "line three"});
+    FillDocument(document, {"line zero", "line one", "line two", "line three"});
     document.SetCursor(5, 3, false);
     document.SetCursor(2, 1, true);
     int x0, y0, x1, y1;
@@ -57,7 +45,7 @@ TEST(DocumentCursor, SelectionIsOrderedAndDroppedByPlainMoves)
 TEST(DocumentCursor, ColumnArithmeticWithTabs)
 {
     Document document;
-    Fill(document, {"\tab"});
+    FillDocument(document, {"\tab"});
     EXPECT_EQ(document.CharToColumn(1, 0, 4), 4);
     EXPECT_EQ(document.CharToColumn(5, 0, 4), 8);
     int intoTab = -1;
@@ -72,7 +60,7 @@ TEST(DocumentCursor, ColumnArithmeticWithTabs)
 TEST(DocumentCursor, ColumnSelectionSwapsRectangleEdges)
 {
     Document document;
-    Fill(document, {"abcdef", "abcdef"});
+    FillDocument(document, {"abcdef", "abcdef"});
     document.m_columnMode = true;
     document.SetCursor(4, 0, false);
     document.SetCursor(1, 1, true);
@@ -86,7 +74,7 @@ TEST(DocumentCursor, ColumnSelectionSwapsRectangleEdges)
 TEST(DocumentWords, WordAndSpaceRuns)
 {
     Document document;
-    Fill(document, {"foo_bar(x)  y"});
+    FillDocument(document, {"foo_bar(x)  y"});
     for (int x = 0; x <= 6; ++x)
         EXPECT_EQ(document.GetWordAtCursor(x, 0), "foo_bar") << x;
     EXPECT_EQ(document.GetWordAtCursor(7, 0), "");
@@ -100,7 +88,7 @@ TEST(DocumentWords, WordAndSpaceRuns)
 TEST(DocumentText, GetTextAndGetChar)
 {
     Document document;
-    Fill(document, {"first", "middle", "last"});
+    FillDocument(document, {"first", "middle", "last"});
     EXPECT_EQ(document.GetText(1, 0, 3, 0), "ir");
     EXPECT_EQ(document.GetText(3, 0, 2, 2), "stmiddlela");
     EXPECT_EQ(document.GetText(-1, 0, 2, 0), "");

@@ -27,3 +27,17 @@ inline void TypeText(Document &document, int x, int y, std::string const &text)
         }
     }
 }
+
+// Puts lines into the document through the primitives without undo history, for tests
+// that need a starting text with a clean history.
+inline Document &FillDocument(Document &document, std::vector<std::string> const &lines)
+{
+    for (size_t y = 0; y < lines.size(); ++y) {
+        if (y > 0)
+            document.InsertNoUndo(document.LineLength(static_cast<int>(y) - 1), static_cast<int>(y) - 1, '\n');
+        int x = 0;
+        for (char c : lines[y])
+            document.InsertNoUndo(x++, static_cast<int>(y), c);
+    }
+    return document;
+}

@@ -12,18 +12,6 @@
 
 namespace {
 
-void SetText(Document &document, std::vector<std::string> const &lines)
-{
-    // Through the primitives without history, then a clean history.
-    for (size_t y = 0; y < lines.size(); ++y) {
-        if (y > 0)
-            document.InsertNoUndo(document.LineLength(static_cast<int>(y) - 1), static_cast<int>(y) - 1, '\n');
-        int x = 0;
-        for (char c : lines[y])
-            document.InsertNoUndo(x++, static_cast<int>(y), c);
-    }
-}
-
 TEST(DocumentPrimitives, NewDocumentHasOneEmptyLineAndNoHistory)
 {
     Document document;
@@ -75,7 +63,7 @@ TEST(DocumentPrimitives, BackspaceAndForwardDeleteRunsRestoreInOrder)
     };
     for (Case const &c : {Case{"backspace", {4, 3, 2}}, Case{"forward", {2, 2, 2}}}) {
         Document document;
-        SetText(document, {"abcdef"});
+        FillDocument(document, {"abcdef"});
         for (int x : c.deleteAt)
             document.Delete(x, 0);
         EXPECT_EQ(document.UndoRecordCount(), 1) << c.name;
@@ -134,7 +122,7 @@ TEST(DocumentPrimitives, VirtualSpaceInsertFillsAndUndoesInOneStep)
 {
     Document document;
     document.m_columnMode = true;
-    SetText(document, {"abcd"});
+    FillDocument(document, {"abcd"});
     document.Insert(10, 0, 'z');
     EXPECT_EQ(LinesOf(document), std::vector<std::string>{"abcd      z"});
     int x, y;
@@ -195,7 +183,7 @@ TEST(DocumentLineEnding, ChangeIsUndoableAndModifies)
 TEST(DocumentUndoGroups, NestedGroupsAreOneStepUntilTheOutermostClose)
 {
     Document document;
-    SetText(document, {"a\tb  ", "c  "});
+    FillDocument(document, {"a\tb  ", "c  "});
     document.OpenUndoGroup(); // a script's or a macro's bracket
     TypeText(document, 0, 0, "x");
     document.ConvertTabsToSpaces(4); // each opens and closes a group of its own
@@ -276,7 +264,7 @@ TEST(DocumentListeners, JoinAndSplitReachEveryListenerAlsoOnUndo)
     RegisterLineNumberListener(&first); // registered twice: told once
     Document document;
     document.SetUntitledName("Untitled 1");
-    SetText(document, {"ab", "cd"});
+    FillDocument(document, {"ab", "cd"});
     first.m_events.clear();
     second.m_events.clear();
     EXPECT_EQ(document.Delete(2, 0), Document::kLineBreakDeleted);

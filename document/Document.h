@@ -33,6 +33,9 @@
 #include <vector>
 
 class DocView;
+class SearchRegex;
+struct MatchPairs;
+
 class DocumentLoader;
 class HighlighterLanguage;
 class LoadMonitor;
@@ -65,6 +68,14 @@ public:
     std::string_view GetLine(int y) const { return m_lines.Get(y); }
     int LineLength(int y) const { return m_lines.Length(y); }
     LineBuffer const &Lines() const { return m_lines; }
+
+    // ---- Search (document/TextSearchLines.h and document/BraceMatch.h on this text)
+    // Line y searched forwards from start, or backwards for the last match before it; as
+    // RegexMatch: pairs filled, 0 for none, negative for a matching error.
+    int FindInLine(SearchRegex const &regex, int y, size_t start, bool backwards, bool wholeWord,
+                   MatchPairs *pairs) const;
+    // The partner of the bracket at (x, y), looking at most maxLines lines away.
+    bool FindMatchingBrace(int x, int y, int *matchX, int *matchY, int maxLines) const;
 
     // ---- Character primitives
     // Inserts c before index x of line y; a line feed or carriage return splits the line.

@@ -1,3 +1,5 @@
+// Start-up in a fixed order (each service may be absent; every later step copes), the
+// polling frame loop, and the writes of the per-user state at shut-down.
 #include "app/AppMain.h"
 
 #include "app/AppWindow.h"
@@ -207,6 +209,11 @@ void RenderFrame()
 double GetFrameDuration()
 {
     return Loop().frameDuration;
+}
+
+double GetProfilerPeriod()
+{
+    return Loop().profilerPeriod;
 }
 
 int AppMain(std::string const &file)

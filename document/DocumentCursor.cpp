@@ -141,16 +141,29 @@ std::string Document::GetText(int x0, int y0, int x1, int y1) const
     return text;
 }
 
+namespace {
+
+// Word moves run over characters of one kind; any other character is a word of its own.
+enum class CharKind { Word, Space, Other };
+
+CharKind KindOf(char c)
+{
+    if (Document::IsWordChar(static_cast<unsigned char>(c)))
+        return CharKind::Word;
+    return IsSpace(c) ? CharKind::Space : CharKind::Other;
+}
+
+} // namespace
+
 int Document::WordStart(int x, int y) const
 {
     if (y < 0 || y >= LineCount() || x < 0 || x >= LineLength(y))
         return -1;
     std::string_view const line = GetLine(y);
-    char const at = line[static_cast<size_t>(x)];
-    auto sameClass = [&](char c) { return IsWordChar(at) ? IsWordChar(c) : IsSpace(c); };
-    if (!IsWordChar(at) && !IsSpace(at))
+    CharKind const kind = KindOf(line[static_cast<size_t>(x)]);
+    if (kind == CharKind::Other)
         return x;
-    while (x > 0 && sameClass(line[static_cast<size_t>(x - 1)]))
+    while (x > 0 && KindOf(line[static_cast<size_t>(x - 1)]) == kind)
         --x;
     return x;
 }
@@ -160,12 +173,11 @@ int Document::WordEnd(int x, int y) const
     if (y < 0 || y >= LineCount() || x < 0 || x >= LineLength(y))
         return -1;
     std::string_view const line = GetLine(y);
-    char const at = line[static_cast<size_t>(x)];
-    auto sameClass = [&](char c) { return IsWordChar(at) ? IsWordChar(c) : IsSpace(c); };
-    if (!IsWordChar(at) && !IsSpace(at))
+    CharKind const kind = KindOf(line[static_cast<size_t>(x)]);
+    if (kind == CharKind::Other)
         return x;
     int const length = static_cast<int>(line.size());
-    while (x < length && sameClass(line[static_cast<size_t>(x)]))
+    while (x < length && KindOf(line[static_cast<size_t>(x)]) == kind)
         ++x;
     return x;
 }

@@ -3,13 +3,11 @@
 #include "app/Diagnostics.h"
 #include "app/FramePacer.h"
 #include "app/InputManager.h"
-#include "app/ProgramPaths.h"
-#include "foundation/BmpLoader.h"
+#include "foundation/ResourceManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,20 +23,12 @@ int ClampLowFirst(int value, int low, int high)
     return std::max(low, std::min(value, high));
 }
 
+// The icon comes from the resource manager, which loaded it at start-up with its magenta
+// made transparent; without one (tests) the window keeps the system's icon.
 void LoadWindowIcon()
 {
-    std::string const path = DataPath(kWindowIconFile);
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return; // no icon file: the window keeps the system's icon
-    std::string error;
-    std::unique_ptr<Bitmap> icon = LoadBmp(path, &error);
-    if (!icon) {
-        DebugOut("Window icon %s not loaded: %s\n", path.c_str(), error.c_str());
-        return;
-    }
-    MakeMagentaTransparent(*icon);
-    GetPlatform().SetWindowIcon(*icon);
+    if (ResourceManager *resources = GetResourceManager())
+        GetPlatform().SetWindowIcon(resources->GetImage(kWindowIcon)->GetBitmap());
 }
 
 } // namespace

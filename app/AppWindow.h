@@ -80,6 +80,5 @@ AppWindow *GetAppWindow();
 // For tests: closes the window object (the back buffer goes with it).
 void DestroyAppWindowForTesting();
 
-// The window's title and the icon file under the data directory.
+// The window's title.
 constexpr char const *kWindowTitle = "Code Plinket";
-constexpr char const *kWindowIconFile = "icons/codeplinket.bmp";

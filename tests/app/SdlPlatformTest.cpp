@@ -149,7 +149,7 @@ TEST_F(SdlPlatformOnDummyDriver, TheIconFromTheDataDirectoryIsOptional)
     SetDataDirectoryForTesting(data.Path());
     EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
     // A broken icon file: still a window, no crash.
-    data.Write(kWindowIconFile, "not a bitmap");
+    data.Write("icons/codeplinket.bmp", "not a bitmap");
     EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
     SetDataDirectoryForTesting(PLINKET_DATA_DIR);
 }

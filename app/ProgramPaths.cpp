@@ -1,6 +1,7 @@
 #include "app/ProgramPaths.h"
 
 #include "foundation/FileSystem.h"
+#include "foundation/Path.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,11 +23,7 @@ std::string ReadProgramDirectory()
         if (length < 0)
             return ".";
         if (static_cast<size_t>(length) < buffer.size()) {
-            std::string path(buffer.data(), static_cast<size_t>(length));
-            size_t const slash = path.rfind('/');
-            if (slash == std::string::npos)
-                return ".";
-            return slash == 0 ? std::string("/") : path.substr(0, slash);
+            return ParentDirectoryOf(std::string_view(buffer.data(), static_cast<size_t>(length)));
         }
         buffer.resize(buffer.size() * 2); // paths of any length
     }

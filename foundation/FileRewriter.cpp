@@ -1,6 +1,7 @@
 #include "foundation/FileRewriter.h"
 
 #include "app/Diagnostics.h"
+#include "foundation/Path.h"
 
 #include <atomic>
 #include <cerrno>
@@ -27,20 +28,6 @@ bool Injected(RewriteFailure step, int error)
     return true;
 }
 
-std::string DirectoryOf(std::string const &path)
-{
-    size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(std::string const &path)
-{
-    size_t const slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows symbolic links (also dangling ones, whose target is then created) so that the
 // link itself survives the rename.
 std::string ResolveLinks(std::string path)
@@ -62,7 +49,7 @@ std::string ResolveLinks(std::string path)
         target.resize(static_cast<size_t>(length));
         if (target.empty())
             return path;
-        path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
+        path = target[0] == '/' ? target : ParentDirectoryOf(path) + "/" + target;
     }
     return path; // a loop: the rename will fail with a clear error
 }
@@ -141,7 +128,7 @@ bool FileRewriter::Begin()
     // systems. A new file is created 0666 and the umask applies as for any new file; the
     // replacement of an existing file starts private and gets the old mode at Commit.
     // The name is shortened so that the temporary name stays within the system's limit.
-    std::string const base = DirectoryOf(m_targetPath) + "/." + NameOf(m_targetPath).substr(0, 200) + ".";
+    std::string const base = ParentDirectoryOf(m_targetPath) + "/." + std::string(FileNameOf(m_targetPath).substr(0, 200)) + ".";
     mode_t const createMode = exists ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = base + RandomSuffix() + ".tmp";
@@ -239,7 +226,7 @@ bool FileRewriter::Commit()
     m_tempPath.clear();
 
     // Make the rename itself durable; the data is safe either way, so a failure is ignored.
-    int const directory = open(DirectoryOf(m_targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int const directory = open(ParentDirectoryOf(m_targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         fsync(directory);
         close(directory);

@@ -79,6 +79,20 @@ std::string AbsolutePath(std::string_view path)
     return result;
 }
 
+std::string ParentDirectoryOf(std::string_view path)
+{
+    size_t const slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+}
+
+std::string_view FileNameOf(std::string_view path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 void Path::Set(std::string_view text)
 {
     m_full = AbsolutePath(text);

@@ -17,6 +17,12 @@ bool IsRelativePath(std::string_view path);
 void NormalisePath(std::string &path);
 std::string NormalisedPath(std::string_view path);
 
+// The text before the last "/", as typed (not normalised): "/" for "/notes.txt", "." for
+// a bare name.
+std::string ParentDirectoryOf(std::string_view path);
+// The text after the last "/": the whole path when it has none.
+std::string_view FileNameOf(std::string_view path);
+
 // The current directory followed by "/" and a relative path, then normalised; an
 // absolute path is only normalised.
 std::string AbsolutePath(std::string_view path);

@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/ProgramPaths.h"
 #include "foundation/DirectoryWalker.h"
+#include "foundation/Path.h"
 #include "settings/SettingsServices.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/SyntaxFileReader.h"
@@ -57,8 +58,7 @@ int LoadLanguagesFrom(std::string const &directory, PrefsManager const *prefs)
 
 HighlighterLanguage *LanguageForPath(std::string_view path)
 {
-    size_t const slash = path.rfind('/');
-    std::string_view const filename = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string_view const filename = FileNameOf(path);
     for (auto const &language : Languages())
         if (language->DoesPatternMatchFilename(filename))
             return language.get();

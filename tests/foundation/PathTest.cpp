@@ -149,3 +149,22 @@ TEST(FileSystem, CreateDirectoryRecursive)
     EXPECT_FALSE(CreateDirectoryRecursive(file + "/below"));
     EXPECT_FALSE(CreateDirectoryRecursive(""));
 }
+
+TEST(PathText, ParentDirectoryAndFileNameAsTyped)
+{
+    struct {
+        char const *path;
+        char const *parent;
+        char const *name;
+    } const cases[] = {
+        {"/home/ann/notes.txt", "/home/ann", "notes.txt"},
+        {"/notes.txt", "/", "notes.txt"},
+        {"notes.txt", ".", "notes.txt"},
+        {"a/link/../x", "a/link/..", "x"}, // not normalised: a link's target may differ
+        {"dir/", "dir", ""},
+    };
+    for (auto const &c : cases) {
+        EXPECT_EQ(ParentDirectoryOf(c.path), c.parent) << c.path;
+        EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+    }
+}

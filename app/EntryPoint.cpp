@@ -3,12 +3,12 @@
 #include "app/AppMain.h"
 #include "app/CloseSignals.h"
 #include "app/CommandLine.h"
-#include "app/CrashReport.h"
-#include "app/Diagnostics.h"
-#include "app/Platform.h"
-#include "app/ProgramPaths.h"
-#include "app/SdlPlatform.h"
-#include "app/SingleInstance.h"
+#include "foundation/CrashReport.h"
+#include "foundation/Diagnostics.h"
+#include "platform/Platform.h"
+#include "foundation/ProgramPaths.h"
+#include "platform/SdlPlatform.h"
+#include "platform/SingleInstance.h"
 
 #include <cstdio>
 #include <sys/stat.h>

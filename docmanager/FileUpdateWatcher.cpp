@@ -1,6 +1,6 @@
 #include "docmanager/FileUpdateWatcher.h"
 
-#include "app/HighResTime.h"
+#include "foundation/HighResTime.h"
 
 #include <atomic>
 #include <chrono>

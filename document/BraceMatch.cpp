@@ -1,6 +1,6 @@
 #include "document/BraceMatch.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "document/LineBuffer.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // The document's character primitives and its undo history.
 #include "document/Document.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "document/DocumentLoader.h"
 #include "document/LineNumberListener.h"
 

@@ -1,8 +1,8 @@
 #include "document/DocumentCommands.h"
 
-#include "app/CommandArguments.h"
-#include "app/CommandReceiver.h"
-#include "app/CommandSender.h"
+#include "commands/CommandArguments.h"
+#include "commands/CommandReceiver.h"
+#include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "syntax/LanguageList.h"

@@ -1,7 +1,7 @@
 // Loading a document from its file in time slices.
 #include "document/Document.h"
 
-#include "app/HighResTime.h"
+#include "foundation/HighResTime.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
 #include "foundation/FileSystem.h"

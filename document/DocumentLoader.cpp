@@ -1,7 +1,7 @@
 #include "document/DocumentLoader.h"
 
-#include "app/Diagnostics.h"
-#include "app/HighResTime.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/HighResTime.h"
 #include "document/Document.h"
 #include "document/LineBuffer.h"
 

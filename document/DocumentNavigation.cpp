@@ -10,11 +10,11 @@
 //                      "NextBookmark" from=<y> to=<y> path=<full path>: the line or "-1"
 #include "document/DocumentEditing.h"
 
-#include "app/CommandArguments.h"
-#include "app/CommandSender.h"
-#include "app/Printing.h"
+#include "commands/CommandArguments.h"
+#include "commands/CommandSender.h"
+#include "platform/Printing.h"
 #include "document/Document.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
 // Saving a document, the save command's messages, and the document's view of its file.
 #include "document/Document.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "foundation/FileRewriter.h"
 #include "foundation/FileSystem.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 #include <sys/stat.h>
 

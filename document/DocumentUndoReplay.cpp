@@ -4,7 +4,7 @@
 // told exactly as replaying it a character at a time would.
 #include "document/Document.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "document/LineNumberListener.h"
 
 #include <string>

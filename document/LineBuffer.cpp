@@ -1,6 +1,6 @@
 #include "document/LineBuffer.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <climits>

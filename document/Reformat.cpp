@@ -6,7 +6,7 @@
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
 #include "document/Reformat.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 namespace {
 

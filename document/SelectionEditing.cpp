@@ -2,10 +2,10 @@
 // paste and replace, select-all.
 #include "document/DocumentEditing.h"
 
-#include "app/Clipboard.h"
+#include "platform/Clipboard.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,11 +2,11 @@
 // multi-line column cursors, and the insertion of whole texts.
 #include "document/DocumentEditing.h"
 
-#include "app/InputManager.h"
+#include "platform/InputManager.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 #include <optional>
 

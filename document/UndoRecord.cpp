@@ -1,6 +1,6 @@
 #include "document/UndoRecord.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdlib>

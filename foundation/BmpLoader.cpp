@@ -1,6 +1,6 @@
 #include "foundation/BmpLoader.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // constant time. The array owns its storage, not what the elements point to.
 #pragma once
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <memory>
 #include <type_traits>

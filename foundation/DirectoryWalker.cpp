@@ -1,6 +1,6 @@
 #include "foundation/DirectoryWalker.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <cerrno>
 #include <cstring>

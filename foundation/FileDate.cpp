@@ -1,6 +1,6 @@
 #include "foundation/FileDate.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "foundation/FileRewriter.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/Path.h"
 
 #include <atomic>

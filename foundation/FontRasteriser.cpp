@@ -2,7 +2,7 @@
 // in monochrome, and the set pixels become runs.
 #include "foundation/TextRenderer.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/FontMatch.h"
 #include "foundation/Windows1252.h"
 

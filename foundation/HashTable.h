@@ -13,7 +13,7 @@
 // profiler lists its sections that way).
 #pragma once
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // elements (EmptyAndFree / EmptyAndDelete do it for the two common cases).
 #pragma once
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "foundation/ResourceManager.h"
 
-#include "app/Diagnostics.h"
-#include "app/ProgramPaths.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/BmpLoader.h"
 
 #include <strings.h>

@@ -1,6 +1,6 @@
 #include "foundation/StringBuilder.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <cstdlib>
 #include <cstring>

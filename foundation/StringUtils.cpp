@@ -1,6 +1,6 @@
 #include "foundation/StringUtils.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <cctype>

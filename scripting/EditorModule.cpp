@@ -1,6 +1,6 @@
 #include "scripting/EditorModule.h"
 
-#include "app/CommandSender.h"
+#include "commands/CommandSender.h"
 #include "scripting/PythonOutput.h"
 #include "scripting/PythonText.h"
 

@@ -3,7 +3,7 @@
 // defines. "ReloadStartupScript" runs the start-up script again.
 #pragma once
 
-#include "app/CommandReceiver.h"
+#include "commands/CommandReceiver.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "scripting/PythonInterpreter.h"
 
-#include "app/Diagnostics.h"
-#include "app/ProgramPaths.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ProgramPaths.h"
 #include "scripting/EditorModule.h"
 #include "scripting/PythonOutput.h"
 

@@ -1,7 +1,7 @@
 #include "scripting/PythonOutput.h"
 
-#include "app/CommandSender.h"
-#include "app/PostedCommands.h"
+#include "commands/CommandSender.h"
+#include "commands/PostedCommands.h"
 #include "scripting/PythonText.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "scripting/PythonText.h"
 
-#include "app/CommandReceiver.h"
+#include "commands/CommandReceiver.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 // Main thread only. The process-wide instance comes from settings/SettingsServices.h.
 #pragma once
 
-#include "app/CommandReceiver.h"
+#include "commands/CommandReceiver.h"
 #include "foundation/HashTable.h"
 #include "settings/PrefsItem.h"
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsServices.h"
 
-#include "app/Diagnostics.h"
-#include "app/ProgramPaths.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ProgramPaths.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 #include "settings/WidgetHistory.h"

@@ -1,8 +1,8 @@
 #include "settings/WidgetHistory.h"
 
-#include "app/CommandArguments.h"
-#include "app/CommandSender.h"
-#include "app/Diagnostics.h"
+#include "commands/CommandArguments.h"
+#include "commands/CommandSender.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/FileRewriter.h"
 #include "settings/SettingsText.h"
 

@@ -1,6 +1,6 @@
 #include "syntax/FilenamePattern.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

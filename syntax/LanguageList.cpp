@@ -1,7 +1,7 @@
 #include "syntax/LanguageList.h"
 
-#include "app/Diagnostics.h"
-#include "app/ProgramPaths.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/DirectoryWalker.h"
 #include "foundation/Path.h"
 #include "settings/SettingsServices.h"

@@ -1,6 +1,6 @@
 #include "syntax/SyntaxFileReader.h"
 
-#include "app/Diagnostics.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/TextReader.h"
 #include "settings/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"

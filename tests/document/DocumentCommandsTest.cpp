@@ -3,9 +3,9 @@
 // scroll hint, nested undo groups, printing and saving.
 #include "tests/document/EditingTestSupport.h"
 
-#include "app/CommandArguments.h"
-#include "app/CommandSender.h"
-#include "gui/StatusMessages.h"
+#include "commands/CommandArguments.h"
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageList.h"
 #include "tests/support/FakePlatform.h"

@@ -4,7 +4,7 @@
 
 #include "docmanager/FileUpdateWatcher.h"
 #include "foundation/FileRewriter.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"

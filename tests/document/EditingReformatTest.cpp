@@ -3,7 +3,7 @@
 #include "tests/document/EditingTestSupport.h"
 
 #include "document/Reformat.h"
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <sstream>

@@ -2,7 +2,7 @@
 // the selected text, with the fake clipboard.
 #include "tests/document/EditingTestSupport.h"
 
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 #include "tests/support/FakePlatform.h"
 
 namespace {

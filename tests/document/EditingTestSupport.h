@@ -5,7 +5,7 @@
 // When shown, a position in virtual space (column mode) is padded with "~".
 #pragma once
 
-#include "app/CommandReceiver.h"
+#include "commands/CommandReceiver.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"

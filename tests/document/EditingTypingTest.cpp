@@ -2,7 +2,7 @@
 // Delete, overwrite, column cursors, and inserted texts.
 #include "tests/document/EditingTestSupport.h"
 
-#include "app/InputManager.h"
+#include "platform/InputManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "foundation/ResourceManager.h"
 
-#include "app/ProgramPaths.h"
+#include "foundation/ProgramPaths.h"
 #include "tests/foundation/BmpTestFiles.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"

@@ -2,7 +2,7 @@
 // and to standard error while there is no console.
 #include "tests/scripting/ScriptingTestSupport.h"
 
-#include "app/PostedCommands.h"
+#include "commands/PostedCommands.h"
 
 #include <gtest/gtest.h>
 

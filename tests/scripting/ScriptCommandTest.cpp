@@ -1,7 +1,7 @@
 // Commands to "Script" call the __main__ function of that name.
 #include "tests/scripting/ScriptingTestSupport.h"
 
-#include "gui/StatusMessages.h"
+#include "commands/StatusMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/scripting/ScriptingTestSupport.h"
 
-#include "app/CommandSender.h"
-#include "app/ProgramPaths.h"
+#include "commands/CommandSender.h"
+#include "foundation/ProgramPaths.h"
 #include "scripting/PythonInterface.h"
 #include "scripting/PythonOutput.h"
 

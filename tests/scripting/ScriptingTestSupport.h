@@ -3,7 +3,7 @@
 // "startup.py" defines the functions the tests call; tests add more with RunPython.
 #pragma once
 
-#include "app/CommandReceiver.h"
+#include "commands/CommandReceiver.h"
 #include "tests/support/TempDir.h"
 
 #include <map>

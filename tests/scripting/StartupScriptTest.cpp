@@ -1,8 +1,8 @@
 // The start-up script: run at start-up and again on "ReloadStartupScript".
 #include "tests/scripting/ScriptingTestSupport.h"
 
-#include "app/ProgramPaths.h"
-#include "gui/StatusMessages.h"
+#include "foundation/ProgramPaths.h"
+#include "commands/StatusMessages.h"
 #include "scripting/PythonInterface.h"
 
 #include <cstdio>

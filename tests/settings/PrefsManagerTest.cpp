@@ -1,4 +1,4 @@
-#include "app/CommandSender.h"
+#include "commands/CommandSender.h"
 #include "foundation/FileRewriter.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"

@@ -1,4 +1,4 @@
-#include "app/CommandSender.h"
+#include "commands/CommandSender.h"
 #include "foundation/FileRewriter.h"
 #include "settings/WidgetHistory.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 // it was asked to do. Installs itself for its lifetime.
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <deque>
 #include <functional>

@@ -1,0 +1,103 @@
+#include "foundation/ProgramPaths.h"
+
+#include "foundation/FileSystem.h"
+#include "foundation/Path.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string g_dataDirectoryOverride;
+std::string g_homeDirectory;
+
+std::string ReadProgramDirectory()
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t const length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return ".";
+        if (static_cast<size_t>(length) < buffer.size()) {
+            return ParentDirectoryOf(std::string_view(buffer.data(), static_cast<size_t>(length)));
+        }
+        buffer.resize(buffer.size() * 2); // paths of any length
+    }
+}
+
+} // namespace
+
+std::string const &GetProgramDirectory()
+{
+    static std::string const directory = ReadProgramDirectory();
+    return directory;
+}
+
+std::string const &GetDataDirectory()
+{
+    if (!g_dataDirectoryOverride.empty())
+        return g_dataDirectoryOverride;
+    static std::string const directory = [] {
+        char const *fromEnvironment = std::getenv("CODEPLINKET_DATA");
+        if (fromEnvironment && *fromEnvironment) {
+            std::string path = fromEnvironment;
+            while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+            return path;
+        }
+        return GetProgramDirectory() + "/data";
+    }();
+    return directory;
+}
+
+std::string DataPath(std::string const &relativeName)
+{
+    return GetDataDirectory() + "/" + relativeName;
+}
+
+bool ResolveHomeDirectory(std::string &error)
+{
+    std::string base;
+    if (char const *config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        base = config;
+    else if (char const *home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else {
+        error = "HOME environment variable not set.\nPlease set it and try again.";
+        return false;
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    std::string const directory = base + "/CodePlinket";
+    // Parents get the usual mode; the editor's own directory is private to the user.
+    if (!CreateDirectoryRecursive(base, 0755) || !CreateDirectoryRecursive(directory, 0700)) {
+        error = "Home directory '" + directory + "' does not exist and could not be created";
+        return false;
+    }
+    g_homeDirectory = directory;
+    return true;
+}
+
+std::string const &GetHomeDirectory()
+{
+    return g_homeDirectory;
+}
+
+std::string HomePath(std::string const &name)
+{
+    return g_homeDirectory + "/" + name;
+}
+
+void SetDataDirectoryForTesting(std::string const &directory)
+{
+    g_dataDirectoryOverride = directory;
+}
+
+void SetHomeDirectoryForTesting(std::string const &directory)
+{
+    g_homeDirectory = directory;
+}

@@ -1,0 +1,159 @@
+#include "platform/AppWindow.h"
+
+#include "foundation/Diagnostics.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
+#include "foundation/ResourceManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<AppWindow> &Instance()
+{
+    static std::unique_ptr<AppWindow> instance;
+    return instance;
+}
+
+// value cut to low..high; low wins when the range is empty (a tiny desktop).
+int ClampLowFirst(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+// The icon comes from the resource manager, which loaded it at start-up with its magenta
+// made transparent; without one (tests) the window keeps the system's icon.
+void LoadWindowIcon()
+{
+    if (ResourceManager *resources = GetResourceManager())
+        GetPlatform().SetWindowIcon(resources->GetImage(kWindowIcon)->GetBitmap());
+}
+
+} // namespace
+
+ScreenRect ClampWindowPlacement(ScreenRect requested, ScreenRect const *desktop)
+{
+    ScreenRect placement = requested;
+    placement.width = std::clamp(requested.width, kMinWindowWidth, kMaxWindowWidth);
+    placement.height = std::clamp(requested.height, kMinWindowHeight, kMaxWindowHeight);
+    if (desktop) {
+        int const right = desktop->left + desktop->width;
+        int const bottom = desktop->top + desktop->height;
+        placement.left = ClampLowFirst(requested.left, desktop->left + 100 - placement.width, right - 100);
+        placement.top = ClampLowFirst(requested.top, desktop->top, bottom - 240);
+    }
+    return placement;
+}
+
+AppWindow::AppWindow(ScreenRect const &client) : m_client(client)
+{
+    ReplaceBackBuffer(client.width, client.height);
+}
+
+AppWindow::~AppWindow()
+{
+    if (::GetBackBuffer() == m_backBuffer.get())
+        SetBackBuffer(nullptr);
+}
+
+void AppWindow::ReplaceBackBuffer(int width, int height)
+{
+    auto replacement = std::make_unique<Bitmap>(std::max(width, 0), std::max(height, 0));
+    SetBackBuffer(replacement.get());
+    m_backBuffer = std::move(replacement);
+}
+
+void AppWindow::Flip()
+{
+    // CODEPLINKET_TRACE_FRAMES=1: each shown frame's size and centre colour go to DebugOut,
+    // so a test can find the frame on the screen.
+    static bool const trace = [] {
+        char const *value = std::getenv("CODEPLINKET_TRACE_FRAMES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (trace && m_backBuffer->Width() > 0 && m_backBuffer->Height() > 0) {
+        Pixel const centre = m_backBuffer->Row(m_backBuffer->Height() / 2)[m_backBuffer->Width() / 2];
+        DebugOut("Frame: %dx%d centre %06x\n", m_backBuffer->Width(), m_backBuffer->Height(),
+                 static_cast<unsigned>(centre & 0xffffffu));
+    }
+    GetPlatform().PresentFrame(*m_backBuffer);
+}
+
+bool AppWindow::IsMaximised() const
+{
+    return GetPlatform().IsWindowMaximised();
+}
+
+bool AppWindow::IsActive() const
+{
+    InputManager const *input = GetInputManager();
+    return input ? input->IsWindowActive() : true;
+}
+
+void AppWindow::Raise()
+{
+    GetPlatform().RaiseWindow();
+}
+
+void AppWindow::HandleFileOpenEvent(std::string const &path)
+{
+    if (m_fileOpenHandler)
+        m_fileOpenHandler->HandleFileOpenEvent(path);
+}
+
+void AppWindow::OnClientResized(int width, int height)
+{
+    GetFramePacer().ResetCounter();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_client.width && height == m_client.height)
+        return;
+    m_client.width = width;
+    m_client.height = height;
+    ReplaceBackBuffer(width, height);
+    if (InputManager *input = GetInputManager())
+        input->SetClientSize(width, height);
+}
+
+void AppWindow::OnMoved(int left, int top)
+{
+    m_client.left = left;
+    m_client.top = top;
+}
+
+void AppWindow::OnExposed()
+{
+    GetFramePacer().ResetCounter();
+}
+
+AppWindow *CreateAppWindow(int left, int top, int width, int height, bool maximised)
+{
+    Platform &platform = GetPlatform();
+    ScreenRect desktop;
+    bool const knowDesktop = platform.GetDesktopBounds(desktop);
+    ScreenRect client = ClampWindowPlacement({left, top, width, height}, knowDesktop ? &desktop : nullptr);
+
+    Instance().reset();
+    if (!platform.OpenWindow(client, maximised))
+        return nullptr;
+    Instance() = std::make_unique<AppWindow>(client);
+    platform.SetWindowTitle(kWindowTitle);
+    LoadWindowIcon();
+
+    InputManager *input = CreateInputManager();
+    input->SetClientSize(client.width, client.height);
+    GetFramePacer().ResetCounter();
+    return Instance().get();
+}
+
+AppWindow *GetAppWindow()
+{
+    return Instance().get();
+}
+
+void DestroyAppWindowForTesting()
+{
+    Instance().reset();
+}

@@ -1,0 +1,73 @@
+#include "platform/Platform.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Answers when no window system is installed: start-up errors before the window exists,
+// command-line tools, and tests that do not install a fake.
+class HeadlessPlatform final : public Platform {
+public:
+    MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
+                                    MessageBoxButtons buttons) override
+    {
+        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                     static_cast<int>(text.size()), text.data());
+        return SafestAnswer(buttons);
+    }
+
+    bool GetClipboardText(std::string &text) override
+    {
+        std::lock_guard lock(m_mutex);
+        text = m_clipboard;
+        return true;
+    }
+
+    bool SetClipboardText(std::string_view text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_clipboard.assign(text);
+        return true;
+    }
+
+    void PumpEvents() override {}
+    bool TakeCloseRequest() override { return false; }
+
+private:
+    std::mutex m_mutex;
+    std::string m_clipboard;
+};
+
+HeadlessPlatform &Headless()
+{
+    static HeadlessPlatform headless;
+    return headless;
+}
+
+std::atomic<Platform *> g_platform{nullptr};
+
+} // namespace
+
+Platform &GetPlatform()
+{
+    Platform *platform = g_platform.load();
+    return platform ? *platform : Headless();
+}
+
+Platform *SetPlatform(Platform *platform)
+{
+    return g_platform.exchange(platform);
+}
+
+MessageBoxAnswer SafestAnswer(MessageBoxButtons buttons)
+{
+    switch (buttons) {
+    case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
+    case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
+    case MessageBoxButtons::OkCancel:
+    case MessageBoxButtons::YesNoCancel: return MessageBoxAnswer::Cancel;
+    }
+    return MessageBoxAnswer::Cancel;
+}

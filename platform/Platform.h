@@ -1,0 +1,78 @@
+// The one seam between the program and the window system.
+//
+// Everything that touches the desktop - message boxes, the clipboard, the window and its
+// back buffer, input events - goes through the Platform interface. The product uses the
+// SDL implementation (platform/SdlPlatform.*); tests install a fake (tests/support/FakePlatform.h).
+// Until something is installed, a headless implementation answers: message boxes go to
+// standard error with the safest answer, and the clipboard lives in memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+class Bitmap;
+
+// The mouse pointer shapes the GUI asks for.
+enum class CursorShape { Arrow, TextBeam, ResizeHorizontal, ResizeVertical, Hand };
+
+// A rectangle in screen pixels.
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Shows a modal message box on the main thread and returns the button chosen.
+    // With no display the text goes to standard error and the safest answer comes back
+    // (Cancel where there is one, else No): never a choice that discards work.
+    virtual MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
+                                            MessageBoxButtons buttons) = 0;
+
+    // The system clipboard, as bytes. UTF-8 crosses the system boundary; the conversion
+    // from the editor's bytes lives above this layer.
+    virtual bool GetClipboardText(std::string &text) = 0;
+    virtual bool SetClipboardText(std::string_view text) = 0;
+
+    // Pumps pending window-system events into the program's input state.
+    virtual void PumpEvents() = 0;
+
+    // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
+    virtual bool TakeCloseRequest() = 0;
+
+    // The one window (used by platform/AppWindow.*). Without a window system these succeed and
+    // show nothing, so the program and its tests run headless with a back buffer all the same.
+
+    // Opens the window with its client area at this rectangle (left and top may be moved by
+    // the window manager). On success the rectangle is updated to the client area actually
+    // obtained (a maximised window is larger). False when no window can be made.
+    virtual bool OpenWindow(ScreenRect &client, bool maximised) { return (void)client, (void)maximised, true; }
+    // Copies a frame (pixels in the back buffer's layout) into the window.
+    virtual void PresentFrame(Bitmap const &frame) { (void)frame; }
+    // Restores the window if minimised and brings it to the front.
+    virtual void RaiseWindow() {}
+    virtual bool IsWindowMaximised() { return false; }
+    virtual void SetWindowTitle(std::string_view title) { (void)title; }
+    // The window's icon; the pixels are in the back buffer's layout, alpha 0 transparent.
+    virtual void SetWindowIcon(Bitmap const &icon) { (void)icon; }
+    // The area covered by all screens together; false when the platform cannot tell.
+    virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
+    // The mouse pointer's shape while it is over the window.
+    virtual void SetCursorShape(CursorShape shape) { (void)shape; }
+};
+
+// The installed platform; the headless one until SetPlatform is called.
+Platform &GetPlatform();
+
+// Installs a platform (not owned) and returns the previous one, or nullptr for headless.
+Platform *SetPlatform(Platform *platform);
+
+// The safest answer of a button set, used wherever a box cannot be shown.
+MessageBoxAnswer SafestAnswer(MessageBoxButtons buttons);

@@ -1,0 +1,314 @@
+#include "platform/SdlPlatform.h"
+
+#include "platform/AppWindow.h"
+#include "foundation/Diagnostics.h"
+#include "platform/InputManager.h"
+#include "platform/SdlInput.h"
+#include "platform/SdlInputAltGr.h"
+#include "foundation/Bitmap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool DriverHasDisplay()
+{
+    char const *driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+MessageBoxAnswer AnswerOnStandardError(std::string_view title, std::string_view text, MessageBoxButtons buttons)
+{
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return SafestAnswer(buttons);
+}
+
+struct ButtonSet {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    std::vector<MessageBoxAnswer> answers; // by button id
+};
+
+// Enter picks the first button; Escape the safest one.
+ButtonSet MakeButtons(MessageBoxButtons kind)
+{
+    ButtonSet set;
+    auto add = [&](MessageBoxAnswer answer, char const *label) {
+        Uint32 flags = 0;
+        if (set.buttons.empty())
+            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (answer == SafestAnswer(kind))
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        set.buttons.push_back({flags, static_cast<int>(set.answers.size()), label});
+        set.answers.push_back(answer);
+    };
+    switch (kind) {
+    case MessageBoxButtons::Ok:
+        add(MessageBoxAnswer::Ok, "OK");
+        break;
+    case MessageBoxButtons::OkCancel:
+        add(MessageBoxAnswer::Ok, "OK");
+        add(MessageBoxAnswer::Cancel, "Cancel");
+        break;
+    case MessageBoxButtons::YesNo:
+        add(MessageBoxAnswer::Yes, "Yes");
+        add(MessageBoxAnswer::No, "No");
+        break;
+    case MessageBoxButtons::YesNoCancel:
+        add(MessageBoxAnswer::Yes, "Yes");
+        add(MessageBoxAnswer::No, "No");
+        add(MessageBoxAnswer::Cancel, "Cancel");
+        break;
+    }
+    return set;
+}
+
+Uint32 MessageBoxIcon(std::string_view title)
+{
+    if (title == "Serious Error")
+        return SDL_MESSAGEBOX_ERROR;
+    if (title == "Warning")
+        return SDL_MESSAGEBOX_WARNING;
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// Copies the frame into a 32-bit window surface. Alpha never reaches the screen: blended
+// pixels carry alpha 0, which a surface with an alpha channel would show as holes.
+void CopyFrame(Bitmap const &frame, SDL_Surface &surface)
+{
+    int const width = std::min(frame.Width(), surface.w);
+    int const height = std::min(frame.Height(), surface.h);
+    if (width <= 0 || height <= 0)
+        return;
+    Uint32 const format = surface.format->format;
+    auto *target = static_cast<Uint8 *>(surface.pixels);
+    if (format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target + std::size_t(y) * surface.pitch, frame.Row(y), std::size_t(width) * 4);
+    } else if (format == SDL_PIXELFORMAT_ARGB8888) {
+        for (int y = 0; y < height; ++y) {
+            Pixel const *source = frame.Row(y);
+            auto *row = reinterpret_cast<Uint32 *>(target + std::size_t(y) * surface.pitch);
+            for (int x = 0; x < width; ++x)
+                row[x] = source[x] | 0xff000000u;
+        }
+    } else {
+        // Read as RGB888 so that SDL ignores the alpha byte.
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Pixels(), frame.Pitch(), format,
+                          surface.pixels, surface.pitch);
+    }
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform() : m_mainThread(std::this_thread::get_id()), m_hasDisplay(DriverHasDisplay()) {}
+
+SdlPlatform::~SdlPlatform()
+{
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+}
+
+MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text, MessageBoxButtons buttons)
+{
+    // SDL is not to be called off the main thread; a worker's box goes to standard error.
+    if (!m_hasDisplay || !OnMainThread())
+        return AnswerOnStandardError(title, text, buttons);
+    std::string const titleText(title);
+    std::string const messageText(text);
+    ButtonSet const set = MakeButtons(buttons);
+    SDL_MessageBoxData const data = {MessageBoxIcon(title) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                     m_window,
+                                     titleText.c_str(),
+                                     messageText.c_str(),
+                                     static_cast<int>(set.buttons.size()),
+                                     set.buttons.data(),
+                                     nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+        return AnswerOnStandardError(title, text, buttons);
+    // Closed without a button: the safest answer.
+    if (chosen < 0 || chosen >= static_cast<int>(set.answers.size()))
+        return SafestAnswer(buttons);
+    return set.answers[static_cast<std::size_t>(chosen)];
+}
+
+bool SdlPlatform::GetClipboardText(std::string &text)
+{
+    if (!m_hasDisplay || !OnMainThread()) {
+        std::lock_guard lock(m_clipboardMutex);
+        text = m_clipboard;
+        return true;
+    }
+    char *clipboard = SDL_GetClipboardText();
+    if (!clipboard)
+        return false;
+    text = clipboard;
+    SDL_free(clipboard);
+    return true;
+}
+
+bool SdlPlatform::SetClipboardText(std::string_view text)
+{
+    if (!m_hasDisplay || !OnMainThread()) {
+        std::lock_guard lock(m_clipboardMutex);
+        m_clipboard.assign(text);
+        return true;
+    }
+    return SDL_SetClipboardText(std::string(text).c_str()) == 0;
+}
+
+void SdlPlatform::PumpEvents()
+{
+    if (!OnMainThread())
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYMAPCHANGED)
+            SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
+        DispatchSdlEvent(event, GetInputManager(), GetAppWindow());
+    }
+}
+
+bool SdlPlatform::TakeCloseRequest()
+{
+    InputManager *input = GetInputManager();
+    return input && input->TakeCloseRequest();
+}
+
+bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)
+{
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (maximised)
+        flags |= SDL_WINDOW_MAXIMIZED;
+    m_window = SDL_CreateWindow(kWindowTitle, client.left, client.top, client.width, client.height, flags);
+    if (!m_window) {
+        DebugOut("The window could not be created: %s\n", SDL_GetError());
+        return false;
+    }
+    // Layouts below this size have no room for their widgets.
+    SDL_SetWindowMinimumSize(m_window, kMinWindowWidth, kMinWindowHeight);
+    SDL_StartTextInput();
+    SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
+    SDL_GetWindowPosition(m_window, &client.left, &client.top);
+    SDL_GetWindowSize(m_window, &client.width, &client.height);
+    return true;
+}
+
+void SdlPlatform::PresentFrame(Bitmap const &frame)
+{
+    if (!m_window)
+        return;
+    SDL_Surface *surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    bool const locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0)
+        return;
+    CopyFrame(frame, *surface);
+    if (locked)
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(m_window);
+}
+
+void SdlPlatform::RaiseWindow()
+{
+    if (!m_window)
+        return;
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
+}
+
+bool SdlPlatform::IsWindowMaximised()
+{
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void SdlPlatform::SetWindowTitle(std::string_view title)
+{
+    if (m_window)
+        SDL_SetWindowTitle(m_window, std::string(title).c_str());
+}
+
+void SdlPlatform::SetWindowIcon(Bitmap const &icon)
+{
+    if (!m_window || icon.Width() <= 0 || icon.Height() <= 0)
+        return;
+    // SDL copies the pixels; the surface only borrows them for this call.
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel *>(icon.Pixels()), icon.Width(),
+                                                              icon.Height(), 32, icon.Pitch(),
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlPlatform::GetDesktopBounds(ScreenRect &bounds)
+{
+    int const displays = SDL_GetNumVideoDisplays();
+    bool found = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect rect;
+        if (SDL_GetDisplayBounds(i, &rect) != 0 || rect.w <= 0 || rect.h <= 0)
+            continue;
+        left = found ? std::min(left, rect.x) : rect.x;
+        top = found ? std::min(top, rect.y) : rect.y;
+        right = found ? std::max(right, rect.x + rect.w) : rect.x + rect.w;
+        bottom = found ? std::max(bottom, rect.y + rect.h) : rect.y + rect.h;
+        found = true;
+    }
+    if (found)
+        bounds = {left, top, right - left, bottom - top};
+    return found;
+}
+
+void SdlPlatform::SetCursorShape(CursorShape shape)
+{
+    if (m_hasDisplay && OnMainThread())
+        m_cursors.Show(shape);
+}
+
+bool InitialiseSdlPlatform()
+{
+    // Destroyed at exit after everything made later, uninstalled first.
+    struct Installed {
+        std::unique_ptr<SdlPlatform> platform;
+        ~Installed()
+        {
+            if (!platform)
+                return;
+            if (&GetPlatform() == platform.get())
+                SetPlatform(nullptr);
+            platform.reset();
+            SDL_Quit();
+        }
+    };
+    static Installed installed;
+    if (installed.platform) {
+        SetPlatform(installed.platform.get());
+        return true;
+    }
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // SIGINT and SIGTERM are ours
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");     // an editor must not keep the screen on
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
+    SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        DebugOut("SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    installed.platform = std::make_unique<SdlPlatform>();
+    SetPlatform(installed.platform.get());
+    return true;
+}

@@ -1,0 +1,61 @@
+// The product's platform: SDL 2 for the window, input, cursors, clipboard and message boxes.
+//
+// Events are pumped on the main thread only (PumpEvents, called by InputManager::Advance)
+// and handed to the translation layer (platform/SdlInput.*). Message boxes are SDL's, on the
+// main thread; with no display (SDL's dummy or offscreen driver) or from another thread,
+// their text goes to standard error and the safest button is the answer.
+#pragma once
+
+#include "platform/Cursors.h"
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SdlPlatform final : public Platform {
+public:
+    // SDL's video subsystem must be initialised (InitialiseSdlPlatform does both).
+    SdlPlatform();
+    SdlPlatform(SdlPlatform const &) = delete;
+    SdlPlatform &operator=(SdlPlatform const &) = delete;
+    ~SdlPlatform() override;
+
+    MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
+                                    MessageBoxButtons buttons) override;
+    bool GetClipboardText(std::string &text) override;
+    bool SetClipboardText(std::string_view text) override;
+    void PumpEvents() override;
+    bool TakeCloseRequest() override;
+
+    bool OpenWindow(ScreenRect &client, bool maximised) override;
+    void PresentFrame(Bitmap const &frame) override;
+    void RaiseWindow() override;
+    bool IsWindowMaximised() override;
+    void SetWindowTitle(std::string_view title) override;
+    void SetWindowIcon(Bitmap const &icon) override;
+    bool GetDesktopBounds(ScreenRect &bounds) override;
+    void SetCursorShape(CursorShape shape) override;
+
+    // A real display: not SDL's dummy or offscreen driver.
+    bool HasDisplay() const { return m_hasDisplay; }
+
+private:
+    bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+
+    std::thread::id const m_mainThread;
+    bool const m_hasDisplay;
+    SDL_Window *m_window = nullptr;
+    SdlCursors m_cursors;
+    // The clipboard without a display.
+    std::mutex m_clipboardMutex;
+    std::string m_clipboard;
+};
+
+// Initialises SDL's video (with SDL's own signal handlers off: SIGINT and SIGTERM are the
+// program's) and installs the SDL platform. False when SDL cannot start at all; the
+// headless platform then stays installed.
+bool InitialiseSdlPlatform();

@@ -1,0 +1,157 @@
+// The SDL platform on SDL's dummy video driver: a window with a back buffer that reaches
+// the window surface, events pumped into the input manager, no-display message boxes.
+#include "platform/AppWindow.h"
+#include "platform/InputManager.h"
+#include "foundation/ProgramPaths.h"
+#include "platform/SdlPlatform.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class SdlPlatformOnDummyDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(InitialiseSdlPlatform());
+    }
+
+    void TearDown() override
+    {
+        DestroyAppWindowForTesting();
+        DestroyInputManagerForTesting();
+        SetPlatform(nullptr); // later tests get the headless platform back
+    }
+
+    static SDL_Window *TheSdlWindow()
+    {
+        for (Uint32 id = 1; id < 64; ++id) {
+            if (SDL_Window *window = SDL_GetWindowFromID(id))
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SdlPlatformOnDummyDriver, FlipCopiesTheBackBufferIntoTheWindowOpaque)
+{
+    AppWindow *window = CreateAppWindow(90, 50, 800, 600, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWidth(), 800);
+    EXPECT_EQ(window->GetHeight(), 600);
+    SDL_Window *sdlWindow = TheSdlWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdlWindow), "Code Plinket");
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_RESIZABLE);
+
+    Bitmap &buffer = window->GetBackBuffer();
+    buffer.Clear(MakePixel(10, 20, 30));
+    buffer.RectFill(0, 0, 10, 10, MakePixel(200, 100, 50, 128)); // blended: alpha 0 after
+    window->Flip();
+
+    SDL_Surface *surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(surface, nullptr);
+    auto pixelAt = [&](int x, int y) {
+        Uint32 const raw = *reinterpret_cast<Uint32 const *>(static_cast<Uint8 const *>(surface->pixels) +
+                                                             y * surface->pitch + x * 4);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(raw, surface->format, &r, &g, &b, &a);
+        return std::vector<int>{r, g, b, a};
+    };
+    EXPECT_EQ(pixelAt(500, 300), (std::vector<int>{10, 20, 30, 255}));
+    std::vector<int> const blended = pixelAt(5, 5);
+    EXPECT_NEAR(blended[0], (200 * 128 + 10 * 127) / 256, 1);
+    EXPECT_EQ(blended[3], 255) << "blended pixels must not show through";
+}
+
+TEST_F(SdlPlatformOnDummyDriver, PumpedEventsReachTheInputStateAndCloseRequests)
+{
+    ASSERT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
+    InputManager *input = GetInputManager();
+    ASSERT_NE(input, nullptr);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F5;
+    key.key.keysym.sym = SDLK_F5;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 700;
+    resize.window.data2 = 500;
+    ASSERT_EQ(SDL_PushEvent(&resize), 1);
+    input->Advance();
+    EXPECT_TRUE(input->WasKeyPressed(116));
+    EXPECT_EQ(GetAppWindow()->GetBackBuffer().Width(), 700);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    input->Advance();
+    EXPECT_TRUE(GetPlatform().TakeCloseRequest());
+    EXPECT_FALSE(GetPlatform().TakeCloseRequest());
+}
+
+TEST_F(SdlPlatformOnDummyDriver, WithoutADisplayBoxesAnswerTheSafestButton)
+{
+    struct {
+        MessageBoxButtons buttons;
+        MessageBoxAnswer answer;
+    } const cases[] = {
+        {MessageBoxButtons::Ok, MessageBoxAnswer::Ok},
+        {MessageBoxButtons::OkCancel, MessageBoxAnswer::Cancel},
+        {MessageBoxButtons::YesNo, MessageBoxAnswer::No},
+        {MessageBoxButtons::YesNoCancel, MessageBoxAnswer::Cancel},
+    };
+    for (auto const &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GetPlatform().ShowMessageBox("Code Plinket", "Save changes?", c.buttons), c.answer);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Code Plinket: Save changes?\n");
+    }
+}
+
+TEST_F(SdlPlatformOnDummyDriver, NewWindowsAreClampedToTheSizeLimitsAndTheDesktop)
+{
+    ScreenRect const desktop{0, 0, 1920, 1080};
+    struct {
+        ScreenRect requested;
+        ScreenRect expected;
+    } const cases[] = {
+        {{90, 50, 800, 600}, {90, 50, 800, 600}},
+        {{0, 0, 10, 10}, {0, 0, 320, 240}},
+        {{0, 0, 5000, 5000}, {0, 0, 3000, 2300}},
+        {{-2000, -50, 800, 600}, {-700, 0, 800, 600}},   // 100 pixels stay on the desktop
+        {{5000, 5000, 800, 600}, {1820, 840, 800, 600}},
+    };
+    for (auto const &c : cases) {
+        ScreenRect const placed = ClampWindowPlacement(c.requested, &desktop);
+        EXPECT_EQ(placed.left, c.expected.left);
+        EXPECT_EQ(placed.top, c.expected.top);
+        EXPECT_EQ(placed.width, c.expected.width);
+        EXPECT_EQ(placed.height, c.expected.height);
+    }
+    // A desktop smaller than the limits still gives a placement, never a crash.
+    ScreenRect const tiny{0, 0, 100, 100};
+    ScreenRect const placed = ClampWindowPlacement({50, 50, 800, 600}, &tiny);
+    EXPECT_EQ(placed.width, 800);
+    EXPECT_EQ(placed.top, 0);
+}
+
+TEST_F(SdlPlatformOnDummyDriver, TheIconFromTheDataDirectoryIsOptional)
+{
+    // No icon file: the window opens all the same.
+    TempDir data;
+    SetDataDirectoryForTesting(data.Path());
+    EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
+    // A broken icon file: still a window, no crash.
+    data.Write("icons/codeplinket.bmp", "not a bitmap");
+    EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
+    SetDataDirectoryForTesting(PLINKET_DATA_DIR);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Start-up in a fixed order (each service may be absent; every later step copes), the
 // polling frame loop, and the writes of the per-user state at shut-down.
 #include "app/AppMain.h"
+#include "foundation/Service.h"
 
 #include "platform/AppWindow.h"
 #include "app/CloseSignals.h"
@@ -14,15 +15,14 @@
 #include "foundation/Profiler.h"
 #include "platform/SingleInstance.h"
 #include "docmanager/FileUpdateWatcher.h"
-#include "document/DocumentServices.h"
 #include "foundation/ResourceManager.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/TextRenderer.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
 #include "syntax/LanguageList.h"
-#include "syntax/LanguageSettings.h"
 
 #include <chrono>
 #include <thread>
@@ -44,31 +44,26 @@ FrameLoopState &Loop()
     return state;
 }
 
-void CreateFonts()
+std::unique_ptr<Fonts> CreateFonts(PrefsManager const &prefs)
 {
-    PrefsManager *prefs = GetPrefsManager();
-    if (!prefs)
-        return;
-    SetPropFont(CreateTextRenderer(prefs->GetStringValue("PropFontName"), prefs->GetInt("PropFontSize")));
-    SetMainFont(CreateTextRenderer(prefs->GetStringValue("MainFontName"), prefs->GetInt("MainFontSize")));
+    auto fonts = std::make_unique<Fonts>();
+    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"));
+    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"));
+    return fonts;
 }
 
 // The window opens where it was at the end of the previous run.
-void CreateMainWindow()
+std::unique_ptr<AppWindow> CreateMainWindow(WidgetHistory const &history)
 {
-    WidgetHistory *history = GetWidgetHistory();
-    auto remembered = [history](char const *name, int defaultValue) {
-        return history ? history->GetInt(name, defaultValue) : defaultValue;
-    };
-    CreateAppWindow(remembered("MainWindowLeft", 90), remembered("MainWindowTop", 50),
-                    remembered("MainWindowWidth", 800), remembered("MainWindowHeight", 600),
-                    remembered("MainWindowMaximised", 0) != 0);
+    return CreateAppWindow(history.GetInt("MainWindowLeft", 90), history.GetInt("MainWindowTop", 50),
+                           history.GetInt("MainWindowWidth", 800), history.GetInt("MainWindowHeight", 600),
+                           history.GetInt("MainWindowMaximised", 0) != 0);
 }
 
 void RememberWindowPlacement()
 {
-    AppWindow *window = GetAppWindow();
-    WidgetHistory *history = GetWidgetHistory();
+    AppWindow *window = Service<AppWindow>::Get();
+    WidgetHistory *history = Service<WidgetHistory>::Get();
     if (!window || !history)
         return;
     history->SetInt("MainWindowMaximised", window->IsMaximised() ? 1 : 0);
@@ -84,7 +79,7 @@ void RememberWindowPlacement()
 void AdvanceWindow()
 {
     ProfileScope section("InputManagerAdvance");
-    InputManager *input = GetInputManager();
+    InputManager *input = Service<InputManager>::Get();
     if (input)
         input->Advance();
     else
@@ -95,11 +90,12 @@ void AdvanceWindow()
     bool const active = input ? input->IsWindowActive() : true;
     if (active != Loop().windowActive) {
         Loop().windowActive = active;
-        FileUpdateWatcher::SetSuspended(!active);
+        if (FileUpdateWatcher *watcher = Service<FileUpdateWatcher>::Get())
+            watcher->SetSuspended(!active);
     }
 
     PollInstanceListener([](std::string const &path) {
-        if (AppWindow *window = GetAppWindow())
+        if (AppWindow *window = Service<AppWindow>::Get())
             window->HandleFileOpenEvent(path);
     });
 }
@@ -117,37 +113,36 @@ void DrawEmptyFrame(Bitmap &frame)
     }
 }
 
-// Documents take their language and its settings from the loaded language definitions.
-void LoadLanguagesForDocuments()
-{
-    LoadLanguages();
-    SetLanguageChooser([](std::string const &path) { return LanguageForPath(path); });
-    SetDocumentSettingLookup([](char const *name, HighlighterLanguage const *language) {
-        return GetLanguageSettingInt(name, language, DefaultDocumentSetting(name));
-    });
-}
-
-void StartUp(std::string const &)
+// The services in the order they are made; each may be absent, and every later step copes.
+// The stack tears them down in the reverse order when the program ends.
+void StartUp(ServiceStack &services)
 {
     double const startTime = GetHighResTime();
     GetFramePacer().ResetCounter();
-    CreateSettingsServices();
-    InitialiseResourceManager();
-    CreateMainWindow();
-    CreateFonts();
-    LoadLanguagesForDocuments();
-    ReleaseAssert(FileUpdateWatcher::Initialise(), "FileUpdateWatcher::Initialise couldn't create thread");
+    PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
+    WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));
+    services.Add<ResourceManager>(CreateStartupResourceManager(GetProgramPaths().dataDirectory));
+    services.Add<InputManager>(std::make_unique<InputManager>());
+    services.Add<AppWindow>(CreateMainWindow(*history));
+    services.Add<Fonts>(CreateFonts(*prefs));
+    services.Add<LanguageList>(LoadProgramLanguages());
+    FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
+    services.AddUnowned<FileWatch>(*watcher);
+    ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
-    CreatePythonInterface();
+    services.Add<PythonInterface>(CreatePythonInterface());
     DebugOut("StartTime was %.3f\n", GetHighResTime() - startTime);
 }
 
+// The per-user state is written while every service is still there; the services
+// themselves go when the caller's stack is cleared.
 void ShutDown()
 {
     RememberWindowPlacement();
     SaveSettingsServices();
-    FileUpdateWatcher::Shutdown();
+    if (FileUpdateWatcher *watcher = Service<FileUpdateWatcher>::Get())
+        watcher->Stop();
     StopInstanceListener();
 }
 
@@ -193,8 +188,8 @@ void RenderFrame()
     SetProfilerRendering(true);
     ProfileBegin("Render");
     double const now = GetHighResTime();
-    InputManager const *input = GetInputManager();
-    AppWindow *window = GetAppWindow();
+    InputManager const *input = Service<InputManager>::Get();
+    AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
         DrawEmptyFrame(window->GetBackBuffer());
         pacer.FrameDrawn(now);
@@ -216,9 +211,10 @@ double GetProfilerPeriod()
     return Loop().profilerPeriod;
 }
 
-int AppMain(std::string const &file)
+int AppMain(std::string const &file, ServiceStack &services)
 {
-    StartUp(file);
+    (void)file; // opened by the document manager once it exists
+    StartUp(services);
     while (!Loop().exitLatched) {
         AdvanceFrame();
         RenderFrame();

@@ -4,8 +4,12 @@
 
 #include <string>
 
-// file: an absolute path to open, or empty. Returns the process exit status.
-int AppMain(std::string const &file);
+class ServiceStack;
+
+// file: an absolute path to open, or empty. The services of the program are added to the
+// caller's stack (which already holds the platform and the program's paths), so that the
+// caller ends them all, in the reverse order, after the loop. Returns the exit status.
+int AppMain(std::string const &file, ServiceStack &services);
 
 // One frame's input and update half, and its drawing half (the frame loop runs both).
 void AdvanceFrame();

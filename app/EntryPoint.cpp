@@ -7,6 +7,7 @@
 #include "foundation/Diagnostics.h"
 #include "platform/Platform.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SingleInstance.h"
 
@@ -25,8 +26,10 @@ int ShowHelp()
     std::fputs(UsageText(), stdout);
     std::fflush(stdout);
     // Started from a desktop launcher nobody sees standard output: show it in a box too.
-    if (!isatty(STDOUT_FILENO) && !isatty(STDIN_FILENO) && InitialiseSdlPlatform())
-        GetPlatform().ShowMessageBox("Code Plinket command line help", UsageText(), MessageBoxButtons::Ok);
+    if (!isatty(STDOUT_FILENO) && !isatty(STDIN_FILENO)) {
+        if (std::unique_ptr<SdlPlatform> platform = CreateSdlPlatform())
+            platform->ShowMessageBox("Code Plinket command line help", UsageText(), MessageBoxButtons::Ok);
+    }
     return kExitNormal;
 }
 
@@ -42,34 +45,30 @@ bool PathExists(std::string const &path)
     return stat(path.c_str(), &info) == 0; // a directory passes too
 }
 
-} // namespace
-
-int RunCodePlinket(int argc, char **argv)
+// The services live on this stack from here until the function returns, when they are
+// ended in the reverse order: the platform, made first, shuts the window system down last.
+// A fatal stop ends the process without any of that.
+int RunWithServices(CommandLine const &commandLine, ServiceStack &services)
 {
-    CommandLine const commandLine = ParseCommandLine(argc, argv);
-    if (commandLine.action == CommandLine::Action::ShowHelp)
-        return ShowHelp();
-    if (commandLine.action == CommandLine::Action::BadUsage)
-        return ShowBadUsage(commandLine.problem);
-
     // Message boxes work from here on; without SDL the headless platform answers.
-    InitialiseSdlPlatform();
+    AddPlatformService(services, CreateSdlPlatform());
 
+    auto paths = std::make_unique<ProgramPaths>();
     std::string homeError;
-    bool const haveHome = ResolveHomeDirectory(homeError);
+    bool const haveHome = ResolveProgramPaths(*paths, homeError);
     ReleaseAssert(haveHome, "%s", homeError.c_str());
-    InstallCrashReport(GetHomeDirectory());
+    InstallCrashReport(paths->homeDirectory);
+    services.Add<ProgramPaths>(std::move(paths));
     InstallCloseSignalHandlers();
 
     std::string file;
     if (!commandLine.file.empty()) {
         file = MakeAbsolutePath(commandLine.file, GetStartingDirectory());
         if (!PathExists(file)) {
-            GetPlatform().ShowMessageBox(
-                "Code Plinket Error",
-                FormatString("Couldn't find specified file:\n\t%s\n\nOriginal command line was:\n\t%s",
-                             file.c_str(), commandLine.file.c_str()),
-                MessageBoxButtons::Ok);
+            ShowMessageBox("Code Plinket Error",
+                           FormatString("Couldn't find specified file:\n\t%s\n\nOriginal command line was:\n\t%s",
+                                        file.c_str(), commandLine.file.c_str()),
+                           MessageBoxButtons::Ok);
             return kExitMissingFile;
         }
     }
@@ -81,7 +80,7 @@ int RunCodePlinket(int argc, char **argv)
         case HandOffResult::Failed:
             // Better a second window than a file the user asked for and never saw.
             DebugOut("The running instance did not take '%s'; opening it here\n", file.c_str());
-            return AppMain(file);
+            return AppMain(file, services);
         case HandOffResult::NoInstance:
             break;
         }
@@ -89,5 +88,18 @@ int RunCodePlinket(int argc, char **argv)
     if (!commandLine.newInstance)
         StartInstanceListener();
 
-    return AppMain(file);
+    return AppMain(file, services);
+}
+
+} // namespace
+
+int RunCodePlinket(int argc, char **argv)
+{
+    CommandLine const commandLine = ParseCommandLine(argc, argv);
+    if (commandLine.action == CommandLine::Action::ShowHelp)
+        return ShowHelp();
+    if (commandLine.action == CommandLine::Action::BadUsage)
+        return ShowBadUsage(commandLine.problem);
+    ServiceStack services;
+    return RunWithServices(commandLine, services);
 }

@@ -1,6 +1,7 @@
 #include "commands/CommandSender.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/Service.h"
 #include "commands/StatusMessages.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 namespace {
 
 struct Routing {
-    WidgetTreeLookup *tree = nullptr;
     std::vector<CommandReceiver *> registry; // registration order decides lookups
     int depth = 0;
 };
@@ -31,13 +31,6 @@ public:
 };
 
 } // namespace
-
-WidgetTreeLookup *SetWidgetTree(WidgetTreeLookup *tree)
-{
-    WidgetTreeLookup *previous = State().tree;
-    State().tree = tree;
-    return previous;
-}
 
 void RegisterCommandReceiver(CommandReceiver *receiver)
 {
@@ -60,7 +53,7 @@ CommandReceiver *FindRegisteredReceiver(char const *name)
 
 CommandReceiver *FindCommandReceiver(char const *name)
 {
-    if (WidgetTreeLookup *tree = State().tree)
+    if (WidgetTreeLookup *tree = Service<WidgetTreeLookup>::Get())
         if (CommandReceiver *widget = tree->FindWidgetByName(name))
             return widget;
     return FindRegisteredReceiver(name);
@@ -74,7 +67,7 @@ char *SendCommand(char const *sender, char const *object, char const *command, c
         return nullptr;
     }
 
-    if (WidgetTreeLookup *tree = State().tree) {
+    if (WidgetTreeLookup *tree = Service<WidgetTreeLookup>::Get()) {
         CommandLogger *history = tree->FindCommandHistory();
         ReleaseAssert(history != nullptr, "CommandSender::SendCommand: command view window not found");
         // Logged before it runs, so nested commands appear in the order they were sent.

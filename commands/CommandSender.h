@@ -18,8 +18,8 @@ public:
                             char const *argument, int depth) = 0;
 };
 
-// The widget tree as SendCommand sees it. The GUI manager installs the real tree once it
-// is built; tests install their own. Before any tree exists only the registry answers and
+// The widget tree as SendCommand sees it: the Service<WidgetTreeLookup>. The GUI manager
+// installs the real tree once it is built; tests install their own. Before any tree exists only the registry answers and
 // nothing is logged; once a tree exists its command history must exist too.
 class WidgetTreeLookup {
 public:
@@ -29,9 +29,6 @@ public:
     // The "CommandHistory" widget, or nullptr if the tree lacks it.
     virtual CommandLogger *FindCommandHistory() = 0;
 };
-
-// Installs the tree (not owned); nullptr removes it. Returns the previous tree.
-WidgetTreeLookup *SetWidgetTree(WidgetTreeLookup *tree);
 
 // Appends a receiver (not owned) to the registry. Receivers stay registered for the life
 // of the process; tests may remove theirs with UnregisterCommandReceiver.

@@ -2,44 +2,18 @@
 
 #include "foundation/HighResTime.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
-#include <unordered_map>
 #include <utility>
-#include <vector>
-
-FileStamp StampFromStatus(struct stat const &status)
-{
-    FileStamp stamp;
-    stamp.seconds = static_cast<int64_t>(status.st_mtim.tv_sec);
-    stamp.nanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
-    stamp.size = static_cast<int64_t>(status.st_size);
-    stamp.inode = static_cast<uint64_t>(status.st_ino);
-    stamp.device = static_cast<uint64_t>(status.st_dev);
-    stamp.known = true;
-    return stamp;
-}
-
-bool QueryFileStamp(std::string const &path, FileStamp &stamp)
-{
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0)
-        return false;
-    stamp = StampFromStatus(status);
-    return true;
-}
 
 namespace {
 
 constexpr double kScanInterval = 1.0;
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
-struct WatchEntry {
+} // namespace
+
+struct FileUpdateWatcher::WatchEntry {
     std::string path;
     FileStamp stamp;
     int refCount = 1;
@@ -48,65 +22,21 @@ struct WatchEntry {
     uint64_t generation = 0;
 };
 
-class Watcher {
+// The table lock; remembers who holds it, for diagnosing hangs.
+class FileUpdateWatcher::Held {
 public:
-    ~Watcher() { Shutdown(); }
-
-    bool Initialise();
-    void Shutdown();
-
-    void StartWatch(std::string const &path, FileStamp const *seed);
-    bool EndWatch(std::string const &path);
-    FileStamp GetModTimeForce(std::string const &path);
-    FileStamp GetModTime(std::string const &path);
-
-    void SetSuspended(bool suspended) { m_suspended.store(suspended); }
-    void RunPassForTesting();
-    int RefCount(std::string const &path);
-    void Reset();
-    std::string Holder();
+    Held(FileUpdateWatcher &watcher, char const *holder) : m_watcher(watcher), m_guard(watcher.m_lock)
+    {
+        m_watcher.m_holder.store(holder);
+    }
+    ~Held() { m_watcher.m_holder.store(""); }
 
 private:
-    // The table lock; remembers who holds it, for diagnosing hangs.
-    class Held {
-    public:
-        Held(Watcher &watcher, char const *holder) : m_watcher(watcher), m_guard(watcher.m_lock)
-        {
-            m_watcher.m_holder.store(holder);
-        }
-        ~Held() { m_watcher.m_holder.store(""); }
-
-    private:
-        Watcher &m_watcher;
-        std::lock_guard<std::mutex> m_guard;
-    };
-
-    void ThreadMain();
-    void Pass();
-    void Scan();
-    void ProcessEndQueue();
-
-    std::mutex m_lock;
-    std::atomic<char const *> m_holder{""};
-    std::unordered_map<std::string, std::shared_ptr<WatchEntry>> m_entries;
-    std::vector<std::string> m_endQueue;
-
-    std::atomic<bool> m_suspended{false};
-    bool m_holding = false; // the thread's own state: paused after a scan while suspended
-    double m_lastScan = 0.0;
-
-    // Thread control, separate from the table lock.
-    std::mutex m_controlLock;
-    std::condition_variable m_wake;
-    std::condition_variable m_passDone;
-    bool m_stop = false;
-    bool m_passRequested = false;
-    uint64_t m_passesStarted = 0;
-    uint64_t m_passesDone = 0;
-    std::thread m_thread;
+    FileUpdateWatcher &m_watcher;
+    std::lock_guard<std::mutex> m_guard;
 };
 
-bool Watcher::Initialise()
+bool FileUpdateWatcher::Start()
 {
     if (m_thread.joinable())
         return true;
@@ -115,14 +45,14 @@ bool Watcher::Initialise()
         m_stop = false;
     }
     try {
-        m_thread = std::thread(&Watcher::ThreadMain, this);
+        m_thread = std::thread(&FileUpdateWatcher::ThreadMain, this);
     } catch (...) {
         return false;
     }
     return true;
 }
 
-void Watcher::Shutdown()
+void FileUpdateWatcher::Stop()
 {
     if (!m_thread.joinable())
         return;
@@ -134,7 +64,7 @@ void Watcher::Shutdown()
     m_thread.join();
 }
 
-void Watcher::StartWatch(std::string const &path, FileStamp const *seed)
+void FileUpdateWatcher::StartWatch(std::string const &path, FileStamp const *seed)
 {
     Held held(*this, "FileUpdateWatcher::StartWatch");
     auto found = m_entries.find(path);
@@ -154,7 +84,7 @@ void Watcher::StartWatch(std::string const &path, FileStamp const *seed)
     m_entries.emplace(path, std::move(entry));
 }
 
-bool Watcher::EndWatch(std::string const &path)
+bool FileUpdateWatcher::EndWatch(std::string const &path)
 {
     Held held(*this, "FileUpdateWatcher::EndWatch");
     if (m_entries.find(path) == m_entries.end())
@@ -163,7 +93,7 @@ bool Watcher::EndWatch(std::string const &path)
     return true;
 }
 
-FileStamp Watcher::GetModTimeForce(std::string const &path)
+FileStamp FileUpdateWatcher::GetModTimeForce(std::string const &path)
 {
     {
         Held held(*this, "FileUpdateWatcher::GetModTimeForce");
@@ -183,14 +113,14 @@ FileStamp Watcher::GetModTimeForce(std::string const &path)
     return stamp;
 }
 
-FileStamp Watcher::GetModTime(std::string const &path)
+FileStamp FileUpdateWatcher::GetModTime(std::string const &path)
 {
     Held held(*this, "FileUpdateWatcher::GetModTime");
     auto found = m_entries.find(path);
     return found == m_entries.end() ? FileStamp() : found->second->stamp;
 }
 
-void Watcher::Scan()
+void FileUpdateWatcher::Scan()
 {
     std::vector<std::pair<std::shared_ptr<WatchEntry>, uint64_t>> snapshot;
     {
@@ -210,7 +140,7 @@ void Watcher::Scan()
     }
 }
 
-void Watcher::ProcessEndQueue()
+void FileUpdateWatcher::ProcessEndQueue()
 {
     Held held(*this, "FileWatcherProc3");
     for (std::string const &path : m_endQueue) {
@@ -222,7 +152,7 @@ void Watcher::ProcessEndQueue()
 }
 
 // One round of the thread: scan (unless paused), then tidy ended watches.
-void Watcher::Pass()
+void FileUpdateWatcher::Pass()
 {
     m_lastScan = GetHighResTime();
     bool const suspended = m_suspended.load();
@@ -235,7 +165,7 @@ void Watcher::Pass()
     ProcessEndQueue();
 }
 
-void Watcher::ThreadMain()
+void FileUpdateWatcher::ThreadMain()
 {
     for (;;) {
         {
@@ -268,7 +198,7 @@ void Watcher::ThreadMain()
     }
 }
 
-void Watcher::RunPassForTesting()
+void FileUpdateWatcher::RunPass()
 {
     std::unique_lock<std::mutex> control(m_controlLock);
     if (!m_thread.joinable()) {
@@ -283,42 +213,9 @@ void Watcher::RunPassForTesting()
     m_passDone.wait(control, [&] { return m_passesDone >= wanted || m_stop; });
 }
 
-int Watcher::RefCount(std::string const &path)
+int FileUpdateWatcher::RefCount(std::string const &path)
 {
-    Held held(*this, "FileUpdateWatcher::RefCountForTesting");
+    Held held(*this, "FileUpdateWatcher::RefCount");
     auto found = m_entries.find(path);
     return found == m_entries.end() ? 0 : found->second->refCount;
 }
-
-void Watcher::Reset()
-{
-    Held held(*this, "FileUpdateWatcher::ResetForTesting");
-    m_entries.clear();
-    m_endQueue.clear();
-}
-
-std::string Watcher::Holder()
-{
-    return m_holder.load();
-}
-
-Watcher &TheWatcher()
-{
-    // Destroyed at exit, which stops and joins the thread if nobody did.
-    static Watcher watcher;
-    return watcher;
-}
-
-} // namespace
-
-bool FileUpdateWatcher::Initialise() { return TheWatcher().Initialise(); }
-void FileUpdateWatcher::Shutdown() { TheWatcher().Shutdown(); }
-void FileUpdateWatcher::StartWatch(std::string const &path, FileStamp const *seed) { TheWatcher().StartWatch(path, seed); }
-bool FileUpdateWatcher::EndWatch(std::string const &path) { return TheWatcher().EndWatch(path); }
-FileStamp FileUpdateWatcher::GetModTimeForce(std::string const &path) { return TheWatcher().GetModTimeForce(path); }
-FileStamp FileUpdateWatcher::GetModTime(std::string const &path) { return TheWatcher().GetModTime(path); }
-void FileUpdateWatcher::SetSuspended(bool suspended) { TheWatcher().SetSuspended(suspended); }
-void FileUpdateWatcher::RunPassForTesting() { TheWatcher().RunPassForTesting(); }
-int FileUpdateWatcher::RefCountForTesting(std::string const &path) { return TheWatcher().RefCount(path); }
-void FileUpdateWatcher::ResetForTesting() { TheWatcher().Reset(); }
-std::string FileUpdateWatcher::CurrentLockHolder() { return TheWatcher().Holder(); }

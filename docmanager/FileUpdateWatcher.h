@@ -10,60 +10,73 @@
 // queries run without the lock held, and ending a watch is deferred to the thread, so a
 // document reloaded in one frame keeps its entry.
 //
-// The thread is started by Initialise and stopped and joined by Shutdown (also on the way
-// out of the process). While the main window is inactive (SetSuspended) the thread scans
+// The thread is started by Start and stopped and joined by Stop (also when the watcher is
+// destroyed). While the main window is inactive (SetSuspended) the thread scans
 // once more and then only tidies ended watches until the window is active again.
 #pragma once
 
-#include <cstdint>
+#include "foundation/FileStamp.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
-struct stat;
-
-// What identifies one version of a file on disk.
-struct FileStamp {
-    int64_t seconds = 0;
-    int64_t nanoseconds = 0;
-    int64_t size = 0;
-    uint64_t inode = 0;
-    uint64_t device = 0;
-    bool known = false; // false: never queried, or the query failed
-
-    bool operator==(FileStamp const &other) const = default;
-};
-
-FileStamp StampFromStatus(struct stat const &status);
-// Queries the file (following symbolic links). False when it cannot be queried.
-bool QueryFileStamp(std::string const &path, FileStamp &stamp);
-
-class FileUpdateWatcher {
+class FileUpdateWatcher final : public FileWatch {
 public:
-    // Starts the watcher thread. False when the thread cannot be created.
-    static bool Initialise();
-    // Stops the thread and waits for it. Safe to call when it is not running.
-    static void Shutdown();
+    ~FileUpdateWatcher() override { Stop(); }
 
-    // Adds a watch (or one more reference to it). With a seed - the status a load just saw
-    // - the entry knows the file at once, so a freshly opened file never looks changed.
-    static void StartWatch(std::string const &path, FileStamp const *seed = nullptr);
-    // Drops one reference; the thread removes the entry later. True when it was watched.
-    static bool EndWatch(std::string const &path);
-    // Queries the file now and stores the answer (after a save). Unknown stamp when the
-    // path is not watched or the query fails.
-    static FileStamp GetModTimeForce(std::string const &path);
-    // The stamp the table holds; unknown when the path is not watched.
-    static FileStamp GetModTime(std::string const &path);
+    // Starts the watcher thread. False when the thread cannot be created.
+    bool Start();
+    // Stops the thread and waits for it. Safe to call when it is not running.
+    void Stop();
+
+    // FileWatch. Ending a watch is deferred to the thread: the entry goes later.
+    void StartWatch(std::string const &path, FileStamp const *seed = nullptr) override;
+    bool EndWatch(std::string const &path) override;
+    FileStamp GetModTimeForce(std::string const &path) override;
+    FileStamp GetModTime(std::string const &path) override;
 
     // Set while the main window is not the active window.
-    static void SetSuspended(bool suspended);
+    void SetSuspended(bool suspended) { m_suspended.store(suspended); }
 
-    // Tests: run one pass of the thread's loop (scan unless paused, then process ended
-    // watches) and return when it is done. Without a running thread the pass runs here.
-    static void RunPassForTesting();
-    // Tests: the reference count of the path's entry, 0 when there is none.
-    static int RefCountForTesting(std::string const &path);
-    // Tests: forget every entry and ended watch.
-    static void ResetForTesting();
+    // Runs one pass of the thread's loop (scan unless paused, then process ended watches)
+    // and returns when it is done. Without a running thread the pass runs here.
+    void RunPass();
+    // The reference count of the path's entry, 0 when there is none.
+    int RefCount(std::string const &path);
     // The name of the code holding the table lock now ("" when free); for diagnostics.
-    static std::string CurrentLockHolder();
+    std::string CurrentLockHolder() const { return m_holder.load(); }
+
+private:
+    struct WatchEntry;
+    class Held;
+
+    void ThreadMain();
+    void Pass();
+    void Scan();
+    void ProcessEndQueue();
+
+    std::mutex m_lock;
+    std::atomic<char const *> m_holder{""};
+    std::unordered_map<std::string, std::shared_ptr<WatchEntry>> m_entries;
+    std::vector<std::string> m_endQueue;
+
+    std::atomic<bool> m_suspended{false};
+    bool m_holding = false; // the thread's own state: paused after a scan while suspended
+    double m_lastScan = 0.0;
+
+    // Thread control, separate from the table lock.
+    std::mutex m_controlLock;
+    std::condition_variable m_wake;
+    std::condition_variable m_passDone;
+    bool m_stop = false;
+    bool m_passRequested = false;
+    uint64_t m_passesStarted = 0;
+    uint64_t m_passesDone = 0;
+    std::thread m_thread;
 };

@@ -19,7 +19,7 @@
 // public interface below.
 #pragma once
 
-#include "docmanager/FileUpdateWatcher.h"
+#include "foundation/FileStamp.h"
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
 #include "document/UndoRecord.h"
@@ -175,12 +175,13 @@ public:
     bool WriteLinesTo(std::function<bool(std::string_view)> const &write) const;
     bool Save();
     bool SaveAs(std::string const &newPath);
-    // The "Save" command: clean-up by the settings, Save, and the messages to the user.
-    bool SaveCommand();
-    bool SaveCommand(DocumentSaveOptions const &options);
+    // The clean-up of the options (trailing space, tabs; each one undo step), then Save.
+    // Refused for a document that was not loaded completely.
+    bool SaveWithCleanUp(DocumentSaveOptions const &options);
     std::string const &GetSaveError() const { return m_saveError; }
     bool HasChangedOnDisk() const;
-    void MakeWritable();
+    // Adds the owner's write bit to the file. False when the file is still read only.
+    bool MakeWritable();
 
     // ---- White-space clean-up (DocumentCleanup.cpp), each one undo group
     void ConvertTabsToSpaces(int tabSize);

@@ -2,6 +2,7 @@
 #include "document/Document.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/Service.h"
 #include "document/DocumentLoader.h"
 #include "document/LineNumberListener.h"
 
@@ -22,9 +23,10 @@ void Document::SetUntitledName(std::string const &name)
 
 void Document::StartWatching(FileStamp const &stamp)
 {
-    if (!HasFile())
+    FileWatch *watch = Service<FileWatch>::Get();
+    if (!HasFile() || !watch)
         return;
-    FileUpdateWatcher::StartWatch(m_path.Full(), &stamp);
+    watch->StartWatch(m_path.Full(), &stamp);
     m_watching = true;
 }
 
@@ -32,8 +34,9 @@ void Document::StopWatching()
 {
     // Only a watch this document started is ended: a failed load of a file that another
     // document has open must not take that document's watch away.
-    if (m_watching)
-        FileUpdateWatcher::EndWatch(m_path.Full());
+    FileWatch *watch = Service<FileWatch>::Get();
+    if (m_watching && watch)
+        watch->EndWatch(m_path.Full());
     m_watching = false;
 }
 

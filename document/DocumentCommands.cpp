@@ -1,5 +1,7 @@
 #include "document/DocumentCommands.h"
 
+#include "foundation/Service.h"
+
 #include "commands/CommandArguments.h"
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
@@ -53,7 +55,8 @@ void SetHighlighter(Document &doc, char const *argument)
         doc.SetLanguage(nullptr);
         return;
     }
-    if (HighlighterLanguage *language = LanguageByName(argument))
+    LanguageList const *languages = Service<LanguageList>::Get();
+    if (HighlighterLanguage *language = languages ? languages->ByName(argument) : nullptr)
         doc.SetLanguage(language);
 }
 
@@ -120,7 +123,7 @@ constexpr Command kCommands[] = {
     {"Insert", [](Document &d, char const *a) { if (a) InsertText(d, a); }, true},
     {"Paste", [](Document &d, char const *) { Paste(d); }, true},
     {"Redo", [](Document &d, char const *) { UndoOrRedo(d, true); }, true},
-    {"Save", [](Document &d, char const *) { d.SaveCommand(); }},
+    {"Save", [](Document &d, char const *) { SaveDocumentAndReport(d); }},
     {"SelectAll", [](Document &d, char const *) { SelectAll(d); }},
     {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }, true},
     {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
@@ -136,7 +139,7 @@ constexpr Command kCommands[] = {
     {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingDos); }, true},
     {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, true},
     {"Print", [](Document &d, char const *) { PrintDocument(d); }},
-    {"MakeWritable", [](Document &d, char const *) { d.MakeWritable(); }},
+    {"MakeWritable", [](Document &d, char const *) { MakeWritableAndReport(d); }},
     {"StartUndoGroup", [](Document &d, char const *) { d.OpenUndoGroup(); }},
     {"EndUndoGroup", [](Document &d, char const *) { d.CloseUndoGroup(); }},
     {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},

@@ -7,3 +7,13 @@ class Document;
 // handled without a value, a malloc'd text for the "Get" queries, and nullptr for a
 // command it does not know.
 char *HandleDocumentCommand(Document &doc, char const *command, char const *argument);
+
+struct DocumentSaveOptions;
+
+// Saves with the clean-up the options (by default the document language's settings) ask
+// for, and tells the user: "File saved" on the status bar, or a "Code Plinket" box saying
+// why not. Returns whether the file was written.
+bool SaveDocumentAndReport(Document &doc);
+bool SaveDocumentAndReport(Document &doc, DocumentSaveOptions const &options);
+// Makes the file writable and says so on the status bar, or that it could not.
+bool MakeWritableAndReport(Document &doc);

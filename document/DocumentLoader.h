@@ -8,7 +8,7 @@
 // the file.
 #pragma once
 
-#include "docmanager/FileUpdateWatcher.h"
+#include "foundation/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-// Saving a document, the save command's messages, and the document's view of its file.
+// Saving a document and the document's view of its file.
 #include "document/Document.h"
 
-#include "platform/Platform.h"
+#include "foundation/Service.h"
+
 #include "foundation/FileRewriter.h"
 #include "foundation/FileSystem.h"
-#include "commands/StatusMessages.h"
 
 #include <sys/stat.h>
 
@@ -69,8 +69,8 @@ bool Document::Save()
         return false;
     }
     MarkSaved();
-    if (m_watching) {
-        m_modTime = FileUpdateWatcher::GetModTimeForce(path);
+    if (FileWatch *watch = Service<FileWatch>::Get(); m_watching && watch) {
+        m_modTime = watch->GetModTimeForce(path);
     } else {
         QueryFileStamp(path, m_modTime);
         StartWatching(m_modTime);
@@ -103,58 +103,37 @@ bool Document::SaveAs(std::string const &newPath)
     return true;
 }
 
-bool Document::SaveCommand()
+bool Document::SaveWithCleanUp(DocumentSaveOptions const &options)
 {
-    return SaveCommand(DocumentSaveOptions::ForLanguage(m_language));
-}
-
-bool Document::SaveCommand(DocumentSaveOptions const &options)
-{
+    m_saveError.clear();
     if (!CanWriteText()) {
-        GetPlatform().ShowMessageBox("Code Plinket", "Couldn't save file - it was not loaded completely",
-                                     MessageBoxButtons::Ok);
+        m_saveError = "The file was not loaded completely";
         return false;
     }
     if (options.removeTrailingSpace)
         RemoveTrailingSpace();
     if (options.convertTabsToSpaces)
         ConvertTabsToSpaces(options.tabSize);
-    if (Save()) {
-        ShowMessage("File saved");
-        return true;
-    }
-    std::string text;
-    bool const exists = HasFile() && FileExists(m_path.Full());
-    if (exists && m_readOnly) {
-        text = "Couldn't save file - it is read only";
-    } else if (exists) {
-        text = "Couldn't save file - reason unknown. It is not read only";
-        if (!m_saveError.empty())
-            text += "\n\n" + m_saveError;
-    } else {
-        text = "Couldn't save - does path exist?";
-    }
-    GetPlatform().ShowMessageBox("Code Plinket", text, MessageBoxButtons::Ok);
-    return false;
+    return Save();
 }
 
 bool Document::HasChangedOnDisk() const
 {
-    if (!m_watching)
+    FileWatch *watch = Service<FileWatch>::Get();
+    if (!m_watching || !watch)
         return false;
-    FileStamp const onDisk = FileUpdateWatcher::GetModTime(m_path.Full());
+    FileStamp const onDisk = watch->GetModTime(m_path.Full());
     return onDisk.known && onDisk != m_modTime;
 }
 
-void Document::MakeWritable()
+bool Document::MakeWritable()
 {
     std::string const &path = m_path.Full();
     struct stat status;
     if (HasFile() && stat(path.c_str(), &status) == 0 && chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) == 0 &&
         !::IsReadOnly(path)) {
         m_readOnly = false;
-        ShowMessage("File is now writable");
-        return;
+        return true;
     }
-    ShowError("Couldn't make file writable");
+    return false;
 }

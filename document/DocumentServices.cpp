@@ -1,21 +1,12 @@
 #include "document/DocumentServices.h"
 
+#include "foundation/Service.h"
+#include "syntax/LanguageList.h"
+#include "syntax/LanguageSettings.h"
+
 #include <strings.h>
-#include <utility>
 
 namespace {
-
-DocumentSettingLookup &SettingLookup()
-{
-    static DocumentSettingLookup lookup;
-    return lookup;
-}
-
-LanguageChooser &Chooser()
-{
-    static LanguageChooser chooser;
-    return chooser;
-}
 
 struct DefaultSetting {
     char const *name;
@@ -33,16 +24,6 @@ constexpr DefaultSetting kDefaults[] = {
 
 } // namespace
 
-void SetDocumentSettingLookup(DocumentSettingLookup lookup)
-{
-    SettingLookup() = std::move(lookup);
-}
-
-void SetLanguageChooser(LanguageChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
 int DefaultDocumentSetting(char const *name)
 {
     for (DefaultSetting const &setting : kDefaults) {
@@ -54,14 +35,13 @@ int DefaultDocumentSetting(char const *name)
 
 int GetDocumentSetting(char const *name, HighlighterLanguage const *language)
 {
-    if (SettingLookup())
-        return SettingLookup()(name, language);
-    return DefaultDocumentSetting(name);
+    return GetLanguageSettingInt(name, language, DefaultDocumentSetting(name));
 }
 
 HighlighterLanguage *ChooseLanguageForPath(std::string const &path)
 {
-    return Chooser() ? Chooser()(path) : nullptr;
+    LanguageList const *languages = Service<LanguageList>::Get();
+    return languages ? languages->ForPath(path) : nullptr;
 }
 
 DocumentSaveOptions DocumentSaveOptions::ForLanguage(HighlighterLanguage const *language)

@@ -1,27 +1,17 @@
-// The document's seams to other subsystems: per-language settings and the choice of a
-// language for a file name.
-//
-// The document only needs a few integer settings ("TabSize", "TabsAsSpaces",
-// "TrimTrailingSpace", "ConvertTabsToSpacesOnSave", "RemoveTrailingSpaceOnSave") looked up
-// for its language at the moment of use. Start-up installs a lookup backed by the
-// preferences; until then (and in tests) the built-in defaults answer.
+// What the document needs from the settings and the languages: a few integer settings
+// ("TabSize", "TabsAsSpaces", "TrimTrailingSpace", "ConvertTabsToSpacesOnSave",
+// "RemoveTrailingSpaceOnSave") looked up for its language at the moment of use, and the
+// choice of a language for a file name. Without the settings or language services (tests)
+// the built-in defaults answer and no language is chosen.
 #pragma once
 
-#include <functional>
 #include <string>
 
 class HighlighterLanguage;
 
-// Returns the integer setting for the language (nullptr: no language).
-using DocumentSettingLookup = std::function<int(char const *name, HighlighterLanguage const *language)>;
-// Chooses the language for a full path by its file name; nullptr for none.
-using LanguageChooser = std::function<HighlighterLanguage *(std::string const &path)>;
-
-// Installs the lookups; an empty function restores the default.
-void SetDocumentSettingLookup(DocumentSettingLookup lookup);
-void SetLanguageChooser(LanguageChooser chooser);
-
+// The integer setting for the language (nullptr: no language).
 int GetDocumentSetting(char const *name, HighlighterLanguage const *language);
+// The language for a full path by its file name; nullptr for none.
 HighlighterLanguage *ChooseLanguageForPath(std::string const &path);
 
 // The built-in default of a document setting (0 for names it does not know).

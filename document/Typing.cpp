@@ -1,6 +1,7 @@
 // Typing: single characters with overwrite, auto-indentation, tabs as spaces and
 // multi-line column cursors, and the insertion of whole texts.
 #include "document/DocumentEditing.h"
+#include "foundation/Service.h"
 
 #include "platform/InputManager.h"
 #include "document/Document.h"
@@ -19,7 +20,7 @@ constexpr char kDelete = 127;
 
 bool IsShiftHeld()
 {
-    InputManager const *input = GetInputManager();
+    InputManager const *input = Service<InputManager>::Get();
     return input && input->IsKeyHeld(InputManager::kKeyShift);
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/Diagnostics.h"
 
-#include "platform/Platform.h"
+#include "foundation/MessageBox.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +41,7 @@ namespace {
 
 void ShowDiagnosticBox(char const *title, char const *format, va_list args)
 {
-    GetPlatform().ShowMessageBox(title, FormatStringV(format, args), MessageBoxButtons::Ok);
+    ShowMessageBox(title, FormatStringV(format, args), MessageBoxButtons::Ok);
 }
 
 } // namespace

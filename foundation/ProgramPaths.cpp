@@ -1,7 +1,9 @@
 #include "foundation/ProgramPaths.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Path.h"
+#include "foundation/Service.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,11 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::string g_dataDirectoryOverride;
-std::string g_homeDirectory;
 
 std::string ReadProgramDirectory()
 {
@@ -29,37 +26,21 @@ std::string ReadProgramDirectory()
     }
 }
 
-} // namespace
+namespace {
 
-std::string const &GetProgramDirectory()
+std::string DataDirectoryFor(std::string const &programDirectory)
 {
-    static std::string const directory = ReadProgramDirectory();
-    return directory;
+    char const *fromEnvironment = std::getenv("CODEPLINKET_DATA");
+    if (fromEnvironment && *fromEnvironment) {
+        std::string path = fromEnvironment;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+    return programDirectory + "/data";
 }
 
-std::string const &GetDataDirectory()
-{
-    if (!g_dataDirectoryOverride.empty())
-        return g_dataDirectoryOverride;
-    static std::string const directory = [] {
-        char const *fromEnvironment = std::getenv("CODEPLINKET_DATA");
-        if (fromEnvironment && *fromEnvironment) {
-            std::string path = fromEnvironment;
-            while (path.size() > 1 && path.back() == '/')
-                path.pop_back();
-            return path;
-        }
-        return GetProgramDirectory() + "/data";
-    }();
-    return directory;
-}
-
-std::string DataPath(std::string const &relativeName)
-{
-    return GetDataDirectory() + "/" + relativeName;
-}
-
-bool ResolveHomeDirectory(std::string &error)
+bool ResolveHomeDirectory(std::string &directory, std::string &error)
 {
     std::string base;
     if (char const *config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
@@ -72,32 +53,37 @@ bool ResolveHomeDirectory(std::string &error)
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    std::string const directory = base + "/CodePlinket";
+    directory = base + "/CodePlinket";
     // Parents get the usual mode; the editor's own directory is private to the user.
     if (!CreateDirectoryRecursive(base, 0755) || !CreateDirectoryRecursive(directory, 0700)) {
         error = "Home directory '" + directory + "' does not exist and could not be created";
         return false;
     }
-    g_homeDirectory = directory;
     return true;
 }
 
-std::string const &GetHomeDirectory()
+} // namespace
+
+bool ResolveProgramPaths(ProgramPaths &paths, std::string &error)
 {
-    return g_homeDirectory;
+    paths.programDirectory = ReadProgramDirectory();
+    paths.dataDirectory = DataDirectoryFor(paths.programDirectory);
+    return ResolveHomeDirectory(paths.homeDirectory, error);
+}
+
+ProgramPaths const &GetProgramPaths()
+{
+    ProgramPaths const *paths = Service<ProgramPaths>::Get();
+    ReleaseAssert(paths != nullptr, "The program's directories were asked for before they were known");
+    return *paths;
+}
+
+std::string DataPath(std::string const &relativeName)
+{
+    return GetProgramPaths().dataDirectory + "/" + relativeName;
 }
 
 std::string HomePath(std::string const &name)
 {
-    return g_homeDirectory + "/" + name;
-}
-
-void SetDataDirectoryForTesting(std::string const &directory)
-{
-    g_dataDirectoryOverride = directory;
-}
-
-void SetHomeDirectoryForTesting(std::string const &directory)
-{
-    g_homeDirectory = directory;
+    return GetProgramPaths().homeDirectory + "/" + name;
 }

@@ -1,4 +1,5 @@
-// Where the program finds its data and keeps the user's files.
+// Where the program finds its data and keeps the user's files: the ProgramPaths service,
+// resolved and installed first thing at start-up (tests install their own).
 //
 // Data directory: $CODEPLINKET_DATA if set, else "data" beside the executable. Every
 // data file (key and menu configuration, syntax, icons, start-up script) is opened through
@@ -9,22 +10,21 @@
 
 #include <string>
 
-// The directory holding the executable (from /proc/self/exe), without a trailing "/".
-std::string const &GetProgramDirectory();
+struct ProgramPaths {
+    std::string programDirectory; // holds the executable; no trailing "/"
+    std::string dataDirectory;    // no trailing "/"
+    std::string homeDirectory;    // no trailing "/"
+};
 
-// The data directory, without a trailing "/".
-std::string const &GetDataDirectory();
-// The data directory followed by "/" and the relative name.
+// The directory holding the executable (from /proc/self/exe).
+std::string ReadProgramDirectory();
+
+// Fills in all three from the executable's location and the environment, creating the
+// home directory. On failure returns false and sets error to the message for the user.
+bool ResolveProgramPaths(ProgramPaths &paths, std::string &error);
+
+// The installed service's directories followed by "/" and the name. Asking before the
+// service is installed is a broken invariant (fatal).
 std::string DataPath(std::string const &relativeName);
-
-// Resolves the home directory from the environment and creates it. On failure returns
-// false and sets error to the message for the user.
-bool ResolveHomeDirectory(std::string &error);
-// The resolved home directory (empty before ResolveHomeDirectory succeeded).
-std::string const &GetHomeDirectory();
-// The home directory followed by "/" and the name.
 std::string HomePath(std::string const &name);
-
-// For tests: use these directories instead of the resolved ones.
-void SetDataDirectoryForTesting(std::string const &directory);
-void SetHomeDirectoryForTesting(std::string const &directory);
+ProgramPaths const &GetProgramPaths();

@@ -1,7 +1,6 @@
 #include "foundation/ResourceManager.h"
 
 #include "foundation/Diagnostics.h"
-#include "foundation/ProgramPaths.h"
 #include "foundation/BmpLoader.h"
 
 #include <strings.h>
@@ -18,8 +17,6 @@ namespace {
 
 constexpr char kDataPrefix[] = "data/";
 constexpr int kPlaceholderSize = 16;
-
-std::unique_ptr<ResourceManager> g_resourceManager;
 
 } // namespace
 
@@ -115,24 +112,12 @@ std::unique_ptr<Bitmap> ResourceManager::MakePlaceholder()
     return bitmap;
 }
 
-ResourceManager *InitialiseResourceManager()
+std::unique_ptr<ResourceManager> CreateStartupResourceManager(std::string const &dataDirectory)
 {
     std::string error;
-    std::unique_ptr<ResourceManager> manager =
-        ResourceManager::Create(GetDataDirectory(), error);
+    std::unique_ptr<ResourceManager> manager = ResourceManager::Create(dataDirectory, error);
     ReleaseAssert(manager != nullptr, "%s", error.c_str());
     bool const loaded = manager->LoadImages(GetStartupImageNames(), error);
     ReleaseAssert(loaded, "%s", error.c_str());
-    g_resourceManager = std::move(manager);
-    return g_resourceManager.get();
-}
-
-ResourceManager *GetResourceManager()
-{
-    return g_resourceManager.get();
-}
-
-void SetResourceManager(std::unique_ptr<ResourceManager> manager)
-{
-    g_resourceManager = std::move(manager);
+    return manager;
 }

@@ -1,8 +1,8 @@
 // Images from the data directory, loaded once by name and kept for the rest of the run.
 // Pure magenta pixels in them are transparent.
 //
-// Start-up calls InitialiseResourceManager() (after the settings, before the window): it
-// checks the data directory and loads every image the editor is known to need, so that a
+// Start-up creates the manager with CreateStartupResourceManager (after the settings, before
+// the window) and installs it as Service<ResourceManager>: it checks the data directory and loads every image the editor is known to need, so that a
 // missing or broken icon stops the editor when it starts, before any work is open. An
 // image first asked for later that cannot be loaded is replaced by a visible placeholder
 // and a warning; the editor goes on.
@@ -42,7 +42,7 @@ private:
 
 class ResourceManager {
 public:
-    // dataDirectory: the data directory itself (GetDataDirectory()). Returns nullptr, with
+    // dataDirectory: the data directory itself . Returns nullptr, with
     // the message in error, when it does not exist.
     static std::unique_ptr<ResourceManager> Create(std::string const &dataDirectory,
                                                    std::string &error);
@@ -75,9 +75,6 @@ private:
     std::map<std::string, std::unique_ptr<Image>, NoCaseLess> m_images;
 };
 
-// The process-wide manager: created by InitialiseResourceManager (fatal when the data
-// directory or a start-up image is missing); nullptr before that.
-ResourceManager *InitialiseResourceManager();
-ResourceManager *GetResourceManager();
-// For tests: installs a manager (or removes it with nullptr).
-void SetResourceManager(std::unique_ptr<ResourceManager> manager);
+// The program's manager on its data directory with the start-up images loaded (fatal when
+// the directory or a start-up image is missing). Installed as Service<ResourceManager>.
+std::unique_ptr<ResourceManager> CreateStartupResourceManager(std::string const &dataDirectory);

@@ -1,5 +1,7 @@
 #include "foundation/TextRenderer.h"
 
+#include "foundation/Service.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -7,8 +9,6 @@
 namespace {
 
 Pixel g_textColour = 0;
-std::unique_ptr<TextRenderer> g_propFont;
-std::unique_ptr<TextRenderer> g_mainFont;
 
 // The codes that decide the pitch: the printable ASCII and Latin-1 ranges. Control codes
 // and the gaps of Windows-1252 show the font's missing-glyph box, whose width says
@@ -232,22 +232,14 @@ int DrawLineWithControlBoxes(char const *text, int length, int x, int y)
     return advanced;
 }
 
-void SetPropFont(std::unique_ptr<TextRenderer> renderer)
-{
-    g_propFont = std::move(renderer);
-}
-
-void SetMainFont(std::unique_ptr<TextRenderer> renderer)
-{
-    g_mainFont = std::move(renderer);
-}
-
 TextRenderer *GetPropFont()
 {
-    return g_propFont.get();
+    Fonts const *fonts = Service<Fonts>::Get();
+    return fonts ? fonts->prop.get() : nullptr;
 }
 
 TextRenderer *GetMainFont()
 {
-    return g_mainFont.get();
+    Fonts const *fonts = Service<Fonts>::Get();
+    return fonts ? fonts->main.get() : nullptr;
 }

@@ -2,10 +2,10 @@
 // horizontal pixel runs for each of the 256 character codes (128-255 as Windows-1252), and
 // drawing a string writes those runs into a Bitmap in one colour.
 //
-// Start-up makes two renderers and installs them here: the proportional (interface) font
-// and the main (document) font, e.g.
-//     SetPropFont(CreateTextRenderer("DejaVu Sans", 8));
-//     SetMainFont(CreateTextRenderer("DejaVu Sans Mono", 10));
+// Start-up makes two renderers and installs them as the Fonts service: the proportional
+// (interface) font and the main (document) font, e.g.
+//     fonts->prop = CreateTextRenderer("DejaVu Sans", 8);
+//     fonts->main = CreateTextRenderer("DejaVu Sans Mono", 10);
 // GetPropFont()/GetMainFont() return nullptr until then; every drawing call below accepts
 // a null renderer and then draws nothing and returns 0.
 #pragma once
@@ -91,8 +91,12 @@ int DrawStringCentreF(TextRenderer const *renderer, double x, double y, char con
 // as text, each control character as a grey box one character wide. Returns the advance.
 int DrawLineWithControlBoxes(char const *text, int length, int x, int y);
 
-// The process-wide fonts, installed at start-up; nullptr while absent.
-void SetPropFont(std::unique_ptr<TextRenderer> renderer);
-void SetMainFont(std::unique_ptr<TextRenderer> renderer);
+// The program's two fonts: the Fonts service.
+struct Fonts {
+    std::unique_ptr<TextRenderer> prop; // the interface font
+    std::unique_ptr<TextRenderer> main; // the document font
+};
+
+// The installed fonts; nullptr while the service or that font is absent.
 TextRenderer *GetPropFont();
 TextRenderer *GetMainFont();

@@ -4,18 +4,13 @@
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "foundation/ResourceManager.h"
+#include "foundation/Service.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-std::unique_ptr<AppWindow> &Instance()
-{
-    static std::unique_ptr<AppWindow> instance;
-    return instance;
-}
 
 // value cut to low..high; low wins when the range is empty (a tiny desktop).
 int ClampLowFirst(int value, int low, int high)
@@ -27,7 +22,7 @@ int ClampLowFirst(int value, int low, int high)
 // made transparent; without one (tests) the window keeps the system's icon.
 void LoadWindowIcon()
 {
-    if (ResourceManager *resources = GetResourceManager())
+    if (ResourceManager *resources = Service<ResourceManager>::Get())
         GetPlatform().SetWindowIcon(resources->GetImage(kWindowIcon)->GetBitmap());
 }
 
@@ -88,7 +83,7 @@ bool AppWindow::IsMaximised() const
 
 bool AppWindow::IsActive() const
 {
-    InputManager const *input = GetInputManager();
+    InputManager const *input = Service<InputManager>::Get();
     return input ? input->IsWindowActive() : true;
 }
 
@@ -113,7 +108,7 @@ void AppWindow::OnClientResized(int width, int height)
     m_client.width = width;
     m_client.height = height;
     ReplaceBackBuffer(width, height);
-    if (InputManager *input = GetInputManager())
+    if (InputManager *input = Service<InputManager>::Get())
         input->SetClientSize(width, height);
 }
 
@@ -128,32 +123,21 @@ void AppWindow::OnExposed()
     GetFramePacer().ResetCounter();
 }
 
-AppWindow *CreateAppWindow(int left, int top, int width, int height, bool maximised)
+std::unique_ptr<AppWindow> CreateAppWindow(int left, int top, int width, int height, bool maximised)
 {
     Platform &platform = GetPlatform();
     ScreenRect desktop;
     bool const knowDesktop = platform.GetDesktopBounds(desktop);
     ScreenRect client = ClampWindowPlacement({left, top, width, height}, knowDesktop ? &desktop : nullptr);
 
-    Instance().reset();
     if (!platform.OpenWindow(client, maximised))
         return nullptr;
-    Instance() = std::make_unique<AppWindow>(client);
+    auto window = std::make_unique<AppWindow>(client);
     platform.SetWindowTitle(kWindowTitle);
     LoadWindowIcon();
 
-    InputManager *input = CreateInputManager();
-    input->SetClientSize(client.width, client.height);
+    if (InputManager *input = Service<InputManager>::Get())
+        input->SetClientSize(client.width, client.height);
     GetFramePacer().ResetCounter();
-    return Instance().get();
-}
-
-AppWindow *GetAppWindow()
-{
-    return Instance().get();
-}
-
-void DestroyAppWindowForTesting()
-{
-    Instance().reset();
+    return window;
 }

@@ -70,15 +70,11 @@ private:
     FileOpenEventHandler *m_fileOpenHandler = nullptr;
 };
 
-// Opens the window ("Code Plinket", resizable, with the icon from data/icons) at the clamped
-// placement, creates the back buffer at its client size and creates the input manager.
-// Returns nullptr when the window system cannot make a window. A second call replaces the
-// window (tests).
-AppWindow *CreateAppWindow(int left, int top, int width, int height, bool maximised);
-// The window, or nullptr before CreateAppWindow.
-AppWindow *GetAppWindow();
-// For tests: closes the window object (the back buffer goes with it).
-void DestroyAppWindowForTesting();
+// Opens the window ("Code Plinket", resizable, with the icon from the resource manager) at
+// the clamped placement, creates the back buffer at its client size and tells the input
+// manager that size. Returns nullptr when the window system cannot make a window. The
+// application installs it as Service<AppWindow>.
+std::unique_ptr<AppWindow> CreateAppWindow(int left, int top, int width, int height, bool maximised);
 
 // The window's title.
 constexpr char const *kWindowTitle = "Code Plinket";

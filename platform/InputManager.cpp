@@ -13,12 +13,6 @@
 
 namespace {
 
-std::unique_ptr<InputManager> &Instance()
-{
-    static std::unique_ptr<InputManager> instance;
-    return instance;
-}
-
 void InputArrived()
 {
     GetFramePacer().ResetCounter();
@@ -290,21 +284,4 @@ void InputManager::SetClientSize(int width, int height)
     std::lock_guard lock(m_mutex);
     m_clientWidth = width;
     m_clientHeight = height;
-}
-
-InputManager *GetInputManager()
-{
-    return Instance().get();
-}
-
-InputManager *CreateInputManager()
-{
-    if (!Instance())
-        Instance() = std::make_unique<InputManager>();
-    return Instance().get();
-}
-
-void DestroyInputManagerForTesting()
-{
-    Instance().reset();
 }

@@ -166,9 +166,3 @@ private:
     int m_previousWheel = 0;
 };
 
-// The process-wide input manager, or nullptr before CreateInputManager.
-InputManager *GetInputManager();
-// Creates it (once; later calls return the existing one).
-InputManager *CreateInputManager();
-// For tests: drops the process-wide input manager.
-void DestroyInputManagerForTesting();

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
-#include <atomic>
+#include "foundation/Service.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -46,28 +47,17 @@ HeadlessPlatform &Headless()
     return headless;
 }
 
-std::atomic<Platform *> g_platform{nullptr};
-
 } // namespace
 
 Platform &GetPlatform()
 {
-    Platform *platform = g_platform.load();
+    Platform *platform = Service<Platform>::Get();
     return platform ? *platform : Headless();
 }
 
-Platform *SetPlatform(Platform *platform)
+void AddPlatformService(ServiceStack &services, std::unique_ptr<Platform> platform)
 {
-    return g_platform.exchange(platform);
-}
-
-MessageBoxAnswer SafestAnswer(MessageBoxButtons buttons)
-{
-    switch (buttons) {
-    case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
-    case MessageBoxButtons::YesNo: return MessageBoxAnswer::No;
-    case MessageBoxButtons::OkCancel:
-    case MessageBoxButtons::YesNoCancel: return MessageBoxAnswer::Cancel;
-    }
-    return MessageBoxAnswer::Cancel;
+    Platform *installed = services.Add<Platform>(std::move(platform));
+    if (installed)
+        services.AddUnowned<MessageBoxHandler>(*installed);
 }

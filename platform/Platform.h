@@ -7,13 +7,14 @@
 // standard error with the safest answer, and the clipboard lives in memory.
 #pragma once
 
+#include "foundation/MessageBox.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
-enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
-
 class Bitmap;
+class ServiceStack;
 
 // The mouse pointer shapes the GUI asks for.
 enum class CursorShape { Arrow, TextBeam, ResizeHorizontal, ResizeVertical, Hand };
@@ -26,15 +27,10 @@ struct ScreenRect {
     int height = 0;
 };
 
-class Platform {
+// Message boxes (MessageBoxHandler): with no display the text goes to standard error and
+// the safest answer comes back (Cancel where there is one, else No).
+class Platform : public MessageBoxHandler {
 public:
-    virtual ~Platform() = default;
-
-    // Shows a modal message box on the main thread and returns the button chosen.
-    // With no display the text goes to standard error and the safest answer comes back
-    // (Cancel where there is one, else No): never a choice that discards work.
-    virtual MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
-                                            MessageBoxButtons buttons) = 0;
 
     // The system clipboard, as bytes. UTF-8 crosses the system boundary; the conversion
     // from the editor's bytes lives above this layer.
@@ -68,11 +64,10 @@ public:
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
 };
 
-// The installed platform; the headless one until SetPlatform is called.
+// The installed Service<Platform>, or the headless platform while none is installed: the
+// program always has a platform to talk to.
 Platform &GetPlatform();
 
-// Installs a platform (not owned) and returns the previous one, or nullptr for headless.
-Platform *SetPlatform(Platform *platform);
-
-// The safest answer of a button set, used wherever a box cannot be shown.
-MessageBoxAnswer SafestAnswer(MessageBoxButtons buttons);
+// Installs a platform as both Service<Platform> and Service<MessageBoxHandler> on the stack
+// (removed again when the stack is cleared).
+void AddPlatformService(ServiceStack &services, std::unique_ptr<Platform> platform);

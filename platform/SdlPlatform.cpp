@@ -1,4 +1,5 @@
 #include "platform/SdlPlatform.h"
+#include "foundation/Service.h"
 
 #include "platform/AppWindow.h"
 #include "foundation/Diagnostics.h"
@@ -110,6 +111,7 @@ SdlPlatform::~SdlPlatform()
 {
     if (m_window)
         SDL_DestroyWindow(m_window);
+    SDL_Quit();
 }
 
 MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text, MessageBoxButtons buttons)
@@ -169,13 +171,13 @@ void SdlPlatform::PumpEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYMAPCHANGED)
             SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
-        DispatchSdlEvent(event, GetInputManager(), GetAppWindow());
+        DispatchSdlEvent(event, Service<InputManager>::Get(), Service<AppWindow>::Get());
     }
 }
 
 bool SdlPlatform::TakeCloseRequest()
 {
-    InputManager *input = GetInputManager();
+    InputManager *input = Service<InputManager>::Get();
     return input && input->TakeCloseRequest();
 }
 
@@ -278,27 +280,8 @@ void SdlPlatform::SetCursorShape(CursorShape shape)
         m_cursors.Show(shape);
 }
 
-bool InitialiseSdlPlatform()
+std::unique_ptr<SdlPlatform> CreateSdlPlatform()
 {
-    // Destroyed at exit after everything made later, uninstalled first.
-    struct Installed {
-        std::unique_ptr<SdlPlatform> platform;
-        ~Installed()
-        {
-            if (!platform)
-                return;
-            if (&GetPlatform() == platform.get())
-                SetPlatform(nullptr);
-            platform.reset();
-            SDL_Quit();
-        }
-    };
-    static Installed installed;
-    if (installed.platform) {
-        SetPlatform(installed.platform.get());
-        return true;
-    }
-
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // SIGINT and SIGTERM are ours
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");     // an editor must not keep the screen on
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -306,9 +289,7 @@ bool InitialiseSdlPlatform()
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         DebugOut("SDL could not start: %s\n", SDL_GetError());
-        return false;
+        return nullptr;
     }
-    installed.platform = std::make_unique<SdlPlatform>();
-    SetPlatform(installed.platform.get());
-    return true;
+    return std::make_unique<SdlPlatform>();
 }

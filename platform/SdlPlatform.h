@@ -56,6 +56,6 @@ private:
 };
 
 // Initialises SDL's video (with SDL's own signal handlers off: SIGINT and SIGTERM are the
-// program's) and installs the SDL platform. False when SDL cannot start at all; the
-// headless platform then stays installed.
-bool InitialiseSdlPlatform();
+// program's) and makes the SDL platform, which shuts SDL down when destroyed. nullptr when
+// SDL cannot start at all (the headless platform then answers).
+std::unique_ptr<SdlPlatform> CreateSdlPlatform();

@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "foundation/Service.h"
 
 #include "platform/AppWindow.h"
 #include "foundation/Diagnostics.h"
@@ -232,7 +233,7 @@ private:
         std::string const path(record.data() + kHeaderBytes);
         if (openFile)
             openFile(path);
-        if (AppWindow *window = GetAppWindow())
+        if (AppWindow *window = Service<AppWindow>::Get())
             window->Raise();
         Answer(pending.fd.Get(), kAccepted);
         return true;

@@ -16,8 +16,6 @@ namespace {
 
 char const kStartupScriptName[] = "startup.py";
 
-// Never destroyed: the interpreter, and "Script" in the registry, last as long as the process.
-PythonInterface *g_interface = nullptr;
 
 PyObject *MainDictionary()
 {
@@ -127,22 +125,17 @@ bool RunPythonSource(std::string const &source, std::string const &fileName)
     return succeeded;
 }
 
-PythonInterface *CreatePythonInterface()
+std::unique_ptr<PythonInterface> CreatePythonInterface()
 {
-    if (g_interface || IsPythonRunning())
-        return g_interface;
+    if (IsPythonRunning())
+        return nullptr;
     double const startTime = GetHighResTime();
     if (!StartPythonInterpreter()) {
         ReleaseWarning(false, "Python could not be started; scripting is not available.");
         return nullptr;
     }
-    g_interface = new PythonInterface;
-    g_interface->RunStartupScript(true);
+    auto scripting = std::make_unique<PythonInterface>();
+    scripting->RunStartupScript(true);
     DebugOut("Python startup time %.2f\n", GetHighResTime() - startTime);
-    return g_interface;
-}
-
-PythonInterface *GetPythonInterface()
-{
-    return g_interface;
+    return scripting;
 }

@@ -5,6 +5,7 @@
 
 #include "commands/CommandReceiver.h"
 
+#include <memory>
 #include <string>
 
 class PythonInterface : public CommandReceiver {
@@ -21,12 +22,11 @@ public:
     bool RunStartupScript(bool missingIsFatal);
 };
 
-// Start-up: starts the interpreter, creates the receiver and runs the start-up script.
-// Returns nullptr, leaving scripting absent, when Python could not start. Called once;
-// later calls answer the existing interface.
-PythonInterface *CreatePythonInterface();
-// The interface, or nullptr before it was created (or when it could not be).
-PythonInterface *GetPythonInterface();
+// Start-up: starts the interpreter, creates the receiver and runs the start-up script; the
+// application installs it as Service<PythonInterface>. Returns nullptr, leaving scripting
+// absent, when Python could not start (or was started before: the interpreter is started
+// once and lives until the process ends).
+std::unique_ptr<PythonInterface> CreatePythonInterface();
 
 // Runs Python source in `__main__`, with __file__ set to fileName for the run. An error
 // prints its traceback to the console and brings the console to the front; answers

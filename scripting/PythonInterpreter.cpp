@@ -50,7 +50,7 @@ bool InitialiseFromConfig()
     config.configure_c_stdio = 0; // the editor's own stdio stays as it is
     // The standard library is found from the program's location (falling back to the
     // prefix Python was built with), never from whatever "python3" comes first on PATH.
-    std::string const programName = GetProgramDirectory() + "/codeplinket";
+    std::string const programName = ReadProgramDirectory() + "/codeplinket";
     bool started = ReportStatus(PyConfig_SetBytesString(&config, &config.program_name, programName.c_str()),
                                 "Python configuration");
     if (started)

@@ -1,25 +1,12 @@
 #include "settings/SettingsServices.h"
 
 #include "foundation/Diagnostics.h"
-#include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 #include "settings/WidgetHistory.h"
 
 namespace {
-
-// Created once and never destroyed: they live until the process ends, and must not
-// unregister themselves from a command registry that static destruction already removed.
-struct Services {
-    PrefsManager *prefs = nullptr;
-    WidgetHistory *history = nullptr;
-};
-
-Services &GetServices()
-{
-    static Services services;
-    return services;
-}
 
 bool Report(bool written, std::string const &path, std::string const &error)
 {
@@ -29,36 +16,22 @@ bool Report(bool written, std::string const &path, std::string const &error)
 
 } // namespace
 
-void CreateSettingsServices()
+std::unique_ptr<PrefsManager> CreateLocalSettings(std::string const &settingsPath)
 {
-    CreateSettingsServices(HomePath("local_settings.txt"), HomePath("widget_history.txt"));
+    auto prefs = std::make_unique<PrefsManager>();
+    RegisterDefaultSettings(*prefs);
+    prefs->Load(settingsPath);
+    return prefs;
 }
 
-void CreateSettingsServices(std::string const &settingsPath, std::string const &historyPath)
+std::unique_ptr<WidgetHistory> CreateWidgetHistory(std::string const &historyPath)
 {
-    Services &services = GetServices();
-    if (!services.prefs) {
-        services.prefs = new PrefsManager;
-        RegisterDefaultSettings(*services.prefs);
-        services.prefs->Load(settingsPath);
-    }
-    if (!services.history)
-        services.history = new WidgetHistory(historyPath);
-}
-
-PrefsManager *GetPrefsManager()
-{
-    return GetServices().prefs;
-}
-
-WidgetHistory *GetWidgetHistory()
-{
-    return GetServices().history;
+    return std::make_unique<WidgetHistory>(historyPath);
 }
 
 bool SaveLocalSettings()
 {
-    PrefsManager *prefs = GetPrefsManager();
+    PrefsManager *prefs = Service<PrefsManager>::Get();
     if (!prefs)
         return false;
     std::string error;
@@ -67,7 +40,7 @@ bool SaveLocalSettings()
 
 bool SaveWidgetHistory()
 {
-    WidgetHistory *history = GetWidgetHistory();
+    WidgetHistory *history = Service<WidgetHistory>::Get();
     if (!history)
         return false;
     std::string error;
@@ -79,12 +52,4 @@ bool SaveSettingsServices()
     bool const settingsWritten = SaveLocalSettings();
     bool const historyWritten = SaveWidgetHistory();
     return settingsWritten && historyWritten;
-}
-
-void DestroySettingsServicesForTesting()
-{
-    Services &services = GetServices();
-    delete services.prefs;
-    delete services.history;
-    services = Services();
 }

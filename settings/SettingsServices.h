@@ -1,37 +1,30 @@
-// The process-wide settings services and their start-up and shut-down steps.
+// The settings services: how they are made at start-up and written at shut-down.
 //
-// Start-up (after the home directory is known):
-//     CreateSettingsServices();   // "LocalSettings" with its defaults and local_settings.txt,
-//                                 // then "WidgetHistory" with widget_history.txt
+// Start-up (after the home directory is known) installs them on the application's stack:
+//     services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
+//     services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));
 // Anywhere on the main thread:
-//     if (PrefsManager *prefs = GetPrefsManager())
+//     if (PrefsManager *prefs = Service<PrefsManager>::Get())
 //         tabSize = prefs->GetInt("TabSize", languageName, languageValues);
-//     if (WidgetHistory *history = GetWidgetHistory())
-//         history->SetInt("MainWindowWidth", width);
 // Shut-down (after the window's maximised state went into the widget history):
 //     SaveSettingsServices();      // local_settings.txt, then widget_history.txt
 #pragma once
 
+#include <memory>
 #include <string>
 
 class PrefsManager;
 class WidgetHistory;
 
-// Creates both services on HomePath("local_settings.txt") and HomePath("widget_history.txt").
-void CreateSettingsServices();
-// The same on the given files (tests, other layouts).
-void CreateSettingsServices(std::string const &settingsPath, std::string const &historyPath);
+// "LocalSettings" with the program's defaults, then the user's file read over them.
+std::unique_ptr<PrefsManager> CreateLocalSettings(std::string const &settingsPath);
+// "WidgetHistory" read from its file.
+std::unique_ptr<WidgetHistory> CreateWidgetHistory(std::string const &historyPath);
 
-// The services, or nullptr before they were created.
-PrefsManager *GetPrefsManager();
-WidgetHistory *GetWidgetHistory();
-
-// Each writes its file through the safe rewrite; a failure is shown as a warning with the
-// reason and leaves the old file as it was. False on failure or when the service is absent.
+// Each writes the installed service's file through the safe rewrite; a failure is shown as
+// a warning with the reason and leaves the old file as it was. False on failure or when the
+// service is absent.
 bool SaveLocalSettings();
 bool SaveWidgetHistory();
 // Both, settings first. True when both were written.
 bool SaveSettingsServices();
-
-// Tests: destroys both services (they unregister their command receivers).
-void DestroySettingsServicesForTesting();

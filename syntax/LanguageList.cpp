@@ -4,7 +4,8 @@
 #include "foundation/ProgramPaths.h"
 #include "foundation/DirectoryWalker.h"
 #include "foundation/Path.h"
-#include "settings/SettingsServices.h"
+#include "foundation/Service.h"
+#include "settings/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/SyntaxFileReader.h"
 
@@ -12,12 +13,6 @@
 #include <strings.h>
 
 namespace {
-
-std::vector<std::unique_ptr<HighlighterLanguage>> &Languages()
-{
-    static std::vector<std::unique_ptr<HighlighterLanguage>> languages;
-    return languages;
-}
 
 // The names of the regular files directly in the directory, sorted bytewise so that the
 // language that wins a shared pattern never depends on the file system.
@@ -38,49 +33,41 @@ std::vector<std::string> ListSyntaxFiles(std::string const &directory)
 
 } // namespace
 
-int LoadLanguages()
+std::unique_ptr<LanguageList> LoadProgramLanguages()
 {
-    return LoadLanguagesFrom(DataPath("syntax"), GetPrefsManager());
+    auto languages = std::make_unique<LanguageList>();
+    languages->Load(DataPath("syntax"), Service<PrefsManager>::Get());
+    return languages;
 }
 
-int LoadLanguagesFrom(std::string const &directory, PrefsManager const *prefs)
+int LanguageList::Load(std::string const &directory, PrefsManager const *prefs)
 {
     int loaded = 0;
     for (std::string const &name : ListSyntaxFiles(directory)) {
         std::unique_ptr<HighlighterLanguage> language = ReadSyntaxFile(directory + "/" + name, prefs);
         if (!language)
             continue;
-        Languages().push_back(std::move(language));
+        m_languages.push_back(std::move(language));
         ++loaded;
     }
     return loaded;
 }
 
-HighlighterLanguage *LanguageForPath(std::string_view path)
+HighlighterLanguage *LanguageList::ForPath(std::string_view path) const
 {
     std::string_view const filename = FileNameOf(path);
-    for (auto const &language : Languages())
+    for (auto const &language : m_languages)
         if (language->DoesPatternMatchFilename(filename))
             return language.get();
     return nullptr;
 }
 
-HighlighterLanguage *LanguageByName(std::string_view name)
+HighlighterLanguage *LanguageList::ByName(std::string_view name) const
 {
-    for (auto const &language : Languages()) {
+    for (auto const &language : m_languages) {
         std::string_view const candidate = language->GetName();
         if (candidate.size() == name.size() && strncasecmp(candidate.data(), name.data(), name.size()) == 0)
             return language.get();
     }
     return nullptr;
-}
-
-std::vector<std::unique_ptr<HighlighterLanguage>> const &GetLanguages()
-{
-    return Languages();
-}
-
-void ClearLanguagesForTesting()
-{
-    Languages().clear();
 }

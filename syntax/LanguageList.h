@@ -1,32 +1,38 @@
-// The process-wide list of languages, in load order, and the lookups the documents and
-// views use.
+// The list of languages and the lookups the documents and views use.
 #pragma once
+
+#include "syntax/HighlighterLanguage.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class HighlighterLanguage;
+
 class PrefsManager;
 
-// Reads every regular file directly in DataPath("syntax") as a language, in sorted name
-// order (so which language wins a shared pattern never depends on the file system), and
-// appends the languages to the list. Preference lines are shaped by the process-wide
-// PrefsManager. A file that cannot be read is warned about and skipped; bad lines are
-// warned about and skipped. Returns the number of languages added.
-int LoadLanguages();
-// The same for any directory and settings (prefs may be nullptr).
-int LoadLanguagesFrom(std::string const &directory, PrefsManager const *prefs);
+// The languages, in load order: the LanguageList service, loaded at start-up from
+// DataPath("syntax").
+class LanguageList {
+public:
+    // Reads every regular file directly in the directory as a language, in sorted name
+    // order (so which language wins a shared pattern never depends on the file system), and
+    // appends the languages. Preference lines are shaped by prefs (may be nullptr). A file
+    // that cannot be read is warned about and skipped; bad lines are warned about and
+    // skipped. Returns the number of languages added.
+    int Load(std::string const &directory, PrefsManager const *prefs);
 
-// The first language in list order whose patterns match the path's file name (the text
-// after the last "/"), or nullptr.
-HighlighterLanguage *LanguageForPath(std::string_view path);
-// The first language whose name equals the name without regard to case, or nullptr.
-HighlighterLanguage *LanguageByName(std::string_view name);
+    // The first language in list order whose patterns match the path's file name (the text
+    // after the last "/"), or nullptr.
+    HighlighterLanguage *ForPath(std::string_view path) const;
+    // The first language whose name equals the name without regard to case, or nullptr.
+    HighlighterLanguage *ByName(std::string_view name) const;
 
-// Every loaded language, in load order.
-std::vector<std::unique_ptr<HighlighterLanguage>> const &GetLanguages();
+    std::vector<std::unique_ptr<HighlighterLanguage>> const &All() const { return m_languages; }
 
-// For tests: forget every language.
-void ClearLanguagesForTesting();
+private:
+    std::vector<std::unique_ptr<HighlighterLanguage>> m_languages;
+};
+
+// The program's languages from DataPath("syntax"), shaped by the PrefsManager service.
+std::unique_ptr<LanguageList> LoadProgramLanguages();

@@ -1,14 +1,14 @@
 #include "syntax/LanguageSettings.h"
 
+#include "foundation/Service.h"
 #include "settings/PrefsManager.h"
-#include "settings/SettingsServices.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <string>
 
 PrefsItem *GetLanguageSetting(char const *name, HighlighterLanguage const *language)
 {
-    PrefsManager const *prefs = GetPrefsManager();
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (!prefs)
         return nullptr;
     if (!language)

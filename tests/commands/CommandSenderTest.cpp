@@ -1,4 +1,5 @@
 #include "commands/CommandSender.h"
+#include "foundation/Service.h"
 
 #include "commands/StatusMessages.h"
 
@@ -71,7 +72,7 @@ protected:
     {
         for (CommandReceiver *receiver : m_registered)
             UnregisterCommandReceiver(receiver);
-        SetWidgetTree(nullptr);
+        Service<WidgetTreeLookup>::Install(nullptr);
     }
 
     void Register(CommandReceiver &receiver)
@@ -90,7 +91,7 @@ TEST_F(CommandRoutingTest, WidgetIsFoundBeforeARegisteredReceiverOfTheSameName)
     FakeTree tree;
     tree.m_widgets.push_back(&widget);
     Register(registered);
-    SetWidgetTree(&tree);
+    Service<WidgetTreeLookup>::Install(&tree);
 
     SendCommandAndFree("test", "STATUSbar", "ShowMessage", "hello");
 
@@ -114,7 +115,7 @@ TEST_F(CommandRoutingTest, RegistryIsCaseInsensitiveAndTheFirstRegisteredWins)
 TEST_F(CommandRoutingTest, UnknownReceiverShowsAnErrorLogsNothingAndReturnsNone)
 {
     FakeTree tree;
-    SetWidgetTree(&tree);
+    Service<WidgetTreeLookup>::Install(&tree);
     unsigned const serialBefore = GetStatusMessage().serial;
 
     char *result = SendCommand("test", "NoSuchThing", "Frobnicate", "x");
@@ -160,7 +161,7 @@ TEST_F(CommandRoutingTest, NestedCommandsAreLoggedInSendOrderWithTheirDepth)
     };
     FakeTree tree;
     tree.m_widgets = {&outer, &inner};
-    SetWidgetTree(&tree);
+    Service<WidgetTreeLookup>::Install(&tree);
 
     SendCommandAndFree("test", "Outer", "Start", nullptr);
 
@@ -176,7 +177,7 @@ TEST_F(CommandRoutingTest, ATreeWithoutCommandHistoryIsFatal)
             FakeTree tree;
             tree.m_widgets.push_back(&widget);
             tree.m_hasHistory = false;
-            SetWidgetTree(&tree);
+            Service<WidgetTreeLookup>::Install(&tree);
             SendCommand("t", "Widget", "Do", nullptr);
         },
         ::testing::ExitedWithCode(255), "command view window not found");

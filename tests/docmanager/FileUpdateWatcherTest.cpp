@@ -14,13 +14,6 @@ namespace {
 
 class Watcher : public ::testing::Test {
 protected:
-    void SetUp() override { FileUpdateWatcher::ResetForTesting(); }
-    void TearDown() override
-    {
-        FileUpdateWatcher::SetSuspended(false);
-        FileUpdateWatcher::Shutdown();
-        FileUpdateWatcher::ResetForTesting();
-    }
 
     FileStamp Stamp(std::string const &path)
     {
@@ -41,30 +34,31 @@ protected:
     }
 
     TempDir m_dir;
+    FileUpdateWatcher m_watcher;
 };
 
 TEST_F(Watcher, UnwatchedPathsAnswerUnknown)
 {
     std::string const path = m_dir.Write("a.txt", "a");
-    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known);
-    EXPECT_FALSE(FileUpdateWatcher::GetModTimeForce(path).known);
-    EXPECT_FALSE(FileUpdateWatcher::EndWatch(path));
+    EXPECT_FALSE(m_watcher.GetModTime(path).known);
+    EXPECT_FALSE(m_watcher.GetModTimeForce(path).known);
+    EXPECT_FALSE(m_watcher.EndWatch(path));
 }
 
 TEST_F(Watcher, EntriesAreCountedAndRemovedByThePass)
 {
     std::string const path = m_dir.Write("a.txt", "a");
-    FileUpdateWatcher::StartWatch(path);
-    FileUpdateWatcher::StartWatch(path);
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 2);
-    EXPECT_TRUE(FileUpdateWatcher::EndWatch(path));
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 2); // deferred to the thread
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
-    EXPECT_TRUE(FileUpdateWatcher::EndWatch(path));
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 0);
-    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known);
+    m_watcher.StartWatch(path);
+    m_watcher.StartWatch(path);
+    EXPECT_EQ(m_watcher.RefCount(path), 2);
+    EXPECT_TRUE(m_watcher.EndWatch(path));
+    EXPECT_EQ(m_watcher.RefCount(path), 2); // deferred to the thread
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.RefCount(path), 1);
+    EXPECT_TRUE(m_watcher.EndWatch(path));
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.RefCount(path), 0);
+    EXPECT_FALSE(m_watcher.GetModTime(path).known);
 }
 
 // A reload ends the watch and starts it again in one frame: the entry and what it knows survive.
@@ -72,64 +66,64 @@ TEST_F(Watcher, ReloadKeepsOneEntry)
 {
     std::string const path = m_dir.Write("r.txt", "r");
     FileStamp const seed = Stamp(path);
-    FileUpdateWatcher::StartWatch(path, &seed);
-    FileUpdateWatcher::EndWatch(path);
-    FileUpdateWatcher::StartWatch(path, &seed);
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), seed);
+    m_watcher.StartWatch(path, &seed);
+    m_watcher.EndWatch(path);
+    m_watcher.StartWatch(path, &seed);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.RefCount(path), 1);
+    EXPECT_EQ(m_watcher.GetModTime(path), seed);
 }
 
 TEST_F(Watcher, PathsAreCaseSensitive)
 {
     std::string const lower = m_dir.Write("case.txt", "1");
     std::string const upper = m_dir.Write("CASE.txt", "22");
-    FileUpdateWatcher::StartWatch(lower);
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(lower).size, 1);
-    EXPECT_FALSE(FileUpdateWatcher::GetModTime(upper).known);
+    m_watcher.StartWatch(lower);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(lower).size, 1);
+    EXPECT_FALSE(m_watcher.GetModTime(upper).known);
 }
 
 TEST_F(Watcher, ThreadNoticesChangesByAnotherProcessAndKeepsDeletedFilesKnown)
 {
-    ASSERT_TRUE(FileUpdateWatcher::Initialise());
-    ASSERT_TRUE(FileUpdateWatcher::Initialise()); // a second start is harmless
+    ASSERT_TRUE(m_watcher.Start());
+    ASSERT_TRUE(m_watcher.Start()); // a second start is harmless
     std::string const path = m_dir.Write("w.txt", "before");
     FileStamp const seed = Stamp(path);
-    FileUpdateWatcher::StartWatch(path, &seed);
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), seed);
+    m_watcher.StartWatch(path, &seed);
+    EXPECT_EQ(m_watcher.GetModTime(path), seed);
 
     ProcessResult const result = RunProcess({"/bin/sh", "-c", "printf after > \"$0\"", path});
     ASSERT_EQ(result.exitStatus, 0);
-    FileUpdateWatcher::RunPassForTesting();
-    FileStamp const changed = FileUpdateWatcher::GetModTime(path);
+    m_watcher.RunPass();
+    FileStamp const changed = m_watcher.GetModTime(path);
     EXPECT_NE(changed, seed);
     EXPECT_EQ(changed.size, 5);
 
     Touch(path, "AFTER");
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_NE(FileUpdateWatcher::GetModTime(path), changed);
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+    m_watcher.RunPass();
+    EXPECT_NE(m_watcher.GetModTime(path), changed);
+    EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path));
 
-    FileStamp const last = FileUpdateWatcher::GetModTime(path);
+    FileStamp const last = m_watcher.GetModTime(path);
     ASSERT_EQ(unlink(path.c_str()), 0);
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), last);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(path), last);
 }
 
 TEST_F(Watcher, ReplacedFileIsNoticedByItsInode)
 {
     std::string const path = m_dir.Write("i.txt", "same");
     FileStamp const seed = Stamp(path);
-    FileUpdateWatcher::StartWatch(path, &seed);
+    m_watcher.StartWatch(path, &seed);
     // Another file with the same size and time renamed over it.
     std::string const other = m_dir.Write("other.txt", "SAME");
     timespec const when{static_cast<time_t>(seed.seconds), static_cast<long>(seed.nanoseconds)};
     timespec const times[2] = {when, when};
     ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
     ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
-    FileUpdateWatcher::RunPassForTesting();
-    FileStamp const now = FileUpdateWatcher::GetModTime(path);
+    m_watcher.RunPass();
+    FileStamp const now = m_watcher.GetModTime(path);
     EXPECT_EQ(now.seconds, seed.seconds);
     EXPECT_EQ(now.nanoseconds, seed.nanoseconds);
     EXPECT_NE(now, seed);
@@ -138,54 +132,54 @@ TEST_F(Watcher, ReplacedFileIsNoticedByItsInode)
 TEST_F(Watcher, ForcedQueryWinsOverTheTable)
 {
     std::string const path = m_dir.Write("f.txt", "1");
-    FileUpdateWatcher::StartWatch(path);
-    EXPECT_FALSE(FileUpdateWatcher::GetModTime(path).known); // not scanned yet, no seed
+    m_watcher.StartWatch(path);
+    EXPECT_FALSE(m_watcher.GetModTime(path).known); // not scanned yet, no seed
     Touch(path, "2");
-    FileStamp const forced = FileUpdateWatcher::GetModTimeForce(path);
+    FileStamp const forced = m_watcher.GetModTimeForce(path);
     EXPECT_TRUE(forced.known);
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), forced);
-    EXPECT_EQ(FileUpdateWatcher::CurrentLockHolder(), "");
+    EXPECT_EQ(m_watcher.GetModTime(path), forced);
+    EXPECT_EQ(m_watcher.CurrentLockHolder(), "");
 }
 
 // While the window is inactive the thread scans once more, then holds until it is active.
 TEST_F(Watcher, PausesWhileInactive)
 {
-    ASSERT_TRUE(FileUpdateWatcher::Initialise());
+    ASSERT_TRUE(m_watcher.Start());
     std::string const path = m_dir.Write("p.txt", "1");
-    FileUpdateWatcher::StartWatch(path);
+    m_watcher.StartWatch(path);
     Touch(path, "2");
-    FileUpdateWatcher::SetSuspended(true);
-    FileUpdateWatcher::RunPassForTesting(); // the last scan before holding
-    FileUpdateWatcher::RunPassForTesting(); // holding from here on
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+    m_watcher.SetSuspended(true);
+    m_watcher.RunPass(); // the last scan before holding
+    m_watcher.RunPass(); // holding from here on
+    EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path));
 
-    FileStamp const known = FileUpdateWatcher::GetModTime(path);
+    FileStamp const known = m_watcher.GetModTime(path);
     Touch(path, "3");
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), known);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(path), known);
 
     // Ended watches are still tidied while paused.
-    FileUpdateWatcher::StartWatch(path);
-    FileUpdateWatcher::EndWatch(path);
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    m_watcher.StartWatch(path);
+    m_watcher.EndWatch(path);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.RefCount(path), 1);
 
-    FileUpdateWatcher::SetSuspended(false);
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), Stamp(path));
+    m_watcher.SetSuspended(false);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path));
 }
 
 TEST_F(Watcher, ShutdownJoinsAndCanRestart)
 {
-    ASSERT_TRUE(FileUpdateWatcher::Initialise());
-    FileUpdateWatcher::Shutdown();
-    FileUpdateWatcher::Shutdown();
+    ASSERT_TRUE(m_watcher.Start());
+    m_watcher.Stop();
+    m_watcher.Stop();
     std::string const path = m_dir.Write("s.txt", "x");
-    FileUpdateWatcher::StartWatch(path);
-    FileUpdateWatcher::RunPassForTesting(); // runs here when no thread is running
-    EXPECT_TRUE(FileUpdateWatcher::GetModTime(path).known);
-    ASSERT_TRUE(FileUpdateWatcher::Initialise());
-    FileUpdateWatcher::RunPassForTesting();
+    m_watcher.StartWatch(path);
+    m_watcher.RunPass(); // runs here when no thread is running
+    EXPECT_TRUE(m_watcher.GetModTime(path).known);
+    ASSERT_TRUE(m_watcher.Start());
+    m_watcher.RunPass();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The document's command table: names and prefixes, queries, settings, the commands that
 // reach other receivers (command line, GUI manager, bookmarks), undo and redo with the
 // scroll hint, nested undo groups, printing and saving.
+#include "foundation/Service.h"
 #include "tests/document/EditingTestSupport.h"
 
 #include "commands/CommandArguments.h"
@@ -143,7 +144,9 @@ TEST_F(DocumentCommandsTest, SettingsAndModes)
     RunCommand(doc, "Insert", "");
     EXPECT_EQ(TextOf(doc), "abc\ndef");
 
-    ASSERT_GT(LoadLanguagesFrom(std::string(PLINKET_DATA_DIR) + "/syntax", nullptr), 0);
+    LanguageList languages;
+    ScopedService<LanguageList> installed(languages);
+    ASSERT_GT(languages.Load(std::string(PLINKET_DATA_DIR) + "/syntax", nullptr), 0);
     RunCommand(doc, "SetHighlighter", "c");
     ASSERT_NE(doc.GetLanguage(), nullptr);
     EXPECT_STREQ(doc.GetLanguage()->GetName(), "C");
@@ -151,7 +154,6 @@ TEST_F(DocumentCommandsTest, SettingsAndModes)
     EXPECT_STREQ(doc.GetLanguage()->GetName(), "C");
     RunCommand(doc, "SetHighlighter", "NONE");
     EXPECT_EQ(doc.GetLanguage(), nullptr);
-    ClearLanguagesForTesting();
 }
 
 TEST_F(DocumentCommandsTest, GotoLine)

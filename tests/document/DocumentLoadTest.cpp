@@ -2,7 +2,9 @@
 // and the watch a load starts.
 #include "tests/document/DocumentTestSupport.h"
 
-#include "docmanager/FileUpdateWatcher.h"
+#include "document/DocumentCommands.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/LanguageList.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
 #include "foundation/FileRewriter.h"
@@ -19,13 +21,13 @@ namespace {
 
 class DocumentLoad : public ::testing::Test {
 protected:
-    void SetUp() override { FileUpdateWatcher::ResetForTesting(); }
     void TearDown() override
     {
         SetLoadTimingForTesting(0.1, 0.2);
         SetLoadReadFailureForTesting(-1);
-        SetLanguageChooser(nullptr);
     }
+
+    WatcherForTest m_files;
 
     // Many short lines, so that a zero-length slice stops after 20 of them.
     std::string ManyLines(int count) const
@@ -54,7 +56,7 @@ TEST_F(DocumentLoad, NonRegularFilesAreRefusedWithoutBlocking)
         EXPECT_FALSE(document.Load(c.path)) << c.path;
         EXPECT_EQ(document.GetLoadState(), LoadState::Failed);
         EXPECT_NE(document.GetLoadError().find(c.why), std::string::npos) << document.GetLoadError();
-        EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(document.GetFullPath()), 0);
+        EXPECT_EQ(m_files.watcher.RefCount(document.GetFullPath()), 0);
         EXPECT_EQ(document.LineCount(), 1);
         EXPECT_FALSE(document.Save()); // an incomplete text never reaches the disk
     }
@@ -72,11 +74,11 @@ TEST_F(DocumentLoad, ReadErrorFailsTheLoadAndProtectsTheFile)
     EXPECT_EQ(document.GetLoadState(), LoadState::Failed);
     EXPECT_NE(document.GetLoadError().find("Input/output error"), std::string::npos) << document.GetLoadError();
     EXPECT_FALSE(document.Save());
-    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     ASSERT_EQ(m_platform.m_boxes.size(), 1u);
     EXPECT_EQ(m_platform.m_boxes[0].title, "Code Plinket");
     EXPECT_EQ(ReadFileBytes(path), content);
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(document.GetFullPath()), 0);
+    EXPECT_EQ(m_files.watcher.RefCount(document.GetFullPath()), 0);
 }
 
 class RecordingMonitor : public LoadMonitor {
@@ -159,9 +161,9 @@ TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
     EXPECT_EQ(state, LoadState::Complete);
     EXPECT_GT(slices, 2);
     EXPECT_EQ(document.LineCount(), 5001);
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    EXPECT_EQ(m_files.watcher.RefCount(path), 1);
     // The file changed after it was opened: that shows as a change on disk.
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_TRUE(document.HasChangedOnDisk());
 }
 
@@ -180,19 +182,16 @@ TEST_F(DocumentLoad, CancelBeforeAnySliceKeepsNothingSaveable)
 
 TEST_F(DocumentLoad, LoadChoosesLanguageAndSetsFileFacts)
 {
-    HighlighterLanguage *const fakeLanguage = reinterpret_cast<HighlighterLanguage *>(0x1234);
-    std::string chosenFor;
-    SetLanguageChooser([&](std::string const &path) {
-        chosenFor = path;
-        return fakeLanguage;
-    });
+    LanguageList languages;
+    ASSERT_GT(languages.Load(std::string(PLINKET_DATA_DIR) + "/syntax", nullptr), 0);
+    ScopedService<LanguageList> installed(languages);
     std::string const path = m_dir.Write("sub/code.py", "print(1)\n");
     ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
     Document document;
     ASSERT_TRUE(document.Load("sub/./code.py"));
     EXPECT_EQ(document.GetFullPath(), path);
-    EXPECT_EQ(chosenFor, path);
-    EXPECT_EQ(document.GetLanguage(), fakeLanguage);
+    ASSERT_NE(document.GetLanguage(), nullptr);
+    EXPECT_STREQ(document.GetLanguage()->GetName(), "Python");
     EXPECT_EQ(document.GetPath().Name(), "code.py");
     EXPECT_EQ(document.GetPath().Extension(), "py");
     EXPECT_EQ(document.GetFileSize(), 9);
@@ -200,7 +199,7 @@ TEST_F(DocumentLoad, LoadChoosesLanguageAndSetsFileFacts)
     EXPECT_EQ(document.GetLoadProgress(), 100);
     // The watch is seeded with what the load saw, before the watcher ever scanned.
     EXPECT_TRUE(document.GetModTime().known);
-    EXPECT_EQ(FileUpdateWatcher::GetModTime(path), document.GetModTime());
+    EXPECT_EQ(m_files.watcher.GetModTime(path), document.GetModTime());
     ASSERT_EQ(chdir("/"), 0);
 }
 
@@ -233,8 +232,8 @@ TEST_F(DocumentLoad, FailedLoadLeavesOtherWatchesAlone)
         EXPECT_FALSE(second.Load(path));
         SetLoadReadFailureForTesting(-1);
     }
-    FileUpdateWatcher::RunPassForTesting();
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(path), 1);
+    m_files.watcher.RunPass();
+    EXPECT_EQ(m_files.watcher.RefCount(path), 1);
 }
 
 } // namespace

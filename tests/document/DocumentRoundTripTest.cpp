@@ -2,7 +2,6 @@
 // may change on disk.
 #include "tests/document/DocumentTestSupport.h"
 
-#include "docmanager/FileUpdateWatcher.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
@@ -59,7 +58,7 @@ std::vector<RoundTripCase> Cases()
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 protected:
-    void SetUp() override { FileUpdateWatcher::ResetForTesting(); }
+    WatcherForTest m_files;
     TempDir m_dir;
     FakePlatform m_platform;
 };
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, RoundTrip, ::testing::ValuesIn(Cases()),
 
 TEST(RoundTripLarge, TenMegabyteLineStaysOneLine)
 {
-    FileUpdateWatcher::ResetForTesting();
+    WatcherForTest files;
     TempDir dir;
     std::string bytes(10 * 1024 * 1024, 'q');
     for (size_t i = 0; i < bytes.size(); i += 997) {

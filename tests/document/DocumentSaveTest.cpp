@@ -1,8 +1,9 @@
 // Saving: the safe rewrite, failures that leave the file alone, the save command's
 // clean-up and messages, save-as, read-only files and the changed-on-disk test.
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/document/EditingTestSupport.h"
 
-#include "docmanager/FileUpdateWatcher.h"
+#include "document/DocumentCommands.h"
 #include "foundation/FileRewriter.h"
 #include "commands/StatusMessages.h"
 #include "tests/support/FakePlatform.h"
@@ -23,19 +24,18 @@ class DocumentSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FileUpdateWatcher::ResetForTesting();
         ClearStatusMessage();
     }
     void TearDown() override
     {
         SetRewriteFailureForTesting(RewriteFailure::None);
-        SetDocumentSettingLookup(nullptr);
     }
 
     std::vector<std::string> DirectoryEntries() const { return ListDirectoryNames(m_dir.Path()); }
 
     TempDir m_dir;
     FakePlatform m_platform;
+    WatcherForTest m_files;
 };
 
 TEST_F(DocumentSave, SaveMarksTheDocumentUnmodifiedAndUndoFindsTheSavedState)
@@ -45,7 +45,7 @@ TEST_F(DocumentSave, SaveMarksTheDocumentUnmodifiedAndUndoFindsTheSavedState)
     ASSERT_TRUE(document.Load(path));
     TypeText(document, 3, 0, "!");
     EXPECT_TRUE(document.IsModified());
-    ASSERT_TRUE(document.SaveCommand(DocumentSaveOptions()));
+    ASSERT_TRUE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     EXPECT_EQ(GetStatusMessage().text, "File saved");
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(ReadFileBytes(path), "one!\ntwo");
@@ -78,7 +78,7 @@ TEST_F(DocumentSave, FailureAtAnyStepLeavesTheFileAlone)
         m_platform.m_boxes.clear();
 
         SetRewriteFailureForTesting(failure);
-        EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+        EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
         SetRewriteFailureForTesting(RewriteFailure::None);
 
         EXPECT_EQ(ReadFileBytes(path), original) << static_cast<int>(failure);
@@ -127,15 +127,15 @@ TEST_F(DocumentSave, ReadOnlyFileIsRefusedUntilMadeWritable)
     EXPECT_TRUE(document.IsReadOnly());
     TypeText(document, 0, 0, "un");
 
-    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     ASSERT_EQ(m_platform.m_boxes.size(), 1u);
     EXPECT_EQ(m_platform.m_boxes[0].text, "Couldn't save file - it is read only");
     EXPECT_EQ(ReadFileBytes(path), "locked");
 
-    document.MakeWritable();
+    MakeWritableAndReport(document);
     EXPECT_EQ(GetStatusMessage().text, "File is now writable");
     EXPECT_FALSE(document.IsReadOnly());
-    EXPECT_TRUE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_TRUE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     EXPECT_EQ(GetStatusMessage().text, "File saved");
     EXPECT_EQ(ReadFileBytes(path), "unlocked");
 }
@@ -148,7 +148,7 @@ TEST_F(DocumentSave, MissingDirectoryAsksWhetherThePathExists)
     TypeText(document, 0, 0, "y");
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(rmdir(m_dir.File("gone").c_str()), 0);
-    EXPECT_FALSE(document.SaveCommand(DocumentSaveOptions()));
+    EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     ASSERT_EQ(m_platform.m_boxes.size(), 1u);
     EXPECT_EQ(m_platform.m_boxes[0].text, "Couldn't save - does path exist?");
     EXPECT_TRUE(document.IsModified());
@@ -157,7 +157,7 @@ TEST_F(DocumentSave, MissingDirectoryAsksWhetherThePathExists)
 TEST_F(DocumentSave, MakeWritableFailureIsReported)
 {
     Document document; // no file
-    document.MakeWritable();
+    EXPECT_FALSE(MakeWritableAndReport(document));
     EXPECT_EQ(GetStatusMessage().text, "Couldn't make file writable");
     EXPECT_TRUE(GetStatusMessage().isError);
 }
@@ -165,16 +165,11 @@ TEST_F(DocumentSave, MakeWritableFailureIsReported)
 // The clean-up settings come through the settings lookup, per language.
 TEST_F(DocumentSave, CleanUpSettingsApplyAndUndoInOneStepEach)
 {
-    SetDocumentSettingLookup([](char const *name, HighlighterLanguage const *) {
-        std::string const n = name;
-        if (n == "RemoveTrailingSpaceOnSave" || n == "ConvertTabsToSpacesOnSave")
-            return 1;
-        return n == "TabSize" ? 4 : DefaultDocumentSetting(name);
-    });
+    ScopedDocumentSettings settings({{"RemoveTrailingSpaceOnSave", 1}, {"ConvertTabsToSpacesOnSave", 1}, {"TabSize", 4}});
     std::string const path = m_dir.Write("clean.txt", "\tx\ty  \nkeep \t\nz");
     Document document;
     ASSERT_TRUE(document.Load(path));
-    ASSERT_TRUE(document.SaveCommand());
+    ASSERT_TRUE(SaveDocumentAndReport(document));
     EXPECT_EQ(ReadFileBytes(path), "    x   y\nkeep\nz");
     EXPECT_FALSE(document.IsModified());
 
@@ -194,7 +189,7 @@ TEST_F(DocumentSave, CleanUpStaysWhenTheWriteFails)
     DocumentSaveOptions options;
     options.removeTrailingSpace = true;
     SetRewriteFailureForTesting(RewriteFailure::Write);
-    EXPECT_FALSE(document.SaveCommand(options));
+    EXPECT_FALSE(SaveDocumentAndReport(document, options));
     EXPECT_EQ(LinesOf(document), std::vector<std::string>{"a"});
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(ReadFileBytes(path), "a  ");
@@ -213,9 +208,9 @@ TEST_F(DocumentSave, SaveAsMovesTheWatchAndKeepsTheOldFile)
     EXPECT_EQ(ReadFileBytes(newPath), "older");
     EXPECT_FALSE(document.IsModified());
 
-    FileUpdateWatcher::RunPassForTesting(); // processes the ended watch
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(oldPath), 0);
-    EXPECT_EQ(FileUpdateWatcher::RefCountForTesting(newPath), 1);
+    m_files.watcher.RunPass(); // processes the ended watch
+    EXPECT_EQ(m_files.watcher.RefCount(oldPath), 0);
+    EXPECT_EQ(m_files.watcher.RefCount(newPath), 1);
     EXPECT_FALSE(document.HasChangedOnDisk());
 }
 
@@ -240,7 +235,7 @@ TEST_F(DocumentSave, ChangedOnDiskComparesTimeSizeAndInode)
     Document document;
     ASSERT_TRUE(document.Load(path));
     EXPECT_FALSE(document.HasChangedOnDisk()); // seeded by the load, before any scan
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_FALSE(document.HasChangedOnDisk());
 
     // Same size, modification time within the same second.
@@ -250,18 +245,18 @@ TEST_F(DocumentSave, ChangedOnDiskComparesTimeSizeAndInode)
     timespec times[2] = {before.st_atim, before.st_mtim};
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_TRUE(document.HasChangedOnDisk());
 
     // Saving makes the document current again.
     ASSERT_TRUE(document.Save());
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_FALSE(document.HasChangedOnDisk());
 
     // Another program appends.
     ProcessResult const appended = RunProcess({"/bin/sh", "-c", "printf more >> \"$0\"", path});
     ASSERT_EQ(appended.exitStatus, 0);
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_TRUE(document.HasChangedOnDisk());
 
     // Deleted: the last known state stays.
@@ -269,7 +264,7 @@ TEST_F(DocumentSave, ChangedOnDiskComparesTimeSizeAndInode)
     std::string const path2 = m_dir.Write("d.txt", "x");
     ASSERT_TRUE(other.Load(path2));
     ASSERT_EQ(unlink(path2.c_str()), 0);
-    FileUpdateWatcher::RunPassForTesting();
+    m_files.watcher.RunPass();
     EXPECT_FALSE(other.HasChangedOnDisk());
 }
 

@@ -1,7 +1,9 @@
 // Small helpers shared by the document tests.
 #pragma once
 
+#include "docmanager/FileUpdateWatcher.h"
 #include "document/Document.h"
+#include "foundation/Service.h"
 
 #include <string>
 #include <vector>
@@ -41,3 +43,9 @@ inline Document &FillDocument(Document &document, std::vector<std::string> const
     }
     return document;
 }
+
+// A file update watcher (not started: tests run its passes) installed for the documents.
+struct WatcherForTest {
+    FileUpdateWatcher watcher;
+    ScopedService<FileWatch> installed{watcher};
+};

@@ -10,6 +10,9 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
 #include "document/DocumentServices.h"
+#include "foundation/Service.h"
+#include "settings/DefaultSettings.h"
+#include "settings/PrefsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -110,24 +113,24 @@ inline void RunCommand(Document &doc, std::string const &command, std::string co
     ASSERT_FALSE(result.IsNone()) << command;
 }
 
-// Settings for the document's language, restored to the defaults at the end of the test.
+// Settings the documents read, installed as the settings service for one test: the
+// program's defaults with these values over them.
 class ScopedDocumentSettings {
 public:
-    explicit ScopedDocumentSettings(std::map<std::string, int> values = {}) : m_values(std::move(values))
+    explicit ScopedDocumentSettings(std::map<std::string, int> const &values = {})
     {
-        SetDocumentSettingLookup([this](char const *name, HighlighterLanguage const *) {
-            auto const found = m_values.find(name);
-            return found != m_values.end() ? found->second : DefaultDocumentSetting(name);
-        });
+        RegisterDefaultSettings(m_prefs);
+        for (auto const &[name, value] : values)
+            Set(name, value);
     }
-    ~ScopedDocumentSettings() { SetDocumentSettingLookup(nullptr); }
     ScopedDocumentSettings(ScopedDocumentSettings const &) = delete;
     ScopedDocumentSettings &operator=(ScopedDocumentSettings const &) = delete;
 
-    void Set(std::string const &name, int value) { m_values[name] = value; }
+    void Set(std::string const &name, int value) { m_prefs.SetInt(name.c_str(), value); }
 
 private:
-    std::map<std::string, int> m_values;
+    PrefsManager m_prefs;
+    ScopedService<PrefsManager> m_installed{m_prefs};
 };
 
 // One row of an editing table: the marked text before, a command (or several separated

@@ -2,6 +2,7 @@
 // Delete, overwrite, column cursors, and inserted texts.
 #include "tests/document/EditingTestSupport.h"
 
+#include "foundation/Service.h"
 #include "platform/InputManager.h"
 
 namespace {
@@ -120,10 +121,13 @@ class ShiftHeld {
 public:
     ShiftHeld()
     {
-        CreateInputManager()->OnKeyDown(InputManager::kKeyShift);
-        GetInputManager()->Publish(0.0);
+        m_input.OnKeyDown(InputManager::kKeyShift);
+        m_input.Publish(0.0);
     }
-    ~ShiftHeld() { DestroyInputManagerForTesting(); }
+
+private:
+    InputManager m_input;
+    ScopedService<InputManager> m_installed{m_input};
 };
 
 TEST_F(EditingTypingTest, ShiftBackspaceTakesSpacesBackToATabStop)

@@ -168,32 +168,21 @@ TEST(ResourceManagerDeathTest, StartUpStopsOnAMissingIconOrDataDirectory)
     std::string const data = dir.File("data");
     std::string const nowhere = dir.File("nowhere");
     EXPECT_EXIT(
-        {
-            SetDataDirectoryForTesting(data);
-            InitialiseResourceManager();
-        },
+        CreateStartupResourceManager(data),
         testing::ExitedWithCode(255), "Couldn't load BMP '.*breakpoint.bmp'");
     EXPECT_EXIT(
-        {
-            SetDataDirectoryForTesting(nowhere);
-            InitialiseResourceManager();
-        },
+        CreateStartupResourceManager(nowhere),
         testing::ExitedWithCode(255), "ResourceManager: data path '.*nowhere' does not exist");
 }
 
-TEST(ResourceManager, StartUpInstallsTheManagerWithEveryStartUpImage)
+TEST(ResourceManager, StartUpLoadsEveryStartUpImage)
 {
-    SetDataDirectoryForTesting(PLINKET_DATA_DIR);
-    ResourceManager *manager = InitialiseResourceManager();
-    SetDataDirectoryForTesting("");
+    std::unique_ptr<ResourceManager> manager = CreateStartupResourceManager(PLINKET_DATA_DIR);
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(GetResourceManager(), manager);
     FakePlatform platform;
     for (char const *name : GetStartupImageNames())
         EXPECT_NE(manager->GetImage(name), nullptr);
     EXPECT_TRUE(platform.m_boxes.empty());
-    SetResourceManager(nullptr);
-    EXPECT_EQ(GetResourceManager(), nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 
 #include "tests/support/FakePlatform.h"
@@ -324,9 +325,10 @@ protected:
 
 TEST_F(BackBufferText, ControlCharactersAreGreyBoxesOneCellWide)
 {
-    std::unique_ptr<TextRenderer> owned(CreateTextRenderer("DejaVu Sans Mono", 10));
-    TextRenderer const *font = owned.get();
-    SetMainFont(std::move(owned));
+    ::Fonts fonts;
+    fonts.main = CreateTextRenderer("DejaVu Sans Mono", 10);
+    TextRenderer const *font = fonts.main.get();
+    auto installed = std::make_unique<ScopedService<::Fonts>>(fonts);
     int const cell = font->GetMaxCharWidth();
     int const height = font->GetCharHeight();
     char const line[] = {'a', '\t', char(200), '\0', 'b'};
@@ -353,7 +355,7 @@ TEST_F(BackBufferText, ControlCharactersAreGreyBoxesOneCellWide)
         for (int x = 10 + 2 * cell; x < 10 + 3 * cell; ++x)
             inkInThirdCell |= b.Row(y)[x] == kInk;
     EXPECT_TRUE(inkInThirdCell);
-    SetMainFont(nullptr);
+    installed.reset();
     EXPECT_EQ(DrawLineWithControlBoxes(line, 5, 10, 5), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AppWindow.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
+#include "foundation/Service.h"
 #include "platform/SdlInput.h"
 #include "tests/support/FakePlatform.h"
 
@@ -439,13 +440,15 @@ TEST_F(InputTranslation, InputResetsTheFramePacerButMouseMovementDoesNot)
 // The window's side: resizes replace the back buffer, drops reach the file-open handler.
 class WindowEvents : public ::testing::Test {
 protected:
-    void TearDown() override
+    void SetUp() override { m_services.Add<InputManager>(std::make_unique<InputManager>()); }
+
+    AppWindow *OpenWindow(int left, int top, int width, int height)
     {
-        DestroyAppWindowForTesting();
-        DestroyInputManagerForTesting();
+        return m_services.Add<AppWindow>(CreateAppWindow(left, top, width, height, false));
     }
 
     FakePlatform m_platform;
+    ServiceStack m_services;
 };
 
 struct RecordingHandler : FileOpenEventHandler {
@@ -463,32 +466,32 @@ SDL_Event Drop(char const *path)
 
 TEST_F(WindowEvents, ResizeReplacesTheBackBufferAtTheNewClientSize)
 {
-    AppWindow *window = CreateAppWindow(90, 50, 800, 600, false);
+    AppWindow *window = OpenWindow(90, 50, 800, 600);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetBackBuffer(), &window->GetBackBuffer());
-    DispatchSdlEvent(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700), GetInputManager(), window);
+    DispatchSdlEvent(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700), Service<InputManager>::Get(), window);
     EXPECT_EQ(window->GetWidth(), 1024);
     EXPECT_EQ(window->GetBackBuffer().Width(), 1024);
     EXPECT_EQ(window->GetBackBuffer().Height(), 700);
     EXPECT_EQ(GetBackBuffer(), &window->GetBackBuffer());
-    GetInputManager()->OnMouseMove(1024, 700);
-    EXPECT_TRUE(GetInputManager()->IsMouseInClient());
+    Service<InputManager>::Get()->OnMouseMove(1024, 700);
+    EXPECT_TRUE(Service<InputManager>::Get()->IsMouseInClient());
 
-    DispatchSdlEvent(Window(SDL_WINDOWEVENT_MOVED, 5, 6), GetInputManager(), window);
+    DispatchSdlEvent(Window(SDL_WINDOWEVENT_MOVED, 5, 6), Service<InputManager>::Get(), window);
     EXPECT_EQ(window->GetLeft(), 5);
     EXPECT_EQ(window->GetTop(), 6);
 }
 
 TEST_F(WindowEvents, DroppedFilesReachTheHandlerInOrderAndAreIgnoredWithoutOne)
 {
-    AppWindow *window = CreateAppWindow(0, 0, 800, 600, false);
+    AppWindow *window = OpenWindow(0, 0, 800, 600);
     ASSERT_NE(window, nullptr);
-    DispatchSdlEvent(Drop("/tmp/ignored.txt"), GetInputManager(), window); // no handler yet
+    DispatchSdlEvent(Drop("/tmp/ignored.txt"), Service<InputManager>::Get(), window); // no handler yet
 
     RecordingHandler handler;
     window->SetFileOpenEventHandler(&handler);
-    DispatchSdlEvent(Drop("/home/u/a file.txt"), GetInputManager(), window);
-    DispatchSdlEvent(Drop("/home/u/b.c"), GetInputManager(), window);
+    DispatchSdlEvent(Drop("/home/u/a file.txt"), Service<InputManager>::Get(), window);
+    DispatchSdlEvent(Drop("/home/u/b.c"), Service<InputManager>::Get(), window);
     EXPECT_EQ(handler.paths, (std::vector<std::string>{"/home/u/a file.txt", "/home/u/b.c"}));
     window->SetFileOpenEventHandler(nullptr);
 }

@@ -2,8 +2,10 @@
 // the window surface, events pumped into the input manager, no-display message boxes.
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
-#include "foundation/ProgramPaths.h"
+#include "foundation/ResourceManager.h"
+#include "foundation/Service.h"
 #include "platform/SdlPlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +19,21 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_TRUE(InitialiseSdlPlatform());
+        std::unique_ptr<SdlPlatform> platform = CreateSdlPlatform();
+        ASSERT_NE(platform, nullptr);
+        AddPlatformService(m_services, std::move(platform));
+        m_services.Add<InputManager>(std::make_unique<InputManager>());
     }
 
-    void TearDown() override
+    // Later tests get the headless platform back when the stack is cleared.
+    void TearDown() override { m_services.Clear(); }
+
+    AppWindow *OpenWindow(int left, int top, int width, int height)
     {
-        DestroyAppWindowForTesting();
-        DestroyInputManagerForTesting();
-        SetPlatform(nullptr); // later tests get the headless platform back
+        return m_services.Add<AppWindow>(CreateAppWindow(left, top, width, height, false));
     }
+
+    ServiceStack m_services;
 
     static SDL_Window *TheSdlWindow()
     {
@@ -39,7 +47,7 @@ protected:
 
 TEST_F(SdlPlatformOnDummyDriver, FlipCopiesTheBackBufferIntoTheWindowOpaque)
 {
-    AppWindow *window = CreateAppWindow(90, 50, 800, 600, false);
+    AppWindow *window = OpenWindow(90, 50, 800, 600);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetWidth(), 800);
     EXPECT_EQ(window->GetHeight(), 600);
@@ -70,8 +78,8 @@ TEST_F(SdlPlatformOnDummyDriver, FlipCopiesTheBackBufferIntoTheWindowOpaque)
 
 TEST_F(SdlPlatformOnDummyDriver, PumpedEventsReachTheInputStateAndCloseRequests)
 {
-    ASSERT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
-    InputManager *input = GetInputManager();
+    ASSERT_NE(OpenWindow(0, 0, 640, 480), nullptr);
+    InputManager *input = Service<InputManager>::Get();
     ASSERT_NE(input, nullptr);
 
     SDL_Event key{};
@@ -87,7 +95,7 @@ TEST_F(SdlPlatformOnDummyDriver, PumpedEventsReachTheInputStateAndCloseRequests)
     ASSERT_EQ(SDL_PushEvent(&resize), 1);
     input->Advance();
     EXPECT_TRUE(input->WasKeyPressed(116));
-    EXPECT_EQ(GetAppWindow()->GetBackBuffer().Width(), 700);
+    EXPECT_EQ(Service<AppWindow>::Get()->GetBackBuffer().Width(), 700);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -142,16 +150,17 @@ TEST_F(SdlPlatformOnDummyDriver, NewWindowsAreClampedToTheSizeLimitsAndTheDeskto
     EXPECT_EQ(placed.top, 0);
 }
 
-TEST_F(SdlPlatformOnDummyDriver, TheIconFromTheDataDirectoryIsOptional)
+TEST_F(SdlPlatformOnDummyDriver, TheIconFromTheResourceManagerIsOptional)
 {
-    // No icon file: the window opens all the same.
+    // No resource manager: the window opens all the same, with the system's icon.
+    EXPECT_NE(OpenWindow(0, 0, 640, 480), nullptr);
+    // A resource manager on a data directory whose icon is broken: still a window.
     TempDir data;
-    SetDataDirectoryForTesting(data.Path());
-    EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
-    // A broken icon file: still a window, no crash.
     data.Write("icons/codeplinket.bmp", "not a bitmap");
-    EXPECT_NE(CreateAppWindow(0, 0, 640, 480, false), nullptr);
-    SetDataDirectoryForTesting(PLINKET_DATA_DIR);
+    std::string error;
+    FakePlatform boxes; // the placeholder's warning lands here
+    m_services.Add<ResourceManager>(ResourceManager::Create(data.Path(), error));
+    EXPECT_NE(OpenWindow(0, 0, 640, 480), nullptr);
 }
 
 } // namespace

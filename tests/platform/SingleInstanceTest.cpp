@@ -2,6 +2,7 @@
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 #include "platform/SingleInstance.h"
+#include "foundation/Service.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -34,8 +35,7 @@ protected:
     void TearDown() override
     {
         StopInstanceListener();
-        DestroyAppWindowForTesting();
-        DestroyInputManagerForTesting();
+        m_services.Clear();
         if (m_hadRuntime)
             setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
         else
@@ -104,13 +104,14 @@ protected:
     TempDir m_runtime;
     std::string m_oldRuntime;
     bool m_hadRuntime = false;
+    ServiceStack m_services;
     std::vector<std::string> m_opened;
 };
 
 TEST_F(HandOff, ASecondProcessHandsItsFileToTheFirstWhichRaisesItsWindow)
 {
     FakePlatform platform;
-    ASSERT_NE(CreateAppWindow(0, 0, 800, 600, false), nullptr);
+    ASSERT_NE(m_services.Add<AppWindow>(CreateAppWindow(0, 0, 800, 600, false)), nullptr);
     ASSERT_TRUE(StartInstanceListener());
 
     struct stat info;

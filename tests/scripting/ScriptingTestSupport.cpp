@@ -2,6 +2,7 @@
 
 #include "commands/CommandSender.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
 #include "scripting/PythonInterface.h"
 #include "scripting/PythonOutput.h"
 
@@ -37,14 +38,22 @@ public:
     {
         m_dataDir = new TempDir;
         m_dataDir->Write("startup.py", kTestStartupScript);
-        SetDataDirectoryForTesting(m_dataDir->Path());
+        m_paths.dataDirectory = m_dataDir->Path();
+        m_services.AddUnowned<ProgramPaths>(m_paths);
         sigaction(SIGINT, nullptr, &m_interruptBefore);
         sigaction(SIGTERM, nullptr, &m_terminateBefore);
-        ASSERT_NE(CreatePythonInterface(), nullptr);
+        ASSERT_NE(m_services.Add<PythonInterface>(CreatePythonInterface()), nullptr);
     }
-    // The interpreter lives until the process ends; so does its data directory's object
-    // (removed here so that no temporary files are left behind).
-    void TearDown() override { delete m_dataDir; }
+    // The interpreter lives until the process ends; the receiver and the data directory
+    // go here (so that no temporary files are left behind).
+    void TearDown() override
+    {
+        m_services.Clear();
+        delete m_dataDir;
+    }
+
+    ProgramPaths m_paths;
+    ServiceStack m_services;
 
     static TempDir *m_dataDir;
     static struct sigaction m_interruptBefore;

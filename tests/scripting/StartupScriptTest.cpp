@@ -1,4 +1,5 @@
 // The start-up script: run at start-up and again on "ReloadStartupScript".
+#include "foundation/Service.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 
 #include "foundation/ProgramPaths.h"
@@ -141,9 +142,9 @@ TEST_F(StartupScriptTest, AScriptThatCannotBeReadOnReloadIsAnErrorOnTheStatusBar
 
 TEST_F(StartupScriptTest, AMissingScriptAtStartUpIsFatal)
 {
-    ASSERT_NE(GetPythonInterface(), nullptr);
+    ASSERT_NE(Service<PythonInterface>::Get(), nullptr);
     std::remove(ScriptPath().c_str());
-    EXPECT_EXIT(GetPythonInterface()->RunStartupScript(true), testing::ExitedWithCode(255),
+    EXPECT_EXIT(Service<PythonInterface>::Get()->RunStartupScript(true), testing::ExitedWithCode(255),
                 "Couldn't open Python startup script");
 }
 

@@ -1,6 +1,7 @@
 #include "commands/CommandSender.h"
 #include "foundation/FileRewriter.h"
 #include "settings/DefaultSettings.h"
+#include "foundation/Service.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
@@ -297,9 +298,10 @@ TEST(PrefsManager, GetIntCommand)
 {
     FakePlatform platform;
     TempDir dir;
-    DestroySettingsServicesForTesting();
-    CreateSettingsServices(dir.File("local_settings.txt"), dir.File("widget_history.txt"));
-    ASSERT_NE(GetPrefsManager(), nullptr);
+    {
+    ServiceStack services;
+    services.Add<PrefsManager>(CreateLocalSettings(dir.File("local_settings.txt")));
+    ASSERT_NE(Service<PrefsManager>::Get(), nullptr);
 
     struct Case {
         char const *command;
@@ -322,8 +324,8 @@ TEST(PrefsManager, GetIntCommand)
         else
             EXPECT_TRUE(result.IsNone()) << c.command << " " << (c.argument ? c.argument : "(none)");
     }
-    DestroySettingsServicesForTesting();
-    EXPECT_EQ(GetPrefsManager(), nullptr);
+    }
+    EXPECT_EQ(Service<PrefsManager>::Get(), nullptr);
     EXPECT_EQ(FindRegisteredReceiver("LocalSettings"), nullptr);
 }
 
@@ -352,10 +354,9 @@ TEST(PrefsManager, ShutDownSaveReportsAFailure)
     TempDir dir;
     std::string const settings = dir.Write("local_settings.txt", "TabSize = 8\n");
     std::string const history = dir.Write("widget_history.txt", "MainWindowLeft = 10\n");
-    DestroySettingsServicesForTesting();
-    CreateSettingsServices(settings, history);
-    GetPrefsManager()->SetInt("TabSize", 2);
-    GetWidgetHistory()->SetInt("MainWindowLeft", 20);
+    ServiceStack services;
+    services.Add<PrefsManager>(CreateLocalSettings(settings))->SetInt("TabSize", 2);
+    services.Add<WidgetHistory>(CreateWidgetHistory(history))->SetInt("MainWindowLeft", 20);
 
     SetRewriteFailureForTesting(RewriteFailure::Rename);
     EXPECT_FALSE(SaveSettingsServices());
@@ -369,7 +370,6 @@ TEST(PrefsManager, ShutDownSaveReportsAFailure)
     EXPECT_TRUE(SaveSettingsServices());
     EXPECT_NE(ReadFileBytes(settings).find("TabSize = 2\n"), std::string::npos);
     EXPECT_NE(ReadFileBytes(history).find("MainWindowLeft = 20\n"), std::string::npos);
-    DestroySettingsServicesForTesting();
 }
 
 TEST(PrefsManager, UnreadableFileIsNotOverwritten)

@@ -3,6 +3,7 @@
 // it was asked to do. Installs itself for its lifetime.
 #pragma once
 
+#include "foundation/Service.h"
 #include "platform/Platform.h"
 
 #include <deque>
@@ -19,8 +20,8 @@ public:
         MessageBoxButtons buttons;
     };
 
-    FakePlatform() : m_previous(SetPlatform(this)) {}
-    ~FakePlatform() override { SetPlatform(m_previous); }
+    // Installed as the platform and as the message-box handler until destroyed.
+    FakePlatform() = default;
 
     MessageBoxAnswer ShowMessageBox(std::string_view title, std::string_view text,
                                     MessageBoxButtons buttons) override
@@ -121,5 +122,6 @@ public:
     CursorShape m_cursor = CursorShape::Arrow;
 
 private:
-    Platform *m_previous;
+    ScopedService<Platform> m_asPlatform{*this};
+    ScopedService<MessageBoxHandler> m_asMessageBoxes{*this};
 };

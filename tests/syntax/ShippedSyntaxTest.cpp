@@ -20,24 +20,25 @@ protected:
         s_platform = new FakePlatform;
         s_prefs = new PrefsManager;
         RegisterDefaultSettings(*s_prefs);
-        ClearLanguagesForTesting();
-        s_loaded = LoadLanguagesFrom(std::string(PLINKET_DATA_DIR) + "/syntax", s_prefs);
+        s_languages = new LanguageList;
+        s_loaded = s_languages->Load(std::string(PLINKET_DATA_DIR) + "/syntax", s_prefs);
     }
     static void TearDownTestSuite()
     {
-        ClearLanguagesForTesting();
+        delete s_languages;
         delete s_prefs;
         delete s_platform;
     }
 
     static int LanguageSetting(char const *name, char const *languageName)
     {
-        HighlighterLanguage const *language = LanguageByName(languageName);
+        HighlighterLanguage const *language = s_languages->ByName(languageName);
         return language ? s_prefs->GetInt(name, language->GetName(), &language->GetSettings()) : -1;
     }
 
     static inline FakePlatform *s_platform = nullptr;
     static inline PrefsManager *s_prefs = nullptr;
+    static inline LanguageList *s_languages = nullptr;
     static inline int s_loaded = 0;
 };
 
@@ -55,7 +56,7 @@ TEST_F(ShippedSyntax, EveryFileLoadsWithoutAWarning)
         ADD_FAILURE() << box.title << ": " << box.text;
 
     std::set<std::string> names;
-    for (auto const &language : GetLanguages()) {
+    for (auto const &language : s_languages->All()) {
         EXPECT_TRUE(names.insert(language->GetName()).second) << "two languages named " << language->GetName();
         EXPECT_STRNE(language->GetName(), "Unknown");
         EXPECT_GT(language->GetPatternCount(), 0) << language->GetName();
@@ -76,7 +77,7 @@ class ShippedNames : public ShippedSyntax, public testing::WithParamInterface<Re
 TEST_P(ShippedNames, ARepresentativeFileNameOfEachLanguage)
 {
     Recognised const &c = GetParam();
-    HighlighterLanguage const *language = LanguageForPath(c.path);
+    HighlighterLanguage const *language = s_languages->ForPath(c.path);
     ASSERT_NE(language, nullptr) << c.path;
     EXPECT_STREQ(language->GetName(), c.language) << c.path;
 }
@@ -104,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShippedSyntax, NoLanguageForUnrelatedNames)
 {
-    EXPECT_EQ(LanguageForPath("/p/notes.txt"), nullptr);
-    EXPECT_EQ(LanguageForPath("/p/README"), nullptr);
-    EXPECT_EQ(LanguageForPath("/p/photo.png"), nullptr);
+    EXPECT_EQ(s_languages->ForPath("/p/notes.txt"), nullptr);
+    EXPECT_EQ(s_languages->ForPath("/p/README"), nullptr);
+    EXPECT_EQ(s_languages->ForPath("/p/photo.png"), nullptr);
 }
 
 TEST_F(ShippedSyntax, PerLanguageConventions)
@@ -127,7 +128,12 @@ TEST_F(ShippedSyntax, PerLanguageConventions)
 // A few lines of real-looking code per language, coloured as the view colours them.
 std::string Colours(char const *languageName, std::string const &text)
 {
-    HighlighterLanguage const *language = LanguageByName(languageName);
+    static LanguageList const languages = [] {
+        LanguageList list;
+        list.Load(std::string(PLINKET_DATA_DIR) + "/syntax", nullptr);
+        return list;
+    }();
+    HighlighterLanguage const *language = languages.ByName(languageName);
     if (!language)
         return "no language";
     std::string out(text.size(), '?');

@@ -1,3 +1,4 @@
+#include "foundation/Service.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -142,28 +144,27 @@ TEST_F(WithPrefs, WithoutSettingsPreferenceLinesAreReported)
 
 class LanguageListTest : public WithPrefs {
 protected:
-    LanguageListTest() { ClearLanguagesForTesting(); }
-    ~LanguageListTest() override { ClearLanguagesForTesting(); }
+    LanguageList m_languages;
 };
 
 TEST_F(LanguageListTest, LoadsADirectoryInSortedNameOrder)
 {
-    EXPECT_EQ(LoadLanguagesFrom(SyntaxFixtureDirectory(), &m_prefs), 3);
+    EXPECT_EQ(m_languages.Load(SyntaxFixtureDirectory(), &m_prefs), 3);
     std::vector<std::string> names;
-    for (auto const &language : GetLanguages())
+    for (auto const &language : m_languages.All())
         names.push_back(language->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"Broken", "Hashy", "Toy"}));
     EXPECT_EQ(m_platform.m_boxes.size(), 1u) << "only the broken file is warned about";
 
     // Both Hashy and Toy claim *.shared: the one loaded first wins.
-    ASSERT_NE(LanguageForPath("/some/dir/x.shared"), nullptr);
-    EXPECT_STREQ(LanguageForPath("/some/dir/x.shared")->GetName(), "Hashy");
-    EXPECT_STREQ(LanguageForPath("rel/Toyfile")->GetName(), "Toy");
-    EXPECT_STREQ(LanguageForPath("a.c++")->GetName(), "Toy");
-    EXPECT_EQ(LanguageForPath("/dir.toy/readme"), nullptr) << "only the file name is matched";
-    EXPECT_EQ(LanguageForPath("/x/"), nullptr);
-    EXPECT_STREQ(LanguageByName("tOY")->GetName(), "Toy");
-    EXPECT_EQ(LanguageByName("To"), nullptr);
+    ASSERT_NE(m_languages.ForPath("/some/dir/x.shared"), nullptr);
+    EXPECT_STREQ(m_languages.ForPath("/some/dir/x.shared")->GetName(), "Hashy");
+    EXPECT_STREQ(m_languages.ForPath("rel/Toyfile")->GetName(), "Toy");
+    EXPECT_STREQ(m_languages.ForPath("a.c++")->GetName(), "Toy");
+    EXPECT_EQ(m_languages.ForPath("/dir.toy/readme"), nullptr) << "only the file name is matched";
+    EXPECT_EQ(m_languages.ForPath("/x/"), nullptr);
+    EXPECT_STREQ(m_languages.ByName("tOY")->GetName(), "Toy");
+    EXPECT_EQ(m_languages.ByName("To"), nullptr);
 }
 
 TEST_F(LanguageListTest, SortedOrderDoesNotDependOnCreationOrder)
@@ -173,9 +174,9 @@ TEST_F(LanguageListTest, SortedOrderDoesNotDependOnCreationOrder)
     dir.Write("z_last", "LanguageName Last\nFilenamePattern *.x\n");
     dir.Write("a_first", "LanguageName First\nFilenamePattern *.x\n");
     dir.Write("m_middle", "LanguageName Middle\nFilenamePattern *.x\n");
-    ASSERT_EQ(LoadLanguagesFrom(dir.Path(), &m_prefs), 3);
-    EXPECT_STREQ(LanguageForPath("a.x")->GetName(), "First");
-    EXPECT_STREQ(GetLanguages().back()->GetName(), "Last");
+    ASSERT_EQ(m_languages.Load(dir.Path(), &m_prefs), 3);
+    EXPECT_STREQ(m_languages.ForPath("a.x")->GetName(), "First");
+    EXPECT_STREQ(m_languages.All().back()->GetName(), "Last");
 }
 
 TEST_F(LanguageListTest, OnlyRegularFilesDirectlyInTheDirectory)
@@ -184,18 +185,18 @@ TEST_F(LanguageListTest, OnlyRegularFilesDirectlyInTheDirectory)
     dir.Write("one", "LanguageName One\n");
     dir.Write("sub/two", "LanguageName Two\n");
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(LoadLanguagesFrom(dir.Path(), &m_prefs), 1);
-    EXPECT_STREQ(GetLanguages()[0]->GetName(), "One");
+    EXPECT_EQ(m_languages.Load(dir.Path(), &m_prefs), 1);
+    EXPECT_STREQ(m_languages.All()[0]->GetName(), "One");
     EXPECT_TRUE(m_platform.m_boxes.empty());
 }
 
 TEST_F(LanguageListTest, AMissingDirectoryIsAWarning)
 {
     TempDir dir;
-    EXPECT_EQ(LoadLanguagesFrom(dir.File("nowhere"), &m_prefs), 0);
+    EXPECT_EQ(m_languages.Load(dir.File("nowhere"), &m_prefs), 0);
     ASSERT_EQ(m_platform.m_boxes.size(), 1u);
     EXPECT_THAT(m_platform.m_boxes[0].text, HasSubstr("Couldn't read the syntax directory"));
-    EXPECT_TRUE(GetLanguages().empty());
+    EXPECT_TRUE(m_languages.All().empty());
 }
 
 // The lookup the documents use: the user's dotted value, then the language's own, then
@@ -204,13 +205,13 @@ TEST(LanguageSettings, UserValueThenLanguageValueThenGeneralSetting)
 {
     FakePlatform platform;
     TempDir dir;
-    DestroySettingsServicesForTesting();
-    CreateSettingsServices(dir.Write("local_settings.txt", "TabSize.Hashy = 3\nTabsAsSpaces = 2\n"),
-                           dir.File("widget_history.txt"));
-    ClearLanguagesForTesting();
-    LoadLanguagesFrom(SyntaxFixtureDirectory(), GetPrefsManager());
-    HighlighterLanguage const *toy = LanguageByName("Toy");
-    HighlighterLanguage const *hashy = LanguageByName("Hashy");
+    auto settings = std::make_unique<ServiceStack>();
+    PrefsManager *prefs = settings->Add<PrefsManager>(
+        CreateLocalSettings(dir.Write("local_settings.txt", "TabSize.Hashy = 3\nTabsAsSpaces = 2\n")));
+    LanguageList languages;
+    languages.Load(SyntaxFixtureDirectory(), prefs);
+    HighlighterLanguage const *toy = languages.ByName("Toy");
+    HighlighterLanguage const *hashy = languages.ByName("Hashy");
     ASSERT_TRUE(toy && hashy);
 
     EXPECT_EQ(GetLanguageSettingInt("TabSize", toy, -1), 8);        // the language's own value
@@ -220,11 +221,10 @@ TEST(LanguageSettings, UserValueThenLanguageValueThenGeneralSetting)
     EXPECT_EQ(GetLanguageSettingInt("TabsAsSpaces", hashy, -1), 0); // Hashy's own
     EXPECT_EQ(GetLanguageSetting("TabSize", toy), toy->GetSetting("TabSize.Toy"));
 
-    DestroySettingsServicesForTesting();
+    settings.reset();
     // Without the settings service, the language's own value or the fallback.
     EXPECT_EQ(GetLanguageSettingInt("TabSize", toy, -1), 8);
     EXPECT_EQ(GetLanguageSettingInt("TabsAsSpaces", toy, -1), -1);
-    ClearLanguagesForTesting();
 }
 
 } // namespace

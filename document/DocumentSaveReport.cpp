@@ -1,0 +1,55 @@
+// The save and make-writable commands as the user sees them: the document does the work and
+// says why it failed; this turns the outcome into the status-bar message or the box.
+#include "document/DocumentCommands.h"
+
+#include "commands/StatusMessages.h"
+#include "document/Document.h"
+#include "document/DocumentServices.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MessageBox.h"
+
+#include <string>
+
+namespace {
+
+std::string SaveFailureText(Document const &doc)
+{
+    if (doc.GetLoadState() != LoadState::Complete)
+        return "Couldn't save file - it was not loaded completely";
+    bool const exists = doc.HasFile() && FileExists(doc.GetFullPath());
+    if (exists && doc.IsReadOnly())
+        return "Couldn't save file - it is read only";
+    if (!exists)
+        return "Couldn't save - does path exist?";
+    std::string text = "Couldn't save file - reason unknown. It is not read only";
+    if (!doc.GetSaveError().empty())
+        text += "\n\n" + doc.GetSaveError();
+    return text;
+}
+
+} // namespace
+
+bool SaveDocumentAndReport(Document &doc, DocumentSaveOptions const &options)
+{
+    if (doc.SaveWithCleanUp(options)) {
+        ShowMessage("File saved");
+        return true;
+    }
+    ShowMessageBox("Code Plinket", SaveFailureText(doc), MessageBoxButtons::Ok);
+    return false;
+}
+
+bool SaveDocumentAndReport(Document &doc)
+{
+    return SaveDocumentAndReport(doc, DocumentSaveOptions::ForLanguage(doc.GetLanguage()));
+}
+
+bool MakeWritableAndReport(Document &doc)
+{
+    if (doc.MakeWritable()) {
+        ShowMessage("File is now writable");
+        return true;
+    }
+    ShowError("Couldn't make file writable");
+    return false;
+}

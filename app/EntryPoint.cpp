@@ -5,9 +5,9 @@
 #include "app/CommandLine.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"
-#include "platform/Platform.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
+#include "platform/Platform.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SingleInstance.h"
 

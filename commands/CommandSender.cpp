@@ -1,8 +1,8 @@
 #include "commands/CommandSender.h"
 
+#include "commands/StatusMessages.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
-#include "commands/StatusMessages.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,7 +1,7 @@
 #include "document/BraceMatch.h"
 
-#include "foundation/Diagnostics.h"
 #include "document/LineBuffer.h"
+#include "foundation/Diagnostics.h"
 
 #include <string_view>
 

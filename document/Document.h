@@ -19,17 +19,19 @@
 // public interface below.
 #pragma once
 
-#include "foundation/FileStamp.h"
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
 #include "document/UndoRecord.h"
+#include "foundation/FileStamp.h"
 #include "foundation/Path.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class DocView;
@@ -190,6 +192,10 @@ public:
 
     // ---- Other state
     DocView *GetView() const { return m_view; }
+    // A request that the view bring the cursor into sight with this lead-ahead fraction;
+    // the view takes (and clears) it on its next frame.
+    void SetScrollHint(float leadAhead) { m_scrollHint = leadAhead; }
+    std::optional<float> TakeScrollHint() { return std::exchange(m_scrollHint, std::nullopt); }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -246,5 +252,6 @@ private:
     int m_undoIndex = -1;
     int m_savedUndoIndex = -1;
     DocView *m_view = nullptr;
+    std::optional<float> m_scrollHint;
     HighlighterLanguage *m_language = nullptr;
 };

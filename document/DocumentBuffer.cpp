@@ -1,10 +1,10 @@
 // The document's character primitives and its undo history.
 #include "document/Document.h"
 
-#include "foundation/Diagnostics.h"
-#include "foundation/Service.h"
 #include "document/DocumentLoader.h"
 #include "document/LineNumberListener.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Service.h"
 
 Document::Document(DocView *view) : m_view(view)
 {

@@ -2,8 +2,8 @@
 // of lines and deleting it must not cost a primitive call per character.
 #include "document/Document.h"
 
-#include "foundation/Diagnostics.h"
 #include "document/LineNumberListener.h"
+#include "foundation/Diagnostics.h"
 
 long long Document::FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const
 {

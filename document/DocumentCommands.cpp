@@ -1,12 +1,11 @@
 #include "document/DocumentCommands.h"
 
-#include "foundation/Service.h"
-
 #include "commands/CommandArguments.h"
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
+#include "foundation/Service.h"
 #include "syntax/LanguageList.h"
 
 #include <algorithm>

@@ -77,7 +77,5 @@ std::string_view LineCommentMarker(Document const &doc);
 void ClampSelectionEnds(Document &doc);
 
 // The scroll hint: asks the document's view to bring the cursor into sight on its next
-// frame, with the given lead-ahead fraction. The view installs the handler.
-using ScrollHintHandler = std::function<void(DocView *view, float leadAhead)>;
-void SetScrollHintHandler(ScrollHintHandler handler);
-void RequestScrollHint(Document const &doc, float leadAhead);
+// frame, with the given lead-ahead fraction (the view takes it with TakeScrollHint).
+void RequestScrollHint(Document &doc, float leadAhead);

@@ -1,10 +1,10 @@
 // Loading a document from its file in time slices.
 #include "document/Document.h"
 
-#include "foundation/HighResTime.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
 #include "foundation/FileSystem.h"
+#include "foundation/HighResTime.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "document/DocumentLoader.h"
 
-#include "foundation/Diagnostics.h"
-#include "foundation/HighResTime.h"
 #include "document/Document.h"
 #include "document/LineBuffer.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/HighResTime.h"
 
 #include <algorithm>
 #include <cerrno>

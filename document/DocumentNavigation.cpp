@@ -12,9 +12,9 @@
 
 #include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"
-#include "platform/Printing.h"
-#include "document/Document.h"
 #include "commands/StatusMessages.h"
+#include "document/Document.h"
+#include "platform/Printing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,12 +25,6 @@
 namespace {
 
 constexpr char const *kSender = "CurrentDoc";
-
-ScrollHintHandler &ScrollHint()
-{
-    static ScrollHintHandler handler;
-    return handler;
-}
 
 // Focus and similar courtesies are skipped while the receiver does not exist.
 void SendIfPresent(char const *receiver, char const *command, char const *argument)
@@ -50,15 +44,9 @@ int NextBookmark(std::string const &path, int from, int to)
 
 } // namespace
 
-void SetScrollHintHandler(ScrollHintHandler handler)
+void RequestScrollHint(Document &doc, float leadAhead)
 {
-    ScrollHint() = std::move(handler);
-}
-
-void RequestScrollHint(Document const &doc, float leadAhead)
-{
-    if (ScrollHint())
-        ScrollHint()(doc.GetView(), leadAhead);
+    doc.SetScrollHint(leadAhead);
 }
 
 void GotoLine(Document &doc, char const *argument)

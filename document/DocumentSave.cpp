@@ -1,10 +1,9 @@
 // Saving a document and the document's view of its file.
 #include "document/Document.h"
 
-#include "foundation/Service.h"
-
 #include "foundation/FileRewriter.h"
 #include "foundation/FileSystem.h"
+#include "foundation/Service.h"
 
 #include <sys/stat.h>
 

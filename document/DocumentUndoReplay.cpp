@@ -4,8 +4,8 @@
 // told exactly as replaying it a character at a time would.
 #include "document/Document.h"
 
-#include "foundation/Diagnostics.h"
 #include "document/LineNumberListener.h"
+#include "foundation/Diagnostics.h"
 
 #include <string>
 

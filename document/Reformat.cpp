@@ -2,11 +2,11 @@
 // refilled into lines of at most 79 characters, keeping the indentation and the marker.
 #include "document/DocumentEditing.h"
 
+#include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
 #include "document/Reformat.h"
-#include "commands/StatusMessages.h"
 
 namespace {
 

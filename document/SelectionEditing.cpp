@@ -2,10 +2,10 @@
 // paste and replace, select-all.
 #include "document/DocumentEditing.h"
 
-#include "platform/Clipboard.h"
+#include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
-#include "commands/StatusMessages.h"
+#include "platform/Clipboard.h"
 
 #include <algorithm>
 #include <climits>

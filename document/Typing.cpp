@@ -3,11 +3,11 @@
 #include "document/DocumentEditing.h"
 #include "foundation/Service.h"
 
-#include "platform/InputManager.h"
+#include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
-#include "commands/StatusMessages.h"
+#include "platform/InputManager.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "foundation/ResourceManager.h"
 
-#include "foundation/Diagnostics.h"
 #include "foundation/BmpLoader.h"
+#include "foundation/Diagnostics.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "platform/AppWindow.h"
 
 #include "foundation/Diagnostics.h"
-#include "platform/FramePacer.h"
-#include "platform/InputManager.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // runs on SDL, on the headless platform and on the tests' fake.
 #pragma once
 
-#include "platform/Platform.h"
 #include "foundation/Bitmap.h"
+#include "platform/Platform.h"
 
 #include <memory>
 #include <string>

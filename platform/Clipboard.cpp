@@ -1,7 +1,7 @@
 #include "platform/Clipboard.h"
 
-#include "platform/Platform.h"
 #include "foundation/Windows1252.h"
+#include "platform/Platform.h"
 
 namespace {
 

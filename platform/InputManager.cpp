@@ -1,8 +1,8 @@
 #include "platform/InputManager.h"
 
 #include "foundation/Diagnostics.h"
-#include "platform/FramePacer.h"
 #include "foundation/HighResTime.h"
+#include "platform/FramePacer.h"
 #include "platform/KeyNames.h"
 #include "platform/Platform.h"
 

@@ -1,8 +1,8 @@
 #include "platform/Printing.h"
 
+#include "foundation/RunProgram.h"
 #include "platform/PdfWriter.h"
 #include "platform/Platform.h"
-#include "foundation/RunProgram.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,12 +1,12 @@
 #include "platform/SdlPlatform.h"
-#include "foundation/Service.h"
 
-#include "platform/AppWindow.h"
+#include "foundation/Bitmap.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Service.h"
+#include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlInputAltGr.h"
-#include "foundation/Bitmap.h"
 
 #include <algorithm>
 #include <cstdio>

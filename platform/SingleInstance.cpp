@@ -1,9 +1,9 @@
 #include "platform/SingleInstance.h"
-#include "foundation/Service.h"
 
-#include "platform/AppWindow.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
+#include "foundation/Service.h"
+#include "platform/AppWindow.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "scripting/PythonInterface.h"
 
 #include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
-#include "foundation/ProgramPaths.h"
 #include "foundation/MappedFile.h"
-#include "commands/StatusMessages.h"
+#include "foundation/ProgramPaths.h"
 #include "scripting/PythonInterpreter.h"
 #include "scripting/PythonOutput.h"
 #include "scripting/PythonText.h"

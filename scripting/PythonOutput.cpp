@@ -13,7 +13,6 @@ namespace {
 char const kConsoleName[] = "PythonOutput";
 char const kSenderName[] = "Script";
 
-ConsoleFocusFunction g_focusConsole;
 // Whether the console existed when the main thread last looked; other threads cannot
 // search the widget tree themselves.
 std::atomic<bool> g_consoleSeen{false};
@@ -137,12 +136,7 @@ void ReportPythonError(bool bringConsoleToFront)
     Py_XDECREF(traceback);
     PyErr_Clear();
 
-    if (bringConsoleToFront && g_focusConsole)
-        if (CommandReceiver *console = FindCommandReceiver(kConsoleName))
-            g_focusConsole(*console);
-}
-
-void SetPythonConsoleFocusFunction(ConsoleFocusFunction function)
-{
-    g_focusConsole = std::move(function);
+    // The GUI manager's SetFocus also shows the console and every widget above it.
+    if (bringConsoleToFront && FindCommandReceiver(kConsoleName))
+        SendCommandAndFree(kSenderName, "GuiManager", "SetFocus", kConsoleName);
 }

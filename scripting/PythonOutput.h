@@ -23,10 +23,6 @@ void WritePythonOutput(std::string_view text);
 // Prints the pending Python exception with its traceback through the redirection and
 // clears it. SystemExit is reported like any other exception: a script never ends the
 // editor behind the user's back. With bringConsoleToFront, the console (when it exists)
-// then becomes the focus. The lock must be held.
+// then becomes the focus through the GUI manager's "SetFocus". The lock must be held.
 void ReportPythonError(bool bringConsoleToFront);
 
-// How the console is brought to the front; the GUI installs this once the widget tree
-// exists (it makes the widget the focus and un-hides it and its ancestors).
-using ConsoleFocusFunction = std::function<void(CommandReceiver &console)>;
-void SetPythonConsoleFocusFunction(ConsoleFocusFunction function);

@@ -1,9 +1,9 @@
 #include "syntax/LanguageList.h"
 
 #include "foundation/Diagnostics.h"
-#include "foundation/ProgramPaths.h"
 #include "foundation/DirectoryWalker.h"
 #include "foundation/Path.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "settings/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"

@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         ClearStatusMessage();
-        SetScrollHintHandler([this](DocView *, float leadAhead) { m_hints.push_back(leadAhead); });
     }
-    void TearDown() override { SetScrollHintHandler(nullptr); }
 
     std::string Query(Document &doc, char const *command)
     {
@@ -67,7 +65,6 @@ protected:
 
     ScopedDocumentSettings m_settings{{{"TabSize", 4}, {"TabsAsSpaces", 1}, {"TrimTrailingSpace", 1}}};
     FakePlatform m_platform;
-    std::vector<float> m_hints;
 };
 
 TEST_F(DocumentCommandsTest, NamesAndPrefixes)
@@ -171,7 +168,7 @@ TEST_F(DocumentCommandsTest, GotoLine)
     EXPECT_EQ(commandLine.m_calls[0].sender, "CurrentDoc");
     RunCommand(doc, "TakeInputResponse", "2");
     EXPECT_EQ(MarkedText(doc), "one\n|two\nthree");
-    EXPECT_EQ(m_hints, std::vector<float>{0.3f});
+    EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.3f));
     ASSERT_EQ(gui.m_calls.size(), 1u);
     EXPECT_EQ(gui.m_calls[0].command, "SetFocus");
     EXPECT_EQ(gui.m_calls[0].argument, "CurrentDoc");
@@ -218,9 +215,10 @@ TEST_F(DocumentCommandsTest, Bookmarks)
     RunCommand(doc, "GotoBookmark", "");
     EXPECT_EQ(doc.m_cursorY, 12);
     EXPECT_EQ(doc.m_cursorX, 1); // index 1 of the line
+    EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
     RunCommand(doc, "GotoBookmark", "");
     EXPECT_EQ(doc.m_cursorY, 3); // wrapped round
-    EXPECT_EQ(m_hints, (std::vector<float>{0.1f, 0.1f}));
+    EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
 
     RunCommand(doc, "ToggleBookmark", "");
     EXPECT_EQ(bookmarks.m_calls.back().command, "ToggleBookmark");
@@ -229,7 +227,7 @@ TEST_F(DocumentCommandsTest, Bookmarks)
     marks.clear();
     RunCommand(doc, "GotoBookmark", "");
     EXPECT_EQ(doc.m_cursorY, 3);
-    EXPECT_EQ(m_hints.size(), 2u);
+    EXPECT_EQ(doc.TakeScrollHint(), std::nullopt);
 }
 
 TEST_F(DocumentCommandsTest, GotoDefinitionMakesTheGoAnywhereBoxModal)
@@ -250,12 +248,13 @@ TEST_F(DocumentCommandsTest, UndoAndRedoMoveTheCursorAndHintTheView)
     RunCommand(doc, "CursorTop", "");
     RunCommand(doc, "Undo", "");
     EXPECT_EQ(MarkedText(doc), "ab|");
+    EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
     RunCommand(doc, "CursorTop", "");
     RunCommand(doc, "Redo", "");
     EXPECT_EQ(MarkedText(doc), "abcd|");
-    EXPECT_EQ(m_hints, (std::vector<float>{0.1f, 0.1f}));
+    EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
     RunCommand(doc, "Redo", ""); // nothing left: no hint
-    EXPECT_EQ(m_hints.size(), 2u);
+    EXPECT_EQ(doc.TakeScrollHint(), std::nullopt);
 }
 
 TEST_F(DocumentCommandsTest, UndoGroupsNest)

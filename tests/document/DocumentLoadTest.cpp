@@ -3,11 +3,11 @@
 #include "tests/document/DocumentTestSupport.h"
 
 #include "document/DocumentCommands.h"
-#include "syntax/HighlighterLanguage.h"
-#include "syntax/LanguageList.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
 #include "foundation/FileRewriter.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/LanguageList.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 

@@ -3,9 +3,9 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
 
+#include "commands/StatusMessages.h"
 #include "document/DocumentCommands.h"
 #include "foundation/FileRewriter.h"
-#include "commands/StatusMessages.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"

@@ -2,8 +2,8 @@
 // width, wide indentation, and one undo step.
 #include "tests/document/EditingTestSupport.h"
 
-#include "document/Reformat.h"
 #include "commands/StatusMessages.h"
+#include "document/Reformat.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <sstream>

@@ -1,9 +1,9 @@
 // SDL events in, published per-frame input out: the translation layer and the input
 // manager together, fed SDL_Event structs (no display needed).
+#include "foundation/Service.h"
 #include "platform/AppWindow.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
-#include "foundation/Service.h"
 #include "platform/SdlInput.h"
 #include "tests/support/FakePlatform.h"
 

@@ -1,9 +1,9 @@
 // The SDL platform on SDL's dummy video driver: a window with a back buffer that reaches
 // the window surface, events pumped into the input manager, no-display message boxes.
-#include "platform/AppWindow.h"
-#include "platform/InputManager.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "platform/AppWindow.h"
+#include "platform/InputManager.h"
 #include "platform/SdlPlatform.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 // The single-instance hand-off between real processes over the real socket.
+#include "foundation/Service.h"
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 #include "platform/SingleInstance.h"
-#include "foundation/Service.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"

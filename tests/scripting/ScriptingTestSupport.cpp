@@ -123,17 +123,23 @@ std::string RecordingReceiver::JoinedArguments() const
     return joined;
 }
 
-ConsoleFocusCounter::ConsoleFocusCounter()
+ConsoleFocusCounter::ConsoleFocusCounter() : CommandReceiver("GuiManager")
 {
-    SetPythonConsoleFocusFunction([this](CommandReceiver &console) {
-        EXPECT_STREQ(console.GetName(), "PythonOutput");
-        ++m_count;
-    });
+    RegisterCommandReceiver(this);
 }
 
 ConsoleFocusCounter::~ConsoleFocusCounter()
 {
-    SetPythonConsoleFocusFunction(nullptr);
+    UnregisterCommandReceiver(this);
+}
+
+char *ConsoleFocusCounter::HandleCommand(char const *, char const *command, char const *argument)
+{
+    if (std::string(command) != "SetFocus")
+        return nullptr;
+    EXPECT_STREQ(argument, "PythonOutput");
+    ++m_count;
+    return CommandNothing();
 }
 
 StandardErrorCapture::StandardErrorCapture()

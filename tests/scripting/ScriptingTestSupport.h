@@ -49,11 +49,12 @@ private:
     std::vector<Received> m_received;
 };
 
-// Counts how often the console was brought to the front; uninstalls itself when destroyed.
-class ConsoleFocusCounter {
+// Stands in for the GUI manager and counts how often the console was brought to the front.
+class ConsoleFocusCounter : public CommandReceiver {
 public:
     ConsoleFocusCounter();
-    ~ConsoleFocusCounter();
+    ~ConsoleFocusCounter() override;
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
     ConsoleFocusCounter(ConsoleFocusCounter const &) = delete;
     ConsoleFocusCounter &operator=(ConsoleFocusCounter const &) = delete;
     int Count() const { return m_count; }

@@ -2,8 +2,8 @@
 #include "foundation/Service.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 
-#include "foundation/ProgramPaths.h"
 #include "commands/StatusMessages.h"
+#include "foundation/ProgramPaths.h"
 #include "scripting/PythonInterface.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "commands/CommandSender.h"
 #include "foundation/FileRewriter.h"
-#include "settings/DefaultSettings.h"
 #include "foundation/Service.h"
+#include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"

@@ -12,11 +12,14 @@
 #include "platform/Platform.h"
 #include "commands/PostedCommands.h"
 #include "foundation/Profiler.h"
+#include "foundation/Service.h"
 #include "platform/SingleInstance.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/WidgetTree.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
@@ -42,6 +45,13 @@ FrameLoopState &Loop()
 {
     static FrameLoopState state;
     return state;
+}
+
+// The services made at start-up, removed in reverse order after shut-down.
+ServiceStack &AppServices()
+{
+    static ServiceStack services;
+    return services;
 }
 
 void CreateFonts()
@@ -104,19 +114,6 @@ void AdvanceWindow()
     });
 }
 
-// Until the widget tree draws the window, the frame is the window's background with the
-// program's name, so that the window is never left undrawn.
-void DrawEmptyFrame(Bitmap &frame)
-{
-    frame.RectFill(0, 0, frame.Width(), frame.Height(), MakePixel(0x40, 0x48, 0x50));
-    if (TextRenderer const *font = GetPropFont()) {
-        char const *title = "Code Plinket";
-        int const x = (frame.Width() - TextWidth(font, title)) / 2;
-        int const y = (frame.Height() - font->GetCharHeight()) / 2;
-        DrawTextInBitmap(font, frame, MakePixel(0xd0, 0xd8, 0xe0), x, y, title, 9999);
-    }
-}
-
 // Documents take their language and its settings from the loaded language definitions.
 void LoadLanguagesForDocuments()
 {
@@ -135,8 +132,10 @@ void StartUp(std::string const &)
     InitialiseResourceManager();
     CreateMainWindow();
     CreateFonts();
+    GuiManager *gui = AppServices().Add<GuiManager>(std::make_unique<GuiManager>());
     LoadLanguagesForDocuments();
     ReleaseAssert(FileUpdateWatcher::Initialise(), "FileUpdateWatcher::Initialise couldn't create thread");
+    BuildWidgetTree(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
     CreatePythonInterface();
@@ -149,6 +148,7 @@ void ShutDown()
     SaveSettingsServices();
     FileUpdateWatcher::Shutdown();
     StopInstanceListener();
+    AppServices().Clear();
 }
 
 void MeasureFrameDuration()
@@ -181,9 +181,14 @@ void AdvanceFrame()
     AdvanceWindow();
     DispatchPostedCommands();
     MeasureFrameDuration();
-    // Without a GUI to ask about unsaved work, an exit request ends the loop at once.
-    if (TakeAppExitRequest())
+    // The GUI manager latches an exit request once nothing holds it back; without one the
+    // request ends the loop at once.
+    if (GuiManager *gui = Service<GuiManager>::Get()) {
+        gui->Advance();
+        Loop().exitLatched = gui->IsExitLatched();
+    } else if (TakeAppExitRequest()) {
         Loop().exitLatched = true;
+    }
     FlushProfilerEachSecond();
 }
 
@@ -196,7 +201,8 @@ void RenderFrame()
     InputManager const *input = GetInputManager();
     AppWindow *window = GetAppWindow();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
-        DrawEmptyFrame(window->GetBackBuffer());
+        if (GuiManager *gui = Service<GuiManager>::Get())
+            gui->Render();
         pacer.FrameDrawn(now);
         ProfileScope flip("Flip");
         window->Flip();

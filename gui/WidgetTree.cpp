@@ -5,6 +5,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/PlaceholderWidget.h"
+#include "gui/ProfileWindow.h"
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 
@@ -64,6 +65,7 @@ void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
 
 void BuildWidgetTree(GuiManager &gui)
 {
+    gui.SetOverlay(Make<ProfileWindow>(gui, &gui));
     gui.SetColours(LoadGuiColours());
     RegisterCommandReceiver(&gui);
     if (InputManager *input = GetInputManager())

@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 
 #include "app/CloseSignals.h"
+#include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "foundation/Diagnostics.h"
@@ -12,6 +13,8 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
 #include "platform/FramePacer.h"
@@ -100,19 +103,6 @@ void AdvanceWindow()
     });
 }
 
-// Until the widget tree draws the window, the frame is the window's background with the
-// program's name, so that the window is never left undrawn.
-void DrawEmptyFrame(Bitmap &frame)
-{
-    frame.RectFill(0, 0, frame.Width(), frame.Height(), MakePixel(0x40, 0x48, 0x50));
-    if (TextRenderer const *font = GetPropFont()) {
-        char const *title = "Code Plinket";
-        int const x = (frame.Width() - TextWidth(font, title)) / 2;
-        int const y = (frame.Height() - font->GetCharHeight()) / 2;
-        DrawTextInBitmap(font, frame, MakePixel(0xd0, 0xd8, 0xe0), x, y, title, 9999);
-    }
-}
-
 // The services in the order they are made; each may be absent, and every later step copes.
 // The stack tears them down in the reverse order when the program ends.
 void StartUp(ServiceStack &services)
@@ -125,10 +115,13 @@ void StartUp(ServiceStack &services)
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
     services.Add<Fonts>(CreateFonts(*prefs));
+    GuiManager *gui = services.Add<GuiManager>(std::make_unique<GuiManager>());
     services.Add<LanguageList>(LoadProgramLanguages());
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
+    BuildWidgetTree(*gui);
+    services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
     // Last: the start-up script may send commands to everything made above.
     services.Add<PythonInterface>(CreatePythonInterface());
@@ -176,9 +169,14 @@ void AdvanceFrame()
     AdvanceWindow();
     DispatchPostedCommands();
     MeasureFrameDuration();
-    // Without a GUI to ask about unsaved work, an exit request ends the loop at once.
-    if (TakeAppExitRequest())
+    // The GUI manager latches an exit request once nothing holds it back; without one the
+    // request ends the loop at once.
+    if (GuiManager *gui = Service<GuiManager>::Get()) {
+        gui->Advance();
+        Loop().exitLatched = gui->IsExitLatched();
+    } else if (TakeAppExitRequest()) {
         Loop().exitLatched = true;
+    }
     FlushProfilerEachSecond();
 }
 
@@ -191,7 +189,8 @@ void RenderFrame()
     InputManager const *input = Service<InputManager>::Get();
     AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
-        DrawEmptyFrame(window->GetBackBuffer());
+        if (GuiManager *gui = Service<GuiManager>::Get())
+            gui->Render();
         pacer.FrameDrawn(now);
         ProfileScope flip("Flip");
         window->Flip();

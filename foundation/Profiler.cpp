@@ -11,6 +11,8 @@ struct ProfilerState {
     ProfileSection root;
     ProfileSection *current = &root;
     bool rendering = false;
+    double lastRootFlush = -1.0;
+    double period = 1.0;
 
     ProfilerState()
     {
@@ -64,6 +66,12 @@ void ProfileEnd()
 
 void ProfileFlush(ProfileSection &section)
 {
+    if (&section == &State().root) {
+        double const now = GetHighResTime();
+        if (State().lastRootFlush >= 0.0)
+            State().period = now - State().lastRootFlush;
+        State().lastRootFlush = now;
+    }
     section.lastPeriodTime = section.timeThisPeriod;
     section.lastPeriodCalls = section.callsThisPeriod;
     section.totalTime += section.timeThisPeriod;
@@ -78,6 +86,11 @@ void ProfileFlush(ProfileSection &section)
 ProfileSection &GetProfileRoot()
 {
     return State().root;
+}
+
+double GetProfilePeriod()
+{
+    return State().period;
 }
 
 ProfileSection &GetCurrentProfileSection()

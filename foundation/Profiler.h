@@ -41,6 +41,8 @@ void ProfileEnd();
 void ProfileFlush(ProfileSection &section);
 
 ProfileSection &GetProfileRoot();
+// The seconds between the last two flushes of the root (1 until it was flushed twice).
+double GetProfilePeriod();
 ProfileSection &GetCurrentProfileSection();
 
 // Set by the frame loop while it draws.

@@ -84,6 +84,28 @@ bool ChildProcess::Signal(int signal)
     return m_pid > 0 && kill(m_pid, signal) == 0;
 }
 
+bool ChildProcess::ReadFirstOutputLine(std::string &line, double timeoutSeconds)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (m_outFd >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd fds[1] = {{m_outFd, POLLIN, 0}};
+        poll(fds, 1, 20);
+        Drain(m_outFd, m_output);
+        std::size_t const end = m_output.find('\n');
+        if (end != std::string::npos) {
+            line = m_output.substr(0, end);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string const &ChildProcess::ErrorsSoFar()
+{
+    Drain(m_errFd, m_errors);
+    return m_errors;
+}
+
 bool ChildProcess::Wait(ProcessResult &result, double timeoutSeconds)
 {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -31,6 +31,11 @@ public:
 
     int Pid() const { return m_pid; }
     bool Signal(int signal);
+    // The first line the child printed on standard output (without its line break), read
+    // as it arrives; false when none came within the time.
+    bool ReadFirstOutputLine(std::string &line, double timeoutSeconds);
+    // What the child printed on standard error so far (also kept for Wait).
+    std::string const &ErrorsSoFar();
     // Waits for the child to end; false on time-out (the child is then killed).
     bool Wait(ProcessResult &result, double timeoutSeconds);
 

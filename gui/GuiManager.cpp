@@ -1,0 +1,249 @@
+#include "gui/GuiManager.h"
+
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/DocumentArea.h"
+#include "platform/ExitRequest.h"
+#include "platform/InputManager.h"
+#include "platform/Platform.h"
+#include "settings/WidgetHistory.h"
+#include "settings/WidgetHistory.h"
+
+#include <cstdarg>
+#include <strings.h>
+
+namespace {
+
+constexpr int kWindowBorder = 4;
+constexpr int kFocusStep = 10; // how far beside the focus a focus move looks
+
+bool Is(char const *command, char const *name)
+{
+    return strcasecmp(command, name) == 0;
+}
+
+} // namespace
+
+int GuiLineHeight()
+{
+    TextRenderer const *font = GetPropFont();
+    return font ? font->GetCharHeight() : 12;
+}
+
+GuiManager::GuiManager() : Widget("GuiManager", nullptr, 20)
+{
+    m_colours = ComputeGuiColours([](char const *) { return nullptr; });
+}
+
+GuiManager::~GuiManager()
+{
+    UnregisterCommandReceiver(this);
+    if (InputManager *input = Service<InputManager>::Get())
+        input->SetMouseMoveHandler(nullptr);
+    // The tree is going: nothing to fall back to.
+    m_mainContainer = nullptr;
+    m_overlay = nullptr;
+    m_focus = m_savedFocus = m_modal = m_mouseOwner = nullptr;
+    // The last made first: children go before their containers.
+    while (!m_ownedWidgets.empty()) {
+        std::unique_ptr<Widget> widget = std::move(m_ownedWidgets.back());
+        m_ownedWidgets.pop_back();
+        widget.reset();
+    }
+}
+
+char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
+{
+    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show"))
+        return nullptr;
+    if (Is(command, "MoveFocusUp"))
+        MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
+    else if (Is(command, "MoveFocusDown"))
+        MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() + m_focus->Height() + kFocusStep);
+    else if (Is(command, "MoveFocusLeft"))
+        MoveFocusSideways(true);
+    else if (Is(command, "MoveFocusRight"))
+        MoveFocusSideways(false);
+    else if (Is(command, "About"))
+        GetPlatform().ShowMessageBox("About Code Plinket", "Code Plinket\nA programmer's text editor.\n",
+                                     MessageBoxButtons::Ok);
+    else if (Is(command, "Exit"))
+        RequestAppExit();
+    else if (Is(command, "Show"))
+        Show(argument ? argument : "");
+    else
+        return nullptr;
+    return CommandNothing();
+}
+
+void GuiManager::SetRect(int left, int top, int width, int height)
+{
+    if (left != m_windowLeft || top != m_windowTop || width != m_windowWidth || height != m_windowHeight) {
+        if (WidgetHistory *history = Service<WidgetHistory>::Get()) {
+            history->SetInt("MainWindowWidth", width);
+            history->SetInt("MainWindowHeight", height);
+            history->SetInt("MainWindowLeft", left);
+            history->SetInt("MainWindowTop", top);
+        }
+        m_windowLeft = left;
+        m_windowTop = top;
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
+    // The manager's own rectangle is the client area.
+    Widget::SetRect(0, 0, width, height);
+    if (m_mainContainer)
+        m_mainContainer->SetRect(kWindowBorder, kWindowBorder, width - 2 * kWindowBorder,
+                                 height - 2 * kWindowBorder);
+}
+
+Widget *GuiManager::GetWidgetAt(int x, int y)
+{
+    return m_mainContainer ? m_mainContainer->GetWidgetAt(x, y) : nullptr;
+}
+
+Widget *GuiManager::GetWidgetByName(char const *name)
+{
+    if (Is(name, "CurrentDoc"))
+        return m_documentArea ? m_documentArea->GetCurrentDocView() : nullptr;
+    if (m_overlay)
+        if (Widget *found = m_overlay->GetWidgetByName(name))
+            return found;
+    if (m_focus && m_focus != this)
+        if (Widget *found = m_focus->GetWidgetByName(name))
+            return found;
+    if (m_mainContainer)
+        return m_mainContainer->GetWidgetByName(name);
+    return nullptr;
+}
+
+CommandLogger *GuiManager::FindCommandHistory()
+{
+    return dynamic_cast<CommandLogger *>(GetWidgetByName("CommandHistory"));
+}
+
+Widget *GuiManager::GetLeftNeighbour(Widget *)
+{
+    if (!m_focus)
+        return nullptr;
+    return GetWidgetAt(m_focus->Left() - kFocusStep, m_focus->Top() + m_focus->Height() / 2);
+}
+
+Widget *GuiManager::GetRightNeighbour(Widget *)
+{
+    if (!m_focus)
+        return nullptr;
+    return GetWidgetAt(m_focus->Left() + m_focus->Width() + kFocusStep, m_focus->Top() + m_focus->Height() / 2);
+}
+
+void GuiManager::Show(char const *name)
+{
+    if (m_mainContainer)
+        m_mainContainer->Show(name);
+}
+
+Widget *GuiManager::DocumentFocus()
+{
+    if (m_documentArea)
+        if (Widget *view = m_documentArea->GetCurrentDocView())
+            return view;
+    return m_mainContainer ? m_mainContainer->GetWidgetByName("DocViewManager") : nullptr;
+}
+
+void GuiManager::SetFocus(Widget *widget)
+{
+    if (!widget)
+        widget = DocumentFocus();
+    m_focus = widget;
+    for (Widget *w = widget; w && w != this; w = w->GetParent())
+        w->SetHiddenState(HiddenState::Shown);
+}
+
+void GuiManager::SetModalWidget(Widget *widget)
+{
+    if (widget) {
+        // A second modal widget replaces the first but keeps the focus to go back to.
+        if (!m_modal)
+            m_savedFocus = m_focus;
+        m_focus = widget;
+        m_modal = widget;
+        return;
+    }
+    Widget *back = m_savedFocus;
+    m_savedFocus = nullptr;
+    m_modal = nullptr;
+    SetFocus(back); // none saved: the document area
+}
+
+void GuiManager::ForgetWidget(Widget *widget)
+{
+    if (m_mouseOwner == widget)
+        m_mouseOwner = nullptr;
+    if (m_savedFocus == widget)
+        m_savedFocus = nullptr;
+    if (m_overlay == widget)
+        m_overlay = nullptr;
+    if (m_mainContainer == widget)
+        m_mainContainer = nullptr;
+    if (m_modal == widget)
+        SetModalWidget(nullptr);
+    if (m_focus == widget) {
+        m_focus = nullptr;
+        Widget *fallback = DocumentFocus();
+        m_focus = fallback != widget ? fallback : nullptr;
+    }
+}
+
+void GuiManager::SetCursorKind(CursorKind kind)
+{
+    if (!m_mouseOwner)
+        m_cursorKind = kind;
+}
+
+void GuiManager::ApplyCursor() const
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if (!input || !input->IsMouseInClient())
+        return;
+    static constexpr CursorShape kShapes[] = {CursorShape::Arrow, CursorShape::TextBeam,
+                                              CursorShape::ResizeHorizontal, CursorShape::ResizeVertical};
+    GetPlatform().SetCursorShape(kShapes[static_cast<int>(m_cursorKind)]);
+}
+
+void GuiManager::MoveFocusToPoint(int x, int y)
+{
+    Widget *found = GetWidgetAt(x, y);
+    if (found && found->IsFocusable())
+        SetFocus(found);
+}
+
+void GuiManager::MoveFocusSideways(bool left)
+{
+    Widget *found = left ? m_focus->GetLeftNeighbour(m_focus) : m_focus->GetRightNeighbour(m_focus);
+    if (!found)
+        found = left ? GetLeftNeighbour(m_focus) : GetRightNeighbour(m_focus);
+    if (found && found->IsFocusable())
+        SetFocus(found);
+}
+
+void GuiManager::SetHint(int x, int y, int width, int height, Colour colour, char const *format, ...)
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if (!input)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    m_hint.Set(*input, x, y, width, height, colour, false, format, arguments);
+    va_end(arguments);
+}
+
+void GuiManager::SetHintAtMouse(int x, int y, int width, int height, Colour colour, char const *format, ...)
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if (!input)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    m_hint.Set(*input, x, y, width, height, colour, true, format, arguments);
+    va_end(arguments);
+}

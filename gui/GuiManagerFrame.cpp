@@ -1,0 +1,129 @@
+// The GUI manager's per-frame work: laying the tree out to the window, input and focus,
+// the exit check, and drawing the tree with the focus box, the menu bar and the hint on top.
+#include "foundation/Service.h"
+#include "gui/GuiManager.h"
+
+#include "foundation/Bitmap.h"
+#include "foundation/HighResTime.h"
+#include "foundation/Profiler.h"
+#include "gui/DocumentArea.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/AppWindow.h"
+#include "platform/ExitRequest.h"
+#include "platform/InputManager.h"
+
+namespace {
+
+// A window this low (minimised, or squeezed by the user) keeps the layout it had.
+constexpr int kMinimumLayoutHeight = 100;
+
+} // namespace
+
+void GuiManager::Advance()
+{
+    ProfileScope section("GuiManagerAdvance");
+    if (AppWindow const *window = Service<AppWindow>::Get(); window && window->GetHeight() > kMinimumLayoutHeight)
+        SetRect(window->GetLeft(), window->GetTop(), window->GetWidth(), window->GetHeight());
+
+    m_exitLatched = TakeAppExitRequest();
+    InputManager const *input = Service<InputManager>::Get();
+    if (input && input->IsLeftButtonReleased())
+        m_mouseOwner = nullptr;
+    if (!m_mouseOwner)
+        m_cursorKind = CursorKind::Arrow;
+
+    if (m_modal)
+        m_modal->Advance();
+    else
+        AdvanceWidgets(input);
+    if (m_overlay && !m_overlay->IsHidden())
+        m_overlay->Advance();
+
+    // Whatever has the focus (a modal box, the menu bar), an exit asks about unsaved work.
+    if (m_exitLatched)
+        CheckExit();
+    if (input)
+        m_hint.Upkeep(*input, GuiLineHeight(), GetHighResTime());
+}
+
+void GuiManager::AdvanceWidgets(InputManager const *input)
+{
+    if (!m_focus || m_focus->IsHidden())
+        SetFocus(DocumentFocus());
+    if (input)
+        FocusByClick(*input);
+    if (m_focus && m_focus != this && m_focus->HasName("MenuBar"))
+        m_focus->Advance();
+    else if (m_mainContainer)
+        m_mainContainer->Advance();
+}
+
+// A press of the left or right button gives the focus to the focusable widget under the
+// mouse.
+void GuiManager::FocusByClick(InputManager const &input)
+{
+    if (!input.IsButtonClicked(MouseButton::Left) && !input.IsButtonClicked(MouseButton::Right))
+        return;
+    Widget *clicked = GetWidgetAt(input.GetMouseX(), input.GetMouseY());
+    if (clicked && clicked->IsFocusable())
+        SetFocus(clicked);
+}
+
+void GuiManager::CheckExit()
+{
+    if (!m_documentArea)
+        return;
+    switch (m_documentArea->CheckUnsavedDocuments()) {
+    case ExitDecision::GoAhead:
+        m_documentArea->SaveOpenedFiles();
+        break;
+    case ExitDecision::Cancel:
+        m_exitLatched = false;
+        break;
+    case ExitDecision::Defer:
+        m_exitLatched = false;
+        RequestAppExit();
+        break;
+    }
+}
+
+void GuiManager::Render()
+{
+    ProfileScope section("GuiManagerRender");
+    DrawHLine(0, 0, Width(), m_colours.frameLine);
+    DrawVLine(0, 0, Height(), m_colours.frameLine);
+    if (m_mainContainer)
+        m_mainContainer->Render();
+    if (m_overlay && !m_overlay->IsHidden())
+        m_overlay->Render();
+
+    SetClipRect(0, 0, Width(), Height());
+    DrawFocusBox();
+    RenderMenuBar();
+    if (m_modal)
+        m_modal->Render();
+    if (InputManager const *input = Service<InputManager>::Get())
+        m_hint.Render(*input, m_colours, GetHighResTime());
+    ApplyCursor();
+}
+
+void GuiManager::DrawFocusBox()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    bool const active = !input || input->IsWindowActive();
+    if (!active || !m_focus || m_focus == this || m_focus->HasName("MenuBar"))
+        return;
+    Widget const &f = *m_focus;
+    DrawRectOutline(f.Left() - 2, f.Top() - 2, f.Width() + 4, f.Height() + 4, m_colours.frameEdge);
+    DrawRectOutline(f.Left() - 1, f.Top() - 1, f.Width() + 2, f.Height() + 2, m_colours.focusBox);
+}
+
+// Drawn last, so that its open menus lie over everything else.
+void GuiManager::RenderMenuBar()
+{
+    Widget *menuBar = m_mainContainer ? m_mainContainer->GetWidgetByName("MenuBar") : nullptr;
+    if (!menuBar || menuBar->IsHidden() || menuBar->Width() <= 0 || menuBar->Height() <= 0)
+        return;
+    DrawWidgetFrame(menuBar->Left(), menuBar->Top(), menuBar->Width(), menuBar->Height() - 2);
+    menuBar->Render();
+}

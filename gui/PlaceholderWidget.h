@@ -1,0 +1,44 @@
+// Stands in a slot of the widget tree whose widget is not written yet: it takes the focus,
+// is laid out and drawn like the real one will be, and shows its name (or lines of text
+// given to it) so that the layout can be seen.
+#pragma once
+
+#include "commands/CommandSender.h"
+#include "gui/Widget.h"
+
+#include <string>
+#include <vector>
+
+class PlaceholderWidget : public Widget {
+public:
+    PlaceholderWidget(char const *name, Widget *parent, int width) : Widget(name, parent, width) {}
+
+    // Keeps its own height in a vertical line and never takes the focus (bars).
+    void MakeFixedBar(int height)
+    {
+        SetPreferredHeight(height);
+        SetStretch(false);
+        SetFocusable(false);
+    }
+    // Keeps its own height in a vertical line and starts hidden (strips opened on demand).
+    void MakeHiddenStrip(int height)
+    {
+        SetPreferredHeight(height);
+        SetStretch(false);
+        SetHiddenState(HiddenState::Hidden);
+    }
+
+    // Lines drawn from the top instead of the name.
+    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
+    void Render() override;
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// The command history's slot: every command sent is logged into it, and it keeps none.
+class PlaceholderCommandHistory : public PlaceholderWidget, public CommandLogger {
+public:
+    PlaceholderCommandHistory(char const *name, Widget *parent, int width) : PlaceholderWidget(name, parent, width) {}
+    void LogCommand(char const *, char const *, char const *, char const *, int) override {}
+};

@@ -1,0 +1,92 @@
+#include "gui/WidgetTree.h"
+
+#include "foundation/Service.h"
+
+#include "commands/CommandSender.h"
+#include "gui/ContainerLine.h"
+#include "gui/ContainerTabbed.h"
+#include "gui/GuiManager.h"
+#include "gui/PlaceholderWidget.h"
+#include "gui/ProfileWindow.h"
+#include "platform/AppWindow.h"
+#include "platform/InputManager.h"
+
+#include <memory>
+
+namespace {
+
+template <typename T, typename... Arguments>
+T *Make(GuiManager &gui, Arguments &&...arguments)
+{
+    return gui.Adopt(std::make_unique<T>(std::forward<Arguments>(arguments)...));
+}
+
+PlaceholderWidget *MakePlaceholder(GuiManager &gui, char const *name, Widget *parent, int width)
+{
+    return Make<PlaceholderWidget>(gui, name, parent, width);
+}
+
+void FitToWindow(GuiManager &gui)
+{
+    if (AppWindow const *window = Service<AppWindow>::Get())
+        gui.SetRect(window->GetLeft(), window->GetTop(), window->GetWidth(), window->GetHeight());
+}
+
+void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
+{
+    int const lineHeight = GuiLineHeight();
+    auto *outer = Make<ContainerHori>(gui, "DocContainerOuter", main, 20);
+    main->AddChild(outer);
+    outer->AddChild(MakePlaceholder(gui, "DocViewManager", outer, 120));
+
+    auto *docAndCommand = Make<ContainerVert>(gui, "DocAndCommandContainer", outer, 600);
+    outer->AddChild(docAndCommand);
+    auto *inner = Make<ContainerVert>(gui, "DocContainerInner", docAndCommand, 20);
+    docAndCommand->AddChild(inner);
+    PlaceholderWidget *findBar = MakePlaceholder(gui, "FindBar", inner, 20);
+    findBar->MakeHiddenStrip(lineHeight + 10);
+    inner->AddChild(findBar);
+    // Where the document views go.
+    inner->AddChild(MakePlaceholder(gui, "BLANK_FOR_DOCVIEW_MANAGER", inner, 20));
+    PlaceholderWidget *commandLine = MakePlaceholder(gui, "CommandLine", docAndCommand, 20);
+    commandLine->MakeHiddenStrip(lineHeight + 7);
+    docAndCommand->AddChild(commandLine);
+}
+
+void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
+{
+    auto *output = Make<ContainerTabbed>(gui, main);
+    main->AddChild(output);
+    output->AddTab(MakePlaceholder(gui, "SearchResultsView", output, 20), "Search results");
+    output->AddTab(MakePlaceholder(gui, "PythonOutput", output, 20), "Python");
+    output->AddTab(MakePlaceholder(gui, "SettingsView", output, 20), "Settings");
+    output->AddTab(Make<PlaceholderCommandHistory>(gui, "CommandHistory", output, 20), "Commands");
+}
+
+} // namespace
+
+void BuildWidgetTree(GuiManager &gui)
+{
+    gui.SetOverlay(Make<ProfileWindow>(gui, &gui));
+    gui.SetColours(LoadGuiColours());
+    RegisterCommandReceiver(&gui);
+    if (InputManager *input = Service<InputManager>::Get())
+        input->SetMouseMoveHandler([&gui](int, int) { gui.ApplyCursor(); });
+
+    auto *main = Make<ContainerVert>(gui, "MainContainer", &gui, 20);
+    gui.SetMainContainer(main);
+    FitToWindow(gui);
+
+    int const lineHeight = GuiLineHeight();
+    PlaceholderWidget *menuBar = MakePlaceholder(gui, "MenuBar", main, 20);
+    menuBar->MakeFixedBar(lineHeight + 1);
+    main->AddChild(menuBar);
+    BuildDocumentArea(gui, main);
+    BuildOutputWindow(gui, main);
+    PlaceholderWidget *statusBar = MakePlaceholder(gui, "StatusBar", main, 20);
+    statusBar->MakeFixedBar(lineHeight);
+    main->AddChild(statusBar);
+
+    FitToWindow(gui);
+    gui.SetFocus(gui.GetWidgetByName("DocViewManager"));
+}

@@ -1,0 +1,23 @@
+// The fixed widget tree of the main window, from top to bottom: the menu bar; the
+// document area (the document list on the left, the document views with the find bar and
+// the command line on the right); the tabbed output window; the status bar.
+//
+//   MainContainer (vertical)
+//     MenuBar
+//     DocContainerOuter (horizontal)
+//       DocViewManager
+//       DocAndCommandContainer (vertical)
+//         DocContainerInner (vertical): FindBar, then the document views
+//         CommandLine
+//     OutputWindow (tabbed): SearchResultsView, PythonOutput, SettingsView, CommandHistory
+//     StatusBar
+//
+// Slots whose widgets are not written yet hold placeholders.
+#pragma once
+
+class GuiManager;
+
+// Builds the tree under the manager (once, after the fonts and the input manager exist):
+// the colours, the command receiver and widget lookup for SendCommand, the cursor
+// callback, the layout to the window, and the focus on the document area.
+void BuildWidgetTree(GuiManager &gui);

@@ -1,0 +1,210 @@
+#include "tests/support/XvfbSession.h"
+
+#include <X11/Xlib.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+std::string FindProgram(std::string const &name)
+{
+    char const *path = std::getenv("PATH");
+    std::stringstream directories(std::string(path ? path : "") + ":/usr/bin:/usr/local/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        std::string const candidate = directory + "/" + name;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+unsigned Screenshot::PixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    std::size_t const at = (std::size_t(y) * width + x) * 3;
+    return (unsigned(std::uint8_t(rgb[at])) << 16) | (unsigned(std::uint8_t(rgb[at + 1])) << 8) |
+           unsigned(std::uint8_t(rgb[at + 2]));
+}
+
+namespace {
+
+// A binary PPM as ImageMagick writes it.
+bool ReadPpm(std::string const &bytes, Screenshot &shot)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> shot.width >> shot.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255 || shot.width <= 0 || shot.height <= 0)
+        return false;
+    shot.rgb = bytes.substr(static_cast<std::size_t>(in.tellg()));
+    return shot.rgb.size() >= std::size_t(shot.width) * shot.height * 3;
+}
+
+} // namespace
+
+XvfbSession::~XvfbSession()
+{
+    // SIGTERM lets Xvfb remove its lock file and socket; SIGKILL would leave them.
+    if (m_server && m_server->Signal(SIGTERM)) {
+        ProcessResult ignored;
+        m_server->Wait(ignored, 5.0);
+    }
+}
+
+bool XvfbSession::Prepare(std::string &reason)
+{
+    std::string const xvfb = FindProgram("Xvfb");
+    m_xdotool = FindProgram("xdotool");
+    m_import = FindProgram("import");
+    if (xvfb.empty() || m_xdotool.empty() || m_import.empty()) {
+        reason = "Xvfb, xdotool or ImageMagick's import is not installed (scripts/install-deps.sh installs them)";
+        return false;
+    }
+    // Xvfb picks a free display itself and prints its number on the descriptor given.
+    m_server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    std::string number;
+    if (!m_server->ReadFirstOutputLine(number, 10.0) || number.empty()) {
+        reason = "Xvfb did not report a display: " + m_server->ErrorsSoFar();
+        return false;
+    }
+    m_displayName = ":" + number;
+
+    std::error_code error;
+    std::filesystem::copy(PLINKET_DATA_DIR, m_data.File("data"), std::filesystem::copy_options::recursive, error);
+    if (error) {
+        reason = "could not copy the data directory: " + error.message();
+        return false;
+    }
+    return true;
+}
+
+ProcessOptions XvfbSession::DisplayOptions() const
+{
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", m_displayName}};
+    options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+    options.timeoutSeconds = 20;
+    return options;
+}
+
+std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> const &arguments,
+                                                       std::vector<std::pair<std::string, std::string>> const &environment)
+{
+    ProcessOptions options = DisplayOptions();
+    options.environment["SDL_VIDEODRIVER"] = "x11";
+    options.environment["XDG_CONFIG_HOME"] = m_config.Path();
+    options.environment["XDG_RUNTIME_DIR"] = m_runtime.Path();
+    options.environment["CODEPLINKET_DATA"] = DataDirectory();
+    for (auto const &[name, value] : environment)
+        options.environment[name] = value;
+    options.workingDirectory = m_work.Path();
+    std::vector<std::string> argv = {PLINKET_EXECUTABLE, "--new-instance"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, options);
+}
+
+std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
+{
+    std::vector<std::string> argv = {m_xdotool};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ProcessResult const result = RunProcess(argv, DisplayOptions());
+    return result.exitStatus == 0 ? result.output : std::string();
+}
+
+bool XvfbSession::WaitFor(std::function<bool()> const &condition, double timeoutSeconds)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+unsigned long XvfbSession::WaitForWindow(double timeoutSeconds)
+{
+    // The same window in two searches a moment apart: SDL may replace the first window it
+    // maps while it sets up drawing.
+    unsigned long window = 0;
+    unsigned long previous = 0;
+    WaitFor(
+        [&] {
+            std::string const found = Xdotool({"search", "--onlyvisible", "--name", "^Code Plinket$"});
+            unsigned long const now = found.empty() ? 0 : std::stoul(found);
+            if (now != 0 && now == previous)
+                window = now;
+            previous = now;
+            if (!window)
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return window != 0;
+        },
+        timeoutSeconds);
+    return window;
+}
+
+WindowGeometry XvfbSession::Geometry(unsigned long window)
+{
+    // Asked again while a just-mapped window cannot answer yet.
+    WindowGeometry geometry;
+    WaitFor(
+        [&] {
+            std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", std::to_string(window)}));
+            for (std::string line; std::getline(lines, line);) {
+                std::sscanf(line.c_str(), "X=%d", &geometry.left);
+                std::sscanf(line.c_str(), "Y=%d", &geometry.top);
+                std::sscanf(line.c_str(), "WIDTH=%d", &geometry.width);
+                std::sscanf(line.c_str(), "HEIGHT=%d", &geometry.height);
+            }
+            return geometry.width > 0;
+        },
+        5.0);
+    return geometry;
+}
+
+bool XvfbSession::TakeScreenshot(std::string const &name, Screenshot &shot)
+{
+    m_lastScreenshot = m_work.File(name + ".ppm");
+    ProcessResult const result =
+        RunProcess({m_import, "-window", "root", "-depth", "8", m_lastScreenshot}, DisplayOptions());
+    return result.exitStatus == 0 && ReadPpm(ReadFileBytes(m_lastScreenshot), shot);
+}
+
+// Xlib is loaded at run time so that the tests need no X11 link.
+bool XvfbSession::SendCloseRequest(unsigned long window)
+{
+    void *library = dlopen("libX11.so.6", RTLD_NOW);
+    if (!library)
+        return false;
+    auto openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(library, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(library, "XInternAtom"));
+    auto sendEvent = reinterpret_cast<decltype(&XSendEvent)>(dlsym(library, "XSendEvent"));
+    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(library, "XFlush"));
+    auto closeDisplay = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(library, "XCloseDisplay"));
+    if (!openDisplay || !internAtom || !sendEvent || !flush || !closeDisplay)
+        return false;
+    Display *connection = openDisplay(m_displayName.c_str());
+    if (!connection)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    bool const sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
+    flush(connection);
+    closeDisplay(connection);
+    return sent;
+}

@@ -1,0 +1,86 @@
+// The shared harness of the windowed end-to-end tests: the real executable on its own Xvfb
+// display, in a private world (configuration, runtime and working folders, a copy of the
+// data directory), driven with xdotool and read back through screenshots.
+//
+//     XvfbSession session;
+//     if (!session.Prepare(reason)) GTEST_SKIP() << reason;
+//     auto editor = session.StartEditor();
+//     unsigned long window = session.WaitForWindow(*editor);
+//     session.Xdotool({"mousemove", "100", "200"});
+#pragma once
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The full path of a program on PATH (or in /usr/bin, /usr/local/bin); empty if none.
+std::string FindProgram(std::string const &name);
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::string rgb; // 3 bytes per pixel, rows top to bottom
+
+    // 0xRRGGBB; 0 outside the picture.
+    unsigned PixelAt(int x, int y) const;
+};
+
+struct WindowGeometry {
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+};
+
+class XvfbSession {
+public:
+    XvfbSession() = default;
+    ~XvfbSession();
+    XvfbSession(XvfbSession const &) = delete;
+    XvfbSession &operator=(XvfbSession const &) = delete;
+
+    // Finds Xvfb, xdotool and ImageMagick's import, starts a display of its own and copies
+    // the data directory. False, with the reason, when the tools are missing or the display
+    // does not start.
+    bool Prepare(std::string &reason);
+
+    // Starts the editor with "--new-instance" and the arguments, in the private world.
+    std::unique_ptr<ChildProcess> StartEditor(std::vector<std::string> const &arguments = {},
+                                              std::vector<std::pair<std::string, std::string>> const &environment = {});
+    // The editor's mapped top-level window, or 0 after the time-out.
+    unsigned long WaitForWindow(double timeoutSeconds = 15.0);
+    // The window's place and size on the screen (width 0 when it cannot be had).
+    WindowGeometry Geometry(unsigned long window);
+    // A screenshot of the whole screen, kept as "<name>.ppm" in the working folder.
+    bool TakeScreenshot(std::string const &name, Screenshot &shot);
+    // Polls until the condition holds; false after the time-out.
+    static bool WaitFor(std::function<bool()> const &condition, double timeoutSeconds);
+
+    // Runs xdotool on the display; its standard output, or empty on failure.
+    std::string Xdotool(std::vector<std::string> const &arguments);
+    // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+    bool SendCloseRequest(unsigned long window);
+
+    std::string const &DisplayName() const { return m_displayName; }
+    TempDir const &Config() const { return m_config; }
+    TempDir const &Work() const { return m_work; }
+    std::string DataDirectory() const { return m_data.File("data"); }
+    std::string LastScreenshotPath() const { return m_lastScreenshot; }
+
+private:
+    ProcessOptions DisplayOptions() const;
+
+    std::string m_xdotool;
+    std::string m_import;
+    std::unique_ptr<ChildProcess> m_server;
+    std::string m_displayName;
+    std::string m_lastScreenshot;
+    TempDir m_config;
+    TempDir m_runtime;
+    TempDir m_work;
+    TempDir m_data;
+};

@@ -4,6 +4,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 #include "platform/AppWindow.h"
+#include "platform/DisplayLoss.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlInputAltGr.h"
@@ -130,8 +131,10 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string
                                      set.buttons.data(),
                                      nullptr};
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        DebugOut("SDL could not show a message box: %s\n", SDL_GetError());
         return AnswerOnStandardError(title, text, buttons);
+    }
     // Closed without a button: the safest answer.
     if (chosen < 0 || chosen >= static_cast<int>(set.answers.size()))
         return SafestAnswer(buttons);
@@ -291,5 +294,7 @@ std::unique_ptr<SdlPlatform> CreateSdlPlatform()
         DebugOut("SDL could not start: %s\n", SDL_GetError());
         return nullptr;
     }
+    // After SDL's own set-up, so that the program's handler is the one Xlib calls.
+    InstallDisplayLossHandler();
     return std::make_unique<SdlPlatform>();
 }

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpcre2-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick zenity gdb
+  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
 )
 
 missing=()

@@ -121,6 +121,12 @@ std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
     return result.exitStatus == 0 ? result.output : std::string();
 }
 
+bool XvfbSession::HasWindowTitled(std::string const &title)
+{
+    ProcessResult const result = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, DisplayOptions());
+    return result.exitStatus == 0 && result.output.find("\"" + title + "\"") != std::string::npos;
+}
+
 bool XvfbSession::WaitFor(std::function<bool()> const &condition, double timeoutSeconds)
 {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -207,4 +213,14 @@ bool XvfbSession::SendCloseRequest(unsigned long window)
     flush(connection);
     closeDisplay(connection);
     return sent;
+}
+
+bool XvfbSession::StopDisplay()
+{
+    if (!m_server || !m_server->Signal(SIGTERM))
+        return false;
+    ProcessResult ignored;
+    m_server->Wait(ignored, 5.0);
+    m_server.reset();
+    return true;
 }

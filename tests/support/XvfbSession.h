@@ -62,8 +62,14 @@ public:
 
     // Runs xdotool on the display; its standard output, or empty on failure.
     std::string Xdotool(std::vector<std::string> const &arguments);
+    // Whether a window of exactly this title exists on the display, mapped or not and
+    // whoever made it (xdotool does not see every client's windows, e.g. SDL's boxes).
+    bool HasWindowTitled(std::string const &title);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     bool SendCloseRequest(unsigned long window);
+    // Ends the X server under the running editor, as the end of a desktop session does
+    // (SIGTERM, so that Xvfb still removes its lock file and socket).
+    bool StopDisplay();
 
     std::string const &DisplayName() const { return m_displayName; }
     TempDir const &Config() const { return m_config; }

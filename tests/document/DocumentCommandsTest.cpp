@@ -319,6 +319,20 @@ TEST_F(DocumentCommandsTest, UndoGroupsNest)
     }
 }
 
+TEST_F(DocumentCommandsTest, ABracketedLineEndingChangeUndoesWithTheRest)
+{
+    Document doc;
+    for (char const *command : {"StartUndoGroup", "ConvertToDos", "Insert", "EndUndoGroup"})
+        RunCommand(doc, command, std::string(command) == "Insert" ? "ab" : "");
+    RunCommand(doc, "Undo", "");
+    EXPECT_EQ(MarkedText(doc), "|");
+    EXPECT_EQ(doc.GetLineEnding(), Document::kLineEndingUnix);
+    EXPECT_FALSE(doc.IsModified());
+    RunCommand(doc, "Redo", "");
+    EXPECT_EQ(MarkedText(doc), "ab|");
+    EXPECT_EQ(doc.GetLineEnding(), Document::kLineEndingDos);
+}
+
 // Stand-in `lpstat` and `lp` on PATH.
 class PrinterStandIn {
 public:

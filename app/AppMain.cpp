@@ -180,6 +180,7 @@ void AdvanceFrame()
 {
     AdvanceWindow();
     DispatchPostedCommands();
+    CloseCommandUndoGroupsLeftOpen();
     MeasureFrameDuration();
     // Without a GUI to ask about unsaved work, an exit request ends the loop at once.
     if (TakeAppExitRequest())

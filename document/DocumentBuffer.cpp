@@ -3,15 +3,18 @@
 
 #include "foundation/Diagnostics.h"
 #include "document/DocumentLoader.h"
+#include "document/LiveDocuments.h"
 #include "document/LineNumberListener.h"
 
 Document::Document(DocView *view) : m_view(view)
 {
     m_lines.InsertLine(0, std::string_view());
+    AddLiveDocument(this);
 }
 
 Document::~Document()
 {
+    RemoveLiveDocument(this);
     StopWatching();
 }
 
@@ -201,6 +204,23 @@ void Document::CloseUndoGroup()
     }
     m_undoGroupDepth = 0; // the outermost close, or a stray one: never below zero
     m_forceNewUndoRecord = true;
+}
+
+void Document::StartCommandUndoGroup()
+{
+    ++m_commandUndoGroups;
+    OpenUndoGroup();
+}
+
+void Document::EndCommandUndoGroups()
+{
+    if (m_commandUndoGroups == 0) {
+        if (!InUndoGroup())
+            m_forceNewUndoRecord = true;
+        return;
+    }
+    for (; m_commandUndoGroups > 0; --m_commandUndoGroups)
+        CloseUndoGroup();
 }
 
 void Document::SetLineEnding(int mode)

@@ -137,8 +137,8 @@ constexpr Command kCommands[] = {
     {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, true},
     {"Print", [](Document &d, char const *) { PrintDocument(d); }},
     {"MakeWritable", [](Document &d, char const *) { d.MakeWritable(); }},
-    {"StartUndoGroup", [](Document &d, char const *) { d.OpenUndoGroup(); }},
-    {"EndUndoGroup", [](Document &d, char const *) { d.CloseUndoGroup(); }},
+    {"StartUndoGroup", [](Document &d, char const *) { d.StartCommandUndoGroup(); }},
+    {"EndUndoGroup", [](Document &d, char const *) { d.EndCommandUndoGroups(); }},
     {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},
 };
 

@@ -1,5 +1,5 @@
-// The document's seams to other subsystems: per-language settings and the choice of a
-// language for a file name.
+// The document's seams to other subsystems: per-language settings, the choice of a
+// language for a file name, and the frame loop's clean-up of undo groups left open.
 //
 // The document only needs a few integer settings ("TabSize", "TabsAsSpaces",
 // "TrimTrailingSpace", "ConvertTabsToSpacesOnSave", "RemoveTrailingSpaceOnSave") looked up
@@ -23,6 +23,12 @@ void SetLanguageChooser(LanguageChooser chooser);
 
 int GetDocumentSetting(char const *name, HighlighterLanguage const *language);
 HighlighterLanguage *ChooseLanguageForPath(std::string const &path);
+
+// Closes the undo groups that "StartUndoGroup" commands left open in every live document
+// (a script that raised between its start and its end, a key bound to the start). The
+// frame loop calls it once the posted commands have run; groups the program opened for
+// its own edits are left alone (document/LiveDocuments.cpp).
+void CloseCommandUndoGroupsLeftOpen();
 
 // The built-in default of a document setting (0 for names it does not know).
 int DefaultDocumentSetting(char const *name);

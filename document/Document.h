@@ -127,6 +127,8 @@ public:
     static constexpr int kLineEndingUnix = 0;
     static constexpr int kLineEndingDos = 1;
     int GetLineEnding() const { return m_lineEnding; }
+    // The characters that separate rows in text taken out of the document.
+    std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
     void SetLineEnding(int mode);
 
     // ---- Cursor, selection and columns

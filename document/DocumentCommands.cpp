@@ -101,6 +101,9 @@ constexpr QueryCommand kGetCommands[] = {
     {"CursorY", [](Document &d) { return IntToString(d.m_cursorY); }},
     {"TabsAsSpaces", [](Document &d) { return CommandResultText(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }},
     {"TabSize", [](Document &d) { return IntToString(d.GetTabSize()); }},
+    // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
+    // split it into lines.
+    {"LineBreak", [](Document &d) { return CommandResultText(std::string(d.GetLineBreak())); }},
 };
 
 // Settings after the "Set" prefix.

@@ -105,6 +105,9 @@ TEST_F(DocumentCommandsTest, Queries)
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "");
     RunCommand(doc, "SetCursorPos", "x=1 y=0 select=true");
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "\r\n\tfoo_b");
+    EXPECT_EQ(Query(doc, "GetLineBreak"), "\r\n");
+    RunCommand(doc, "ConvertToUnix", "");
+    EXPECT_EQ(Query(doc, "GetLineBreak"), "\n");
 
     m_settings.Set("TabsAsSpaces", 0);
     m_settings.Set("TabSize", 0);

@@ -1,4 +1,5 @@
-// Scripts editing a real document through the command table.
+// Scripts editing a real document through the command table: undo groups a script leaves
+// open, and the start-up script's own editing functions.
 #include "tests/scripting/ScriptingTestSupport.h"
 
 #include "app/AppMain.h"
@@ -40,7 +41,7 @@ protected:
         Document const &doc = m_current.m_document;
         std::string text;
         for (int y = 0; y < doc.LineCount(); ++y)
-            text += std::string(y ? "\n" : "") + std::string(doc.GetLine(y));
+            text += std::string(y ? doc.GetLineBreak() : "") + std::string(doc.GetLine(y));
         return text;
     }
 
@@ -67,6 +68,39 @@ TEST_F(ScriptedEditingTest, AGroupLeftOpenByAFailedScriptEndsWhenTheFrameLoopTak
     EXPECT_EQ(Text(), "one");
     Send("Undo");
     EXPECT_EQ(Text(), "");
+}
+
+// The start-up script shipped in data/, run as the program runs it.
+TEST_F(ScriptedEditingTest, SortSelectedLinesKeepsTheDocumentsLineBreaks)
+{
+    RunPython(ReadFileBytes(PLINKET_DATA_DIR "/startup.py"));
+    struct Case {
+        char const *file;
+        char const *selectFrom; // "SetCursorPos" arguments; empty: select everything
+        char const *selectTo;
+        char const *sorted;
+    } const cases[] = {
+        {"c\r\nb\r\na", "", "", "a\r\nb\r\nc"},
+        {"c\r\nb\r\na\r\n", "", "", "a\r\nb\r\nc\r\n"},
+        {"x\r\nc\r\nb\r\na\r\ny", "x=0 y=1", "x=1 y=3", "x\r\na\r\nb\r\nc\r\ny"},
+        {"x\r\nc\r\nb\r\na\r\ny", "x=0 y=1", "x=0 y=4", "x\r\na\r\nb\r\nc\r\ny"},
+        {"c\nb\na", "", "", "a\nb\nc"},
+        {"c\nb\na\n", "", "", "a\nb\nc\n"},
+    };
+    TempDir dir;
+    for (Case const &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+        ASSERT_TRUE(m_current.m_document.Load(dir.Write("rows.txt", c.file)));
+        if (*c.selectFrom) {
+            Send("SetCursorPos", c.selectFrom);
+            Send("SetCursorPos", (std::string(c.selectTo) + " select=true").c_str());
+        } else {
+            Send("SelectAll");
+        }
+        EXPECT_TRUE(SendScriptCommand("SortSelectedLines").IsNothing());
+        EXPECT_EQ(Text(), c.sorted);
+        EXPECT_TRUE(m_console.ReceivedCommands().empty()) << m_console.JoinedArguments();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
+#include "document/DocumentServices.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -168,6 +169,7 @@ void AdvanceFrame()
 {
     AdvanceWindow();
     DispatchPostedCommands();
+    CloseCommandUndoGroupsLeftOpen();
     MeasureFrameDuration();
     // The GUI manager latches an exit request once nothing holds it back; without one the
     // request ends the loop at once.

@@ -5,6 +5,7 @@
 //
 // The files are generated in a temporary directory under /tmp and deleted at exit.
 #include "document/Document.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,22 +50,10 @@ std::string GenerateLines(int64_t targetBytes, bool crlf, int64_t *lineCount)
 
 class BenchFiles {
 public:
-    ~BenchFiles()
-    {
-        for (std::string const &path : {m_lf, m_crlf, m_lf + ".out", m_crlf + ".out"})
-            unlink(path.c_str());
-        if (!m_dir.empty())
-            rmdir(m_dir.c_str());
-    }
-
     std::string const &Path(bool crlf)
     {
-        if (m_dir.empty()) {
-            char pattern[] = "/tmp/plinket-bench-XXXXXX";
-            char *made = mkdtemp(pattern);
-            if (!made)
-                std::abort();
-            m_dir = made;
+        if (!m_dir) {
+            m_dir = std::make_unique<TempDir>("plinket-bench");
             m_lf = Write("lf.txt", false, &m_lfLines);
             m_crlf = Write("crlf.txt", true, &m_crlfLines);
         }
@@ -76,7 +65,7 @@ public:
 private:
     std::string Write(char const *name, bool crlf, int64_t *lines)
     {
-        std::string const path = m_dir + "/" + name;
+        std::string const path = m_dir->File(name);
         std::string const text = GenerateLines(kTargetBytes, crlf, lines);
         FILE *file = std::fopen(path.c_str(), "wb");
         // Flushed to disk, so that write-back of the new file does not run during the timings.
@@ -86,7 +75,7 @@ private:
         return path;
     }
 
-    std::string m_dir;
+    std::unique_ptr<TempDir> m_dir;
     std::string m_lf;
     std::string m_crlf;
     int64_t m_lfLines = 0;

@@ -1,7 +1,7 @@
 // Find in files against grep, on the same generated data in the same run, single-threaded
 // and with a warm cache.
 //
-// Data (under a private folder in /tmp, removed at the end):
+// Data (in a temporary directory of its own, removed at the end):
 // - a tree of 20,000 files of 1-200 KB (sizes spread evenly on a log scale, so most are
 //   small as in a source tree), 1 % of them with hits;
 // - one 500 MB file with hits every few hundred lines (run once, last).
@@ -13,6 +13,7 @@
 // and both counts of matching lines, which must agree.
 #include "document/TextSearchFileSearcher.h"
 #include "document/TextSearchRegex.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -127,15 +129,13 @@ bool WriteFile(std::string const &path, std::string const &bytes)
 // The data folder, made on first use and removed at exit.
 class Data {
 public:
-    ~Data() { RemoveAll(); }
-
     std::string const &Tree()
     {
         if (!m_tree.empty())
             return m_tree;
         RemoveAll();
-        m_root = MakeRoot();
-        m_tree = m_root + "/tree";
+        m_root.emplace("plinket-filesearch");
+        m_tree = m_root->File("tree");
         std::mt19937 random(777);
         std::uniform_real_distribution<double> logSize(std::log(1024.0), std::log(200.0 * 1024));
         std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -156,8 +156,8 @@ public:
         if (!m_bigFile.empty())
             return m_bigFile;
         RemoveAll();
-        m_root = MakeRoot();
-        m_bigFile = m_root + "/big.log";
+        m_root.emplace("plinket-filesearch");
+        m_bigFile = m_root->File("big.log");
         std::mt19937 random(4242);
         int const fd = open(m_bigFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         size_t written = 0;
@@ -174,23 +174,13 @@ public:
 
     void RemoveAll()
     {
-        if (!m_root.empty()) {
-            std::error_code ignored;
-            fs::remove_all(m_root, ignored);
-        }
-        m_root.clear();
+        m_root.reset();
         m_tree.clear();
         m_bigFile.clear();
     }
 
 private:
-    static std::string MakeRoot()
-    {
-        char name[] = "/tmp/plinket-filesearch-XXXXXX";
-        return mkdtemp(name) ? std::string(name) : std::string("/tmp");
-    }
-
-    std::string m_root;
+    std::optional<TempDir> m_root;
     std::string m_tree;
     std::string m_bigFile;
 };

@@ -9,6 +9,7 @@
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LineHighlighter.h"
 #include "syntax/SyntaxFileReader.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,10 +78,8 @@ Corpus const &GetCorpus()
         RegisterDefaultSettings(*made.prefs);
         made.language = ReadSyntaxFile(SourceDirectory() + "/../data/syntax/cpp.syntax", made.prefs.get());
 
-        char directory[] = "/tmp/plinket-bench-XXXXXX";
-        if (!mkdtemp(directory))
-            std::abort();
-        std::string const path = std::string(directory) + "/headers.h";
+        TempDir directory("plinket-bench");
+        std::string const path = directory.File("headers.h");
         {
             std::ofstream out(path, std::ios::binary);
             for (char const *root : {"/usr/include", "/usr/include/linux"}) {
@@ -99,8 +98,6 @@ Corpus const &GetCorpus()
             }
         }
         std::string const text = ReadWholeFile(path);
-        std::remove(path.c_str());
-        rmdir(directory);
 
         made.bytes = text.size();
         size_t start = 0;

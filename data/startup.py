@@ -29,6 +29,11 @@ def _replace_selection(text):
     editor.send_command("CurrentDoc", "Replace", text)
 
 
+def _line_break():
+    """What separates the rows of the current document's selected text: CR LF or LF."""
+    return editor.send_command("CurrentDoc", "GetLineBreak") or "\n"
+
+
 def InsertDate(date_format=None):
     """Insert today's date at the cursor (argument: a time.strftime format)."""
     editor.send_command("CurrentDoc", "Insert", time.strftime(date_format or "%Y-%m-%d"))
@@ -53,9 +58,12 @@ def SortSelectedLines(argument=None):
     text = _selection()
     if not text:
         return
-    ends_with_break = text.endswith("\n")
-    lines = text.split("\n")
+    # Split on the document's own line break: in a CR LF document splitting on "\n"
+    # would leave each row its "\r", and a row moved last would bring a line of its own.
+    line_break = _line_break()
+    ends_with_break = text.endswith(line_break)
+    lines = text.split(line_break)
     if ends_with_break:
         lines.pop()
     lines.sort()
-    _replace_selection("\n".join(lines) + ("\n" if ends_with_break else ""))
+    _replace_selection(line_break.join(lines) + (line_break if ends_with_break else ""))

@@ -108,6 +108,15 @@ public:
     void OpenUndoGroup();
     void CloseUndoGroup();
     bool InUndoGroup() const { return m_undoGroupDepth > 0; }
+    // The "StartUndoGroup" and "EndUndoGroup" commands. Their groups are counted apart from
+    // the program's own, so that one end closes every group the commands opened: a start
+    // left without its end (a script that raised, a macro whose end went to another
+    // document, a key bound to the start) cannot hold the rest of the session in one step.
+    // An end with none open only makes the next edit start a new record, and never closes
+    // a group the program opened.
+    void StartCommandUndoGroup();
+    void EndCommandUndoGroups();
+    int CommandUndoGroupCount() const { return m_commandUndoGroups; }
     // The next edit starts a new record, which inside an open group also starts a new
     // undo step (as a save does).
     void ForceNewUndoRecord() { m_forceNewUndoRecord = true; }
@@ -120,6 +129,8 @@ public:
     static constexpr int kLineEndingUnix = 0;
     static constexpr int kLineEndingDos = 1;
     int GetLineEnding() const { return m_lineEnding; }
+    // The characters that separate rows in text taken out of the document.
+    std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
     void SetLineEnding(int mode);
 
     // ---- Cursor, selection and columns
@@ -248,6 +259,7 @@ private:
     bool m_watching = false; // this document holds a watch on m_path
     bool m_forceNewUndoRecord = true;
     int m_undoGroupDepth = 0; // open groups, nested ones counted
+    int m_commandUndoGroups = 0; // of those, the ones "StartUndoGroup" opened
     std::vector<UndoRecord> m_undoRecords;
     int m_undoIndex = -1;
     int m_savedUndoIndex = -1;

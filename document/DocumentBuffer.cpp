@@ -3,16 +3,19 @@
 
 #include "document/DocumentLoader.h"
 #include "document/LineNumberListener.h"
+#include "document/LiveDocuments.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 
 Document::Document(DocView *view) : m_view(view)
 {
     m_lines.InsertLine(0, std::string_view());
+    AddLiveDocument(this);
 }
 
 Document::~Document()
 {
+    RemoveLiveDocument(this);
     StopWatching();
 }
 
@@ -85,6 +88,9 @@ UndoRecord &Document::NewUndoRecord(UndoType type)
     UndoRecord &record = m_undoRecords.emplace_back();
     record.m_type = type;
     record.m_groupStart = m_forceNewUndoRecord || !InUndoGroup();
+    // Whatever the record holds, a change of text or of line ending, the request for a new
+    // record is met: inside a group the next record joins this one's step.
+    m_forceNewUndoRecord = false;
     m_undoIndex = static_cast<int>(m_undoRecords.size()) - 1;
     return record;
 }
@@ -105,10 +111,8 @@ void Document::Insert(int x, int y, char c)
         if (current.m_type == UndoInsert && current.m_x == x - 1 && current.m_y == y && !endsWithBreak)
             record = &current;
     }
-    if (!record) {
+    if (!record)
         record = &NewUndoRecord(UndoInsert);
-        m_forceNewUndoRecord = false;
-    }
 
     // Virtual space: fill the line with spaces up to x, in the same record.
     while (x > LineLength(y)) {
@@ -140,7 +144,6 @@ int Document::Delete(int x, int y)
     }
     if (!record) {
         record = &NewUndoRecord(UndoDelete);
-        m_forceNewUndoRecord = false;
         record->m_x = x; // so that the character goes to the front, like a forward deletion
     }
     char const stored = static_cast<char>(c); // a joined line break is '\n'
@@ -204,6 +207,23 @@ void Document::CloseUndoGroup()
     }
     m_undoGroupDepth = 0; // the outermost close, or a stray one: never below zero
     m_forceNewUndoRecord = true;
+}
+
+void Document::StartCommandUndoGroup()
+{
+    ++m_commandUndoGroups;
+    OpenUndoGroup();
+}
+
+void Document::EndCommandUndoGroups()
+{
+    if (m_commandUndoGroups == 0) {
+        if (!InUndoGroup())
+            m_forceNewUndoRecord = true;
+        return;
+    }
+    for (; m_commandUndoGroups > 0; --m_commandUndoGroups)
+        CloseUndoGroup();
 }
 
 void Document::SetLineEnding(int mode)

@@ -60,7 +60,6 @@ long long Document::DeleteChars(int x, int y, long long count)
     // One record, laid out as forward deletions at one place leave it: the characters in
     // reverse text order, a joined line break stored as a line feed.
     UndoRecord &record = NewUndoRecord(UndoDelete);
-    m_forceNewUndoRecord = false;
     record.m_x = x;
     record.m_y = y;
     record.m_chars.Reserve(static_cast<size_t>(deleted));

@@ -103,6 +103,9 @@ constexpr QueryCommand kGetCommands[] = {
     {"CursorY", [](Document &d) { return IntToString(d.m_cursorY); }},
     {"TabsAsSpaces", [](Document &d) { return CommandResultText(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }},
     {"TabSize", [](Document &d) { return IntToString(d.GetTabSize()); }},
+    // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
+    // split it into lines.
+    {"LineBreak", [](Document &d) { return CommandResultText(std::string(d.GetLineBreak())); }},
 };
 
 // Settings after the "Set" prefix.
@@ -139,8 +142,8 @@ constexpr Command kCommands[] = {
     {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, true},
     {"Print", [](Document &d, char const *) { PrintDocument(d); }},
     {"MakeWritable", [](Document &d, char const *) { MakeWritableAndReport(d); }},
-    {"StartUndoGroup", [](Document &d, char const *) { d.OpenUndoGroup(); }},
-    {"EndUndoGroup", [](Document &d, char const *) { d.CloseUndoGroup(); }},
+    {"StartUndoGroup", [](Document &d, char const *) { d.StartCommandUndoGroup(); }},
+    {"EndUndoGroup", [](Document &d, char const *) { d.EndCommandUndoGroups(); }},
     {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},
 };
 

@@ -31,6 +31,7 @@ bool Document::BeginLoad(std::string const &path)
     m_savedUndoIndex = -1;
     m_forceNewUndoRecord = true;
     m_undoGroupDepth = 0;
+    m_commandUndoGroups = 0;
     m_saveDeclined = false;
     m_loadError.clear();
     m_modTime = FileStamp();

@@ -1,4 +1,5 @@
-// What the document needs from the settings and the languages: a few integer settings
+// What the document needs from the settings and the languages, and the frame loop's
+// clean-up of undo groups left open. The settings: a few integer settings
 // ("TabSize", "TabsAsSpaces", "TrimTrailingSpace", "ConvertTabsToSpacesOnSave",
 // "RemoveTrailingSpaceOnSave") looked up for its language at the moment of use, and the
 // choice of a language for a file name. Without the settings or language services (tests)
@@ -13,6 +14,12 @@ class HighlighterLanguage;
 int GetDocumentSetting(char const *name, HighlighterLanguage const *language);
 // The language for a full path by its file name; nullptr for none.
 HighlighterLanguage *ChooseLanguageForPath(std::string const &path);
+
+// Closes the undo groups that "StartUndoGroup" commands left open in every live document
+// (a script that raised between its start and its end, a key bound to the start). The
+// frame loop calls it once the posted commands have run; groups the program opened for
+// its own edits are left alone (document/LiveDocuments.cpp).
+void CloseCommandUndoGroupsLeftOpen();
 
 // The built-in default of a document setting (0 for names it does not know).
 int DefaultDocumentSetting(char const *name);

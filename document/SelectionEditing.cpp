@@ -69,7 +69,7 @@ std::string ColumnText(Document const &doc, Bounds const &b)
     int c0 = 0, c1 = 0;
     ColumnEdges(doc, b, c0, c1);
     int const tabSize = doc.GetTabSize();
-    char const *separator = doc.GetLineEnding() == Document::kLineEndingDos ? "\r\n" : "\n";
+    std::string_view const separator = doc.GetLineBreak();
     std::string text;
     for (int y = b.y0; y <= b.y1; ++y) {
         std::string row(static_cast<size_t>(c1 - c0), ' ');
@@ -93,7 +93,7 @@ std::string ColumnText(Document const &doc, Bounds const &b)
 
 std::string StreamText(Document const &doc, Bounds const &b)
 {
-    char const *separator = doc.GetLineEnding() == Document::kLineEndingDos ? "\r\n" : "\n";
+    std::string_view const separator = doc.GetLineBreak();
     std::string text;
     text.reserve(static_cast<size_t>(std::min<long long>(SelectionLength(doc, false), INT_MAX)));
     for (int y = b.y0; y <= b.y1; ++y) {

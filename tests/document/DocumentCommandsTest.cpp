@@ -103,6 +103,9 @@ TEST_F(DocumentCommandsTest, Queries)
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "");
     RunCommand(doc, "SetCursorPos", "x=1 y=0 select=true");
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "\r\n\tfoo_b");
+    EXPECT_EQ(Query(doc, "GetLineBreak"), "\r\n");
+    RunCommand(doc, "ConvertToUnix", "");
+    EXPECT_EQ(Query(doc, "GetLineBreak"), "\n");
 
     m_settings.Set("TabsAsSpaces", 0);
     m_settings.Set("TabSize", 0);
@@ -270,20 +273,39 @@ TEST_F(DocumentCommandsTest, UndoGroupsNest)
     std::string const start = "  x|";
 
     {
-        // Brackets from a script: one step however many groups ran inside.
+        // Brackets from a script: one step however many groups ran inside, and one end
+        // closes every group the commands opened.
         Document doc;
         SetMarkedText(doc, start);
         RunCommand(doc, "StartUndoGroup", "");
         RunCommand(doc, "StartUndoGroup", "");
         compoundEdits(doc);
-        RunCommand(doc, "EndUndoGroup", "");
-        EXPECT_TRUE(doc.InUndoGroup()); // only the outermost end closes
         RunCommand(doc, "Type", "z");
         RunCommand(doc, "EndUndoGroup", "");
         EXPECT_FALSE(doc.InUndoGroup());
+        std::string const grouped = TextOf(doc);
+        RunCommand(doc, "Type", "w"); // a step of its own
+        RunCommand(doc, "Undo", "");
+        EXPECT_EQ(TextOf(doc), grouped);
         RunCommand(doc, "Undo", "");
         EXPECT_EQ(TextOf(doc), "  x");
         RunCommand(doc, "Redo", "");
+        RunCommand(doc, "Undo", "");
+        EXPECT_EQ(TextOf(doc), "  x");
+    }
+    {
+        // A group opened in code outlives the commands' brackets inside it, even an end
+        // too many.
+        Document doc;
+        SetMarkedText(doc, start);
+        doc.OpenUndoGroup();
+        RunCommand(doc, "StartUndoGroup", "");
+        compoundEdits(doc);
+        RunCommand(doc, "EndUndoGroup", "");
+        RunCommand(doc, "EndUndoGroup", "");
+        EXPECT_TRUE(doc.InUndoGroup());
+        RunCommand(doc, "Type", "z");
+        doc.CloseUndoGroup();
         RunCommand(doc, "Undo", "");
         EXPECT_EQ(TextOf(doc), "  x");
     }
@@ -318,6 +340,50 @@ TEST_F(DocumentCommandsTest, UndoGroupsNest)
         RunCommand(doc, "Undo", "");
         EXPECT_EQ(TextOf(doc), "");
     }
+}
+
+// The frame loop closes what "StartUndoGroup" left open in every document, and only that.
+TEST_F(DocumentCommandsTest, CommandGroupsLeftOpenEndAtTheFrame)
+{
+    Document bracketed, twice, own, typing;
+    for (Document *doc : {&bracketed, &twice})
+        RunCommand(*doc, "StartUndoGroup", "");
+    RunCommand(twice, "StartUndoGroup", "");
+    own.OpenUndoGroup(); // the program's own, as a compound edit in progress
+    for (Document *doc : {&bracketed, &twice, &own, &typing})
+        RunCommand(*doc, "Type", "ab");
+
+    CloseCommandUndoGroupsLeftOpen();
+    EXPECT_FALSE(bracketed.InUndoGroup());
+    EXPECT_FALSE(twice.InUndoGroup());
+    EXPECT_TRUE(own.InUndoGroup());
+    own.CloseUndoGroup();
+
+    // After the frame: a new step where a group was left open, the run of typing goes on
+    // where none was.
+    for (Document *doc : {&bracketed, &twice, &own, &typing})
+        RunCommand(*doc, "Type", "cd");
+    for (Document *doc : {&bracketed, &twice, &own})
+        RunCommand(*doc, "Undo", "");
+    RunCommand(typing, "Undo", "");
+    EXPECT_EQ(TextOf(bracketed), "ab");
+    EXPECT_EQ(TextOf(twice), "ab");
+    EXPECT_EQ(TextOf(own), "ab");
+    EXPECT_EQ(TextOf(typing), "");
+}
+
+TEST_F(DocumentCommandsTest, ABracketedLineEndingChangeUndoesWithTheRest)
+{
+    Document doc;
+    for (char const *command : {"StartUndoGroup", "ConvertToDos", "Insert", "EndUndoGroup"})
+        RunCommand(doc, command, std::string(command) == "Insert" ? "ab" : "");
+    RunCommand(doc, "Undo", "");
+    EXPECT_EQ(MarkedText(doc), "|");
+    EXPECT_EQ(doc.GetLineEnding(), Document::kLineEndingUnix);
+    EXPECT_FALSE(doc.IsModified());
+    RunCommand(doc, "Redo", "");
+    EXPECT_EQ(MarkedText(doc), "ab|");
+    EXPECT_EQ(doc.GetLineEnding(), Document::kLineEndingDos);
 }
 
 // Stand-in `lpstat` and `lp` on PATH.

@@ -210,6 +210,58 @@ TEST(DocumentUndoGroups, NestedGroupsAreOneStepUntilTheOutermostClose)
     EXPECT_FALSE(document.Redo(x, y));
 }
 
+// A line-ending change is part of the group it was made in, wherever it falls: one undo
+// and one redo take the text, the line ending and the modified state together.
+TEST(DocumentUndoGroups, LineEndingChangesAreOneStepWithTheGroup)
+{
+    // 'D' converts to CR LF, 'U' to LF, any other character is typed at the end of line 0.
+    char const *const cases[] = {"Da", "DaU", "aD", "aDb", "D", "DU", "aUD"};
+    for (std::string const steps : cases) {
+        SCOPED_TRACE(steps);
+        Document document;
+        document.OpenUndoGroup();
+        for (char step : steps) {
+            if (step == 'D' || step == 'U')
+                document.SetLineEnding(step == 'D' ? Document::kLineEndingDos : Document::kLineEndingUnix);
+            else
+                document.Insert(document.LineLength(0), 0, step);
+        }
+        document.CloseUndoGroup();
+        std::vector<std::string> const after = LinesOf(document);
+        int const endingAfter = document.GetLineEnding();
+
+        int x = 0, y = 0;
+        ASSERT_TRUE(document.Undo(x, y));
+        EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
+        EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingUnix);
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_FALSE(document.Undo(x, y));
+
+        ASSERT_TRUE(document.Redo(x, y));
+        EXPECT_EQ(LinesOf(document), after);
+        EXPECT_EQ(document.GetLineEnding(), endingAfter);
+        EXPECT_FALSE(document.Redo(x, y));
+    }
+}
+
+// Outside a group a line-ending change stays a step of its own, between the typing around it.
+TEST(DocumentLineEnding, ChangeBetweenTypingIsItsOwnStep)
+{
+    Document document;
+    TypeText(document, 0, 0, "ab");
+    document.SetLineEnding(Document::kLineEndingDos);
+    TypeText(document, 2, 0, "cd");
+    int x, y;
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"ab"});
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingDos);
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(document.GetLineEnding(), Document::kLineEndingUnix);
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{"ab"});
+    ASSERT_TRUE(document.Undo(x, y));
+    EXPECT_EQ(LinesOf(document), std::vector<std::string>{""});
+}
+
 TEST(DocumentUndoGroups, UnbalancedClosesAreHarmless)
 {
     TempDir dir;

@@ -158,23 +158,27 @@ TEST_F(StartupScriptTest, TheDefaultScriptWorks)
         char const *function;
         std::string selection;
         std::string replacement;
+        std::string lineBreak = "\n";
     } const cases[] = {
         {"UpperCaseSelection", "Mixed Case \xe9", "MIXED CASE \xe9"},
         {"LowerCaseSelection", "Mixed Case", "mixed case"},
         {"SortSelectedLines", "pear\napple\nfig\n", "apple\nfig\npear\n"},
         {"SortSelectedLines", "b\na", "a\nb"},
+        {"SortSelectedLines", "c\r\nb\r\na", "a\r\nb\r\nc", "\r\n"},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.function);
         RecordingReceiver document("CurrentDoc");
         document.Answer("GetSelectionBlock", c.selection);
+        document.Answer("GetLineBreak", c.lineBreak);
         document.Answer("Replace", std::nullopt);
 
         EXPECT_TRUE(SendScriptCommand(c.function).IsNothing());
 
-        ASSERT_EQ(document.ReceivedCommands().size(), 2u);
-        EXPECT_EQ(document.ReceivedCommands()[1].command, "Replace");
-        EXPECT_EQ(document.ReceivedCommands()[1].argument, c.replacement);
+        ASSERT_GE(document.ReceivedCommands().size(), 2u);
+        EXPECT_EQ(document.ReceivedCommands().front().command, "GetSelectionBlock");
+        EXPECT_EQ(document.ReceivedCommands().back().command, "Replace");
+        EXPECT_EQ(document.ReceivedCommands().back().argument, c.replacement);
     }
 
     RecordingReceiver document("CurrentDoc");

@@ -1,18 +1,27 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-TempDir::TempDir()
+TempDir::TempDir(std::string_view prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plinket-test-XXXXXX").string();
-    char *made = mkdtemp(pattern.data());
-    m_path = made ? made : "";
+    char const *tmpdir = std::getenv("TMPDIR");
+    std::string const parent = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    std::string pattern = parent + "/" + std::string(prefix) + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "Couldn't make a temporary directory in '%s': %s\n", parent.c_str(),
+                     std::strerror(errno));
+        std::exit(EXIT_FAILURE);
+    }
+    m_path = pattern;
 }
 
 TempDir::~TempDir()

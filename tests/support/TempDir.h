@@ -1,12 +1,17 @@
 // A real temporary directory on disk, removed with everything in it at the end of scope.
+// Tests and benchmarks alike make their files in one.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TempDir {
 public:
-    TempDir();
+    // Makes "<prefix>-XXXXXX" in $TMPDIR, else /tmp. When that fails the run stops with a
+    // message (exit status 1): a test or benchmark must never go on to write its files,
+    // or remove them, somewhere it did not make.
+    explicit TempDir(std::string_view prefix = "plinket-test");
     ~TempDir();
     TempDir(TempDir const &) = delete;
     TempDir &operator=(TempDir const &) = delete;

@@ -1,0 +1,13 @@
+// Every document that exists, wherever it lives.
+//
+// Documents belong to views, and there is no manager of open documents below the frame
+// loop yet; the loop still has to reach each one to close the undo groups that commands
+// left open (CloseCommandUndoGroupsLeftOpen, DocumentServices.h). So each document enters
+// this list when it is made and leaves it when it is destroyed. Main thread only, like the
+// documents.
+#pragma once
+
+class Document;
+
+void AddLiveDocument(Document *document);
+void RemoveLiveDocument(Document *document);

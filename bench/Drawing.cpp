@@ -3,6 +3,8 @@
 #include "foundation/Bitmap.h"
 #include "foundation/TextRenderer.h"
 
+#include "bench/ScreenOfText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,25 +20,6 @@ TextRenderer const *MainFont()
 {
     static std::unique_ptr<TextRenderer> const font = CreateTextRenderer("DejaVu Sans Mono", 10);
     return font.get();
-}
-
-// Lines of code-like text long enough to run past the right edge.
-std::vector<std::string> ScreenOfText(int lineCount)
-{
-    static char const *const samples[] = {
-        "    for (int index = 0; index < count; ++index) { total += values[index] * 3; }",
-        "// Draws every visible line of the document, then the cursor and the selection.",
-        "static std::string FormatFileDate(time_t modified, bool withSeconds) const",
-        "        if (m_scrollY > maxScroll) m_scrollY = maxScroll; /* clamp */ return 0;",
-    };
-    std::vector<std::string> lines;
-    for (int i = 0; i < lineCount; ++i) {
-        std::string line;
-        while (line.size() < 300)
-            line += samples[(i + line.size()) % 4];
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 void BM_FullScreenOfText(benchmark::State &state)

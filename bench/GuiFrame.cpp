@@ -9,6 +9,8 @@
 #include "gui/WidgetTree.h"
 #include "platform/InputManager.h"
 
+#include "bench/ScreenOfText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,24 +21,6 @@ namespace {
 
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
-
-std::vector<std::string> ScreenOfText(int lineCount)
-{
-    static char const *const samples[] = {
-        "    for (int index = 0; index < count; ++index) { total += values[index] * 3; }",
-        "// Draws every visible line of the document, then the cursor and the selection.",
-        "static std::string FormatFileDate(time_t modified, bool withSeconds) const",
-        "        if (m_scrollY > maxScroll) m_scrollY = maxScroll; /* clamp */ return 0;",
-    };
-    std::vector<std::string> lines;
-    for (int i = 0; i < lineCount; ++i) {
-        std::string line;
-        while (line.size() < 300)
-            line += samples[(i + line.size()) % 4];
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 void FillPlaceholders(GuiManager &gui, std::vector<std::string> const &text)
 {

@@ -25,6 +25,9 @@
 #include "syntax/LanguageSettings.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -143,6 +146,18 @@ void StartUp(std::string const &)
     DebugOut("StartTime was %.3f\n", GetHighResTime() - startTime);
 }
 
+// CODEPLINKET_TRACE_STARTUP=1: the wall-clock time at which the first frame was shown goes to
+// standard error, so that a script can measure exec -> first frame from outside.
+void TraceFirstFrameShown()
+{
+    char const *value = std::getenv("CODEPLINKET_TRACE_STARTUP");
+    if (!value || std::strcmp(value, "1") != 0)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    DebugOut("Startup: first frame shown at %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
 void ShutDown()
 {
     RememberWindowPlacement();
@@ -219,9 +234,14 @@ double GetProfilerPeriod()
 int AppMain(std::string const &file)
 {
     StartUp(file);
+    bool firstFrame = true;
     while (!Loop().exitLatched) {
         AdvanceFrame();
         RenderFrame();
+        if (firstFrame) {
+            TraceFirstFrameShown();
+            firstFrame = false;
+        }
         if (GetFramePacer().IsIdle()) {
             ProfileScope sleep("Sleep");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -304,6 +304,9 @@ bool InitialiseSdlPlatform()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
+    // The frame is a software bitmap copied into the window: an OpenGL-backed window surface
+    // would load the whole GL driver stack for nothing (memory and start-up time).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         DebugOut("SDL could not start: %s\n", SDL_GetError());
         return false;

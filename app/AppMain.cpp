@@ -1,5 +1,6 @@
 // Start-up in a fixed order (each service may be absent; every later step copes), the
-// polling frame loop, and the writes of the per-user state at shut-down.
+// frame loop, which rests while nothing happens, and the writes of the per-user state at
+// shut-down.
 #include "app/AppMain.h"
 
 #include "platform/AppWindow.h"
@@ -24,11 +25,9 @@
 #include "syntax/LanguageList.h"
 #include "syntax/LanguageSettings.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 namespace {
 
@@ -158,6 +157,16 @@ void TraceFirstFrameShown()
     DebugOut("Startup: first frame shown at %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
 }
 
+// Until the next frame is due, or an event or a wake-up from another thread arrives.
+void RestUntilNextFrame()
+{
+    double const rest = GetFramePacer().TakeRestSeconds(GetHighResTime());
+    if (rest <= 0.0)
+        return;
+    ProfileScope sleep("Sleep");
+    GetPlatform().WaitForEvents(rest);
+}
+
 void ShutDown()
 {
     RememberWindowPlacement();
@@ -210,11 +219,14 @@ void RenderFrame()
     double const now = GetHighResTime();
     InputManager const *input = GetInputManager();
     AppWindow *window = GetAppWindow();
-    if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
-        DrawEmptyFrame(window->GetBackBuffer());
+    if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
+        // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
-        ProfileScope flip("Flip");
-        window->Flip();
+        if (window) {
+            DrawEmptyFrame(window->GetBackBuffer());
+            ProfileScope flip("Flip");
+            window->Flip();
+        }
     }
     pacer.FrameEnded();
     SetProfilerRendering(false);
@@ -242,10 +254,8 @@ int AppMain(std::string const &file)
             TraceFirstFrameShown();
             firstFrame = false;
         }
-        if (GetFramePacer().IsIdle()) {
-            ProfileScope sleep("Sleep");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!Loop().exitLatched)
+            RestUntilNextFrame();
     }
     ShutDown();
     return 0;

@@ -37,7 +37,6 @@ bool QueryFileStamp(std::string const &path, FileStamp &stamp)
 namespace {
 
 constexpr double kScanInterval = 1.0;
-constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
 struct WatchEntry {
     std::string path;
@@ -60,7 +59,11 @@ public:
     FileStamp GetModTimeForce(std::string const &path);
     FileStamp GetModTime(std::string const &path);
 
-    void SetSuspended(bool suspended) { m_suspended.store(suspended); }
+    void SetSuspended(bool suspended)
+    {
+        m_suspended.store(suspended);
+        Nudge();
+    }
     void RunPassForTesting();
     int RefCount(std::string const &path);
     void Reset();
@@ -85,6 +88,8 @@ private:
     void Pass();
     void Scan();
     void ProcessEndQueue();
+    // Ends the thread's wait before the next scan is due: a resume, an ended watch to tidy.
+    void Nudge();
 
     std::mutex m_lock;
     std::atomic<char const *> m_holder{""};
@@ -101,6 +106,7 @@ private:
     std::condition_variable m_passDone;
     bool m_stop = false;
     bool m_passRequested = false;
+    uint64_t m_nudges = 0;
     uint64_t m_passesStarted = 0;
     uint64_t m_passesDone = 0;
     std::thread m_thread;
@@ -156,11 +162,23 @@ void Watcher::StartWatch(std::string const &path, FileStamp const *seed)
 
 bool Watcher::EndWatch(std::string const &path)
 {
-    Held held(*this, "FileUpdateWatcher::EndWatch");
-    if (m_entries.find(path) == m_entries.end())
-        return false;
-    m_endQueue.push_back(path);
+    {
+        Held held(*this, "FileUpdateWatcher::EndWatch");
+        if (m_entries.find(path) == m_entries.end())
+            return false;
+        m_endQueue.push_back(path);
+    }
+    Nudge();
     return true;
+}
+
+void Watcher::Nudge()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_controlLock);
+        ++m_nudges;
+    }
+    m_wake.notify_all();
 }
 
 FileStamp Watcher::GetModTimeForce(std::string const &path)
@@ -250,20 +268,24 @@ void Watcher::ThreadMain()
         }
         m_passDone.notify_all();
 
+        // Rests until the next scan is due or something needs the thread sooner.
         for (;;) {
             std::unique_lock<std::mutex> control(m_controlLock);
             if (m_stop)
                 return;
             if (m_passRequested)
                 break;
+            uint64_t const nudges = m_nudges;
             control.unlock();
-            if (GetHighResTime() - m_lastScan > kScanInterval)
+            double const untilScan = kScanInterval - (GetHighResTime() - m_lastScan);
+            if (untilScan < 0.0)
                 break;
             if (m_holding && !m_suspended.load())
                 break;
             ProcessEndQueue();
             control.lock();
-            m_wake.wait_for(control, kWaitStep, [this] { return m_stop || m_passRequested; });
+            m_wake.wait_for(control, std::chrono::duration<double>(untilScan),
+                            [&] { return m_stop || m_passRequested || m_nudges != nudges; });
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "platform/Platform.h"
 
+#include "foundation/FrameLoopWaker.h"
+#include "foundation/Service.h"
+#include "platform/WakeUpSignal.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -34,8 +38,11 @@ public:
 
     void PumpEvents() override {}
     bool TakeCloseRequest() override { return false; }
+    bool WaitForEvents(double seconds) override { return m_wakeUp.Wait(seconds); }
+    void WakeUp() override { m_wakeUp.Wake(); }
 
 private:
+    WakeUpSignal m_wakeUp;
     std::mutex m_mutex;
     std::string m_clipboard;
 };
@@ -47,6 +54,15 @@ HeadlessPlatform &Headless()
 }
 
 std::atomic<Platform *> g_platform{nullptr};
+
+// Lower layers (posted commands) wake the frame loop without knowing the platform.
+class InstalledPlatformWaker final : public FrameLoopWaker {
+public:
+    void WakeFrameLoop() override { GetPlatform().WakeUp(); }
+};
+
+InstalledPlatformWaker g_waker;
+[[maybe_unused]] FrameLoopWaker *const g_wakerInstalled = Service<FrameLoopWaker>::Install(&g_waker);
 
 } // namespace
 

@@ -47,6 +47,13 @@ public:
     // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
     virtual bool TakeCloseRequest() = 0;
 
+    // The frame loop's rest while nothing happens (main thread). Returns when a window-system
+    // event is waiting (it is left for PumpEvents), when WakeUp is called, or when the seconds
+    // have passed; true unless the time ran out.
+    virtual bool WaitForEvents(double seconds) = 0;
+    // Ends the current WaitForEvents, or the next one when none is waiting. Any thread.
+    virtual void WakeUp() = 0;
+
     // The one window (used by platform/AppWindow.*). Without a window system these succeed and
     // show nothing, so the program and its tests run headless with a back buffer all the same.
 
@@ -68,7 +75,8 @@ public:
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
 };
 
-// The installed platform; the headless one until SetPlatform is called.
+// The installed platform; the headless one until SetPlatform is called. WakeFrameLoop
+// (foundation/FrameLoopWaker.h) wakes whichever is installed.
 Platform &GetPlatform();
 
 // Installs a platform (not owned) and returns the previous one, or nullptr for headless.

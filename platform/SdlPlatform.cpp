@@ -8,6 +8,7 @@
 #include "foundation/Bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -102,9 +103,18 @@ void CopyFrame(Bitmap const &frame, SDL_Surface &surface)
     }
 }
 
+Uint32 RegisterWakeEvent()
+{
+    Uint32 const type = SDL_RegisterEvents(1);
+    return type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type;
+}
+
 } // namespace
 
-SdlPlatform::SdlPlatform() : m_mainThread(std::this_thread::get_id()), m_hasDisplay(DriverHasDisplay()) {}
+SdlPlatform::SdlPlatform()
+    : m_mainThread(std::this_thread::get_id()), m_hasDisplay(DriverHasDisplay()), m_wakeEventType(RegisterWakeEvent())
+{
+}
 
 SdlPlatform::~SdlPlatform()
 {
@@ -167,6 +177,10 @@ void SdlPlatform::PumpEvents()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == m_wakeEventType) {
+            m_wakeEventQueued.store(false);
+            continue;
+        }
         if (event.type == SDL_KEYMAPCHANGED)
             SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
         DispatchSdlEvent(event, GetInputManager(), GetAppWindow());
@@ -177,6 +191,28 @@ bool SdlPlatform::TakeCloseRequest()
 {
     InputManager *input = GetInputManager();
     return input && input->TakeCloseRequest();
+}
+
+bool SdlPlatform::WaitForEvents(double seconds)
+{
+    // SDL waits on the display connection only while it has a window; without one (or on the
+    // dummy driver) it would poll every millisecond.
+    if (!m_hasDisplay || !m_window || !OnMainThread())
+        return m_wakeUp.Wait(seconds);
+    // Rounded up: waking a moment before the deadline would only cost a second rest.
+    int const milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 3600.0) * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
+
+void SdlPlatform::WakeUp()
+{
+    m_wakeUp.Wake();
+    if (!m_hasDisplay || m_wakeEventQueued.exchange(true))
+        return;
+    SDL_Event event{};
+    event.type = m_wakeEventType;
+    if (SDL_PushEvent(&event) != 1)
+        m_wakeEventQueued.store(false);
 }
 
 bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)

@@ -3,6 +3,8 @@
 #include "platform/AppWindow.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
+#include "platform/FramePacer.h"
+#include "platform/ReadableWakeUp.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,6 +24,8 @@ constexpr char kRefused = 'N';
 constexpr std::size_t kHeaderBytes = 8; // message number, path length
 // A connected sender has this long to deliver its record.
 constexpr double kSenderDeadlineSeconds = 2.0;
+// While a connection's record is still on its way, the frame loop looks again this soon.
+constexpr double kPendingRecheckSeconds = 0.01;
 
 // An owned file descriptor.
 class Fd {
@@ -168,6 +172,8 @@ public:
         m_fd = std::move(fd);
         m_path = path;
         m_owner = getpid();
+        // A second instance waits for its answer: a connection wakes the resting frame loop.
+        m_connectionWakeUp.Start(m_fd.Get());
         return true;
     }
 
@@ -175,6 +181,7 @@ public:
     {
         if (m_fd.Get() < 0)
             return;
+        m_connectionWakeUp.Stop();
         m_pending.clear();
         m_fd.Reset();
         // Only the process that made the socket removes it (not a forked child), and only
@@ -200,12 +207,15 @@ public:
             }
             m_pending.push_back({std::move(connection), now + kSenderDeadlineSeconds});
         }
+        m_connectionWakeUp.Rearm();
         for (std::size_t i = 0; i < m_pending.size();) {
             if (ReadRecord(m_pending[i], now, openFile))
                 m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
             else
                 ++i;
         }
+        if (!m_pending.empty())
+            GetFramePacer().RequestWakeUpBy(now + kPendingRecheckSeconds);
     }
 
 private:
@@ -243,6 +253,7 @@ private:
     ino_t m_inode = 0;
     pid_t m_owner = 0;
     std::vector<Pending> m_pending;
+    ReadableWakeUp m_connectionWakeUp;
 };
 
 Listener &TheListener()

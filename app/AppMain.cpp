@@ -32,6 +32,8 @@
 namespace {
 
 struct FrameLoopState {
+    double startTime = 0.0;
+    bool inputHeld = false; // the first frame leaves input queued for after the start-up script
     double frameDuration = 0.0;
     double previousFrameTime = -1.0;
     double nextProfilerFlush = 0.0;
@@ -131,7 +133,7 @@ void LoadLanguagesForDocuments()
 
 void StartUp(std::string const &)
 {
-    double const startTime = GetHighResTime();
+    Loop().startTime = GetHighResTime();
     GetFramePacer().ResetCounter();
     CreateSettingsServices();
     InitialiseResourceManager();
@@ -140,9 +142,15 @@ void StartUp(std::string const &)
     LoadLanguagesForDocuments();
     ReleaseAssert(FileUpdateWatcher::Initialise(), "FileUpdateWatcher::Initialise couldn't create thread");
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
-    // Last: the start-up script may send commands to everything made above.
+}
+
+// The interpreter and the start-up script take longer than the rest of start-up together,
+// so they come once the first frame is on screen. Last: the script may send commands to
+// everything made above.
+void StartScripting()
+{
     CreatePythonInterface();
-    DebugOut("StartTime was %.3f\n", GetHighResTime() - startTime);
+    DebugOut("StartTime was %.3f\n", GetHighResTime() - Loop().startTime);
 }
 
 // CODEPLINKET_TRACE_STARTUP=1: the wall-clock time at which the first frame was shown goes to
@@ -155,6 +163,17 @@ void TraceFirstFrameShown()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     DebugOut("Startup: first frame shown at %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+// The first frame takes no input: what the user types while the start-up script runs stays
+// in the window system's queue and is handled after the script, in order.
+void ShowFirstFrame()
+{
+    Loop().inputHeld = true;
+    AdvanceFrame();
+    Loop().inputHeld = false;
+    RenderFrame();
+    TraceFirstFrameShown();
 }
 
 // Until the next frame is due, or an event or a wake-up from another thread arrives.
@@ -202,7 +221,8 @@ void FlushProfilerEachSecond()
 
 void AdvanceFrame()
 {
-    AdvanceWindow();
+    if (!Loop().inputHeld)
+        AdvanceWindow();
     DispatchPostedCommands();
     MeasureFrameDuration();
     // Without a GUI to ask about unsaved work, an exit request ends the loop at once.
@@ -246,14 +266,11 @@ double GetProfilerPeriod()
 int AppMain(std::string const &file)
 {
     StartUp(file);
-    bool firstFrame = true;
+    ShowFirstFrame();
+    StartScripting();
     while (!Loop().exitLatched) {
         AdvanceFrame();
         RenderFrame();
-        if (firstFrame) {
-            TraceFirstFrameShown();
-            firstFrame = false;
-        }
         if (!Loop().exitLatched)
             RestUntilNextFrame();
     }

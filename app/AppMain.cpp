@@ -154,7 +154,8 @@ void StartScripting()
 }
 
 // CODEPLINKET_TRACE_STARTUP=1: the wall-clock time at which the first frame was shown goes to
-// standard error, so that a script can measure exec -> first frame from outside.
+// standard error, so that a script can measure exec -> first frame from outside, with the
+// processor time used until then (which a busy machine inflates less than the wall time).
 void TraceFirstFrameShown()
 {
     char const *value = std::getenv("CODEPLINKET_TRACE_STARTUP");
@@ -162,7 +163,10 @@ void TraceFirstFrameShown()
         return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    DebugOut("Startup: first frame shown at %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    DebugOut("Startup: first frame shown at %lld.%06ld after %.1f ms of processor time\n",
+             static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, used.tv_sec * 1e3 + used.tv_nsec / 1e6);
 }
 
 // The first frame takes no input: what the user types while the start-up script runs stays

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the real executable from outside, as a user starts it:
 #   - exec -> first frame shown, under Xvfb and headless (SDL's dummy driver): the program
-#     prints the wall-clock time of its first presented frame when CODEPLINKET_TRACE_STARTUP=1;
+#     prints the wall-clock time of its first presented frame when CODEPLINKET_TRACE_STARTUP=1,
+#     with the processor time it used until then (less inflated by a busy machine);
 #   - CPU used while idle over 10 seconds (utime + stime from /proc/<pid>/stat);
 #   - resident memory while idle (VmRSS from /proc/<pid>/status).
 #
@@ -63,17 +64,18 @@ start_editor() { # mode
     editor_pid=$!
 }
 
-# Waits for the first-frame line and prints the milliseconds since the start.
+# Waits for the first-frame line and prints the milliseconds since the start and the
+# milliseconds of processor time used until then.
 first_frame_ms() {
-    local shown=""
+    local line=""
     for _ in $(seq 1 300); do
-        shown="$(sed -n 's/^Startup: first frame shown at \([0-9.]*\)$/\1/p' "$log" | head -n 1)"
-        [[ -n "$shown" ]] && break
+        line="$(grep -m 1 '^Startup: first frame shown at ' "$log" || true)"
+        [[ -n "$line" ]] && break
         kill -0 "$editor_pid" 2>/dev/null || break
         sleep 0.02
     done
-    [[ -n "$shown" ]] || { echo "no first frame was reported:" >&2; cat "$log" >&2; exit 1; }
-    awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
+    [[ -n "$line" ]] || { echo "no first frame was reported:" >&2; cat "$log" >&2; exit 1; }
+    awk -v a="$started" '{ printf "%.1f %.1f\n", ($6 - a) * 1000, $8 }' <<<"$line"
 }
 
 stop_editor() {
@@ -88,18 +90,23 @@ cpu_ticks() { # pid: utime + stime
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
 
+median_and_least() { # numbers on standard input
+    sort -g | awk '{ v[NR] = $1 } END { printf "%.1f %.1f\n", v[int((NR + 1) / 2)], v[1] }'
+}
+
 measure() { # mode
-    local mode="$1" times=()
+    local mode="$1" walls=() processor=()
     for _ in $(seq 1 "$runs"); do
         start_editor "$mode"
-        times+=("$(first_frame_ms)")
+        local wall cpu
+        read -r wall cpu < <(first_frame_ms)
+        walls+=("$wall")
+        processor+=("$cpu")
         stop_editor
     done
-    local sorted
-    sorted="$(printf '%s\n' "${times[@]}" | sort -g)"
-    local fastest median
-    fastest="$(head -n 1 <<<"$sorted")"
-    median="$(sed -n "$(((runs + 1) / 2))p" <<<"$sorted")"
+    local median fastest cpu_median cpu_least
+    read -r median fastest < <(printf '%s\n' "${walls[@]}" | median_and_least)
+    read -r cpu_median cpu_least < <(printf '%s\n' "${processor[@]}" | median_and_least)
 
     start_editor "$mode"
     first_frame_ms >/dev/null
@@ -116,8 +123,9 @@ measure() { # mode
     local cpu
     cpu="$(awk -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$idle_seconds" \
         'BEGIN { printf "%.2f", t / hz / s * 100 }')"
-    printf '%-8s exec->first frame: median %6.1f ms, fastest %6.1f ms (%d runs); idle CPU %5s %% of a core; idle RSS %5s MiB\n' \
-        "$mode" "$median" "$fastest" "$runs" "$cpu" "$rss"
+    printf '%-8s exec->first frame: median %6.1f ms, fastest %6.1f ms; processor time to it: median %5.1f ms, least %5.1f ms (%d runs)\n' \
+        "$mode" "$median" "$fastest" "$cpu_median" "$cpu_least" "$runs"
+    printf '%-8s idle: CPU %5s %% of a core over %d s; resident memory %5s MiB\n' "$mode" "$cpu" "$idle_seconds" "$rss"
 }
 
 start_xvfb

@@ -9,11 +9,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23; // Linux 5.14 and later; older kernels refuse it harmlessly
+#endif
 
 bool DriverHasDisplay()
 {
@@ -101,6 +110,19 @@ void CopyFrame(Bitmap const &frame, SDL_Surface &surface)
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Pixels(), frame.Pitch(), format,
                           surface.pixels, surface.pitch);
     }
+}
+
+// A new window surface (shared memory with the X server) is mapped in one call instead of a
+// page fault at a time during the first copy into it, which costs several milliseconds at
+// start-up. Only a hint: without support the copy faults the pages in as before.
+void PopulatePages(void *start, std::size_t bytes)
+{
+    if (!start || bytes == 0)
+        return;
+    std::uintptr_t const pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::uintptr_t const first = reinterpret_cast<std::uintptr_t>(start) & ~(pageSize - 1);
+    std::uintptr_t const end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    madvise(reinterpret_cast<void *>(first), end - first, kPopulateWrite);
 }
 
 Uint32 RegisterWakeEvent()
@@ -245,6 +267,10 @@ void SdlPlatform::PresentFrame(Bitmap const &frame)
     SDL_Surface *surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
+    if (surface->pixels != m_populatedPixels) {
+        PopulatePages(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
+        m_populatedPixels = surface->pixels;
+    }
     bool const locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
         return;

@@ -59,6 +59,7 @@ private:
     std::atomic<bool> m_wakeEventQueued{false};
     WakeUpSignal m_wakeUp;
     SdlCursors m_cursors;
+    void *m_populatedPixels = nullptr; // the window surface whose pages are mapped in
     // The clipboard without a display.
     std::mutex m_clipboardMutex;
     std::string m_clipboard;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
+#include <system_error>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -16,7 +17,13 @@ bool ReadableWakeUp::Start(int fd)
         return false;
     m_stopping = false;
     m_owner = getpid();
-    m_thread = std::thread([this, fd] { Watch(fd); });
+    try {
+        m_thread = std::thread([this, fd] { Watch(fd); });
+    } catch (std::system_error const &) {
+        close(m_stopFd);
+        m_stopFd = -1;
+        return false;
+    }
     return true;
 }
 

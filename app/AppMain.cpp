@@ -1,5 +1,6 @@
 // Start-up in a fixed order (each service may be absent; every later step copes), the
-// polling frame loop, and the writes of the per-user state at shut-down.
+// frame loop, which rests while nothing happens, and the writes of the per-user state at
+// shut-down.
 #include "app/AppMain.h"
 
 #include "app/CloseSignals.h"
@@ -28,12 +29,15 @@
 #include "settings/WidgetHistory.h"
 #include "syntax/LanguageList.h"
 
-#include <chrono>
-#include <thread>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 struct FrameLoopState {
+    double startTime = 0.0;
+    bool inputHeld = false; // the first frame leaves input queued for after the start-up script
     double frameDuration = 0.0;
     double previousFrameTime = -1.0;
     double nextProfilerFlush = 0.0;
@@ -108,7 +112,7 @@ void AdvanceWindow()
 // The stack tears them down in the reverse order when the program ends.
 void StartUp(ServiceStack &services)
 {
-    double const startTime = GetHighResTime();
+    Loop().startTime = GetHighResTime();
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
     WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));
@@ -124,9 +128,52 @@ void StartUp(ServiceStack &services)
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
-    // Last: the start-up script may send commands to everything made above.
+}
+
+// The interpreter and the start-up script take longer than the rest of start-up together,
+// so they come once the first frame is on screen. Last: the script may send commands to
+// everything made above.
+void StartScripting(ServiceStack &services)
+{
     services.Add<PythonInterface>(CreatePythonInterface());
-    DebugOut("StartTime was %.3f\n", GetHighResTime() - startTime);
+    DebugOut("StartTime was %.3f\n", GetHighResTime() - Loop().startTime);
+}
+
+// CODEPLINKET_TRACE_STARTUP=1: the wall-clock time at which the first frame was shown goes to
+// standard error, so that a script can measure exec -> first frame from outside, with the
+// processor time used until then (which a busy machine inflates less than the wall time).
+void TraceFirstFrameShown()
+{
+    char const *value = std::getenv("CODEPLINKET_TRACE_STARTUP");
+    if (!value || std::strcmp(value, "1") != 0)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    DebugOut("Startup: first frame shown at %lld.%06ld after %.1f ms of processor time\n",
+             static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, used.tv_sec * 1e3 + used.tv_nsec / 1e6);
+}
+
+// The first frame takes no input: what the user types while the start-up script runs stays
+// in the window system's queue and is handled after the script, in order.
+void ShowFirstFrame()
+{
+    Loop().inputHeld = true;
+    AdvanceFrame();
+    Loop().inputHeld = false;
+    RenderFrame();
+    TraceFirstFrameShown();
+}
+
+// Until the next frame is due, or an event or a wake-up from another thread arrives.
+void RestUntilNextFrame()
+{
+    double const rest = GetFramePacer().TakeRestSeconds(GetHighResTime());
+    if (rest <= 0.0)
+        return;
+    ProfileScope sleep("Sleep");
+    GetPlatform().WaitForEvents(rest);
 }
 
 // The per-user state is written while every service is still there; the services
@@ -167,7 +214,8 @@ void FlushProfilerEachSecond()
 
 void AdvanceFrame()
 {
-    AdvanceWindow();
+    if (!Loop().inputHeld)
+        AdvanceWindow();
     DispatchPostedCommands();
     CloseCommandUndoGroupsLeftOpen();
     MeasureFrameDuration();
@@ -190,12 +238,15 @@ void RenderFrame()
     double const now = GetHighResTime();
     InputManager const *input = Service<InputManager>::Get();
     AppWindow *window = Service<AppWindow>::Get();
-    if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld()) && window) {
-        if (GuiManager *gui = Service<GuiManager>::Get())
-            gui->Render();
+    if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
+        // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
-        ProfileScope flip("Flip");
-        window->Flip();
+        if (window) {
+            if (GuiManager *gui = Service<GuiManager>::Get())
+                gui->Render();
+            ProfileScope flip("Flip");
+            window->Flip();
+        }
     }
     pacer.FrameEnded();
     SetProfilerRendering(false);
@@ -216,13 +267,13 @@ int AppMain(std::string const &file, ServiceStack &services)
 {
     (void)file; // opened by the document manager once it exists
     StartUp(services);
+    ShowFirstFrame();
+    StartScripting(services);
     while (!Loop().exitLatched) {
         AdvanceFrame();
         RenderFrame();
-        if (GetFramePacer().IsIdle()) {
-            ProfileScope sleep("Sleep");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!Loop().exitLatched)
+            RestUntilNextFrame();
     }
     ShutDown();
     return 0;

@@ -1,21 +1,43 @@
 #include "app/CloseSignals.h"
 
+#include "platform/ReadableWakeUp.h"
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 std::atomic<bool> g_closeSignalled{false};
+// A signal handler can do little more than write to a pipe: its read end wakes the frame
+// loop from its rest, so the close is seen in the next frame.
+int g_signalPipe[2] = {-1, -1};
 
 void OnCloseSignal(int)
 {
     g_closeSignalled.store(true);
+    if (g_signalPipe[1] >= 0) {
+        int const savedErrno = errno;
+        char const byte = 1;
+        [[maybe_unused]] ssize_t const written = write(g_signalPipe[1], &byte, 1);
+        errno = savedErrno;
+    }
+}
+
+ReadableWakeUp &SignalWakeUp()
+{
+    static ReadableWakeUp wakeUp;
+    return wakeUp;
 }
 
 } // namespace
 
 void InstallCloseSignalHandlers()
 {
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+        SignalWakeUp().Start(g_signalPipe[0]);
     struct sigaction action = {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
@@ -26,5 +48,11 @@ void InstallCloseSignalHandlers()
 
 bool TakeCloseSignal()
 {
+    if (g_signalPipe[0] >= 0) {
+        char drained[64];
+        while (read(g_signalPipe[0], drained, sizeof drained) > 0) {
+        }
+        SignalWakeUp().Rearm();
+    }
     return g_closeSignalled.exchange(false);
 }

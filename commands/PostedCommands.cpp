@@ -1,6 +1,7 @@
 #include "commands/PostedCommands.h"
 
 #include "commands/CommandSender.h"
+#include "foundation/FrameLoopWaker.h"
 
 #include <deque>
 #include <mutex>
@@ -33,11 +34,14 @@ Queue &TheQueue()
 void PostCommand(char const *sender, char const *object, char const *command, char const *argument)
 {
     Queue &queue = TheQueue();
-    std::lock_guard lock(queue.mutex);
-    PostedCommand posted{sender, object, command, std::nullopt};
-    if (argument)
-        posted.argument = argument;
-    queue.commands.push_back(std::move(posted));
+    {
+        std::lock_guard lock(queue.mutex);
+        PostedCommand posted{sender, object, command, std::nullopt};
+        if (argument)
+            posted.argument = argument;
+        queue.commands.push_back(std::move(posted));
+    }
+    WakeFrameLoop();
 }
 
 void DispatchPostedCommands()

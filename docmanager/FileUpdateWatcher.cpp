@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kScanInterval = 1.0;
-constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -86,11 +85,29 @@ void FileUpdateWatcher::StartWatch(std::string const &path, FileStamp const *see
 
 bool FileUpdateWatcher::EndWatch(std::string const &path)
 {
-    Held held(*this, "FileUpdateWatcher::EndWatch");
-    if (m_entries.find(path) == m_entries.end())
-        return false;
-    m_endQueue.push_back(path);
+    {
+        Held held(*this, "FileUpdateWatcher::EndWatch");
+        if (m_entries.find(path) == m_entries.end())
+            return false;
+        m_endQueue.push_back(path);
+    }
+    Nudge();
     return true;
+}
+
+void FileUpdateWatcher::SetSuspended(bool suspended)
+{
+    m_suspended.store(suspended);
+    Nudge();
+}
+
+void FileUpdateWatcher::Nudge()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_controlLock);
+        ++m_nudges;
+    }
+    m_wake.notify_all();
 }
 
 FileStamp FileUpdateWatcher::GetModTimeForce(std::string const &path)
@@ -180,20 +197,24 @@ void FileUpdateWatcher::ThreadMain()
         }
         m_passDone.notify_all();
 
+        // Rests until the next scan is due or something needs the thread sooner.
         for (;;) {
             std::unique_lock<std::mutex> control(m_controlLock);
             if (m_stop)
                 return;
             if (m_passRequested)
                 break;
+            uint64_t const nudges = m_nudges;
             control.unlock();
-            if (GetHighResTime() - m_lastScan > kScanInterval)
+            double const untilScan = kScanInterval - (GetHighResTime() - m_lastScan);
+            if (untilScan < 0.0)
                 break;
             if (m_holding && !m_suspended.load())
                 break;
             ProcessEndQueue();
             control.lock();
-            m_wake.wait_for(control, kWaitStep, [this] { return m_stop || m_passRequested; });
+            m_wake.wait_for(control, std::chrono::duration<double>(untilScan),
+                            [&] { return m_stop || m_passRequested || m_nudges != nudges; });
         }
     }
 }

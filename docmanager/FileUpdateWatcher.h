@@ -42,7 +42,7 @@ public:
     FileStamp GetModTime(std::string const &path) override;
 
     // Set while the main window is not the active window.
-    void SetSuspended(bool suspended) { m_suspended.store(suspended); }
+    void SetSuspended(bool suspended);
 
     // Runs one pass of the thread's loop (scan unless paused, then process ended watches)
     // and returns when it is done. Without a running thread the pass runs here.
@@ -60,6 +60,8 @@ private:
     void Pass();
     void Scan();
     void ProcessEndQueue();
+    // Ends the thread's wait before the next scan is due: a resume, an ended watch to tidy.
+    void Nudge();
 
     std::mutex m_lock;
     std::atomic<char const *> m_holder{""};
@@ -76,6 +78,7 @@ private:
     std::condition_variable m_passDone;
     bool m_stop = false;
     bool m_passRequested = false;
+    uint64_t m_nudges = 0;
     uint64_t m_passesStarted = 0;
     uint64_t m_passesDone = 0;
     std::thread m_thread;

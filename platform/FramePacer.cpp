@@ -1,5 +1,7 @@
 #include "platform/FramePacer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFramesAfterInput = 5;
@@ -18,6 +20,18 @@ void FramePacer::FrameDrawn(double now)
 {
     m_nextForcedRender = now + kForcedRenderInterval;
     CountFrame(now);
+}
+
+void FramePacer::RequestWakeUpBy(double time)
+{
+    m_wakeUpBy = std::min(m_wakeUpBy, time);
+}
+
+double FramePacer::TakeRestSeconds(double now)
+{
+    double const due = std::min(m_nextForcedRender, m_wakeUpBy);
+    m_wakeUpBy = std::numeric_limits<double>::infinity();
+    return IsIdle() ? std::max(0.0, due - now) : 0.0;
 }
 
 void FramePacer::CountFrame(double now)

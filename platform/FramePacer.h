@@ -1,6 +1,9 @@
 // Decides which frames are drawn: five frames at full rate after any input, then one
-// every 0.2 seconds, with a 1 ms sleep per idle frame. Also counts frames per second.
+// every 0.2 seconds; and how long the frame loop may rest between idle frames. Also counts
+// frames per second.
 #pragma once
+
+#include <limits>
 
 class FramePacer {
 public:
@@ -14,8 +17,16 @@ public:
     void FrameDrawn(double now);
     void FrameEnded() { ++m_counter; }
 
-    // True when the loop should sleep a millisecond after this frame.
+    // True when the loop rests after this frame instead of running the next one at once.
     bool IsIdle() const { return m_counter > 5; }
+
+    // Work due at a time (a cursor blink, a timer, the next slice of a long job) asks for the
+    // loop to be awake by then; any code may lower this during a frame (main thread).
+    void RequestWakeUpBy(double time);
+    // After each frame: how long the loop may rest before the next frame is due. Nothing
+    // while frames run at full rate after input; else until the next forced draw or the
+    // earliest wake-up asked for during this frame, whichever comes first. Forgets the asks.
+    double TakeRestSeconds(double now);
 
     int GetFramesPerSecond() const { return m_framesPerSecond; }
 
@@ -24,6 +35,7 @@ private:
 
     int m_counter = 0;
     double m_nextForcedRender = 0.0;
+    double m_wakeUpBy = std::numeric_limits<double>::infinity();
     int m_framesCounted = 0;
     int m_framesPerSecond = 0;
     double m_nextSecond = -1.0; // set at the first counted frame

@@ -1,6 +1,8 @@
 #include "platform/Platform.h"
 
+#include "foundation/FrameLoopWaker.h"
 #include "foundation/Service.h"
+#include "platform/WakeUpSignal.h"
 
 #include <cstdio>
 #include <mutex>
@@ -35,8 +37,11 @@ public:
 
     void PumpEvents() override {}
     bool TakeCloseRequest() override { return false; }
+    bool WaitForEvents(double seconds) override { return m_wakeUp.Wait(seconds); }
+    void WakeUp() override { m_wakeUp.Wake(); }
 
 private:
+    WakeUpSignal m_wakeUp;
     std::mutex m_mutex;
     std::string m_clipboard;
 };
@@ -47,6 +52,12 @@ HeadlessPlatform &Headless()
     return headless;
 }
 
+// Lower layers (posted commands) wake the frame loop without knowing the platform.
+class PlatformWaker final : public FrameLoopWaker {
+public:
+    void WakeFrameLoop() override { GetPlatform().WakeUp(); }
+};
+
 } // namespace
 
 Platform &GetPlatform()
@@ -55,9 +66,16 @@ Platform &GetPlatform()
     return platform ? *platform : Headless();
 }
 
+FrameLoopWaker &InstalledPlatformWaker()
+{
+    static PlatformWaker waker;
+    return waker;
+}
+
 void AddPlatformService(ServiceStack &services, std::unique_ptr<Platform> platform)
 {
     Platform *installed = services.Add<Platform>(std::move(platform));
     if (installed)
         services.AddUnowned<MessageBoxHandler>(*installed);
+    services.AddUnowned<FrameLoopWaker>(InstalledPlatformWaker());
 }

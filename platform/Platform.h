@@ -43,6 +43,13 @@ public:
     // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
     virtual bool TakeCloseRequest() = 0;
 
+    // The frame loop's rest while nothing happens (main thread). Returns when a window-system
+    // event is waiting (it is left for PumpEvents), when WakeUp is called, or when the seconds
+    // have passed; true unless the time ran out.
+    virtual bool WaitForEvents(double seconds) = 0;
+    // Ends the current WaitForEvents, or the next one when none is waiting. Any thread.
+    virtual void WakeUp() = 0;
+
     // The one window (used by platform/AppWindow.*). Without a window system these succeed and
     // show nothing, so the program and its tests run headless with a back buffer all the same.
 
@@ -68,6 +75,11 @@ public:
 // program always has a platform to talk to.
 Platform &GetPlatform();
 
-// Installs a platform as both Service<Platform> and Service<MessageBoxHandler> on the stack
-// (removed again when the stack is cleared).
+// Installs a platform as both Service<Platform> and Service<MessageBoxHandler> on the stack,
+// and the frame-loop waker that wakes whichever platform is installed (also the headless
+// one when the platform is null). All are removed again when the stack is cleared.
 void AddPlatformService(ServiceStack &services, std::unique_ptr<Platform> platform);
+
+// The waker that ends the rest of GetPlatform(); tests install it as Service<FrameLoopWaker>.
+class FrameLoopWaker;
+FrameLoopWaker &InstalledPlatformWaker();

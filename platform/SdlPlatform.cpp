@@ -10,11 +10,21 @@
 #include "platform/SdlInputAltGr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23; // Linux 5.14 and later; older kernels refuse it harmlessly
+#endif
 
 bool DriverHasDisplay()
 {
@@ -104,9 +114,31 @@ void CopyFrame(Bitmap const &frame, SDL_Surface &surface)
     }
 }
 
+// A new window surface (shared memory with the X server) is mapped in one call instead of a
+// page fault at a time during the first copy into it, which costs several milliseconds at
+// start-up. Only a hint: without support the copy faults the pages in as before.
+void PopulatePages(void *start, std::size_t bytes)
+{
+    if (!start || bytes == 0)
+        return;
+    std::uintptr_t const pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::uintptr_t const first = reinterpret_cast<std::uintptr_t>(start) & ~(pageSize - 1);
+    std::uintptr_t const end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    madvise(reinterpret_cast<void *>(first), end - first, kPopulateWrite);
+}
+
+Uint32 RegisterWakeEvent()
+{
+    Uint32 const type = SDL_RegisterEvents(1);
+    return type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type;
+}
+
 } // namespace
 
-SdlPlatform::SdlPlatform() : m_mainThread(std::this_thread::get_id()), m_hasDisplay(DriverHasDisplay()) {}
+SdlPlatform::SdlPlatform()
+    : m_mainThread(std::this_thread::get_id()), m_hasDisplay(DriverHasDisplay()), m_wakeEventType(RegisterWakeEvent())
+{
+}
 
 SdlPlatform::~SdlPlatform()
 {
@@ -172,6 +204,10 @@ void SdlPlatform::PumpEvents()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == m_wakeEventType) {
+            m_wakeEventQueued.store(false);
+            continue;
+        }
         if (event.type == SDL_KEYMAPCHANGED)
             SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
         DispatchSdlEvent(event, Service<InputManager>::Get(), Service<AppWindow>::Get());
@@ -182,6 +218,28 @@ bool SdlPlatform::TakeCloseRequest()
 {
     InputManager *input = Service<InputManager>::Get();
     return input && input->TakeCloseRequest();
+}
+
+bool SdlPlatform::WaitForEvents(double seconds)
+{
+    // SDL waits on the display connection only while it has a window; without one (or on the
+    // dummy driver) it would poll every millisecond.
+    if (!m_hasDisplay || !m_window || !OnMainThread())
+        return m_wakeUp.Wait(seconds);
+    // Rounded up: waking a moment before the deadline would only cost a second rest.
+    int const milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 3600.0) * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
+
+void SdlPlatform::WakeUp()
+{
+    m_wakeUp.Wake();
+    if (!m_hasDisplay || m_wakeEventQueued.exchange(true))
+        return;
+    SDL_Event event{};
+    event.type = m_wakeEventType;
+    if (SDL_PushEvent(&event) != 1)
+        m_wakeEventQueued.store(false);
 }
 
 bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)
@@ -214,6 +272,10 @@ void SdlPlatform::PresentFrame(Bitmap const &frame)
     SDL_Surface *surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
+    if (surface->pixels != m_populatedPixels) {
+        PopulatePages(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
+        m_populatedPixels = surface->pixels;
+    }
     bool const locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
         return;
@@ -290,6 +352,9 @@ std::unique_ptr<SdlPlatform> CreateSdlPlatform()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
+    // The frame is a software bitmap copied into the window: an OpenGL-backed window surface
+    // would load the whole GL driver stack for nothing (memory and start-up time).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         DebugOut("SDL could not start: %s\n", SDL_GetError());
         return nullptr;

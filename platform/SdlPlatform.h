@@ -8,9 +8,11 @@
 
 #include "platform/Cursors.h"
 #include "platform/Platform.h"
+#include "platform/WakeUpSignal.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,7 +20,7 @@
 
 class SdlPlatform final : public Platform {
 public:
-    // SDL's video subsystem must be initialised (InitialiseSdlPlatform does both).
+    // SDL's video subsystem must be initialised (CreateSdlPlatform does both).
     SdlPlatform();
     SdlPlatform(SdlPlatform const &) = delete;
     SdlPlatform &operator=(SdlPlatform const &) = delete;
@@ -30,6 +32,8 @@ public:
     bool SetClipboardText(std::string_view text) override;
     void PumpEvents() override;
     bool TakeCloseRequest() override;
+    bool WaitForEvents(double seconds) override;
+    void WakeUp() override;
 
     bool OpenWindow(ScreenRect &client, bool maximised) override;
     void PresentFrame(Bitmap const &frame) override;
@@ -49,7 +53,13 @@ private:
     std::thread::id const m_mainThread;
     bool const m_hasDisplay;
     SDL_Window *m_window = nullptr;
+    // With a window on a display the rest is SDL's wait and a wake-up is an event of this
+    // type (at most one queued at a time); otherwise SDL would poll, and the signal serves.
+    Uint32 const m_wakeEventType;
+    std::atomic<bool> m_wakeEventQueued{false};
+    WakeUpSignal m_wakeUp;
     SdlCursors m_cursors;
+    void *m_populatedPixels = nullptr; // the window surface whose pages are mapped in
     // The clipboard without a display.
     std::mutex m_clipboardMutex;
     std::string m_clipboard;

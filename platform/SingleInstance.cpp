@@ -4,6 +4,8 @@
 #include "foundation/HighResTime.h"
 #include "foundation/Service.h"
 #include "platform/AppWindow.h"
+#include "platform/FramePacer.h"
+#include "platform/ReadableWakeUp.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +25,8 @@ constexpr char kRefused = 'N';
 constexpr std::size_t kHeaderBytes = 8; // message number, path length
 // A connected sender has this long to deliver its record.
 constexpr double kSenderDeadlineSeconds = 2.0;
+// While a connection's record is still on its way, the frame loop looks again this soon.
+constexpr double kPendingRecheckSeconds = 0.01;
 
 // An owned file descriptor.
 class Fd {
@@ -169,6 +173,8 @@ public:
         m_fd = std::move(fd);
         m_path = path;
         m_owner = getpid();
+        // A second instance waits for its answer: a connection wakes the resting frame loop.
+        m_connectionWakeUp.Start(m_fd.Get());
         return true;
     }
 
@@ -176,6 +182,7 @@ public:
     {
         if (m_fd.Get() < 0)
             return;
+        m_connectionWakeUp.Stop();
         m_pending.clear();
         m_fd.Reset();
         // Only the process that made the socket removes it (not a forked child), and only
@@ -201,12 +208,15 @@ public:
             }
             m_pending.push_back({std::move(connection), now + kSenderDeadlineSeconds});
         }
+        m_connectionWakeUp.Rearm();
         for (std::size_t i = 0; i < m_pending.size();) {
             if (ReadRecord(m_pending[i], now, openFile))
                 m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
             else
                 ++i;
         }
+        if (!m_pending.empty())
+            GetFramePacer().RequestWakeUpBy(now + kPendingRecheckSeconds);
     }
 
 private:
@@ -244,6 +254,7 @@ private:
     ino_t m_inode = 0;
     pid_t m_owner = 0;
     std::vector<Pending> m_pending;
+    ReadableWakeUp m_connectionWakeUp;
 };
 
 Listener &TheListener()

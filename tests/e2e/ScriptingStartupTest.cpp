@@ -1,4 +1,5 @@
 // The real executable runs the start-up script of its data directory.
+#include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -12,14 +13,6 @@
 
 namespace {
 
-// A copy of the shipped data directory, so that everything else the editor loads at
-// start-up is there; the test then replaces or removes the start-up script.
-void CopyShippedData(TempDir const &data)
-{
-    std::filesystem::copy(PLINKET_DATA_DIR, data.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
-
 ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
 {
     ProcessOptions options;
@@ -29,18 +22,6 @@ ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.timeoutSeconds = 30;
     return options;
-}
-
-bool WaitForFile(std::string const &path, double seconds)
-{
-    struct stat info;
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (stat(path.c_str(), &info) != 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 TEST(ScriptingStartup, TheStartupScriptRunsAndTheEditorStillEndsCleanly)

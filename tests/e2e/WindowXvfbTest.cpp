@@ -76,15 +76,10 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
 
     // The colour at the frame's centre, as drawn, is what the screen shows there.
     std::set<unsigned> drawnCentres;
-    std::istringstream trace(result.errors);
     bool sizeMatches = false;
-    for (std::string line; std::getline(trace, line);) {
-        int frameWidth = 0, frameHeight = 0;
-        unsigned centre = 0;
-        if (std::sscanf(line.c_str(), "Frame: %dx%d centre %x", &frameWidth, &frameHeight, &centre) == 3) {
-            drawnCentres.insert(centre);
-            sizeMatches |= frameWidth == width && frameHeight == height;
-        }
+    for (TracedFrame const &frame : TracedFrames(result.errors)) {
+        drawnCentres.insert(frame.centre);
+        sizeMatches |= frame.width == width && frame.height == height;
     }
     ASSERT_FALSE(drawnCentres.empty()) << "no frame was drawn: " << result.errors;
     EXPECT_TRUE(sizeMatches) << "no frame had the window's size " << width << "x" << height;

@@ -123,6 +123,31 @@ TEST_F(HandOff, ASecondProcessHandsItsFileToTheFirstWhichRaisesItsWindow)
     EXPECT_EQ(platform.m_raises, 1);
 }
 
+TEST_F(HandOff, AConnectionEndsTheFrameLoopsRestAndTheFileOpensInTheNextFrame)
+{
+    FakePlatform platform;
+    ASSERT_TRUE(StartInstanceListener());
+    GetPlatform().WaitForEvents(0.0);
+
+    std::atomic<bool> done{false};
+    HandOffResult result = HandOffResult::Failed;
+    std::thread sender([&] {
+        result = HandOffToRunningInstance("/home/someone/woken.txt");
+        done = true;
+    });
+    // The loop rests as when idle; only the sender's connection can end this in time.
+    bool const woken = GetPlatform().WaitForEvents(10.0);
+    while (!done) {
+        PollInstanceListener([this](std::string const &opened) { m_opened.push_back(opened); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sender.join();
+    StopInstanceListener();
+    EXPECT_TRUE(woken) << "the rest lasted its full time although a second instance connected";
+    EXPECT_EQ(result, HandOffResult::HandedOff);
+    EXPECT_EQ(m_opened, std::vector<std::string>{"/home/someone/woken.txt"});
+}
+
 TEST_F(HandOff, WithoutAListenerTheSecondProcessStartsNormally)
 {
     // No directory at all, then a directory without a socket.

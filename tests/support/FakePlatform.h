@@ -1,10 +1,13 @@
 // The platform seam's fake: message boxes answered from a queue and recorded, an
-// in-memory clipboard, scripted close requests and input, and a window that records what
-// it was asked to do. Installs itself for its lifetime.
+// in-memory clipboard, scripted close requests and input, a wait for events that only a
+// wake-up or scripted input ends early, and a window that records what it was asked to do.
+// Installs itself for its lifetime.
 #pragma once
 
+#include "foundation/FrameLoopWaker.h"
 #include "foundation/Service.h"
 #include "platform/Platform.h"
+#include "platform/WakeUpSignal.h"
 
 #include <deque>
 #include <functional>
@@ -68,6 +71,17 @@ public:
         return requested;
     }
 
+    // Scripted input is an event waiting: the wait ends at once, as a real one would.
+    bool WaitForEvents(double seconds) override
+    {
+        m_waits.push_back(seconds);
+        if (!m_scriptedInput.empty() || m_closeRequested)
+            return true;
+        return m_wakeUp.Wait(seconds);
+    }
+
+    void WakeUp() override { m_wakeUp.Wake(); }
+
     bool OpenWindow(ScreenRect &client, bool maximised) override
     {
         if (m_openWindowFails)
@@ -109,6 +123,7 @@ public:
     bool m_closeRequested = false;
     int m_pumps = 0;
     std::deque<std::function<void()>> m_scriptedInput;
+    std::vector<double> m_waits; // the seconds each WaitForEvents was given
 
     // The window.
     bool m_openWindowFails = false;
@@ -122,6 +137,8 @@ public:
     CursorShape m_cursor = CursorShape::Arrow;
 
 private:
+    WakeUpSignal m_wakeUp;
     ScopedService<Platform> m_asPlatform{*this};
     ScopedService<MessageBoxHandler> m_asMessageBoxes{*this};
+    ScopedService<FrameLoopWaker> m_asWaker{InstalledPlatformWaker()};
 };

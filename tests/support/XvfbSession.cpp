@@ -224,3 +224,15 @@ bool XvfbSession::StopDisplay()
     m_server.reset();
     return true;
 }
+
+std::vector<TracedFrame> TracedFrames(std::string const &errors)
+{
+    std::vector<TracedFrame> frames;
+    std::istringstream trace(errors);
+    for (std::string line; std::getline(trace, line);) {
+        TracedFrame frame;
+        if (std::sscanf(line.c_str(), "Frame: %dx%d centre %x", &frame.width, &frame.height, &frame.centre) == 3)
+            frames.push_back(frame);
+    }
+    return frames;
+}

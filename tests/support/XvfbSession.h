@@ -36,6 +36,15 @@ struct WindowGeometry {
     int height = 0;
 };
 
+// The frames the editor drew, in order, from its standard error with
+// CODEPLINKET_TRACE_FRAMES=1 ("Frame: WxH centre RRGGBB").
+struct TracedFrame {
+    int width = 0;
+    int height = 0;
+    unsigned centre = 0; // 0xRRGGBB at the frame's centre
+};
+std::vector<TracedFrame> TracedFrames(std::string const &errors);
+
 class XvfbSession {
 public:
     XvfbSession() = default;

@@ -28,30 +28,53 @@ bool Injected(RewriteFailure step, int error)
     return true;
 }
 
+// In a sticky folder that everyone may write (/tmp), another user can replace a file with
+// a link to one that only the editing user may write. Such a link is followed only when it
+// belongs to the editing user or to the folder's owner: the kernel's protected_symlinks
+// rule for opens, which a rewrite by rename would otherwise get round.
+bool MayFollowLink(std::string const &link, struct stat const &linkInfo)
+{
+    struct stat folder;
+    if (stat(ParentDirectoryOf(link).c_str(), &folder) != 0)
+        return false;
+    bool const shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links (also dangling ones, whose target is then created) so that the
-// link itself survives the rename.
-std::string ResolveLinks(std::string path)
+// link itself survives the rename. False, with errno and the reason, for a loop and for a
+// link that must not be followed.
+bool ResolveLinks(std::string path, std::string &resolved, char const *&problem)
 {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        resolved = path;
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
+            return true;
+        if (!MayFollowLink(path, info)) {
+            errno = EACCES;
+            problem = "it is a symbolic link that another user put in a shared folder";
+            return false;
+        }
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         ssize_t length;
         for (;;) {
             length = readlink(path.c_str(), target.data(), target.size());
             if (length < 0)
-                return path;
+                return true; // gone meanwhile: the rewrite works on the name itself
             if (static_cast<size_t>(length) < target.size())
                 break;
             target.resize(target.size() * 2);
         }
         target.resize(static_cast<size_t>(length));
         if (target.empty())
-            return path;
+            return true;
         path = target[0] == '/' ? target : ParentDirectoryOf(path) + "/" + target;
     }
-    return path; // a loop: the rename will fail with a clear error
+    // Replacing the link with a plain file would be no save of what the user opened.
+    errno = ELOOP;
+    problem = "its symbolic links lead round in a loop";
+    return false;
 }
 
 std::string RandomSuffix()
@@ -75,7 +98,8 @@ void SetRewriteFailureForTesting(RewriteFailure failure)
 FileRewriter::FileRewriter(std::string path)
     : m_path(std::move(path))
 {
-    m_targetPath = ResolveLinks(m_path);
+    if (!ResolveLinks(m_path, m_targetPath, m_linkProblem))
+        m_linkError = errno;
 }
 
 FileRewriter::~FileRewriter()
@@ -106,6 +130,10 @@ bool FileRewriter::Begin()
 {
     if (m_fd >= 0 || m_committed || m_failed)
         return !m_failed && m_fd >= 0;
+    if (m_linkProblem) {
+        errno = m_linkError;
+        return Fail(m_linkProblem);
+    }
 
     struct stat old;
     bool const exists = stat(m_targetPath.c_str(), &old) == 0;

@@ -5,7 +5,8 @@
 // data is flushed with fsync, the old file's permissions are kept, and only then is the
 // temporary file renamed over the target. On any failure the old file is untouched, the
 // temporary file is removed and Error() says what went wrong. A file that is read-only
-// (no write bit, or not writable by the user) is refused rather than replaced.
+// (no write bit, or not writable by the user) is refused rather than replaced, and so are
+// a loop of symbolic links and a link that another user put in a sticky shared folder.
 //
 // Every file the program rewrites - documents, settings, widget history, marks, recent
 // files, the list of open files, files changed by replace in files - goes through here.
@@ -45,6 +46,8 @@ private:
     std::string m_tempPath;
     std::string m_buffer;
     std::string m_error;
+    char const *m_linkProblem = nullptr; // why the links cannot be followed
+    int m_linkError = 0;
     int m_fd = -1;
     bool m_failed = false;
     bool m_committed = false;

@@ -1,6 +1,7 @@
 #include "foundation/FileRewriter.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/FileRewriterTemporaries.h"
 #include "foundation/Path.h"
 
 #include <atomic>
@@ -77,12 +78,28 @@ bool ResolveLinks(std::string path, std::string &resolved, char const *&problem)
     return false;
 }
 
+// Closes the descriptor at the end of the scope.
+class LockHolder {
+public:
+    explicit LockHolder(int fd) : m_fd(fd) {}
+    ~LockHolder()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    LockHolder(LockHolder const &) = delete;
+    LockHolder &operator=(LockHolder const &) = delete;
+
+private:
+    int m_fd;
+};
+
 std::string RandomSuffix()
 {
     static char const kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}() ^
                                            (static_cast<uint64_t>(getpid()) << 32)};
-    std::string suffix(8, 'x');
+    std::string suffix(kTemporaryRandomLetters, 'x');
     for (char &c : suffix)
         c = kLetters[generator() % (sizeof(kLetters) - 1)];
     return suffix;
@@ -152,11 +169,15 @@ bool FileRewriter::Begin()
         return Fail("the file is read-only");
     }
 
+    // What earlier saves that were killed left behind goes first: it may be what fills
+    // the disk.
+    std::string const directory = ParentDirectoryOf(m_targetPath);
+    RemoveAbandonedTemporaries(directory, FileNameOf(m_targetPath));
+
     // A private name in the target's own directory, so that the rename cannot cross file
     // systems. A new file is created 0666 and the umask applies as for any new file; the
     // replacement of an existing file starts private and gets the old mode at Commit.
-    // The name is shortened so that the temporary name stays within the system's limit.
-    std::string const base = ParentDirectoryOf(m_targetPath) + "/." + std::string(FileNameOf(m_targetPath).substr(0, 200)) + ".";
+    std::string const base = directory + "/" + TemporaryNamePrefix(FileNameOf(m_targetPath));
     mode_t const createMode = exists ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = base + RandomSuffix() + ".tmp";
@@ -164,6 +185,7 @@ bool FileRewriter::Begin()
             return Fail("cannot create a temporary file");
         int const fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd >= 0) {
+            LockTemporary(fd);
             m_fd = fd;
             m_tempPath = std::move(candidate);
             break;
@@ -242,6 +264,9 @@ bool FileRewriter::Commit()
         return Fail("the data could not be flushed to disk");
     int const fd = m_fd;
     m_fd = -1;
+    // The lock belongs to the open file: a second descriptor keeps it until the rename, so
+    // that another save's clean-up never takes this file for an abandoned one.
+    LockHolder const lock(dup(fd));
     if (Injected(RewriteFailure::Close, EIO)) {
         close(fd);
         return Fail("closing the file failed");

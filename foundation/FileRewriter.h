@@ -8,6 +8,9 @@
 // (no write bit, or not writable by the user) is refused rather than replaced, and so are
 // a loop of symbolic links and a link that another user put in a sticky shared folder.
 //
+// Each rewrite first removes the temporary files that killed rewrites of the same file
+// left behind (see FileRewriterTemporaries.h).
+//
 // Every file the program rewrites - documents, settings, widget history, marks, recent
 // files, the list of open files, files changed by replace in files - goes through here.
 #pragma once

@@ -178,7 +178,8 @@ bool FileRewriter::Begin()
     // systems. A new file is created 0666 and the umask applies as for any new file; the
     // replacement of an existing file starts private and gets the old mode at Commit.
     std::string const base = directory + "/" + TemporaryNamePrefix(FileNameOf(m_targetPath));
-    mode_t const createMode = exists ? 0600 : 0666;
+    bool const givenMode = !exists && m_newFileMode >= 0;
+    mode_t const createMode = exists || givenMode ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = base + RandomSuffix() + ".tmp";
         if (Injected(RewriteFailure::Create, EACCES))
@@ -196,6 +197,8 @@ bool FileRewriter::Begin()
     if (m_fd < 0)
         return Fail("cannot create a temporary file");
 
+    if (givenMode && fchmod(m_fd, static_cast<mode_t>(m_newFileMode)) != 0)
+        return Fail("cannot set the file's permissions");
     if (exists) {
         if (fchmod(m_fd, old.st_mode & 07777) != 0)
             return Fail("cannot set the file's permissions");

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class FileRewriter {
 public:
@@ -26,6 +27,10 @@ public:
     ~FileRewriter();
     FileRewriter(FileRewriter const &) = delete;
     FileRewriter &operator=(FileRewriter const &) = delete;
+
+    // When the file does not exist, create it with exactly these permissions instead of
+    // 0666 less the umask (a file deleted while open comes back as it was). Before Begin.
+    void SetModeForNewFile(mode_t mode) { m_newFileMode = static_cast<int>(mode & 07777); }
 
     // Creates the temporary file. False (with Error()) when it cannot.
     bool Begin();
@@ -51,6 +56,7 @@ private:
     std::string m_error;
     char const *m_linkProblem = nullptr; // why the links cannot be followed
     int m_linkError = 0;
+    int m_newFileMode = -1; // -1: the default mode
     int m_fd = -1;
     bool m_failed = false;
     bool m_committed = false;

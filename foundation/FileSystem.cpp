@@ -28,6 +28,14 @@ int64_t FileSize(std::string const &path)
     return static_cast<int64_t>(info.st_size);
 }
 
+int FilePermissions(std::string const &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
 int OpenRegularFileForReading(std::string const &path, std::string *error)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.

@@ -175,13 +175,14 @@ bool FileRewriter::Begin()
     RemoveAbandonedTemporaries(directory, FileNameOf(m_targetPath));
 
     // A private name in the target's own directory, so that the rename cannot cross file
-    // systems. A new file is created 0666 and the umask applies as for any new file; the
-    // replacement of an existing file starts private and gets the old mode at Commit.
+    // systems. A new file is created 0666 and the umask applies as for any new file, unless
+    // SetModeForNewFile gave its mode; the replacement of an existing file starts private
+    // and gets the old mode.
     std::string const base = directory + "/" + TemporaryNamePrefix(FileNameOf(m_targetPath));
     bool const givenMode = !exists && m_newFileMode >= 0;
     mode_t const createMode = exists || givenMode ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = base + RandomSuffix() + ".tmp";
+        std::string candidate = base + RandomSuffix() + std::string(kTemporaryExtension);
         if (Injected(RewriteFailure::Create, EACCES))
             return Fail("cannot create a temporary file");
         int const fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr size_t kNameBytesKept = 200; // so that the whole name stays within 255 bytes
-constexpr std::string_view kExtension = ".tmp";
 
 bool IsLetterOrDigit(char c)
 {
@@ -49,8 +48,8 @@ std::string TemporaryNamePrefix(std::string_view fileName)
 bool IsTemporaryNameFor(std::string_view name, std::string_view fileName)
 {
     std::string const prefix = TemporaryNamePrefix(fileName);
-    if (name.size() != prefix.size() + kTemporaryRandomLetters + kExtension.size() || !name.starts_with(prefix) ||
-        !name.ends_with(kExtension))
+    if (name.size() != prefix.size() + kTemporaryRandomLetters + kTemporaryExtension.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kTemporaryExtension))
         return false;
     for (char c : name.substr(prefix.size(), kTemporaryRandomLetters))
         if (!IsLetterOrDigit(c))

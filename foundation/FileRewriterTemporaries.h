@@ -13,6 +13,7 @@
 #include <string_view>
 
 constexpr size_t kTemporaryRandomLetters = 8;
+constexpr std::string_view kTemporaryExtension = ".tmp";
 // Younger temporaries are left alone whatever their lock says.
 constexpr int kAbandonedTemporarySeconds = 60;
 

@@ -250,6 +250,7 @@ private:
     std::string m_untitledName;
     int m_lineEnding = kLineEndingUnix; // the Linux convention for a new file
     int64_t m_fileSize = 0;
+    int m_fileMode = -1; // permissions when last loaded or saved, to re-create a deleted file
     bool m_readOnly = false;
     std::unique_ptr<DocumentLoader> m_loader;
     LoadState m_loadState = LoadState::Complete;

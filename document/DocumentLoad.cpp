@@ -50,6 +50,7 @@ bool Document::BeginLoad(std::string const &path)
         return false;
     }
     m_readOnly = ::IsReadOnly(fullPath);
+    m_fileMode = FilePermissions(fullPath);
     m_fileSize = m_loader->Stamp().size;
     m_loadState = LoadState::Loading;
     return true;

@@ -35,6 +35,8 @@ bool Document::WriteLines(std::string const &path)
         return false;
     }
     FileRewriter rewriter(path);
+    if (m_fileMode >= 0 && HasFile() && path == m_path.Full())
+        rewriter.SetModeForNewFile(static_cast<mode_t>(m_fileMode));
     int64_t written = 0;
     bool const ok = rewriter.Begin() && WriteLinesTo([&](std::string_view bytes) {
                         written += static_cast<int64_t>(bytes.size());
@@ -45,6 +47,7 @@ bool Document::WriteLines(std::string const &path)
         return false;
     }
     m_fileSize = written;
+    m_fileMode = FilePermissions(rewriter.TargetPath());
     return true;
 }
 

@@ -10,6 +10,10 @@ namespace {
 constexpr uint32_t kMatchLimit = 5'000'000;
 // Backtracking depth of the interpreter; the JIT has its own stack below.
 constexpr uint32_t kDepthLimit = 1'000'000;
+// Memory for the interpreter's backtracking frames, in KiB. Its default is 20 GB, and a
+// pattern with many groups under a repetition takes it at megabytes per thousand bytes of
+// text; with this limit such a search fails within a fraction of a second.
+constexpr uint32_t kHeapLimitKiB = 20 * 1024;
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 
@@ -40,6 +44,7 @@ bool SearchRegex::Prepare(bool singleLineLiteral)
         return false;
     pcre2_set_match_limit(m_context, kMatchLimit);
     pcre2_set_depth_limit(m_context, kDepthLimit);
+    pcre2_set_heap_limit(m_context, kHeapLimitKiB);
     if (m_jitStack)
         pcre2_jit_stack_assign(m_context, nullptr, m_jitStack);
 
@@ -126,6 +131,16 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
         }
         return nullptr;
     }
+    uint32_t captures = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    if (captures > static_cast<uint32_t>(kMaxCaptureGroups)) {
+        pcre2_code_free(code);
+        if (error) {
+            error->message = "too many capture groups (at most " + std::to_string(kMaxCaptureGroups) + ")";
+            error->offset = 0;
+        }
+        return nullptr;
+    }
     std::unique_ptr<SearchRegex> result(new SearchRegex);
     result->m_code = code;
     bool const singleLineLiteral = !regex && !pattern.empty() && pattern.find_first_of("\r\n") == std::string_view::npos;
@@ -169,6 +184,8 @@ int RegexMatch(SearchRegex const &regex, std::string_view text, size_t start, Ma
 
 bool RegexMatchesWhole(SearchRegex const &regex, std::string_view text)
 {
+    // The JIT cannot anchor the end, so this runs in the interpreter, under the same match,
+    // depth and heap limits as every other search.
     return regex.Match(text, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED) >= 0;
 }
 

@@ -3,8 +3,9 @@
 // Every user pattern - the find bar's, find in files', a file-name filter - is compiled by
 // CompileSearchRegex, so plain text and regular expressions, case and errors behave the
 // same everywhere. Matching is on bytes (PCRE2 8-bit, no UTF), JIT-compiled when the
-// library can, with match and depth limits so that a pathological pattern ends one search
-// with an error instead of hanging the editor.
+// library can, with match, depth and memory limits and a bound on the capture groups, so
+// that a pathological pattern ends one search with an error instead of hanging the editor
+// or exhausting memory.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct pcre2_real_jit_stack_8;
 
 // The whole match and up to nine captured groups.
 constexpr int kMatchPairs = 10;
+// The most capture groups a search pattern may have: every backtracking step of a match
+// carries room for all of them.
+constexpr int kMaxCaptureGroups = 256;
 // The most bytes a line filter looks for at once.
 constexpr int kMaxRequiredBytes = 4;
 
@@ -86,7 +90,8 @@ private:
 };
 
 // Compiles a user pattern: literal text (no escaping needed) or a regular expression,
-// optionally caseless. nullptr on failure, with the library's message and offset.
+// optionally caseless. nullptr on failure, with the library's message and offset (or
+// "too many capture groups" beyond kMaxCaptureGroups).
 std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsigned flags,
                                                 RegexCompileError *error = nullptr);
 

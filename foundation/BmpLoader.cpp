@@ -1,11 +1,11 @@
 #include "foundation/BmpLoader.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -238,14 +238,13 @@ void OpaqueIfAllTransparent(Bitmap &bitmap)
 
 bool ReadWholeFile(std::string const &path, std::string &bytes, std::string *error)
 {
-    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int const fd = OpenRegularFileForReading(path, error);
     if (fd < 0)
-        return Fail(error, std::strerror(errno));
+        return false;
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) {
+    if (fstat(fd, &info) != 0) {
         close(fd);
-        return Fail(error, "not a regular file");
+        return Fail(error, std::strerror(errno));
     }
     if (info.st_size > kMaxFileSize) {
         close(fd);

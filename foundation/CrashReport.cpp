@@ -1,5 +1,7 @@
 #include "foundation/CrashReport.h"
 
+#include "foundation/CrashReportThreads.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,22 @@ void WriteHex(int fd, unsigned long value)
     WriteText(fd, digits + position);
 }
 
+// Async-signal-safe decimal formatting.
+void WriteDecimal(int fd, long value)
+{
+    char digits[24];
+    int position = static_cast<int>(sizeof digits) - 1;
+    digits[position] = '\0';
+    unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[--position] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[--position] = '-';
+    WriteText(fd, digits + position);
+}
+
 char const *SignalName(int signal)
 {
     switch (signal) {
@@ -64,8 +82,14 @@ void OnCrash(int signal, siginfo_t *info, void *)
             fchmod(fd, 0600); // an older report may have had another mode
             WriteText(fd, "Code Plinket crashed\nsignal: ");
             WriteText(fd, SignalName(signal));
-            WriteText(fd, "\naddress: ");
-            WriteHex(fd, reinterpret_cast<unsigned long>(info ? info->si_addr : nullptr));
+            // A signal sent with kill() or raise() carries the sender, not an address.
+            if (info && info->si_code <= 0) {
+                WriteText(fd, "\nsent by process ");
+                WriteDecimal(fd, info->si_pid);
+            } else {
+                WriteText(fd, "\naddress: ");
+                WriteHex(fd, reinterpret_cast<unsigned long>(info ? info->si_addr : nullptr));
+            }
             WriteText(fd, "\nbacktrace:\n");
             void *frames[64];
             int const count = backtrace(frames, 64);
@@ -92,12 +116,10 @@ void InstallCrashReport(std::string const &directory)
     void *warmUp[1];
     backtrace(warmUp, 1);
 
-    // A stack overflow leaves no stack to run the handler on: give it its own.
-    static char alternateStack[64 * 1024];
-    stack_t stack = {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    // A stack overflow leaves no stack to run the handler on: give it its own, here and in
+    // every thread started from now on.
+    ProtectThisThread();
+    ProtectNewThreads();
 
     struct sigaction action = {};
     action.sa_sigaction = OnCrash;

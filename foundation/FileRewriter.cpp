@@ -1,6 +1,7 @@
 #include "foundation/FileRewriter.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/FileRewriterTemporaries.h"
 #include "foundation/Path.h"
 
 #include <atomic>
@@ -28,38 +29,77 @@ bool Injected(RewriteFailure step, int error)
     return true;
 }
 
+// In a sticky folder that everyone may write (/tmp), another user can replace a file with
+// a link to one that only the editing user may write. Such a link is followed only when it
+// belongs to the editing user or to the folder's owner: the kernel's protected_symlinks
+// rule for opens, which a rewrite by rename would otherwise get round.
+bool MayFollowLink(std::string const &link, struct stat const &linkInfo)
+{
+    struct stat folder;
+    if (stat(ParentDirectoryOf(link).c_str(), &folder) != 0)
+        return false;
+    bool const shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links (also dangling ones, whose target is then created) so that the
-// link itself survives the rename.
-std::string ResolveLinks(std::string path)
+// link itself survives the rename. False, with errno and the reason, for a loop and for a
+// link that must not be followed.
+bool ResolveLinks(std::string path, std::string &resolved, char const *&problem)
 {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        resolved = path;
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
+            return true;
+        if (!MayFollowLink(path, info)) {
+            errno = EACCES;
+            problem = "it is a symbolic link that another user put in a shared folder";
+            return false;
+        }
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         ssize_t length;
         for (;;) {
             length = readlink(path.c_str(), target.data(), target.size());
             if (length < 0)
-                return path;
+                return true; // gone meanwhile: the rewrite works on the name itself
             if (static_cast<size_t>(length) < target.size())
                 break;
             target.resize(target.size() * 2);
         }
         target.resize(static_cast<size_t>(length));
         if (target.empty())
-            return path;
+            return true;
         path = target[0] == '/' ? target : ParentDirectoryOf(path) + "/" + target;
     }
-    return path; // a loop: the rename will fail with a clear error
+    // Replacing the link with a plain file would be no save of what the user opened.
+    errno = ELOOP;
+    problem = "its symbolic links lead round in a loop";
+    return false;
 }
+
+// Closes the descriptor at the end of the scope.
+class LockHolder {
+public:
+    explicit LockHolder(int fd) : m_fd(fd) {}
+    ~LockHolder()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    LockHolder(LockHolder const &) = delete;
+    LockHolder &operator=(LockHolder const &) = delete;
+
+private:
+    int m_fd;
+};
 
 std::string RandomSuffix()
 {
     static char const kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}() ^
                                            (static_cast<uint64_t>(getpid()) << 32)};
-    std::string suffix(8, 'x');
+    std::string suffix(kTemporaryRandomLetters, 'x');
     for (char &c : suffix)
         c = kLetters[generator() % (sizeof(kLetters) - 1)];
     return suffix;
@@ -75,7 +115,8 @@ void SetRewriteFailureForTesting(RewriteFailure failure)
 FileRewriter::FileRewriter(std::string path)
     : m_path(std::move(path))
 {
-    m_targetPath = ResolveLinks(m_path);
+    if (!ResolveLinks(m_path, m_targetPath, m_linkProblem))
+        m_linkError = errno;
 }
 
 FileRewriter::~FileRewriter()
@@ -106,6 +147,10 @@ bool FileRewriter::Begin()
 {
     if (m_fd >= 0 || m_committed || m_failed)
         return !m_failed && m_fd >= 0;
+    if (m_linkProblem) {
+        errno = m_linkError;
+        return Fail(m_linkProblem);
+    }
 
     struct stat old;
     bool const exists = stat(m_targetPath.c_str(), &old) == 0;
@@ -124,18 +169,25 @@ bool FileRewriter::Begin()
         return Fail("the file is read-only");
     }
 
+    // What earlier saves that were killed left behind goes first: it may be what fills
+    // the disk.
+    std::string const directory = ParentDirectoryOf(m_targetPath);
+    RemoveAbandonedTemporaries(directory, FileNameOf(m_targetPath));
+
     // A private name in the target's own directory, so that the rename cannot cross file
-    // systems. A new file is created 0666 and the umask applies as for any new file; the
-    // replacement of an existing file starts private and gets the old mode at Commit.
-    // The name is shortened so that the temporary name stays within the system's limit.
-    std::string const base = ParentDirectoryOf(m_targetPath) + "/." + std::string(FileNameOf(m_targetPath).substr(0, 200)) + ".";
-    mode_t const createMode = exists ? 0600 : 0666;
+    // systems. A new file is created 0666 and the umask applies as for any new file, unless
+    // SetModeForNewFile gave its mode; the replacement of an existing file starts private
+    // and gets the old mode.
+    std::string const base = directory + "/" + TemporaryNamePrefix(FileNameOf(m_targetPath));
+    bool const givenMode = !exists && m_newFileMode >= 0;
+    mode_t const createMode = exists || givenMode ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = base + RandomSuffix() + ".tmp";
+        std::string candidate = base + RandomSuffix() + std::string(kTemporaryExtension);
         if (Injected(RewriteFailure::Create, EACCES))
             return Fail("cannot create a temporary file");
         int const fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd >= 0) {
+            LockTemporary(fd);
             m_fd = fd;
             m_tempPath = std::move(candidate);
             break;
@@ -146,6 +198,8 @@ bool FileRewriter::Begin()
     if (m_fd < 0)
         return Fail("cannot create a temporary file");
 
+    if (givenMode && fchmod(m_fd, static_cast<mode_t>(m_newFileMode)) != 0)
+        return Fail("cannot set the file's permissions");
     if (exists) {
         if (fchmod(m_fd, old.st_mode & 07777) != 0)
             return Fail("cannot set the file's permissions");
@@ -214,6 +268,9 @@ bool FileRewriter::Commit()
         return Fail("the data could not be flushed to disk");
     int const fd = m_fd;
     m_fd = -1;
+    // The lock belongs to the open file: a second descriptor keeps it until the rename, so
+    // that another save's clean-up never takes this file for an abandoned one.
+    LockHolder const lock(dup(fd));
     if (Injected(RewriteFailure::Close, EIO)) {
         close(fd);
         return Fail("closing the file failed");

@@ -5,7 +5,11 @@
 // data is flushed with fsync, the old file's permissions are kept, and only then is the
 // temporary file renamed over the target. On any failure the old file is untouched, the
 // temporary file is removed and Error() says what went wrong. A file that is read-only
-// (no write bit, or not writable by the user) is refused rather than replaced.
+// (no write bit, or not writable by the user) is refused rather than replaced, and so are
+// a loop of symbolic links and a link that another user put in a sticky shared folder.
+//
+// Each rewrite first removes the temporary files that killed rewrites of the same file
+// left behind (see FileRewriterTemporaries.h).
 //
 // Every file the program rewrites - documents, settings, widget history, marks, recent
 // files, the list of open files, files changed by replace in files - goes through here.
@@ -14,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class FileRewriter {
 public:
@@ -22,6 +27,10 @@ public:
     ~FileRewriter();
     FileRewriter(FileRewriter const &) = delete;
     FileRewriter &operator=(FileRewriter const &) = delete;
+
+    // When the file does not exist, create it with exactly these permissions instead of
+    // 0666 less the umask (a file deleted while open comes back as it was). Before Begin.
+    void SetModeForNewFile(mode_t mode) { m_newFileMode = static_cast<int>(mode & 07777); }
 
     // Creates the temporary file. False (with Error()) when it cannot.
     bool Begin();
@@ -45,6 +54,9 @@ private:
     std::string m_tempPath;
     std::string m_buffer;
     std::string m_error;
+    char const *m_linkProblem = nullptr; // why the links cannot be followed
+    int m_linkError = 0;
+    int m_newFileMode = -1; // -1: the default mode
     int m_fd = -1;
     bool m_failed = false;
     bool m_committed = false;

@@ -1,6 +1,8 @@
 #include "foundation/FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,37 @@ int64_t FileSize(std::string const &path)
     if (stat(path.c_str(), &info) != 0)
         return 0;
     return static_cast<int64_t>(info.st_size);
+}
+
+int FilePermissions(std::string const &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+int OpenRegularFileForReading(std::string const &path, std::string *error)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int const fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    char const *problem = nullptr;
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        problem = "Is a directory";
+    else if (!S_ISREG(info.st_mode))
+        problem = "Not a regular file";
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        problem = std::strerror(errno);
+    if (!problem)
+        return fd;
+    if (error)
+        *error = problem;
+    if (fd >= 0)
+        close(fd);
+    return -1;
 }
 
 bool CreateDirectoryRecursive(std::string const &path, mode_t mode)

@@ -16,6 +16,15 @@ bool IsReadOnly(std::string const &path);
 // The size in bytes; 0 when it cannot be found.
 int64_t FileSize(std::string const &path);
 
+// The permission bits (07777) of the file a path leads to; -1 when it cannot be found.
+int FilePermissions(std::string const &path);
+
+// Opens a regular file for reading without ever waiting in open(): a FIFO or a device where
+// a file is expected is refused at once instead of blocking start-up or reading without
+// end. Returns the descriptor (close-on-exec, blocking reads), or -1 with the reason in
+// error ("Is a directory", "Not a regular file" or the system's text).
+int OpenRegularFileForReading(std::string const &path, std::string *error = nullptr);
+
 // Creates the directory and any missing parents; new directories get the mode (less the
 // umask). True when the directory exists afterwards.
 bool CreateDirectoryRecursive(std::string const &path, mode_t mode = 0777);

@@ -1,5 +1,7 @@
 #include "foundation/MappedFile.h"
 
+#include "foundation/FileSystem.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,19 +32,12 @@ private:
 bool MappedFile::Open(std::string const &path)
 {
     Close();
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0) {
-        m_error = std::strerror(errno);
+    FileDescriptor file(OpenRegularFileForReading(path, &m_error));
+    if (file.Get() < 0)
         return false;
-    }
     struct stat info;
     if (fstat(file.Get(), &info) != 0) {
         m_error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        m_error = S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file";
         return false;
     }
     int64_t const expected = static_cast<int64_t>(info.st_size);

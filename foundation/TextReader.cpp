@@ -1,11 +1,10 @@
 #include "foundation/TextReader.h"
 
 #include "foundation/Diagnostics.h"
+#include "foundation/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,12 +90,7 @@ TextFileReader::TextFileReader(std::string const &path, LongLines longLines)
     : m_longLines(longLines)
 {
     m_fileName = path;
-    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (m_fd >= 0 && (fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
-        close(m_fd);
-        m_fd = -1;
-    }
+    m_fd = OpenRegularFileForReading(path);
     if (m_fd >= 0)
         m_chunk.reset(new char[kChunkSize]);
 }

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,8 @@ constexpr std::size_t kHeaderBytes = 8; // message number, path length
 constexpr double kSenderDeadlineSeconds = 2.0;
 // While a connection's record is still on its way, the frame loop looks again this soon.
 constexpr double kPendingRecheckSeconds = 0.01;
+// A sender that keeps sending after a refused record is not read for ever.
+constexpr int kMaxDiscardedMessages = 64;
 
 // An owned file descriptor.
 class Fd {
@@ -97,16 +100,31 @@ bool PeerIsOurUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
 }
 
-Fd ConnectTo(std::string const &path)
+// Connects to the socket. A listener that takes no connections (stopped, in a debugger)
+// with a full queue would keep connect() waiting for ever: after timeoutMs it fails with
+// EAGAIN, and with 0 it fails at once. error receives errno on failure.
+Fd ConnectTo(std::string const &path, int timeoutMs, int &error)
 {
+    error = EINVAL;
     sockaddr_un address;
     if (!FillAddress(path, address))
         return Fd();
-    Fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0)
+    Fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (timeoutMs == 0 ? SOCK_NONBLOCK : 0), 0));
+    if (fd.Get() < 0) {
+        error = errno;
         return Fd();
-    if (connect(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0)
+    }
+    // For a local socket the send timeout bounds connect() too, and later the send.
+    timeval const timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (timeoutMs > 0 && setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
+        error = errno;
         return Fd();
+    }
+    if (connect(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0) {
+        error = errno;
+        return Fd();
+    }
+    error = 0;
     return fd;
 }
 
@@ -133,9 +151,16 @@ char const *CheckRecord(char const *record, std::size_t size)
     return nullptr;
 }
 
+// Sends the one-byte answer, then takes in whatever else the sender sent: closing with
+// unread data would reset the connection, and the sender would never read the answer.
 void Answer(int fd, char answer)
 {
     send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    char discard[256];
+    for (int i = 0; i < kMaxDiscardedMessages; ++i) {
+        if (recv(fd, discard, sizeof discard, MSG_DONTWAIT | MSG_TRUNC) <= 0)
+            break;
+    }
 }
 
 class Listener {
@@ -156,8 +181,10 @@ public:
         if (bind(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0) {
             if (errno != EADDRINUSE)
                 return false;
-            if (ConnectTo(path).Get() >= 0)
-                return false; // a running instance owns it
+            // A running instance owns it, also one whose queue is full (EAGAIN).
+            int error = 0;
+            if (ConnectTo(path, 0, error).Get() >= 0 || error == EAGAIN)
+                return false;
             // Left behind by an instance that crashed: replace it.
             unlink(path.c_str());
             if (bind(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0)
@@ -280,7 +307,10 @@ HandOffResult HandOffToRunningInstance(std::string const &absolutePath)
     std::string const socketPath = InstanceSocketPath(false);
     if (socketPath.empty())
         return HandOffResult::NoInstance;
-    Fd fd = ConnectTo(socketPath);
+    // Nobody listening, or an instance that has not taken a connection for a while: this
+    // process opens the file in a window of its own.
+    int error = 0;
+    Fd fd = ConnectTo(socketPath, kHandOffConnectTimeoutMs, error);
     if (fd.Get() < 0)
         return HandOffResult::NoInstance;
     if (!PeerIsOurUser(fd.Get()))

@@ -15,12 +15,16 @@
 constexpr std::uint32_t kHandOffMessageNumber = 1234567;
 // The longest path a record may carry, terminating zero included.
 constexpr std::uint32_t kMaxHandOffPathBytes = 4096;
+// How long a second instance waits for the running one to take its connection; an instance
+// that takes none for this long (stopped, in a debugger) counts as no instance.
+constexpr int kHandOffConnectTimeoutMs = 2000;
 // How long a second instance waits for the running one to answer.
 constexpr int kHandOffAnswerTimeoutMs = 5000;
 
 enum class HandOffResult {
     HandedOff,  // the running instance took the file: exit with status 0
-    NoInstance, // nobody listens (or the socket directory is not safe): start normally
+    NoInstance, // nobody listens, the listener takes no connections, or the socket
+                // directory is not safe: start normally
     Failed      // an instance is there but refused or did not answer in time
 };
 

@@ -9,6 +9,7 @@ packages=(
   libpcre2-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,8 +2,12 @@
 
 #include "settings/SettingsText.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
 #include <climits>
+#include <cmath>
 
 char const kWidgetHistoryHeader[] = "# Code Plinket widget history, format 2";
 
@@ -78,10 +82,31 @@ void SetInt(WidgetHistoryValue &value, std::string_view text)
     value.intValue = ClampToInt(ReadDecimalInteger(text));
 }
 
+// The number as a float, clamped to the largest finite floats: converting a value a float
+// cannot hold is undefined, and an "inf" written back would not read again. Values are
+// "-", digits, "." and digits, read as far as they form a number.
+float ReadClampedFloat(std::string_view text)
+{
+    bool const negative = !text.empty() && text[0] == '-';
+    float value = 0;
+    auto const result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large when the whole part has a digit other than 0, else too small.
+        std::string_view const whole = text.substr(negative ? 1 : 0);
+        size_t const end = std::min(whole.find_first_not_of("0123456789"), whole.size());
+        bool const tooLarge = whole.substr(0, end).find_first_not_of('0') != std::string_view::npos;
+        value = tooLarge ? FLT_MAX : 0.0f;
+        return negative ? -value : value;
+    }
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return 0.0f;
+    return value;
+}
+
 void SetFloat(WidgetHistoryValue &value, std::string_view text)
 {
     value.kind = WidgetHistoryKind::Float;
-    value.floatValue = static_cast<float>(ReadDecimalNumber(text));
+    value.floatValue = ReadClampedFloat(text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 
 #include "app/CloseSignals.h"
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
@@ -108,6 +109,7 @@ void AdvanceWindow()
 void StartUp(ServiceStack &services)
 {
     double const startTime = GetHighResTime();
+    services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
     WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));

@@ -4,6 +4,7 @@
 #include "app/AppMain.h"
 
 #include "app/CloseSignals.h"
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
@@ -113,6 +114,7 @@ void AdvanceWindow()
 void StartUp(ServiceStack &services)
 {
     Loop().startTime = GetHighResTime();
+    services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
     WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));

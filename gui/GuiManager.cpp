@@ -1,12 +1,12 @@
 #include "gui/GuiManager.h"
 
+#include "commands/StatusMessages.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
 #include "platform/ExitRequest.h"
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
-#include "settings/WidgetHistory.h"
 #include "settings/WidgetHistory.h"
 
 #include <cstdarg>
@@ -69,8 +69,10 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
                                      MessageBoxButtons::Ok);
     else if (Is(command, "Exit"))
         RequestAppExit();
+    else if (Is(command, "Show") && (!argument || !*argument))
+        ShowError("Show needs the name of a widget");
     else if (Is(command, "Show"))
-        Show(argument ? argument : "");
+        Show(argument);
     else
         return nullptr;
     return CommandNothing();

@@ -3,10 +3,12 @@
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "foundation/Bitmap.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "gui/DocumentArea.h"
+#include "gui/GuiShortcutFocus.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
@@ -24,6 +26,11 @@ void GuiManager::Advance()
     ProfileScope section("GuiManagerAdvance");
     if (AppWindow const *window = Service<AppWindow>::Get(); window && window->GetHeight() > kMinimumLayoutHeight)
         SetRect(window->GetLeft(), window->GetTop(), window->GetWidth(), window->GetHeight());
+    KeyboardShortcuts *shortcuts = Service<KeyboardShortcuts>::Get();
+    if (InputManager *keys = Service<InputManager>::Get(); keys && shortcuts) {
+        GuiShortcutFocus focus(*this);
+        shortcuts->Process(*keys, focus);
+    }
 
     m_exitLatched = TakeAppExitRequest();
     InputManager const *input = Service<InputManager>::Get();

@@ -3,7 +3,6 @@
 // given to it) so that the layout can be seen.
 #pragma once
 
-#include "commands/CommandSender.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -34,11 +33,4 @@ public:
 
 private:
     std::vector<std::string> m_lines;
-};
-
-// The command history's slot: every command sent is logged into it, and it keeps none.
-class PlaceholderCommandHistory : public PlaceholderWidget, public CommandLogger {
-public:
-    PlaceholderCommandHistory(char const *name, Widget *parent, int width) : PlaceholderWidget(name, parent, width) {}
-    void LogCommand(char const *, char const *, char const *, char const *, int) override {}
 };

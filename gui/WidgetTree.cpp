@@ -3,11 +3,13 @@
 #include "foundation/Service.h"
 
 #include "commands/CommandSender.h"
+#include "gui/CommandHistory.h"
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/PlaceholderWidget.h"
 #include "gui/ProfileWindow.h"
+#include "gui/StatusBar.h"
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 
@@ -60,7 +62,7 @@ void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
     output->AddTab(MakePlaceholder(gui, "SearchResultsView", output, 20), "Search results");
     output->AddTab(MakePlaceholder(gui, "PythonOutput", output, 20), "Python");
     output->AddTab(MakePlaceholder(gui, "SettingsView", output, 20), "Settings");
-    output->AddTab(Make<PlaceholderCommandHistory>(gui, "CommandHistory", output, 20), "Commands");
+    output->AddTab(Make<CommandHistory>(gui, output), "Commands");
 }
 
 } // namespace
@@ -83,9 +85,7 @@ void BuildWidgetTree(GuiManager &gui)
     main->AddChild(menuBar);
     BuildDocumentArea(gui, main);
     BuildOutputWindow(gui, main);
-    PlaceholderWidget *statusBar = MakePlaceholder(gui, "StatusBar", main, 20);
-    statusBar->MakeFixedBar(lineHeight);
-    main->AddChild(statusBar);
+    main->AddChild(Make<StatusBar>(gui, main));
 
     FitToWindow(gui);
     gui.SetFocus(gui.GetWidgetByName("DocViewManager"));

@@ -24,6 +24,7 @@ public:
     InputManager &Input() { return *Service<InputManager>::Get(); }
     Bitmap &BackBuffer() { return *m_backBuffer; }
     TempDir const &Dir() const { return m_dir; }
+    FakePlatform &Platform() { return m_platform; }
     template <typename T = Widget>
     T *Find(char const *name)
     {

@@ -1,0 +1,42 @@
+// The keyboard shortcut table: every key binding of the editor, from data/config_keys.txt
+// first, then those that widgets register as they are built (button and tick box hotkeys).
+// Once per frame Process turns this frame's key events into commands and this frame's
+// typed characters into "insert_text" for the focused widget.
+//
+// Process-wide as Service<KeyboardShortcuts>; made before the window.
+#pragma once
+
+#include "bindings/ShortcutRecord.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class InputManager;
+class ShortcutFocus;
+
+class KeyboardShortcuts {
+public:
+    // Adds the bindings of a config_keys.txt file. Each damaged line is one warning box that
+    // names the file and the line, and is skipped. False (with the reason) when the file
+    // cannot be read.
+    bool LoadFile(std::string const &path, std::string &reason);
+
+    // A widget's own hotkey. A record with the same key, modifiers and focus already
+    // there gives a warning (unless that one passes the key through); it is added anyway.
+    void RegisterShortcut(ShortcutRecord record);
+    // The first binding of that command: object and command equal without regard to case,
+    // and the arguments both absent or equal without regard to case.
+    ShortcutRecord const *FindShortcut(char const *object, char const *command, char const *argument) const;
+
+    void Process(InputManager &input, ShortcutFocus &focus);
+
+    std::vector<ShortcutRecord> const &Records() const { return m_records; }
+
+private:
+    std::vector<ShortcutRecord> m_records;
+};
+
+// The table of data/config_keys.txt. A file that cannot be read stops the program: without
+// its bindings the editor cannot be used.
+std::unique_ptr<KeyboardShortcuts> LoadKeyboardShortcuts(std::string const &path);

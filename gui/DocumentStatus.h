@@ -1,0 +1,26 @@
+// What the status bar shows of the current document. The document view answers it; the
+// status bar finds the view as "CurrentDoc" and asks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DocumentStatus {
+    int cursorLine = 0;   // 0-based
+    int visualColumn = 0; // 0-based display column, tabs expanded with the document's TabSize
+    bool hasFile = false; // the document has a file on disk
+    std::string modified; // the file's modification date and time, as shown in file lists
+    std::int64_t fileSize = 0;
+    bool readOnly = false;
+    std::string lineEnding; // "Unix", "DOS", or empty for anything else
+    int lineCount = 0;
+    bool hasSelection = false;
+    std::int64_t selectionBytes = 0;
+    int selectionLines = 0;
+};
+
+class DocumentStatusSource {
+public:
+    virtual ~DocumentStatusSource() = default;
+    virtual DocumentStatus GetDocumentStatus() = 0;
+};

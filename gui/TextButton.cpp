@@ -1,0 +1,66 @@
+#include "gui/TextButton.h"
+
+#include "commands/CommandSender.h"
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/SmallWidgetHotkey.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/InputManager.h"
+
+namespace {
+Colour const kBlack(0, 0, 0);
+Colour const kWhite(255, 255, 255);
+} // namespace
+
+TextButton::TextButton(char const *name, Widget *owner, char const *label, int hotkeyIndex, char const *hint)
+    : Widget(name, owner, 20), m_label(label), m_hint(hint), m_hotkeyIndex(hotkeyIndex)
+{
+    if (hotkeyIndex < 0 || size_t(hotkeyIndex) >= m_label.size())
+        m_hotkeyIndex = -1;
+    else if (owner)
+        RegisterAltHotkey(m_label[size_t(hotkeyIndex)], owner->GetName(), GetName(), owner->GetName());
+}
+
+void TextButton::Advance()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if (!input)
+        return;
+    if (IsMouseOver()) {
+        if (input->IsLeftButtonReleased() && m_pressed) {
+            m_pressed = false;
+            if (Widget *owner = GetParent())
+                SendCommandAndFree("TextButton", owner->GetName(), GetName(), nullptr);
+        } else if (input->IsLeftButtonClicked() || input->IsDoubleClick()) {
+            // Only a press that starts on the button arms it.
+            m_pressed = true;
+        }
+        if (m_hint)
+            if (GuiManager *gui = Service<GuiManager>::Get())
+                gui->SetHintAtMouse(Left(), Top(), Width(), Height(), kWhite, "%s", m_hint);
+    }
+    if (!input->IsLeftButtonHeld())
+        m_pressed = false;
+}
+
+void TextButton::Render()
+{
+    ProfileScope section("TextButton");
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
+    DrawBevelBox(Left(), Top(), Width(), Height(), colours.frameLine, colours.frameEdge);
+    TextRenderer const *font = GetPropFont();
+    int const lineHeight = GuiLineHeight();
+    int const sunk = m_pressed && IsMouseOver() ? 1 : 0;
+    int const x = Left() + (Width() - TextWidth(font, m_label.c_str())) / 2 + sunk;
+    int const y = Top() + (Height() - lineHeight) / 2 + sunk;
+    SetTextColour(kBlack);
+    DrawString(font, x, y, m_label.c_str());
+    if (m_hotkeyIndex >= 0) {
+        int const before = TextWidth(font, m_label.c_str(), m_hotkeyIndex);
+        DrawHLine(x + before, y + lineHeight - 1, TextWidth(font, m_label.c_str() + m_hotkeyIndex, 1), kBlack);
+    }
+}

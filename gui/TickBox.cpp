@@ -1,0 +1,72 @@
+#include "gui/TickBox.h"
+
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/SmallWidgetHotkey.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/InputManager.h"
+#include "settings/WidgetHistory.h"
+
+#include <strings.h>
+
+namespace {
+constexpr int kBoxSize = 10;
+constexpr int kLabelLeft = 14;
+} // namespace
+
+TickBox::TickBox(char const *name, Widget *owner) : Widget(name, owner, 20)
+{
+    WidgetHistory const *history = Service<WidgetHistory>::Get();
+    m_ticked = history && history->GetInt(name, 0) != 0;
+}
+
+void TickBox::SetHotkey(int index)
+{
+    if (index < 0 || size_t(index) >= m_label.size())
+        return;
+    RegisterAltHotkey(m_label[size_t(index)], GetName(), "Toggle", GetName());
+    m_underlineOffset = TextWidth(GetPropFont(), m_label.c_str(), index);
+}
+
+char *TickBox::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (strcasecmp(command, "Toggle") == 0)
+        m_ticked = !m_ticked;
+    else if (strcasecmp(command, "Select") == 0)
+        m_ticked = true;
+    else if (strcasecmp(command, "Clear") == 0)
+        m_ticked = false;
+    else
+        return Widget::HandleCommand(sender, command, argument);
+    if (WidgetHistory *history = Service<WidgetHistory>::Get())
+        history->SetInt(GetName(), m_ticked ? 1 : 0);
+    return CommandNothing();
+}
+
+void TickBox::Advance()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    // A click alone is not remembered at the next start: only the commands store it.
+    if (input && input->IsLeftButtonReleased() && IsMouseOver())
+        m_ticked = !m_ticked;
+}
+
+void TickBox::Render()
+{
+    ProfileScope section("TickBox");
+    Colour const ink = CurrentGuiColours().textNormal;
+    TextRenderer const *font = GetPropFont();
+    int const left = Left();
+    int const top = Top();
+    DrawRectOutline(left, top, kBoxSize, kBoxSize, ink);
+    SetTextColour(ink);
+    int const labelWidth = DrawString(font, left + kLabelLeft, top - 2, m_label.c_str());
+    if (m_underlineOffset >= 0)
+        DrawHLine(left + kLabelLeft + m_underlineOffset, top + 11, 7, ink);
+    // Clicks on the label count too.
+    SetRect(left, top, labelWidth + kLabelLeft, 12);
+    if (m_ticked)
+        DrawFilledRect(left + 2, top + 2, 6, 6, ink);
+}

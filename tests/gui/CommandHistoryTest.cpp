@@ -1,0 +1,81 @@
+// The command history's log and its commands.
+#include "gui/CommandHistory.h"
+
+#include "commands/StatusMessages.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandHistory, TheLogKeepsTheLast1024Commands)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    ASSERT_TRUE(history);
+    int const before = history->GetEntryCount();
+    for (int i = before; i < 1025; ++i)
+        history->LogCommand("test", "Nobody", ("Command" + std::to_string(i)).c_str(), nullptr, 0);
+    EXPECT_EQ(history->GetEntryCount(), 1024);
+    EXPECT_EQ(history->GetWriteIndex(), 1);
+    EXPECT_EQ(history->DescribeSlot(0), "test|Nobody|Command1024|");
+}
+
+TEST(CommandHistory, EveryNameKeepsItsOwnEntryPastTheFirst256)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    for (int i = 0; i < 300; ++i) {
+        std::string const name = "Receiver" + std::to_string(i);
+        history->LogCommand("test", name.c_str(), "Go", "arg", 0);
+    }
+    int const last = history->GetWriteIndex() - 1;
+    EXPECT_EQ(history->DescribeSlot(last), "test|Receiver299|Go|arg");
+}
+
+TEST(CommandHistory, RecordingKeepsTheUsersCommandsButNotItsOwn)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    EXPECT_TRUE(history->IsRecording());
+    history->LogCommand("user", "CurrentDoc", "insert_text", "a", 0);
+    history->LogCommand("CurrentDoc", "CurrentDoc", "Nested", nullptr, 1);
+    SendCommandAndFree("test", "CommandHistory", "PlayMacro", nullptr); // ignored while recording
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    EXPECT_EQ(history->DescribeMacro(), std::vector<std::string>{"user|CurrentDoc|insert_text|a"});
+
+    // A new recording starts empty even if nothing is recorded.
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    EXPECT_TRUE(history->DescribeMacro().empty());
+}
+
+TEST(CommandHistory, ScrollingTakesWholeNumbersAndStopsAtTheTop)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    SendCommandAndFree("test", "GuiManager", "Show", "CommandHistory");
+    for (char const *bad : {static_cast<char const *>(nullptr), "", "ten", "5px"}) {
+        ClearStatusMessage();
+        EXPECT_TRUE(CommandResult(SendCommand("test", "CommandHistory", "VScroll", bad)).IsNothing());
+        EXPECT_TRUE(GetStatusMessage().isError) << (bad ? bad : "(none)");
+    }
+    float const top = history->GetTargetScroll();
+    SendCommandAndFree("test", "CommandHistory", "VScroll", "-30");
+    EXPECT_EQ(history->GetTargetScroll(), top - 30.0f);
+    world.Frame();
+    EXPECT_EQ(history->GetTargetScroll(), 0.0f);
+}
+
+TEST(GuiManager, ShowWithoutANameAnswersWithAnError)
+{
+    GuiWorld world;
+    for (char const *argument : {static_cast<char const *>(nullptr), ""}) {
+        ClearStatusMessage();
+        EXPECT_TRUE(CommandResult(SendCommand("test", "GuiManager", "Show", argument)).IsNothing());
+        EXPECT_EQ(GetStatusMessage().text, "Show needs the name of a widget");
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// Key bindings and macros in the window's widget tree, on a real document: the shipped
+// config_keys.txt, the current document's scope, and recording and replaying what the
+// user typed and pressed.
+#include "bindings/KeyboardShortcuts.h"
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "gui/CommandHistory.h"
+#include "platform/ExitRequest.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/TestDocView.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <strings.h>
+
+namespace {
+
+constexpr int kCtrl = InputManager::kKeyCtrl;
+constexpr int kShift = InputManager::kKeyShift;
+constexpr int kLeft = 37;
+constexpr int kHome = 36;
+
+// The world with the shipped bindings and a document view holding the text.
+class KeysWorld : public ::testing::Test {
+protected:
+    KeysWorld()
+    {
+        std::string reason;
+        EXPECT_TRUE(m_shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    }
+    CommandHistory &History() { return *m_world.Find<CommandHistory>("CommandHistory"); }
+    void SetText(char const *text) { m_view.Reset(text); }
+
+    KeyboardShortcuts m_shortcuts;
+    ScopedService<KeyboardShortcuts> m_installed{m_shortcuts};
+    GuiWorld m_world;
+    TestDocView m_view{m_world.Gui()};
+};
+
+TEST_F(KeysWorld, TheShippedFileLoadsWithoutAWarningOrAClash)
+{
+    EXPECT_TRUE(m_world.Platform().m_boxes.empty());
+    EXPECT_GT(m_shortcuts.Records().size(), 60u);
+    // Registered one by one, no two would fire on the same key in the same place.
+    KeyboardShortcuts again;
+    for (ShortcutRecord const &record : m_shortcuts.Records())
+        again.RegisterShortcut(record);
+    for (auto const &box : m_world.Platform().m_boxes)
+        ADD_FAILURE() << box.text;
+}
+
+TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
+{
+    // Receivers whose widgets are still placeholders, or not made yet: their bindings give
+    // the status bar's "couldn't find" error, or go unanswered, until they arrive.
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",           "CommandLine",
+                                          "Debugger",       "BreakpointsManager", "BookmarksManager"};
+    std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
+    SetText("one two\nthree\n");
+    for (ShortcutRecord const &record : m_shortcuts.Records()) {
+        SCOPED_TRACE(record.object + " " + record.command);
+        ClearStatusMessage();
+        char *result = SendCommand("test", record.object.c_str(), record.command.c_str(),
+                                   record.argument ? record.argument->c_str() : nullptr);
+        bool const later = toCome.count(record.object) ||
+                           (record.object == "CurrentDoc" && viewCommandsToCome.count(record.command));
+        if (!later) {
+            EXPECT_NE(result, nullptr);
+        }
+        // The only error allowed: a receiver still to come, reached directly or on the way.
+        if (GetStatusMessage().isError) {
+            std::string const &text = GetStatusMessage().text;
+            std::string const prefix = "Couldn't find object '";
+            std::string const missing = text.rfind(prefix, 0) == 0
+                                            ? text.substr(prefix.size(), text.find('\'', prefix.size()) - prefix.size())
+                                            : text;
+            EXPECT_TRUE(toCome.count(missing)) << text;
+        }
+        FreeCommandResult(result);
+        if (History().IsRecording())
+            SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+        TakeAppExitRequest();
+    }
+}
+
+TEST_F(KeysWorld, DocumentBindingsFireWhileTheViewHasTheFocus)
+{
+    SetText("abc");
+    PressKey(m_world, {kCtrl}, 'A');
+    EXPECT_TRUE(m_view.Doc().m_selecting) << "Ctrl+A selects all while the view is focused";
+
+    m_world.Gui().SetFocus(m_world.Find("CommandHistory"));
+    SetText("abc");
+    PressKey(m_world, {kCtrl}, 'A');
+    EXPECT_FALSE(m_view.Doc().m_selecting) << "and not while another widget is";
+}
+
+TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
+{
+    char const *const start = "one two";
+    SetText(start);
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    ASSERT_TRUE(History().IsRecording());
+    TypeText(m_world, " three");
+    PressKey(m_world, {kCtrl, kShift}, kLeft); // " threeone two": select "three"
+    PressKey(m_world, {kCtrl}, 'X');
+    PressKey(m_world, {}, kHome);
+    PressKey(m_world, {kCtrl}, 'V');
+    TypeText(m_world, " ");
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    ASSERT_FALSE(History().IsRecording());
+    std::string const recorded = m_view.Text();
+    ASSERT_EQ(recorded, "three  one two");
+
+    SetText(start);
+    m_view.Doc().SetCursor(0, 0, false);
+    PressKey(m_world, {kCtrl, kShift}, 'P');
+    EXPECT_EQ(m_view.Text(), recorded);
+    EXPECT_FALSE(m_view.Doc().InUndoGroup());
+    PressKey(m_world, {kCtrl}, 'Z');
+    EXPECT_EQ(m_view.Text(), start) << "one undo takes the whole replay back";
+}
+
+// A command that sends another on, as a bookmark toggle that marks the line.
+class Toggler : public CommandReceiver {
+public:
+    Toggler() : CommandReceiver("Toggler") { RegisterCommandReceiver(this); }
+    ~Toggler() override { UnregisterCommandReceiver(this); }
+    char *HandleCommand(char const *, char const *command, char const *) override
+    {
+        if (strcasecmp(command, "Toggle") == 0) {
+            ++toggles;
+            SendCommandAndFree("Toggler", "Toggler", "Mark", nullptr);
+        } else if (strcasecmp(command, "Mark") != 0) {
+            return nullptr;
+        }
+        return CommandNothing();
+    }
+    int toggles = 0;
+};
+
+TEST_F(KeysWorld, AMacroRecordsOnlyTheCommandsTheUserGave)
+{
+    Toggler toggler;
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    SendCommandAndFree("user", "Toggler", "Toggle", nullptr);
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    EXPECT_EQ(History().DescribeMacro(), std::vector<std::string>{"user|Toggler|Toggle|"});
+
+    toggler.toggles = 0;
+    SendCommandAndFree("test", "CommandHistory", "PlayMacro", nullptr);
+    EXPECT_EQ(toggler.toggles, 1);
+}
+
+// Answers "Go" until told to refuse it.
+class Switch : public CommandReceiver {
+public:
+    Switch() : CommandReceiver("Switch") { RegisterCommandReceiver(this); }
+    ~Switch() override { UnregisterCommandReceiver(this); }
+    char *HandleCommand(char const *, char const *command, char const *) override
+    {
+        return strcasecmp(command, "Go") == 0 && !refuse ? CommandNothing() : nullptr;
+    }
+    bool refuse = false;
+};
+
+TEST_F(KeysWorld, AMacroThatFailsHalfwayStopsSaysSoAndClosesItsUndoGroup)
+{
+    struct Failure {
+        bool receiverGone;
+        char const *error;
+    };
+    for (Failure const failure : {Failure{true, "Couldn't find object 'Switch' to send command 'Go' to."},
+                                  Failure{false, "Macro stopped: 'Switch' did not carry out 'Go'"}}) {
+        SCOPED_TRACE(failure.error);
+        Switch receiver;
+        SetText("abc");
+        SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+        SendCommandAndFree("user", "CurrentDoc", "insert_text", "x");
+        SendCommandAndFree("user", "Switch", "Go", nullptr);
+        SendCommandAndFree("user", "CurrentDoc", "insert_text", "y");
+        SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+
+        if (failure.receiverGone)
+            UnregisterCommandReceiver(&receiver);
+        receiver.refuse = true;
+        SetText("abc");
+        ClearStatusMessage();
+        SendCommandAndFree("test", "CommandHistory", "PlayMacro", nullptr);
+        EXPECT_EQ(m_view.Text(), "xabc") << "nothing after the failure is replayed";
+        EXPECT_TRUE(GetStatusMessage().isError);
+        EXPECT_EQ(GetStatusMessage().text, failure.error);
+        EXPECT_FALSE(m_view.Doc().InUndoGroup());
+        SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
+        EXPECT_EQ(m_view.Text(), "abc");
+    }
+}
+
+} // namespace

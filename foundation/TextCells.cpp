@@ -205,6 +205,17 @@ long long ColumnToByte(std::string_view text, int column, int tabSize, int *into
     return static_cast<long long>(size) + (column - c);
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        CodePoint const cp = DecodeAt(text, at);
+        if (!cp.IsValid())
+            return false;
+        at += static_cast<size_t>(cp.length);
+    }
+    return true;
+}
+
 int LineColumns(std::string_view text, int tabSize)
 {
     return ByteToColumn(text, static_cast<long long>(text.size()), tabSize);

@@ -53,6 +53,9 @@ int ByteToColumn(std::string_view text, long long byteIndex, int tabSize);
 // many cells into it the column lies (0 otherwise). Past the end: the length plus the
 // remaining columns, in virtual space.
 long long ColumnToByte(std::string_view text, int column, int tabSize, int *intoChar = nullptr);
+// True when every byte belongs to a valid UTF-8 sequence.
+bool IsValidUtf8(std::string_view text);
+
 // Display cells of the whole line.
 int LineColumns(std::string_view text, int tabSize);
 

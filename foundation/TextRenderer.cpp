@@ -75,12 +75,12 @@ void FillRun(Pixel *row, int left, int length, Pixel colour)
 // expects.
 inline Pixel BlendPixel(Pixel under, Pixel colour, unsigned coverage)
 {
-    unsigned const inverse = 255 - coverage;
-    auto channel = [&](int shift) {
-        unsigned const mixed = ((colour >> shift) & 0xff) * coverage + ((under >> shift) & 0xff) * inverse + 128;
-        return ((mixed + (mixed >> 8)) >> 8) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
+    // Red and blue in one multiply, green in another.
+    unsigned const inverse = 256 - coverage;
+    unsigned const weight = coverage + 1;
+    Pixel const redBlue = (((colour & 0xFF00FFu) * weight + (under & 0xFF00FFu) * inverse) >> 8) & 0xFF00FFu;
+    Pixel const green = (((colour & 0x00FF00u) * weight + (under & 0x00FF00u) * inverse) >> 8) & 0x00FF00u;
+    return redBlue | green;
 }
 
 // Draws one glyph with every pixel cut to the bitmap's clip rectangle.

@@ -28,7 +28,7 @@ void Document::ClampPosition(int &x, int &y) const
     if (x > length && (!m_columnMode || x == INT_MAX))
         x = length;
     // The cursor never stands inside a character.
-    if (x < length)
+    if (x > 0 && x < length && y >= 0)
         x = static_cast<int>(TextCells::CharStart(GetLine(y), static_cast<size_t>(x)));
 }
 

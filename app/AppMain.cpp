@@ -56,8 +56,9 @@ FrameLoopState &Loop()
 std::unique_ptr<Fonts> CreateFonts(PrefsManager const &prefs)
 {
     auto fonts = std::make_unique<Fonts>();
-    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"));
-    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"));
+    bool const antiAliased = prefs.GetInt("FontAntiAliasing") != 0;
+    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"), antiAliased);
+    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"), antiAliased);
     return fonts;
 }
 

@@ -22,13 +22,23 @@ TextRenderer const *MainFont()
     return font.get();
 }
 
+TextRenderer const *SmoothFont()
+{
+    static std::unique_ptr<TextRenderer> const font = CreateTextRenderer("DejaVu Sans Mono", 10, true);
+    return font.get();
+}
+
+// Arguments: anti-aliased (0 or 1), mixed UTF-8 text (0 or 1).
 void BM_FullScreenOfText(benchmark::State &state)
 {
-    TextRenderer const *font = MainFont();
+    TextRenderer const *font = state.range(0) ? SmoothFont() : MainFont();
     Bitmap screen(kScreenWidth, kScreenHeight);
     screen.Clear(MakePixel(255, 255, 255));
     int const lineHeight = font->GetCharHeight();
-    std::vector<std::string> const lines = ScreenOfText(kScreenHeight / lineHeight);
+    std::vector<std::string> const lines = ScreenOfText(kScreenHeight / lineHeight, state.range(1) != 0);
+    // The first frame rasterises the characters beyond the byte table.
+    for (std::string const &line : lines)
+        DrawTextInBitmap(font, screen, MakePixel(0, 0, 0), 0, 0, line.c_str(), int(line.size()));
     std::int64_t characters = 0;
     for (auto _ : state) {
         int y = 0;
@@ -43,7 +53,10 @@ void BM_FullScreenOfText(benchmark::State &state)
     state.counters["chars/frame"] =
         benchmark::Counter(double(characters) / double(state.iterations()));
 }
-BENCHMARK(BM_FullScreenOfText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenOfText)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"antialiased", "mixed"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same text through the clipped path: every line starts left of the clip rectangle,
 // as when a document view is scrolled sideways.

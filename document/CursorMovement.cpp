@@ -3,11 +3,45 @@
 
 #include "document/Document.h"
 #include "document/EditingText.h"
+#include "foundation/TextCells.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
+
+// The byte index of the character before / after x on line y; beyond the end of a line
+// (virtual space) one column is one byte.
+int PrevCharX(Document const &doc, int x, int y)
+{
+    if (x > doc.LineLength(y))
+        return x - 1;
+    return static_cast<int>(TextCells::PrevCharStart(doc.GetLine(y), static_cast<size_t>(x)));
+}
+
+int NextCharX(Document const &doc, int x, int y)
+{
+    if (x >= doc.LineLength(y))
+        return x + 1;
+    return static_cast<int>(TextCells::NextCharStart(doc.GetLine(y), static_cast<size_t>(x)));
+}
+
+// A column cursor moves as a whole: its anchor follows the cursor's new display column.
+void MoveColumnCursorAnchor(Document &doc, int newCursorX)
+{
+    int const tabSize = doc.GetTabSize();
+    int const column = doc.CharToColumn(newCursorX, doc.m_cursorY, tabSize);
+    doc.m_anchorX = doc.ColumnToChar(column, doc.m_anchorY, tabSize);
+}
+
+CharClass ClassAt(std::string_view line, size_t byteX)
+{
+    if (byteX >= line.size())
+        return CharClass::None;
+    if (TextCells::IsWordCharAt(line, byteX))
+        return CharClass::Word;
+    return TextCells::IsSpaceCharAt(line, byteX) ? CharClass::Space : CharClass::Other;
+}
 
 // Up and down keep the display column the cursor had when the vertical run started; a
 // column cursor moves as a whole.
@@ -28,6 +62,7 @@ void CursorVertical(Document &doc, bool select, int step)
 
     if (anchorLine >= 0) {
         doc.m_anchorY = std::clamp(anchorLine + step, 0, doc.LineCount() - 1);
+        MoveColumnCursorAnchor(doc, doc.m_cursorX);
         doc.m_selecting = doc.m_anchorY != doc.m_cursorY;
     }
 }
@@ -38,11 +73,12 @@ bool CursorLeft(Document &doc, bool select)
 {
     doc.m_desiredColumn = -1;
     if (doc.m_cursorX > 0) {
+        int const x = PrevCharX(doc, doc.m_cursorX, doc.m_cursorY);
         if (doc.IsColumnCursor() && !select) {
-            --doc.m_anchorX;
+            MoveColumnCursorAnchor(doc, x);
             select = true;
         }
-        doc.SetCursor(doc.m_cursorX - 1, doc.m_cursorY, select);
+        doc.SetCursor(x, doc.m_cursorY, select);
         return true;
     }
     if (doc.m_cursorY > 0) {
@@ -61,15 +97,16 @@ bool CursorRight(Document &doc, bool select)
         // Virtual space has no end (short of the largest int, which means the line's end).
         if (x >= INT_MAX - 1)
             return false;
+        int const next = NextCharX(doc, x, y);
         if (doc.IsColumnCursor() && !select) {
-            ++doc.m_anchorX;
+            MoveColumnCursorAnchor(doc, next);
             select = true;
         }
-        doc.SetCursor(x + 1, y, select);
+        doc.SetCursor(next, y, select);
         return true;
     }
     if (x < doc.LineLength(y)) {
-        doc.SetCursor(x + 1, y, select);
+        doc.SetCursor(NextCharX(doc, x, y), y, select);
         return true;
     }
     if (y < doc.LineCount() - 1) {
@@ -104,9 +141,9 @@ void CursorHome(Document &doc, bool select)
         anchorLine = doc.m_anchorY;
     doc.SetCursor(target, doc.m_cursorY, select);
     if (anchorLine >= 0) {
-        if (!select)
-            doc.m_anchorX = doc.m_cursorX;
         doc.m_anchorY = anchorLine;
+        if (!select)
+            MoveColumnCursorAnchor(doc, doc.m_cursorX);
         doc.m_selecting = true;
     }
 }
@@ -146,10 +183,10 @@ void CursorWordLeft(Document &doc, bool select)
         doc.SetCursor(length, y, select);
         return;
     }
-    auto before = [&](int at) { return line[static_cast<size_t>(at - 1)]; };
-    if (IsBlank(before(x))) {
+    // Blanks are ASCII, so stepping back over them is a byte at a time.
+    if (IsBlank(line[static_cast<size_t>(x - 1)])) {
         int passed = 0;
-        while (x > 0 && IsBlank(before(x))) {
+        while (x > 0 && IsBlank(line[static_cast<size_t>(x - 1)])) {
             --x;
             ++passed;
         }
@@ -158,10 +195,15 @@ void CursorWordLeft(Document &doc, bool select)
             return;
         }
     }
-    CharClass const c = ClassOf(before(x));
-    while (x > 0 && ClassOf(before(x)) == c)
-        --x;
-    doc.SetCursor(x, y, select);
+    size_t at = TextCells::PrevCharStart(line, static_cast<size_t>(x));
+    CharClass const c = ClassAt(line, at);
+    while (at > 0) {
+        size_t const before = TextCells::PrevCharStart(line, at);
+        if (ClassAt(line, before) != c)
+            break;
+        at = before;
+    }
+    doc.SetCursor(static_cast<int>(at), y, select);
 }
 
 void CursorWordRight(Document &doc, bool select)
@@ -169,7 +211,7 @@ void CursorWordRight(Document &doc, bool select)
     doc.m_desiredColumn = -1;
     int const startY = doc.m_cursorY;
     bool const atEnd = doc.m_cursorX >= doc.LineLength(startY);
-    CharClass const c = atEnd ? CharClass::None : ClassOf(doc.GetChar(doc.m_cursorX, startY));
+    CharClass const c = atEnd ? CharClass::None : ClassAt(doc.GetLine(startY), static_cast<size_t>(doc.m_cursorX));
 
     int steps = 0;
     for (;;) {
@@ -179,7 +221,7 @@ void CursorWordRight(Document &doc, bool select)
         int const y = doc.m_cursorY;
         if (y != startY || doc.m_cursorX >= doc.LineLength(y))
             break;
-        if (ClassOf(doc.GetChar(doc.m_cursorX, y)) != c)
+        if (ClassAt(doc.GetLine(y), static_cast<size_t>(doc.m_cursorX)) != c)
             break;
     }
     if (steps == 1 && c != CharClass::Space) {

@@ -138,9 +138,12 @@ public:
     void ClampPosition(int &x, int &y) const;
     bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
     bool IsColumnCursor() const;
+    // x is always a byte index where a character starts; a column is a display column
+    // (foundation/TextCells.h). ColumnToChar gives the character shown at the column and,
+    // in intoTab, how many cells into a tab or wide character the column lies.
     int CharToColumn(int x, int y, int tabSize) const;
     int ColumnToChar(int column, int y, int tabSize, int *intoTab = nullptr) const;
-    // The character at (x, y), or 0 outside the line.
+    // The byte at (x, y), or 0 outside the line.
     char GetChar(int x, int y) const;
     // The text between two positions, line breaks left out.
     std::string GetText(int x0, int y0, int x1, int y1) const;

@@ -1,18 +1,11 @@
 // Cursor and selection, display columns, words and text extraction.
 #include "document/Document.h"
 
+#include "foundation/TextCells.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
-
-namespace {
-
-bool IsSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-} // namespace
 
 bool Document::IsWordChar(int c)
 {
@@ -34,6 +27,9 @@ void Document::ClampPosition(int &x, int &y) const
     // always means "the end of the line".
     if (x > length && (!m_columnMode || x == INT_MAX))
         x = length;
+    // The cursor never stands inside a character.
+    if (x > 0 && x < length && y >= 0)
+        x = static_cast<int>(TextCells::CharStart(GetLine(y), static_cast<size_t>(x)));
 }
 
 void Document::SetCursor(int x, int y, bool extend)
@@ -73,47 +69,24 @@ bool Document::GetSelection(int &x0, int &y0, int &x1, int &y1) const
 
 bool Document::IsColumnCursor() const
 {
-    return m_selecting && m_columnMode && m_cursorX == m_anchorX;
+    // The anchor and the cursor stand in the same display column: the same byte index
+    // on lines of different characters would not line up on screen.
+    if (!m_selecting || !m_columnMode)
+        return false;
+    int const tabSize = GetTabSize();
+    return CharToColumn(m_cursorX, m_cursorY, tabSize) == CharToColumn(m_anchorX, m_anchorY, tabSize);
 }
 
 int Document::CharToColumn(int x, int y, int tabSize) const
 {
-    tabSize = std::max(tabSize, 1);
-    std::string_view const line = GetLine(std::clamp(y, 0, LineCount() - 1));
-    int const walk = std::clamp(x, 0, static_cast<int>(line.size()));
-    int column = 0;
-    for (int i = 0; i < walk; ++i)
-        column = line[static_cast<size_t>(i)] == '\t' ? column + tabSize - column % tabSize : column + 1;
-    if (x > walk)
-        column += x - walk;
-    return column;
+    return TextCells::ByteToColumn(GetLine(std::clamp(y, 0, LineCount() - 1)), x, tabSize);
 }
 
 int Document::ColumnToChar(int column, int y, int tabSize, int *intoTab) const
 {
-    tabSize = std::max(tabSize, 1);
-    column = std::max(column, 0);
     std::string_view const line = GetLine(std::clamp(y, 0, LineCount() - 1));
-    if (intoTab)
-        *intoTab = 0;
-    int c = 0;
-    int const length = static_cast<int>(line.size());
-    for (int i = 0; i < length; ++i) {
-        if (c == column)
-            return i;
-        if (line[static_cast<size_t>(i)] == '\t') {
-            int const next = c + tabSize - c % tabSize;
-            if (column < next) {
-                if (intoTab)
-                    *intoTab = column - c;
-                return i;
-            }
-            c = next;
-        } else {
-            ++c;
-        }
-    }
-    return length + (column - c);
+    long long const byteX = TextCells::ColumnToByte(line, column, tabSize, intoTab);
+    return static_cast<int>(std::min<long long>(byteX, INT_MAX - 1));
 }
 
 char Document::GetChar(int x, int y) const
@@ -146,11 +119,11 @@ namespace {
 // Word moves run over characters of one kind; any other character is a word of its own.
 enum class CharKind { Word, Space, Other };
 
-CharKind KindOf(char c)
+CharKind KindAt(std::string_view line, size_t byteX)
 {
-    if (Document::IsWordChar(static_cast<unsigned char>(c)))
+    if (TextCells::IsWordCharAt(line, byteX))
         return CharKind::Word;
-    return IsSpace(c) ? CharKind::Space : CharKind::Other;
+    return TextCells::IsSpaceCharAt(line, byteX) ? CharKind::Space : CharKind::Other;
 }
 
 } // namespace
@@ -160,12 +133,17 @@ int Document::WordStart(int x, int y) const
     if (y < 0 || y >= LineCount() || x < 0 || x >= LineLength(y))
         return -1;
     std::string_view const line = GetLine(y);
-    CharKind const kind = KindOf(line[static_cast<size_t>(x)]);
+    size_t at = TextCells::CharStart(line, static_cast<size_t>(x));
+    CharKind const kind = KindAt(line, at);
     if (kind == CharKind::Other)
-        return x;
-    while (x > 0 && KindOf(line[static_cast<size_t>(x - 1)]) == kind)
-        --x;
-    return x;
+        return static_cast<int>(at);
+    while (at > 0) {
+        size_t const before = TextCells::PrevCharStart(line, at);
+        if (KindAt(line, before) != kind)
+            break;
+        at = before;
+    }
+    return static_cast<int>(at);
 }
 
 int Document::WordEnd(int x, int y) const
@@ -173,13 +151,13 @@ int Document::WordEnd(int x, int y) const
     if (y < 0 || y >= LineCount() || x < 0 || x >= LineLength(y))
         return -1;
     std::string_view const line = GetLine(y);
-    CharKind const kind = KindOf(line[static_cast<size_t>(x)]);
+    size_t at = TextCells::CharStart(line, static_cast<size_t>(x));
+    CharKind const kind = KindAt(line, at);
     if (kind == CharKind::Other)
-        return x;
-    int const length = static_cast<int>(line.size());
-    while (x < length && KindOf(line[static_cast<size_t>(x)]) == kind)
-        ++x;
-    return x;
+        return static_cast<int>(at);
+    while (at < line.size() && KindAt(line, at) == kind)
+        at = TextCells::NextCharStart(line, at);
+    return static_cast<int>(at);
 }
 
 std::string Document::GetWordAtCursor(int x, int y) const

@@ -33,7 +33,9 @@ bool CheckEditable(Document const &doc);
 
 // ---- Typing
 // One typed character: backspace (8), tab (9), Enter (13; a line feed counts as Enter),
-// delete (127) or any other byte. A column cursor types on all of its lines.
+// delete (127) or any other character, given as its UTF-8 bytes. Backspace and delete
+// remove a whole character. A column cursor types on all of its lines.
+void InsertChar(Document &doc, std::string_view character);
 void InsertChar(Document &doc, char ch);
 // Text at the cursor, every byte kept; stacked as a rectangle in column mode.
 void InsertText(Document &doc, std::string_view text);

@@ -5,6 +5,7 @@
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
+#include "foundation/TextCells.h"
 #include "platform/Clipboard.h"
 
 #include <algorithm>
@@ -27,12 +28,14 @@ bool StreamBounds(Document const &doc, Bounds &b)
     return true;
 }
 
-// The rectangle's display columns, left edge first.
-void ColumnEdges(Document const &doc, Bounds const &b, int &c0, int &c1)
+// The rectangle's display columns, left edge first: those of the anchor and the cursor
+// themselves, since a column inside a tab or a wide character has no byte index of its
+// own on the other line.
+void ColumnEdges(Document const &doc, int &c0, int &c1)
 {
     int const tabSize = doc.GetTabSize();
-    c0 = doc.CharToColumn(b.x0, b.y0, tabSize);
-    c1 = doc.CharToColumn(b.x1, b.y1, tabSize);
+    c0 = doc.CharToColumn(doc.m_anchorX, doc.m_anchorY, tabSize);
+    c1 = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
     if (c1 < c0)
         std::swap(c0, c1);
 }
@@ -40,7 +43,7 @@ void ColumnEdges(Document const &doc, Bounds const &b, int &c0, int &c1)
 void DeleteColumnSelection(Document &doc, Bounds const &b)
 {
     int c0 = 0, c1 = 0;
-    ColumnEdges(doc, b, c0, c1);
+    ColumnEdges(doc, c0, c1);
     int const tabSize = doc.GetTabSize();
     for (int y = b.y0; y <= b.y1; ++y) {
         int intoTab = 0;
@@ -64,29 +67,41 @@ void DeleteStreamSelection(Document &doc, Bounds const &b)
     doc.DeleteChars(b.x0, b.y0, SelectionLength(doc, true));
 }
 
+// The display columns c0 up to c1 of a line: the characters that lie wholly inside, and a
+// space for each cell of a tab, of a wide character cut by an edge, or beyond the end.
+std::string ColumnRow(std::string_view line, int c0, int c1, int tabSize)
+{
+    std::string row;
+    int column = 0;
+    size_t at = 0;
+    while (at < line.size() && column < c1) {
+        size_t const next = TextCells::NextCharStart(line, at);
+        int const cells = TextCells::CharCells(line, at, column, tabSize);
+        int const end = column + cells;
+        if (column >= c0 && end <= c1 && line[at] != '\t')
+            row.append(line.substr(at, next - at));
+        else if (end > c0)
+            row.append(static_cast<size_t>(std::min(end, c1) - std::max(column, c0)), ' ');
+        column = end;
+        at = next;
+    }
+    if (column < c0)
+        column = c0;
+    row.append(static_cast<size_t>(std::max(c1 - column, 0)), ' ');
+    return row;
+}
+
 std::string ColumnText(Document const &doc, Bounds const &b)
 {
     int c0 = 0, c1 = 0;
-    ColumnEdges(doc, b, c0, c1);
+    ColumnEdges(doc, c0, c1);
     int const tabSize = doc.GetTabSize();
     std::string_view const separator = doc.GetLineBreak();
     std::string text;
     for (int y = b.y0; y <= b.y1; ++y) {
-        std::string row(static_cast<size_t>(c1 - c0), ' ');
-        std::string_view const line = doc.GetLine(y);
-        int column = 0;
-        for (size_t i = 0; i < line.size() && column < c1; ++i) {
-            if (line[i] == '\t') {
-                column += tabSize - column % tabSize; // its span shows as spaces
-                continue;
-            }
-            if (column >= c0)
-                row[static_cast<size_t>(column - c0)] = line[i];
-            ++column;
-        }
         if (y > b.y0)
             text += separator;
-        text += row;
+        text += ColumnRow(doc.GetLine(y), c0, c1, tabSize);
     }
     return text;
 }
@@ -180,7 +195,7 @@ long long SelectionLength(Document const &doc, bool countBreakAsOne)
         // Measured in display columns, as the rectangle is copied: tabs and virtual
         // space make character indices differ from line to line.
         int c0 = 0, c1 = 0;
-        ColumnEdges(doc, b, c0, c1);
+        ColumnEdges(doc, c0, c1);
         return static_cast<long long>(b.y1 - b.y0 + 1) * (c1 - c0);
     }
     if (!StreamBounds(doc, b))
@@ -234,10 +249,12 @@ void SelectAll(Document &doc)
         doc.SetCursor(doc.LineLength(last), last, true);
         return;
     }
-    int longest = 0;
+    // A rectangle as wide as the widest line on screen.
+    int const tabSize = doc.GetTabSize();
+    int widest = 0;
     for (int y = 0; y <= last; ++y)
-        longest = std::max(longest, doc.LineLength(y));
-    doc.SetCursor(longest, last, true);
+        widest = std::max(widest, TextCells::LineColumns(doc.GetLine(y), tabSize));
+    doc.SetCursor(doc.ColumnToChar(widest, last, tabSize), last, true);
 }
 
 bool IsBlockSelection(Document const &doc)

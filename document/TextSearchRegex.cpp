@@ -1,5 +1,7 @@
 #include "document/TextSearchRegex.h"
 
+#include "foundation/TextCells.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -114,6 +116,12 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
 {
     bool const regex = (flags & SearchRegularExpression) != 0;
     uint32_t options = regex ? 0 : PCRE2_LITERAL;
+    // Characters are UTF-8: "." is one character, caseless matching folds every script,
+    // and invalid bytes in a subject are passed over instead of failing the search. A
+    // pattern that is not UTF-8 itself (raw bytes from a script) is matched as bytes.
+    // \w, \d and \b follow Unicode properties too (literal text has no such classes).
+    if (TextCells::IsValidUtf8(pattern))
+        options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (regex ? PCRE2_UCP : 0);
     if (flags & SearchCaseless)
         options |= PCRE2_CASELESS;
 
@@ -158,7 +166,6 @@ int RegexMatch(SearchRegex const &regex, std::string_view text, size_t start, Ma
                unsigned options)
 {
     size_t const length = text.size();
-    auto const byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     for (;;) {
         if (start > length)
             return 0;
@@ -172,8 +179,9 @@ int RegexMatch(SearchRegex const &regex, std::string_view text, size_t start, Ma
             return pairs->count;
         size_t const s = pairs->Start();
         size_t const e = pairs->End();
-        bool const startInsideWord = s > 0 && s < length && IsWordByte(byteAt(s - 1)) && IsWordByte(byteAt(s));
-        bool const endInsideWord = e > 0 && e < length && IsWordByte(byteAt(e - 1)) && IsWordByte(byteAt(e));
+        // The word characters of cursor movement: letters and digits of any script.
+        bool const startInsideWord = TextCells::IsWordCharBefore(text, s) && TextCells::IsWordCharAt(text, s);
+        bool const endInsideWord = TextCells::IsWordCharBefore(text, e) && TextCells::IsWordCharAt(text, e);
         if (!startInsideWord && !endInsideWord)
             return pairs->count;
         // Retry one byte further on; that search may match empty where this one began.

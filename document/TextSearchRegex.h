@@ -2,10 +2,10 @@
 //
 // Every user pattern - the find bar's, find in files', a file-name filter - is compiled by
 // CompileSearchRegex, so plain text and regular expressions, case and errors behave the
-// same everywhere. Matching is on bytes (PCRE2 8-bit, no UTF), JIT-compiled when the
-// library can, with match, depth and memory limits and a bound on the capture groups, so
-// that a pathological pattern ends one search with an error instead of hanging the editor
-// or exhausting memory.
+// same everywhere. Matching is on UTF-8 characters (bytes for a pattern that is not UTF-8),
+// invalid bytes in the subject passed over, JIT-compiled when the library can, with match,
+// depth and memory limits and a bound on the capture groups, so that a pathological pattern
+// ends one search with an error instead of hanging the editor or exhausting memory.
 #pragma once
 
 #include <cstddef>

@@ -7,9 +7,12 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "foundation/TextCells.h"
 #include "platform/InputManager.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -24,11 +27,40 @@ bool IsShiftHeld()
     return input && input->IsKeyHeld(InputManager::kKeyShift);
 }
 
-// Inserts at the cursor and moves the cursor past the character.
-void InsertAtCursor(Document &doc, char c)
+// Inserts the bytes at the cursor and moves the cursor past them.
+void InsertAtCursor(Document &doc, std::string_view bytes)
 {
-    doc.Insert(doc.m_cursorX, doc.m_cursorY, c);
-    doc.SetCursor(doc.m_cursorX + 1, doc.m_cursorY, false);
+    int const x = doc.m_cursorX;
+    int const y = doc.m_cursorY;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        doc.Insert(x + static_cast<int>(i), y, bytes[i]);
+    doc.SetCursor(x + static_cast<int>(bytes.size()), y, false);
+}
+
+// The bytes of the character at x; at the end of a line, its line break.
+int CharByteCount(Document const &doc, int x, int y)
+{
+    std::string_view const line = doc.GetLine(y);
+    if (x >= static_cast<int>(line.size()))
+        return 1;
+    return static_cast<int>(TextCells::NextCharStart(line, static_cast<size_t>(x))) - x;
+}
+
+// Deletes the whole character at x (or the line break at the end of the line). Forwards
+// every byte goes at x; backwards the last byte goes first, so that the deletions extend
+// the undo record of a run of Backspaces as single bytes would. Returns the first byte of
+// the character, or Delete's result for a line break or nothing.
+int DeleteCharAt(Document &doc, int x, int y, bool backwards)
+{
+    int const count = CharByteCount(doc, x, y);
+    int first = Document::kNothingDeleted;
+    for (int i = 0; i < count; ++i) {
+        int const at = backwards ? x + count - 1 - i : x;
+        int const deleted = doc.Delete(at, y);
+        if (i == (backwards ? count - 1 : 0))
+            first = deleted;
+    }
+    return first;
 }
 
 // oneLine: a column cursor edits each of its lines on its own and never joins lines.
@@ -41,14 +73,14 @@ void Backspace(Document &doc, bool oneLine)
         return;
     if (!CursorLeft(doc, false) || inVirtualSpace)
         return;
-    int const deleted = doc.Delete(doc.m_cursorX, doc.m_cursorY);
+    int const deleted = DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, true);
     if (deleted == Document::kNothingDeleted || deleted == Document::kLineBreakDeleted)
         return;
     if (!IsShiftHeld() || !IsBlank(static_cast<char>(deleted)) || !doc.GetSetting("TabsAsSpaces"))
         return;
     // Shift+Backspace takes the spaces back to the previous tab stop.
     int const tabSize = doc.GetTabSize();
-    while (doc.m_cursorX > 0 && doc.m_cursorX % tabSize != 0 &&
+    while (doc.m_cursorX > 0 && doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize) % tabSize != 0 &&
            IsBlank(doc.GetChar(doc.m_cursorX - 1, doc.m_cursorY))) {
         doc.SetCursor(doc.m_cursorX - 1, doc.m_cursorY, false);
         doc.Delete(doc.m_cursorX, doc.m_cursorY);
@@ -59,7 +91,7 @@ void DeleteForward(Document &doc, bool oneLine)
 {
     if (oneLine && doc.m_cursorX >= doc.LineLength(doc.m_cursorY))
         return;
-    doc.Delete(doc.m_cursorX, doc.m_cursorY);
+    DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, false);
 }
 
 void Enter(Document &doc)
@@ -74,24 +106,22 @@ void Enter(Document &doc)
     doc.SetCursor(0, y + 1, false);
     while (doc.LineLength(y + 1) > 0 && IsBlank(doc.GetChar(0, y + 1)))
         doc.Delete(0, y + 1);
-    for (char c : MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize))
-        InsertAtCursor(doc, c);
+    InsertAtCursor(doc, MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize));
 }
 
-void TypeCharacter(Document &doc, char ch)
+void TypeCharacter(Document &doc, std::string_view character)
 {
     int const x = doc.m_cursorX;
     int const y = doc.m_cursorY;
     if (doc.m_overwrite && x < doc.LineLength(y))
-        doc.Delete(x, y);
-    if (ch == kTab && doc.GetSetting("TabsAsSpaces")) {
+        DeleteCharAt(doc, x, y, false);
+    if (character == "\t" && doc.GetSetting("TabsAsSpaces")) {
         int const tabSize = doc.GetTabSize();
         int const spaces = tabSize - doc.CharToColumn(x, y, tabSize) % tabSize;
-        for (int i = 0; i < spaces; ++i)
-            InsertAtCursor(doc, ' ');
+        InsertAtCursor(doc, std::string(static_cast<size_t>(spaces), ' '));
         return;
     }
-    InsertAtCursor(doc, ch);
+    InsertAtCursor(doc, character);
 }
 
 } // namespace
@@ -106,10 +136,14 @@ bool CheckEditable(Document const &doc)
 
 void InsertChar(Document &doc, char ch)
 {
-    if (!CheckEditable(doc))
+    InsertChar(doc, std::string_view(&ch, 1));
+}
+
+void InsertChar(Document &doc, std::string_view character)
+{
+    if (!CheckEditable(doc) || character.empty())
         return;
-    if (ch == '\n')
-        ch = kEnter;
+    char const ch = character.size() > 1 ? 0 : character[0] == '\n' ? kEnter : character[0];
     bool const columnCursor = doc.IsColumnCursor();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
@@ -123,19 +157,24 @@ void InsertChar(Document &doc, char ch)
 
     int firstLine = doc.m_cursorY;
     int lastLine = doc.m_cursorY;
-    int startX = doc.m_cursorX;
+    int const tabSize = doc.GetTabSize();
+    // A column cursor stands in one display column on all of its lines.
+    int const startColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+    int const cursorX = doc.m_cursorX;
     if (columnCursor && hasSelection) {
         firstLine = y0;
         lastLine = y1;
-        startX = doc.m_cursorX; // the same index on every line of a column cursor
     }
+    auto startOf = [&](int y) {
+        return columnCursor && hasSelection ? doc.ColumnToChar(startColumn, y, tabSize) : cursorX;
+    };
 
     std::optional<EditUndoGroup> group;
     if (columnCursor || doc.m_overwrite)
         group.emplace(doc);
 
     for (int y = lastLine; y >= firstLine; --y) {
-        doc.SetCursor(startX, y, false);
+        doc.SetCursor(startOf(y), y, false);
         switch (ch) {
         case kBackspace:
             Backspace(doc, columnCursor);
@@ -147,15 +186,15 @@ void InsertChar(Document &doc, char ch)
             Enter(doc);
             break;
         default:
-            TypeCharacter(doc, ch);
+            TypeCharacter(doc, character);
             break;
         }
     }
 
     if (columnCursor && hasSelection && ch != kEnter) {
-        int const x = doc.m_cursorX;
-        doc.SetCursor(x, firstLine, false);
-        doc.SetCursor(x, lastLine, true);
+        int const column = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+        doc.SetCursor(doc.ColumnToChar(column, firstLine, tabSize), firstLine, false);
+        doc.SetCursor(doc.ColumnToChar(column, lastLine, tabSize), lastLine, true);
     }
 }
 
@@ -163,32 +202,43 @@ void InsertText(Document &doc, std::string_view text)
 {
     EditUndoGroup group(doc);
     if (!doc.m_columnMode) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            char const c = text[i];
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                continue;
+        // Each run between line breaks goes in whole, so the cursor only ever lands after
+        // complete characters.
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t const runEnd = std::min(text.find_first_of("\r\n", i), text.size());
+            if (runEnd > i)
+                InsertAtCursor(doc, text.substr(i, runEnd - i));
+            if (runEnd == text.size())
+                break;
+            char const c = text[runEnd];
+            i = runEnd + 1;
+            if (c == '\r' && i < text.size() && text[i] == '\n')
+                continue; // the line feed of a CR LF makes the break
             doc.Insert(doc.m_cursorX, doc.m_cursorY, c);
-            if (c == '\r' || c == '\n')
-                doc.SetCursor(0, doc.m_cursorY + 1, false);
-            else
-                doc.SetCursor(doc.m_cursorX + 1, doc.m_cursorY, false);
+            doc.SetCursor(0, doc.m_cursorY + 1, false);
         }
         return;
     }
 
-    // Column mode: the rows stack into a rectangle whose left edge is the cursor index.
-    // Rows beyond the last line get new lines, padded to that index as they are filled.
-    int const startX = doc.m_cursorX;
+    // Column mode: the rows stack into a rectangle whose left edge is the cursor's display
+    // column. Rows beyond the last line get new lines, padded to that column as they are
+    // filled.
+    int const tabSize = doc.GetTabSize();
+    int const startColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
     int row = doc.m_cursorY;
-    int x = startX;
+    int x = doc.m_cursorX;
     for (char const c : text) {
         if (c == '\r')
             continue;
         if (c == '\n') {
             ++row;
-            x = startX;
-            if (row < doc.LineCount())
-                doc.SetCursor(startX, row, false);
+            if (row < doc.LineCount()) {
+                x = doc.ColumnToChar(startColumn, row, tabSize);
+                doc.SetCursor(x, row, false);
+            } else {
+                x = startColumn; // a new, empty line
+            }
             continue;
         }
         while (row >= doc.LineCount()) {
@@ -198,6 +248,6 @@ void InsertText(Document &doc, std::string_view text)
         doc.Insert(x, row, c);
         ++x;
         if (doc.m_cursorY != row)
-            doc.SetCursor(startX, row, false);
+            doc.SetCursor(doc.ColumnToChar(startColumn, row, tabSize), row, false);
     }
 }

@@ -20,3 +20,7 @@ bool MatchFont(std::string const &family, double pixelSize, FontMatch &match);
 // family asked for is one of fontconfig's generic aliases ("monospace", "sans", "serif"...),
 // whose whole point is to stand for another family.
 bool IsRequestedFamily(std::string const &requested, FontMatch const &match);
+
+// A font that has the code point, as near the family as fontconfig can find, that draws it
+// as an outline (colour bitmap fonts are passed over). False when none has it.
+bool MatchFontForCodePoint(char32_t codePoint, std::string const &family, double pixelSize, FontMatch &match);

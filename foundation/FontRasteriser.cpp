@@ -1,5 +1,7 @@
 // CreateTextRenderer: fontconfig finds the font, FreeType renders each character code
-// in monochrome, and the set pixels become runs.
+// (monochrome, or grayscale with light hinting), and the covered pixels become runs and
+// blends. The font stays open to rasterise other code points on first use, with fallback
+// fonts from fontconfig for the characters it lacks.
 #include "foundation/TextRenderer.h"
 
 #include "foundation/Diagnostics.h"
@@ -11,6 +13,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -22,18 +26,6 @@ char32_t CodePointOf(int code)
 {
     return Windows1252CodePoint(static_cast<unsigned char>(code));
 }
-
-struct FreeTypeLibrary {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FreeTypeLibrary()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
 
 // Windows' pixel height for a point size: rounded like MulDiv.
 int PixelSizeForPoints(int points)
@@ -77,24 +69,25 @@ void ReadVerticalMetrics(FT_Face face, int pixelSize, int &ascent, int &descent)
     }
 }
 
-bool IsSet(FT_Bitmap const &bitmap, int column, int row)
+// Coverage of one pixel, 0..255.
+unsigned CoverageAt(FT_Bitmap const &bitmap, int column, int row)
 {
     unsigned char const *line = bitmap.buffer + row * bitmap.pitch;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        return (line[column >> 3] >> (7 - (column & 7))) & 1;
+        return ((line[column >> 3] >> (7 - (column & 7))) & 1) ? 255 : 0;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
-        return line[column] >= 128;
-    return false;
+        return line[column];
+    return 0;
 }
 
-// The runs of one rendered glyph, placed in the cell whose top row is `ascent` pixels above
-// the baseline. Clipping to the cell happens once all widths are known.
-Glyph RasteriseGlyph(FT_Face face, int code, int ascent)
+// The runs (fully covered pixels) and blends (partly covered ones) of one glyph, placed in
+// the cell whose top row is `ascent` pixels above the baseline. Clipping to the cell
+// happens once all widths are known.
+Glyph RasteriseGlyph(FT_Face face, FT_UInt index, int ascent, bool antiAliased)
 {
     Glyph glyph;
-    char32_t const codePoint = CodePointOf(code);
-    FT_UInt const index = codePoint ? FT_Get_Char_Index(face, codePoint) : 0;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    FT_Int32 const flags = FT_LOAD_RENDER | (antiAliased ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(face, index, flags) != 0)
         return glyph;
     FT_GlyphSlot const slot = face->glyph;
     glyph.advance = int((slot->advance.x + 32) >> 6);
@@ -103,12 +96,19 @@ Glyph RasteriseGlyph(FT_Face face, int code, int ascent)
     for (int row = 0; row < int(bitmap.rows); ++row) {
         int column = 0;
         while (column < int(bitmap.width)) {
-            if (!IsSet(bitmap, column, row)) {
+            unsigned const coverage = CoverageAt(bitmap, column, row);
+            if (coverage == 0) {
+                ++column;
+                continue;
+            }
+            if (coverage < 255) {
+                glyph.blends.push_back(GlyphBlend{slot->bitmap_left + column, top + row,
+                                                  static_cast<std::uint8_t>(coverage)});
                 ++column;
                 continue;
             }
             int const start = column;
-            while (column < int(bitmap.width) && IsSet(bitmap, column, row))
+            while (column < int(bitmap.width) && CoverageAt(bitmap, column, row) == 255)
                 ++column;
             glyph.runs.push_back(GlyphRun{slot->bitmap_left + start, top + row, column - start});
         }
@@ -116,9 +116,95 @@ Glyph RasteriseGlyph(FT_Face face, int code, int ascent)
     return glyph;
 }
 
+// The open font and its fallbacks, kept for the code points rasterised on first use.
+class FreeTypeGlyphSource : public GlyphSource {
+public:
+    FreeTypeGlyphSource(std::string family, int pixelSize, bool antiAliased)
+        : m_family(std::move(family)), m_pixelSize(pixelSize), m_antiAliased(antiAliased)
+    {
+    }
+    ~FreeTypeGlyphSource() override
+    {
+        for (auto &entry : m_fallbacks) {
+            if (entry.second)
+                FT_Done_Face(entry.second);
+        }
+        if (m_face)
+            FT_Done_Face(m_face);
+        if (m_library)
+            FT_Done_FreeType(m_library);
+    }
+
+    bool Open(FontMatch const &match)
+    {
+        m_face = OpenFace(match);
+        return m_face != nullptr;
+    }
+    FT_Face Face() const { return m_face; }
+    void SetAscent(int ascent) { m_ascent = ascent; }
+
+    Glyph RasteriseByte(char32_t codePoint)
+    {
+        FT_UInt const index = codePoint ? FT_Get_Char_Index(m_face, codePoint) : 0;
+        return RasteriseGlyph(m_face, index, m_ascent, m_antiAliased);
+    }
+
+    bool Rasterise(char32_t codePoint, Glyph &glyph) override
+    {
+        FT_Face face = m_face;
+        FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        if (index == 0) {
+            face = FallbackFace(codePoint);
+            index = face ? FT_Get_Char_Index(face, codePoint) : 0;
+        }
+        if (index == 0)
+            return false;
+        glyph = RasteriseGlyph(face, index, m_ascent, m_antiAliased);
+        return true;
+    }
+
+private:
+    FT_Face OpenFace(FontMatch const &match)
+    {
+        if (!m_library && FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return nullptr;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, match.file.c_str(), match.faceIndex, &face) != 0)
+            return nullptr;
+        if (!SetPixelSize(face, m_pixelSize)) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        return face;
+    }
+
+    // A font that has the character, opened once per file and kept.
+    FT_Face FallbackFace(char32_t codePoint)
+    {
+        FontMatch match;
+        if (!MatchFontForCodePoint(codePoint, m_family, m_pixelSize, match))
+            return nullptr;
+        auto const key = std::make_pair(match.file, match.faceIndex);
+        auto found = m_fallbacks.find(key);
+        if (found == m_fallbacks.end())
+            found = m_fallbacks.emplace(key, OpenFace(match)).first;
+        return found->second;
+    }
+
+    std::string m_family;
+    int m_pixelSize = 0;
+    bool m_antiAliased = false;
+    int m_ascent = 0;
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> m_fallbacks;
+};
+
 } // namespace
 
-std::unique_ptr<TextRenderer> CreateTextRenderer(char const *faceName, int sizeInPoints)
+std::unique_ptr<TextRenderer> CreateTextRenderer(char const *faceName, int sizeInPoints, bool antiAliased)
 {
     if (sizeInPoints < kMinPointSize || sizeInPoints > kMaxPointSize)
         return nullptr;
@@ -126,27 +212,24 @@ std::unique_ptr<TextRenderer> CreateTextRenderer(char const *faceName, int sizeI
     int const pixelSize = PixelSizeForPoints(sizeInPoints);
 
     FontMatch match;
-    FreeTypeLibrary freeType;
-    bool const found = MatchFont(requested, pixelSize, match) &&
-                       FT_Init_FreeType(&freeType.library) == 0 &&
-                       FT_New_Face(freeType.library, match.file.c_str(), match.faceIndex,
-                                   &freeType.face) == 0 &&
-                       SetPixelSize(freeType.face, pixelSize);
+    auto source = std::make_unique<FreeTypeGlyphSource>(requested, pixelSize, antiAliased);
+    bool const found = MatchFont(requested, pixelSize, match) && source->Open(match);
     ReleaseAssert(found, "Couldn't find font '%s'", requested.c_str());
+    FT_Face const face = source->Face();
 
-    std::string const chosen = match.families.empty() ? std::string(freeType.face->family_name
-                                                                        ? freeType.face->family_name
-                                                                        : "")
-                                                      : match.families.front();
+    std::string const chosen = match.families.empty()
+                                   ? std::string(face->family_name ? face->family_name : "")
+                                   : match.families.front();
     ReleaseWarning(IsRequestedFamily(requested, match),
                    "Attempt to load font '%s' failed.\n'%s' will be used instead.",
                    requested.c_str(), chosen.c_str());
 
     int ascent = 0;
     int descent = 0;
-    ReadVerticalMetrics(freeType.face, pixelSize, ascent, descent);
+    ReadVerticalMetrics(face, pixelSize, ascent, descent);
+    source->SetAscent(ascent);
     std::array<Glyph, 256> glyphs;
     for (int code = 0; code < 256; ++code)
-        glyphs[code] = RasteriseGlyph(freeType.face, code, ascent);
-    return std::make_unique<TextRenderer>(std::move(glyphs), ascent + descent, chosen);
+        glyphs[code] = source->RasteriseByte(CodePointOf(code));
+    return std::make_unique<TextRenderer>(std::move(glyphs), ascent + descent, chosen, std::move(source));
 }

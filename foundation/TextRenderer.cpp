@@ -1,10 +1,13 @@
 #include "foundation/TextRenderer.h"
 
 #include "foundation/Service.h"
+#include "foundation/TextCells.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -18,7 +21,7 @@ bool CountsForPitch(int code)
     return (code >= 32 && code < 127) || code >= 160;
 }
 
-// Cuts a glyph's runs to the cell and records how far right its ink reaches.
+// Cuts a glyph's runs and blends to the cell and records how far right its ink reaches.
 void ClipToCell(Glyph &glyph, int cellWidth, int cellHeight)
 {
     std::vector<GlyphRun> kept;
@@ -34,11 +37,50 @@ void ClipToCell(Glyph &glyph, int cellWidth, int cellHeight)
         glyph.inkRight = std::max(glyph.inkRight, right);
     }
     glyph.runs = std::move(kept);
+    std::erase_if(glyph.blends, [&](GlyphBlend const &blend) {
+        return blend.y < 0 || blend.y >= cellHeight || blend.x < 0 || blend.x >= cellWidth;
+    });
+    for (GlyphBlend const &blend : glyph.blends)
+        glyph.inkRight = std::max(glyph.inkRight, blend.x + 1);
+}
+
+// Moves a mark's ink to the middle of the cell, where the character it sits on is drawn.
+void CentreInCell(Glyph &glyph, int cellWidth)
+{
+    int left = cellWidth;
+    int right = 0;
+    for (GlyphRun const &run : glyph.runs) {
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + run.length);
+    }
+    for (GlyphBlend const &blend : glyph.blends) {
+        left = std::min(left, blend.x);
+        right = std::max(right, blend.x + 1);
+    }
+    if (right <= left)
+        return;
+    int const shift = (cellWidth - (right - left)) / 2 - left;
+    for (GlyphRun &run : glyph.runs)
+        run.x += shift;
+    for (GlyphBlend &blend : glyph.blends)
+        blend.x += shift;
 }
 
 void FillRun(Pixel *row, int left, int length, Pixel colour)
 {
     std::fill_n(row + left, length, colour);
+}
+
+// colour over under at coverage / 255. Blended pixels carry alpha 0, as the window copy
+// expects.
+inline Pixel BlendPixel(Pixel under, Pixel colour, unsigned coverage)
+{
+    // Red and blue in one multiply, green in another.
+    unsigned const inverse = 256 - coverage;
+    unsigned const weight = coverage + 1;
+    Pixel const redBlue = (((colour & 0xFF00FFu) * weight + (under & 0xFF00FFu) * inverse) >> 8) & 0xFF00FFu;
+    Pixel const green = (((colour & 0x00FF00u) * weight + (under & 0x00FF00u) * inverse) >> 8) & 0x00FF00u;
+    return redBlue | green;
 }
 
 // Draws one glyph with every pixel cut to the bitmap's clip rectangle.
@@ -53,6 +95,15 @@ void DrawGlyphClipped(Glyph const &glyph, Bitmap &bitmap, Pixel colour, int penX
         if (right > left)
             FillRun(bitmap.Row(row), left, right - left, colour);
     }
+    for (GlyphBlend const &blend : glyph.blends) {
+        int const row = y + blend.y;
+        int const column = penX + blend.x;
+        if (row < bitmap.ClipTop() || row >= bitmap.ClipBottom() || column < bitmap.ClipLeft() ||
+            column >= bitmap.ClipRight())
+            continue;
+        Pixel &pixel = bitmap.Row(row)[column];
+        pixel = BlendPixel(pixel, colour, blend.coverage);
+    }
 }
 
 // The caller has checked that the whole glyph lies inside the clip rectangle.
@@ -60,6 +111,55 @@ void DrawGlyphFast(Glyph const &glyph, Bitmap &bitmap, Pixel colour, int penX, i
 {
     for (GlyphRun const &run : glyph.runs)
         FillRun(bitmap.Row(y + run.y), penX + run.x, run.length, colour);
+    for (GlyphBlend const &blend : glyph.blends) {
+        Pixel &pixel = bitmap.Row(y + blend.y)[penX + blend.x];
+        pixel = BlendPixel(pixel, colour, blend.coverage);
+    }
+}
+
+// One character of the text: the glyph of its first code point, its advance, where the
+// next character starts and where the marks drawn over it begin.
+struct CharLayout {
+    Glyph const *glyph;
+    int advance;
+    size_t end;
+    size_t marks;
+};
+
+CharLayout LayoutAt(TextRenderer const &font, std::string_view text, size_t at)
+{
+    auto const lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80 && (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80)) {
+        Glyph const &glyph = font.GetGlyph(lead);
+        return CharLayout{&glyph, glyph.advance, at + 1, at + 1};
+    }
+    size_t const end = TextCells::NextCharStart(text, at);
+    TextCells::CodePoint const first = TextCells::DecodeAt(text, at);
+    // An invalid byte shows its Windows-1252 glyph.
+    Glyph const &glyph = first.IsValid() && first.codePoint >= 0x80
+                             ? font.GetCodePointGlyph(static_cast<char32_t>(first.codePoint))
+                             : font.GetGlyph(lead);
+    int advance = glyph.advance;
+    if (font.IsFixedPitch())
+        advance = TextCells::CharCells(text, at, 0, 1) * font.GetMaxCharWidth();
+    return CharLayout{&glyph, advance, end, at + static_cast<size_t>(first.length)};
+}
+
+// Draws the marks of a character (its code points after the first) at its pen position.
+template <typename DrawGlyph>
+void DrawMarks(TextRenderer const &font, std::string_view text, CharLayout const &layout, DrawGlyph draw)
+{
+    for (size_t at = layout.marks; at < layout.end;) {
+        TextCells::CodePoint const mark = TextCells::DecodeAt(text, at);
+        if (mark.IsValid())
+            draw(font.GetCodePointGlyph(static_cast<char32_t>(mark.codePoint)));
+        at += static_cast<size_t>(mark.length);
+    }
+}
+
+std::string_view TextUpTo(char const *text, int maxLength)
+{
+    return std::string_view(text, strnlen(text, static_cast<size_t>(std::max(maxLength, 0))));
 }
 
 int Truncate(double value)
@@ -82,9 +182,9 @@ void FormatInto(FormattedText &out, char const *format, va_list args)
 } // namespace
 
 TextRenderer::TextRenderer(std::array<Glyph, 256> glyphs, int characterHeight,
-                           std::string faceName)
-    : m_glyphs(std::move(glyphs)), m_charHeight(std::max(characterHeight, 0)),
-      m_faceName(std::move(faceName))
+                           std::string faceName, std::unique_ptr<GlyphSource> source)
+    : m_glyphs(std::move(glyphs)), m_source(std::move(source)),
+      m_charHeight(std::max(characterHeight, 0)), m_faceName(std::move(faceName))
 {
     int pitch = -1;
     m_fixedPitch = true;
@@ -109,35 +209,71 @@ TextRenderer::TextRenderer(std::array<Glyph, 256> glyphs, int characterHeight,
         ClipToCell(glyph, m_maxCharWidth, m_charHeight);
 }
 
+Glyph const &TextRenderer::GetCodePointGlyph(char32_t codePoint) const
+{
+    if (codePoint < 0x80)
+        return m_glyphs[codePoint];
+    auto found = m_codePointGlyphs.find(codePoint);
+    if (found == m_codePointGlyphs.end())
+        found = m_codePointGlyphs.emplace(codePoint, MakeCodePointGlyph(codePoint)).first;
+    return found->second;
+}
+
+Glyph TextRenderer::MakeCodePointGlyph(char32_t codePoint) const
+{
+    Glyph glyph;
+    // 0x81 is a gap in Windows-1252: its glyph is the font's missing-character box.
+    if (!m_source || !m_source->Rasterise(codePoint, glyph))
+        glyph = m_glyphs[0x81];
+    int const cells = TextCells::CodePointCells(static_cast<int>(codePoint));
+    if (cells == 0) {
+        CentreInCell(glyph, m_maxCharWidth);
+        glyph.advance = 0;
+    } else if (m_fixedPitch) {
+        glyph.advance = cells * m_maxCharWidth;
+    }
+    ClipToCell(glyph, std::max({glyph.advance, m_maxCharWidth, cells * m_maxCharWidth}), m_charHeight);
+    return glyph;
+}
+
 int DrawTextInBitmap(TextRenderer const *renderer, Bitmap &bitmap, Pixel colour, int x, int y,
                      char const *text, int maxLength)
 {
     if (!renderer || !text)
         return 0;
+    std::string_view const line = TextUpTo(text, maxLength);
     int const height = renderer->GetCharHeight();
     long long const bottom = (long long)y + height;
     int penX = x;
     if (x >= bitmap.ClipLeft() && y >= bitmap.ClipTop() && bottom <= bitmap.ClipBottom()) {
-        for (int i = 0; i < maxLength && text[i]; ++i) {
-            Glyph const &glyph = renderer->GetGlyph((unsigned char)text[i]);
-            if ((long long)penX + glyph.advance > bitmap.ClipRight())
+        for (size_t at = 0; at < line.size();) {
+            CharLayout const layout = LayoutAt(*renderer, line, at);
+            if ((long long)penX + layout.advance > bitmap.ClipRight())
                 break;
-            // Ink past the advance (an overhanging italic or accent) is cut at the clip edge.
-            if ((long long)penX + glyph.inkRight > bitmap.ClipRight())
-                DrawGlyphClipped(glyph, bitmap, colour, penX, y);
-            else
-                DrawGlyphFast(glyph, bitmap, colour, penX, y);
-            penX += glyph.advance;
+            auto draw = [&](Glyph const &glyph) {
+                // Ink past the advance (an overhanging italic or accent) is cut at the edge.
+                if ((long long)penX + glyph.inkRight > bitmap.ClipRight())
+                    DrawGlyphClipped(glyph, bitmap, colour, penX, y);
+                else
+                    DrawGlyphFast(glyph, bitmap, colour, penX, y);
+            };
+            draw(*layout.glyph);
+            DrawMarks(*renderer, line, layout, draw);
+            penX += layout.advance;
+            at = layout.end;
         }
         return penX - x;
     }
 
     if (bottom <= bitmap.ClipTop() || y >= bitmap.ClipBottom())
         return 0;
-    for (int i = 0; i < maxLength && text[i] && penX < bitmap.ClipRight(); ++i) {
-        Glyph const &glyph = renderer->GetGlyph((unsigned char)text[i]);
-        DrawGlyphClipped(glyph, bitmap, colour, penX, y);
-        penX += glyph.advance;
+    for (size_t at = 0; at < line.size() && penX < bitmap.ClipRight();) {
+        CharLayout const layout = LayoutAt(*renderer, line, at);
+        auto draw = [&](Glyph const &glyph) { DrawGlyphClipped(glyph, bitmap, colour, penX, y); };
+        draw(*layout.glyph);
+        DrawMarks(*renderer, line, layout, draw);
+        penX += layout.advance;
+        at = layout.end;
     }
     return penX - x;
 }
@@ -146,11 +282,14 @@ int TextWidth(TextRenderer const *renderer, char const *text, int maxLength)
 {
     if (!renderer || !text)
         return 0;
-    int count = 0;
+    std::string_view const line = TextUpTo(text, maxLength);
     int width = 0;
-    for (; count < maxLength && text[count]; ++count)
-        width += renderer->GetGlyph((unsigned char)text[count]).advance;
-    return renderer->IsFixedPitch() ? count * renderer->GetMaxCharWidth() : width;
+    for (size_t at = 0; at < line.size();) {
+        CharLayout const layout = LayoutAt(*renderer, line, at);
+        width += layout.advance;
+        at = layout.end;
+    }
+    return width;
 }
 
 void SetTextColour(Colour colour)

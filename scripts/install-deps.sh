@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libpcre2-dev python3-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
+  libpcre2-dev libutf8proc-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   clang libclang-rt-14-dev

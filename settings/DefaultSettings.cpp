@@ -8,6 +8,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterStringSetting("PropFontName", "DejaVu Sans");
     prefs.RegisterIntSetting("MainFontSize", 10, 4, 40, false);
     prefs.RegisterStringSetting("MainFontName", "DejaVu Sans Mono");
+    prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
     // Colours: null means the built-in colour.

@@ -11,6 +11,7 @@
 #include "document/DocumentEditing.h"
 #include "document/DocumentServices.h"
 #include "foundation/Service.h"
+#include "foundation/TextCells.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 
@@ -105,8 +106,12 @@ inline std::string TextOf(Document const &doc)
 inline void RunCommand(Document &doc, std::string const &command, std::string const &argument)
 {
     if (command == "Type") {
-        for (char c : argument)
-            InsertChar(doc, c);
+        // A character at a time, as the view hands typed text over.
+        for (size_t i = 0; i < argument.size();) {
+            size_t const next = TextCells::NextCharStart(argument, i);
+            InsertChar(doc, std::string_view(argument).substr(i, next - i));
+            i = next;
+        }
         return;
     }
     CommandResult const result(HandleDocumentCommand(doc, command.c_str(), argument.empty() ? nullptr : argument.c_str()));

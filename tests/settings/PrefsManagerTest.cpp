@@ -82,6 +82,7 @@ char const kDefaultFile[] =
     "GuiTextColourNormal = null\n"
     "TabSize = 4\n"
     "GuiTextColourNumber = null\n"
+    "FontAntiAliasing = 1\n"
     "RemoveTrailingSpaceOnSave = 0\n"
     "GuiWindowBackgroundColour = null\n"
     "GuiFrameColour = null\n"
@@ -174,7 +175,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
-                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
+                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
                              "GuiSelectionBlockColour = null\n", "GuiTextColourFrame = null\n"})
         expected += line;

@@ -20,32 +20,32 @@ constexpr int kFunctionKeyBase = 111; // F1 is 112
 
 } // namespace
 
-bool ParseKeySpec(std::string_view spec, int &keyCode, int &modifiers)
+bool ParseKeySpec(std::string_view keyText, int &keyCode, int &modifiers)
 {
     modifiers = 0;
     for (;;) {
-        if (TakePrefix(spec, "Ctrl+"))
+        if (TakePrefix(keyText, "Ctrl+"))
             modifiers |= 4;
-        else if (TakePrefix(spec, "Shift+"))
+        else if (TakePrefix(keyText, "Shift+"))
             modifiers |= 1;
-        else if (TakePrefix(spec, "Alt+"))
+        else if (TakePrefix(keyText, "Alt+"))
             modifiers |= 2;
         else
             break;
     }
-    if (spec.size() == 3 && strncasecmp(spec.data(), "tab", 3) == 0) {
+    if (keyText.size() == 3 && strncasecmp(keyText.data(), "tab", 3) == 0) {
         keyCode = 9;
         return true;
     }
-    if (spec.size() >= 2 && (spec[0] == 'f' || spec[0] == 'F') && std::isdigit(static_cast<unsigned char>(spec[1]))) {
+    if (keyText.size() >= 2 && (keyText[0] == 'f' || keyText[0] == 'F') && std::isdigit(static_cast<unsigned char>(keyText[1]))) {
         int number = 0;
-        auto const [end, error] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), number);
-        if (error != std::errc() || end != spec.data() + spec.size() || number < 1 || number > 24)
+        auto const [end, error] = std::from_chars(keyText.data() + 1, keyText.data() + keyText.size(), number);
+        if (error != std::errc() || end != keyText.data() + keyText.size() || number < 1 || number > 24)
             return false;
         keyCode = number + kFunctionKeyBase;
         return true;
     }
-    int const code = KeyCodeFromName(spec);
+    int const code = KeyCodeFromName(keyText);
     if (code <= 0)
         return false;
     keyCode = code;

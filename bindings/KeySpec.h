@@ -7,7 +7,7 @@
 
 // Reads "Ctrl+", "Shift+" and "Alt+" (any case, any order, repeatable), then "tab", an F key
 // or a key name. False when the key is not recognised.
-bool ParseKeySpec(std::string_view spec, int &keyCode, int &modifiers);
+bool ParseKeySpec(std::string_view keyText, int &keyCode, int &modifiers);
 
 // "Shift", "+Alt", "+Ctrl" for the modifier bits in that order, without a leading "+".
 std::string ModifierText(int modifiers);

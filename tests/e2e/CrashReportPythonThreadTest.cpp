@@ -1,5 +1,6 @@
 // The real editor, release build: a stack overflow in a thread that Python started still
 // leaves the crash report.
+#include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -25,11 +26,7 @@ TEST(CrashReportPythonThread, AStackOverflowInAPythonThreadLeavesTheReport)
                              "        nested = [nested]\n"
                              "    repr(nested)\n"
                              "threading.Thread(target=overflow).start()\n");
-    ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                           {"XDG_CONFIG_HOME", config.Path()},
-                           {"CODEPLINKET_DATA", data.Path()}};
-    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProcessOptions options = HeadlessOptions(config, data);
     options.timeoutSeconds = 60;
 
     ProcessResult const result = RunProcess({PLINKET_EXECUTABLE, "--new-instance"}, options);

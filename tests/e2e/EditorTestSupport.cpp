@@ -33,3 +33,14 @@ bool WaitForFile(std::string const &path, double seconds)
     }
     return true;
 }
+
+ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
+{
+    ProcessOptions options;
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
+                           {"XDG_CONFIG_HOME", config.Path()},
+                           {"CODEPLINKET_DATA", data.Path()}};
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.timeoutSeconds = 30;
+    return options;
+}

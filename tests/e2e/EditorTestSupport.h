@@ -3,6 +3,7 @@
 // startup.py) and waiting for a file the editor or its script writes.
 #pragma once
 
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <string>
@@ -16,3 +17,7 @@ bool PathExists(std::string const &path);
 
 // Waits until the file exists; false when it did not appear in time.
 bool WaitForFile(std::string const &path, double seconds);
+
+// The editor run headless (SDL's dummy driver, no display variables) in a private home with
+// the data directory given; 30 s before it is stopped.
+ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data);

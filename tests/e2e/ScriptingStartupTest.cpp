@@ -13,17 +13,6 @@
 
 namespace {
 
-ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
-{
-    ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                           {"XDG_CONFIG_HOME", config.Path()},
-                           {"CODEPLINKET_DATA", data.Path()}};
-    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.timeoutSeconds = 30;
-    return options;
-}
-
 TEST(ScriptingStartup, TheStartupScriptRunsAndTheEditorStillEndsCleanly)
 {
     TempDir config;

@@ -5,6 +5,7 @@
 # Skipped, with a note, where there is no clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 bash scripts/install-deps.sh
 if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   echo "test-fuzz: no clang here, fuzz targets skipped"

@@ -2,6 +2,7 @@
 # Builds the unit tests with AddressSanitizer + UndefinedBehaviorSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 bash scripts/install-deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_SANITIZE=ON \
       -DPLINKET_BENCHMARKS=OFF >/dev/null

@@ -3,6 +3,7 @@
 # end-to-end tests of the real executable). Extra arguments go to ctest, e.g. -R Command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

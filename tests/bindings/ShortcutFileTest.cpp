@@ -31,7 +31,7 @@ protected:
 };
 
 struct SpecCase {
-    char const *spec;
+    char const *keyText;
     int code;
     int modifiers;
 };
@@ -46,9 +46,9 @@ TEST_F(ShortcutFile, KeySpecsGiveCodesAndModifiers)
     for (SpecCase const &c : cases) {
         int code = 0;
         int modifiers = -1;
-        EXPECT_TRUE(ParseKeySpec(c.spec, code, modifiers)) << c.spec;
-        EXPECT_EQ(code, c.code) << c.spec;
-        EXPECT_EQ(modifiers, c.modifiers) << c.spec;
+        EXPECT_TRUE(ParseKeySpec(c.keyText, code, modifiers)) << c.keyText;
+        EXPECT_EQ(code, c.code) << c.keyText;
+        EXPECT_EQ(modifiers, c.modifiers) << c.keyText;
     }
     for (char const *bad : {"Ctrl+", "Foo", "Ctrl+Sx", "", "Keypad"}) {
         int code = 0;

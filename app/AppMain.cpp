@@ -42,7 +42,6 @@ struct FrameLoopState {
     double frameDuration = 0.0;
     double previousFrameTime = -1.0;
     double nextProfilerFlush = 0.0;
-    double profilerPeriod = 1.0;
     bool exitLatched = false;
     bool windowActive = true; // as last seen; the file watcher rests while inactive
 };
@@ -207,7 +206,6 @@ void FlushProfilerEachSecond()
     FrameLoopState &loop = Loop();
     double const now = GetHighResTime();
     if (now > loop.nextProfilerFlush) {
-        loop.profilerPeriod = now - (loop.nextProfilerFlush - 1.0);
         loop.nextProfilerFlush = now + 1.0;
         ProfileFlush(GetProfileRoot());
     }
@@ -259,11 +257,6 @@ void RenderFrame()
 double GetFrameDuration()
 {
     return Loop().frameDuration;
-}
-
-double GetProfilerPeriod()
-{
-    return Loop().profilerPeriod;
 }
 
 int AppMain(std::string const &file, ServiceStack &services)

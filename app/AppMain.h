@@ -18,5 +18,3 @@ void RenderFrame();
 // The time between the previous frame's update and this one's, never negative.
 double GetFrameDuration();
 
-// The length of the last profiler period (about a second), for the profile display.
-double GetProfilerPeriod();

@@ -3,6 +3,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/FileRewriterTemporaries.h"
 #include "foundation/Path.h"
+#include "foundation/UniqueFd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -77,22 +78,6 @@ bool ResolveLinks(std::string path, std::string &resolved, char const *&problem)
     problem = "its symbolic links lead round in a loop";
     return false;
 }
-
-// Closes the descriptor at the end of the scope.
-class LockHolder {
-public:
-    explicit LockHolder(int fd) : m_fd(fd) {}
-    ~LockHolder()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    LockHolder(LockHolder const &) = delete;
-    LockHolder &operator=(LockHolder const &) = delete;
-
-private:
-    int m_fd;
-};
 
 std::string RandomSuffix()
 {
@@ -270,7 +255,7 @@ bool FileRewriter::Commit()
     m_fd = -1;
     // The lock belongs to the open file: a second descriptor keeps it until the rename, so
     // that another save's clean-up never takes this file for an abandoned one.
-    LockHolder const lock(dup(fd));
+    UniqueFd const lock(dup(fd));
     if (Injected(RewriteFailure::Close, EIO)) {
         close(fd);
         return Fail("closing the file failed");

@@ -1,6 +1,7 @@
 #include "foundation/MappedFile.h"
 
 #include "foundation/FileSystem.h"
+#include "foundation/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,30 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(FileDescriptor const &) = delete;
-    FileDescriptor &operator=(FileDescriptor const &) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 bool MappedFile::Open(std::string const &path)
 {
     Close();
-    FileDescriptor file(OpenRegularFileForReading(path, &m_error));
+    UniqueFd file(OpenRegularFileForReading(path, &m_error));
     if (file.Get() < 0)
         return false;
     struct stat info;

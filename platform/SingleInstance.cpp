@@ -3,6 +3,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Service.h"
+#include "foundation/UniqueFd.h"
 #include "platform/AppWindow.h"
 #include "platform/FramePacer.h"
 #include "platform/ReadableWakeUp.h"
@@ -30,38 +31,6 @@ constexpr double kSenderDeadlineSeconds = 2.0;
 constexpr double kPendingRecheckSeconds = 0.01;
 // A sender that keeps sending after a refused record is not read for ever.
 constexpr int kMaxDiscardedMessages = 64;
-
-// An owned file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { Reset(); }
-    Fd(Fd &&other) noexcept : m_fd(other.Release()) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        if (this != &other) {
-            Reset();
-            m_fd = other.Release();
-        }
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    int Release()
-    {
-        int const fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void Reset()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 // The directory must be ours alone: a directory another user made could carry their
 // socket, which would then receive our paths.
@@ -103,26 +72,26 @@ bool PeerIsOurUser(int fd)
 // Connects to the socket. A listener that takes no connections (stopped, in a debugger)
 // with a full queue would keep connect() waiting for ever: after timeoutMs it fails with
 // EAGAIN, and with 0 it fails at once. error receives errno on failure.
-Fd ConnectTo(std::string const &path, int timeoutMs, int &error)
+UniqueFd ConnectTo(std::string const &path, int timeoutMs, int &error)
 {
     error = EINVAL;
     sockaddr_un address;
     if (!FillAddress(path, address))
-        return Fd();
-    Fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (timeoutMs == 0 ? SOCK_NONBLOCK : 0), 0));
+        return UniqueFd();
+    UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (timeoutMs == 0 ? SOCK_NONBLOCK : 0), 0));
     if (fd.Get() < 0) {
         error = errno;
-        return Fd();
+        return UniqueFd();
     }
     // For a local socket the send timeout bounds connect() too, and later the send.
     timeval const timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     if (timeoutMs > 0 && setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
         error = errno;
-        return Fd();
+        return UniqueFd();
     }
     if (connect(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0) {
         error = errno;
-        return Fd();
+        return UniqueFd();
     }
     error = 0;
     return fd;
@@ -175,7 +144,7 @@ public:
         sockaddr_un address;
         if (!FillAddress(path, address))
             return false;
-        Fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (fd.Get() < 0)
             return false;
         if (bind(fd.Get(), reinterpret_cast<sockaddr const *>(&address), sizeof address) != 0) {
@@ -225,7 +194,7 @@ public:
             return;
         double const now = GetHighResTime();
         for (;;) {
-            Fd connection(accept4(m_fd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            UniqueFd connection(accept4(m_fd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
             if (connection.Get() < 0)
                 break;
             if (!PeerIsOurUser(connection.Get())) {
@@ -248,7 +217,7 @@ public:
 
 private:
     struct Pending {
-        Fd fd;
+        UniqueFd fd;
         double deadline;
     };
 
@@ -276,7 +245,7 @@ private:
         return true;
     }
 
-    Fd m_fd;
+    UniqueFd m_fd;
     std::string m_path;
     ino_t m_inode = 0;
     pid_t m_owner = 0;
@@ -310,7 +279,7 @@ HandOffResult HandOffToRunningInstance(std::string const &absolutePath)
     // Nobody listening, or an instance that has not taken a connection for a while: this
     // process opens the file in a window of its own.
     int error = 0;
-    Fd fd = ConnectTo(socketPath, kHandOffConnectTimeoutMs, error);
+    UniqueFd fd = ConnectTo(socketPath, kHandOffConnectTimeoutMs, error);
     if (fd.Get() < 0)
         return HandOffResult::NoInstance;
     if (!PeerIsOurUser(fd.Get()))

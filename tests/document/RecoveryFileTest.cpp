@@ -92,8 +92,9 @@ TEST(RecoveryFile, DamageIsNeverReadInPart)
         record.path = "untouched";
         std::string reason;
         RecoveryReadResult const result = ReadRecoveryFile(file, record, reason);
-        if (result != RecoveryReadResult::Read)
+        if (result != RecoveryReadResult::Read) {
             EXPECT_EQ(record.path, "untouched"); // nothing of a damaged file reaches the caller
+        }
         return result;
     };
     // Cut short anywhere (a power cut mid-write without the safe rewrite).

@@ -1,7 +1,7 @@
 #include "search/ProjectFiles.h"
 
-#include "foundation/DirectoryWalker.h"
 #include "foundation/FrameLoopWaker.h"
+#include "search/TreeWalk.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +50,6 @@ bool HasBinaryExtension(std::string const &name)
     return false;
 }
 
-bool IsSymbolicLink(std::string const &path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 constexpr size_t kPublishEvery = 2000;
 
 } // namespace
@@ -70,11 +64,6 @@ std::string FindProjectRoot(std::string const &filePath)
             return own;
         folder = FolderOf(folder);
     }
-}
-
-bool IsVersionControlFolder(std::string const &name)
-{
-    return name == ".git" || name == ".hg" || name == ".svn" || name == ".bzr" || name == "_darcs" || name == "CVS";
 }
 
 bool LooksLikeTextFile(std::string const &path, std::string const &name)
@@ -119,40 +108,28 @@ struct ProjectFileIndex::State {
         WakeFrameLoop();
     }
 
-    // A walk that prunes version-control folders: one folder at a time, each listed
-    // without recursion.
     void Walk(std::string const &root)
     {
         ProjectFileList found;
         found.root = root;
-        std::vector<std::string> folders = {""};
-        while (!folders.empty() && !stop) {
-            std::string const relative = folders.back();
-            folders.pop_back();
-            DirectoryWalker lister(relative.empty() ? root : root + "/" + relative, false);
-            DirectoryEntry entry;
-            std::vector<std::string> subfolders;
-            while (lister.GetNextItem(entry) && !stop) {
-                std::string const name = relative.empty() ? entry.name : relative + "/" + entry.name;
-                if (entry.isDirectory) {
-                    // Folders reached through a link are left out: a link can loop.
-                    if (!IsVersionControlFolder(entry.name) && !IsSymbolicLink(entry.path))
-                        subfolders.push_back(name);
-                } else if (LooksLikeTextFile(entry.path, entry.name)) {
-                    found.files.push_back(name);
-                    if (found.files.size() >= cap) {
-                        found.capped = true;
-                        folders.clear();
-                        break;
-                    }
-                    if (found.files.size() % kPublishEvery == 0)
-                        Publish(root, found);
+        std::string rootError;
+        WalkTree(
+            root,
+            [&](TreeFile const &file) {
+                if (stop)
+                    return false;
+                if (!LooksLikeTextFile(file.path, file.name))
+                    return true;
+                found.files.push_back(file.relative);
+                if (found.files.size() >= cap) {
+                    found.capped = true;
+                    return false;
                 }
-            }
-            // Sorted, and pushed in reverse so the stack takes them in name order.
-            std::sort(subfolders.rbegin(), subfolders.rend());
-            folders.insert(folders.end(), subfolders.begin(), subfolders.end());
-        }
+                if (found.files.size() % kPublishEvery == 0)
+                    Publish(root, found);
+                return true;
+            },
+            nullptr, rootError);
         found.complete = !stop;
         Publish(root, found);
         std::lock_guard<std::mutex> hold(lock);

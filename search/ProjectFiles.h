@@ -13,8 +13,6 @@
 // folder when there is none. filePath is absolute.
 std::string FindProjectRoot(std::string const &filePath);
 
-// Names never walked into.
-bool IsVersionControlFolder(std::string const &name);
 // A file shown in the box: not a known binary type, and no NUL in its first kilobyte.
 bool LooksLikeTextFile(std::string const &path, std::string const &name);
 

@@ -46,6 +46,8 @@ public:
         doc.SetCursor(0, 0, false);
         doc.m_selecting = false;
     }
+    // Loads the file into the view as start-up does with a file named on the command line.
+    bool Open(std::string const &path) { return m_area->Open(path); }
     std::string Text()
     {
         int const last = Doc().LineCount() - 1;
@@ -73,6 +75,18 @@ public:
         Frame();
         m_world.Input().OnButton(MouseButton::Left, false);
         Frame();
+    }
+
+    Colour PixelAt(int x, int y) { return Colour::FromPixel(m_world.BackBuffer().GetPixelClipped(x, y)); }
+    // Whether any pixel of the text cell (column, line) has the colour.
+    bool CellHas(int column, int line, Colour colour)
+    {
+        int const left = View().ColumnX(column) + 3;
+        for (int y = View().LineTop(line); y < View().LineTop(line + 1); ++y)
+            for (int x = left; x < left + View().CharWidth(); ++x)
+                if (PixelAt(x, y) == colour)
+                    return true;
+        return false;
     }
 
     // The window point at a fraction of the cell (column, line).

@@ -145,9 +145,13 @@ void EditBox::Paste()
         Insert(text);
 }
 
+// Up from a text that is not the browsed entry (a prompt's own text) starts at the newest.
 void EditBox::BrowseHistory(bool older)
 {
     PushHistory();
+    std::string const *browsed = m_history.Browsed();
+    if (!browsed || *browsed != GetText())
+        m_history.BrowseFromNewest();
     std::string const *entry = older ? m_history.Previous() : m_history.Next();
     if (!entry)
         return;

@@ -50,6 +50,11 @@ std::string const *EditBoxHistory::Next()
     return &m_entries[++m_browsed];
 }
 
+std::string const *EditBoxHistory::Browsed() const
+{
+    return m_browsed < m_entries.size() ? &m_entries[m_browsed] : nullptr;
+}
+
 void EditBoxHistory::Store() const
 {
     WidgetHistory *history = Service<WidgetHistory>::Get();

@@ -22,6 +22,10 @@ public:
     // the oldest or the newest.
     std::string const *Previous();
     std::string const *Next();
+    // The browsed entry; nullptr before any or after BrowseFromNewest.
+    std::string const *Browsed() const;
+    // The next Previous gives the newest entry (the box shows a text of its own).
+    void BrowseFromNewest() { m_browsed = m_entries.size(); }
 
     std::vector<std::string> const &Entries() const { return m_entries; }
     std::string const *Newest() const { return m_entries.empty() ? nullptr : &m_entries.back(); }
@@ -32,5 +36,5 @@ private:
 
     std::string m_key;
     std::vector<std::string> m_entries;
-    std::size_t m_browsed = 0; // an index into the entries, or their count before any
+    std::size_t m_browsed = 0; // an index into the entries, or their count: past the newest
 };

@@ -1,5 +1,5 @@
 // Paragraph reformatting: the words of a paragraph (or of a block of line comments)
-// refilled into lines of at most 79 characters, keeping the indentation and the marker.
+// refilled into lines of at most 79 display cells, keeping the indentation and the marker.
 #include "document/DocumentEditing.h"
 
 #include "commands/StatusMessages.h"
@@ -7,6 +7,7 @@
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
 #include "document/Reformat.h"
+#include "foundation/TextCells.h"
 
 namespace {
 
@@ -34,31 +35,56 @@ std::string_view LineWords(std::string_view line, std::string_view marker)
 
 } // namespace
 
+namespace {
+
+// Cells of text, a tab counting as one cell as any other blank: filled lines are measured
+// as the user sees characters, so "é" or "漢" counts as it shows, not by its bytes.
+int CellsOf(std::string_view text)
+{
+    return TextCells::LineColumns(text, 1);
+}
+
+// The end of the longest run of whole characters from p whose cells fit in cells, at
+// least one character so that filling always advances.
+size_t EndWithinCells(std::string_view words, size_t p, int cells)
+{
+    size_t end = p;
+    int used = 0;
+    while (end < words.size()) {
+        int const width = TextCells::CharCells(words, end, used, 1);
+        if (used + width > cells)
+            break;
+        used += width;
+        end = TextCells::NextCharStart(words, end);
+    }
+    return end > p ? end : TextCells::NextCharStart(words, p);
+}
+
+} // namespace
+
 std::string FillParagraph(std::string_view words, std::string_view start)
 {
     constexpr int kMaxLine = 79;
-    int const w = static_cast<int>(start.size());
-    int const room = kMaxLine - w; // characters a filled line may add after its start
+    int const room = kMaxLine - CellsOf(start); // cells a filled line may add after its start
     std::string out;
     size_t p = 0;
     while (p < words.size()) {
         size_t rowEnd = 0;  // the row takes words[p, rowEnd)
         size_t next = 0;    // where the next row starts
-        size_t const rest = words.size() - p;
-        if (room > 0 && rest <= static_cast<size_t>(room)) {
+        size_t const fits = room > 0 ? EndWithinCells(words, p, room) : p;
+        if (room > 0 && fits == words.size()) {
             rowEnd = next = words.size();
-        } else if (room > 0 && words[p + static_cast<size_t>(room)] == ' ') {
-            rowEnd = p + static_cast<size_t>(room);
-            next = rowEnd + 1;
+        } else if (room > 0 && words[fits] == ' ') {
+            rowEnd = fits;
+            next = fits + 1;
         } else {
-            size_t const limit = room > 0 ? p + static_cast<size_t>(room) : p;
-            size_t const space = words.rfind(' ', limit);
+            size_t const space = fits > p ? words.rfind(' ', fits - 1) : std::string_view::npos;
             if (room > 0 && space != std::string_view::npos && space >= p) {
                 rowEnd = space;
                 next = space + 1;
             } else if (room > 0) {
-                // A word longer than a whole line is cut to fill a line of exactly 80.
-                rowEnd = next = p + static_cast<size_t>(room + 1);
+                // A word longer than a whole line is cut to fill a line of exactly 80 cells.
+                rowEnd = next = EndWithinCells(words, p, room + 1);
             } else {
                 // The start alone fills the line: one whole word per line, so the loop
                 // always advances.

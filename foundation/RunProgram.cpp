@@ -1,6 +1,8 @@
 #include "foundation/RunProgram.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,10 +10,31 @@
 
 extern char **environ;
 
-ProgramResult RunProgram(std::vector<std::string> const &argv)
+void ProgramCancel::Cancel()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_cancelled = true;
+    if (m_pid > 0)
+        kill(m_pid, SIGTERM);
+}
+
+bool ProgramCancel::IsCancelled() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_cancelled;
+}
+
+bool ProgramCancel::SetRunning(pid_t pid)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pid = pid;
+    return !m_cancelled;
+}
+
+ProgramResult RunProgram(std::vector<std::string> const &argv, ProgramCancel *cancel)
 {
     ProgramResult result;
-    if (argv.empty())
+    if (argv.empty() || (cancel && cancel->IsCancelled()))
         return result;
 
     int output[2];
@@ -36,6 +59,8 @@ ProgramResult RunProgram(std::vector<std::string> const &argv)
         close(output[0]);
         return result;
     }
+    if (cancel && !cancel->SetRunning(pid))
+        kill(pid, SIGTERM);
 
     char buffer[4096];
     for (;;) {
@@ -47,6 +72,13 @@ ProgramResult RunProgram(std::vector<std::string> const &argv)
     }
     close(output[0]);
 
+    // Wait without reaping first: until the zombie is reaped its process id cannot be
+    // reused, so a Cancel racing with the end never signals an unrelated process.
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    if (cancel)
+        cancel->SetRunning(-1);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -54,4 +86,26 @@ ProgramResult RunProgram(std::vector<std::string> const &argv)
     result.started = true;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+std::string FindProgramOnPath(std::string const &name)
+{
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0 ? name : std::string();
+    char const *path = std::getenv("PATH");
+    std::string const folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string const folder = end > start ? folders.substr(start, end - start) : ".";
+        std::string const candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
 }

@@ -149,11 +149,16 @@ int CharCells(std::string_view text, size_t byteIndex, int column, int tabSize)
     size_t const end = NextCharStart(text, byteIndex);
     if (IsAscii(lead) && end == byteIndex + 1)
         return 1;
+    return CharacterCells(text.substr(byteIndex, end - byteIndex));
+}
+
+int CharacterCells(std::string_view character)
+{
     // The widest code point of the character: a base with its marks, an emoji with its
     // modifiers and selectors.
     int cells = 0;
-    for (size_t at = byteIndex; at < end;) {
-        CodePoint const cp = DecodeAt(text, at);
+    for (size_t at = 0; at < character.size();) {
+        CodePoint const cp = DecodeAt(character, at);
         cells = std::max(cells, cp.IsValid() ? CodePointCells(cp.codePoint) : 1);
         at += static_cast<size_t>(cp.length);
     }

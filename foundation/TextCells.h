@@ -42,6 +42,8 @@ size_t PrevCharStart(std::string_view text, size_t byteIndex);
 // Display cells of the character starting at byteIndex when it begins at column: a tab
 // reaches the next multiple of tabSize.
 int CharCells(std::string_view text, size_t byteIndex, int column, int tabSize);
+// Cells of one whole character (not a tab) given as its bytes: its widest code point.
+int CharacterCells(std::string_view character);
 // Cells of one code point outside tabs: 0, 1 or 2 (control characters take one).
 int CodePointCells(int codePoint);
 

@@ -139,10 +139,13 @@ CharLayout LayoutAt(TextRenderer const &font, std::string_view text, size_t at)
     Glyph const &glyph = first.IsValid() && first.codePoint >= 0x80
                              ? font.GetCodePointGlyph(static_cast<char32_t>(first.codePoint))
                              : font.GetGlyph(lead);
+    size_t const marks = at + static_cast<size_t>(first.length);
+    // A lone code point's glyph already advances by its cells; a character with marks
+    // advances by its widest code point.
     int advance = glyph.advance;
-    if (font.IsFixedPitch())
-        advance = TextCells::CharCells(text, at, 0, 1) * font.GetMaxCharWidth();
-    return CharLayout{&glyph, advance, end, at + static_cast<size_t>(first.length)};
+    if (font.IsFixedPitch() && end != marks)
+        advance = TextCells::CharacterCells(text.substr(at, end - at)) * font.GetMaxCharWidth();
+    return CharLayout{&glyph, advance, end, marks};
 }
 
 // Draws the marks of a character (its code points after the first) at its pen position.

@@ -9,6 +9,7 @@
 #include "foundation/Profiler.h"
 #include "gui/DocumentArea.h"
 #include "gui/GuiShortcutFocus.h"
+#include "gui/MenuBar.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
@@ -66,10 +67,12 @@ void GuiManager::AdvanceWidgets(InputManager const *input)
 }
 
 // A press of the left or right button gives the focus to the focusable widget under the
-// mouse.
+// mouse, unless it lands on a menu's popup.
 void GuiManager::FocusByClick(InputManager const &input)
 {
     if (!input.IsButtonClicked(MouseButton::Left) && !input.IsButtonClicked(MouseButton::Right))
+        return;
+    if (MenuBar const *bar = FindMenuBar(); bar && bar->IsOverPopup(input.GetMouseX(), input.GetMouseY()))
         return;
     Widget *clicked = GetWidgetAt(input.GetMouseX(), input.GetMouseY());
     if (clicked && clicked->IsFocusable())
@@ -109,7 +112,9 @@ void GuiManager::Render()
     RenderMenuBar();
     if (m_modal)
         m_modal->Render();
-    if (InputManager const *input = Service<InputManager>::Get())
+    // No hint over an open menu.
+    InputManager const *input = Service<InputManager>::Get();
+    if (input && !(m_focus && m_focus->HasName("MenuBar")))
         m_hint.Render(*input, m_colours, GetHighResTime());
     ApplyCursor();
 }

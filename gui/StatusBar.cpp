@@ -46,10 +46,16 @@ bool IsStatusMessageOver(double age, bool keyOrButtonReleased)
 
 std::string WithThousandsCommas(std::int64_t number)
 {
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(size_t(at), ",");
-    return number < 0 ? "-" + digits : digits;
+    // Built left to right: the digits of the first group, then ",ddd" per group.
+    std::string const digits = std::to_string(number < 0 ? -number : number);
+    std::string out = number < 0 ? "-" : "";
+    size_t const first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out.append(digits, 0, first);
+    for (size_t at = first; at < digits.size(); at += 3) {
+        out += ',';
+        out.append(digits, at, 3);
+    }
+    return out;
 }
 
 std::vector<std::string> DocumentStatusItems(DocumentStatus const &status)

@@ -8,6 +8,7 @@
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
+#include "gui/MenuBar.h"
 #include "gui/PlaceholderWidget.h"
 #include "gui/ProfileWindow.h"
 #include "gui/StatusBar.h"
@@ -78,10 +79,7 @@ void BuildWidgetTree(GuiManager &gui)
     gui.SetMainContainer(main);
     FitToWindow(gui);
 
-    int const lineHeight = GuiLineHeight();
-    PlaceholderWidget *menuBar = MakePlaceholder(gui, "MenuBar", main, 20);
-    menuBar->MakeFixedBar(lineHeight + 1);
-    main->AddChild(menuBar);
+    main->AddChild(Make<MenuBar>(gui, main));
     BuildDocumentArea(gui, main);
     BuildOutputWindow(gui, main);
     main->AddChild(Make<StatusBar>(gui, main));

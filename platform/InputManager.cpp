@@ -62,6 +62,9 @@ void InputManager::Publish(double now)
 {
     std::lock_guard lock(m_mutex);
 
+    m_frameSeconds = m_lastPublishTime < 0.0 || !(now > m_lastPublishTime) ? 0.0 : now - m_lastPublishTime;
+    m_lastPublishTime = now;
+
     m_keysPressed = m_keyPressedEvents;
     m_keysReleased = m_keyReleasedEvents;
     m_keyPressedEvents.fill(false);

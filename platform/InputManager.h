@@ -39,6 +39,9 @@ public:
     void Advance();
     // Publishes without pumping, at the given time (tests, and a nested redraw).
     void Publish(double now);
+    // Seconds from the previous publish to this one: 0 at the first, never negative. What
+    // widgets animate by (scroll glide and momentum), on the same clock as the input.
+    double GetFrameSeconds() const { return m_frameSeconds; }
 
     // --- The published state ---------------------------------------------------------
     bool IsKeyHeld(int code) const { return InRange(code) && m_keyHeld[code]; }
@@ -154,6 +157,8 @@ private:
     bool m_doubleClick = false;
     bool m_repeatPulse = false;
     double m_lastClickTime = -1.0e9;
+    double m_lastPublishTime = -1.0;
+    double m_frameSeconds = 0.0;
     int m_repeatCount = 0;
     int m_mouseX = -1;
     int m_mouseY = -1;

@@ -85,6 +85,12 @@ TEST_F(EditingReformatTest, FilledLinesStayWithin79Characters)
 
 TEST_F(EditingReformatTest, FillingAlwaysAdvances)
 {
+    auto Repeat = [](std::string const &text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
     std::string const wide(80, ' ');
     struct Case {
         std::string words;
@@ -100,6 +106,13 @@ TEST_F(EditingReformatTest, FillingAlwaysAdvances)
         {std::string(100, 'x'), "// ", "// " + std::string(77, 'x') + "\n// " + std::string(23, 'x')},
         {std::string(77, 'a') + " b", "", std::string(77, 'a') + " b"},
         {std::string(78, 'a') + " b", "", std::string(78, 'a') + "\nb"},
+        // Lines are measured in cells: 79 two-byte "é" fit one line, 40 wide "漢" do not.
+        {Repeat("\xC3\xA9", 77) + " b", "", Repeat("\xC3\xA9", 77) + " b"},
+        {Repeat("\xC3\xA9", 78) + " b", "", Repeat("\xC3\xA9", 78) + "\nb"},
+        {Repeat("\xE6\xBC\xA2", 38) + " b", "", Repeat("\xE6\xBC\xA2", 38) + " b"},
+        // A long word of wide characters is cut between characters, never inside one.
+        {Repeat("\xE6\xBC\xA2", 50), "", Repeat("\xE6\xBC\xA2", 40) + "\n" + Repeat("\xE6\xBC\xA2", 10)},
+        {Repeat("\xC3\xA9", 100), "// ", "// " + Repeat("\xC3\xA9", 77) + "\n// " + Repeat("\xC3\xA9", 23)},
     };
     for (Case const &c : cases)
         EXPECT_EQ(FillParagraph(c.words, c.start), c.filled) << c.words.size() << " / " << c.start.size();

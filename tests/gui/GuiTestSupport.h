@@ -36,6 +36,8 @@ public:
     // One frame: publishes the input queued since the last frame (1/60 s later on the fake
     // clock) and advances the GUI manager.
     void Frame();
+    // The next frame comes this much later than it otherwise would (a stall, a pause).
+    void Wait(double seconds) { m_now += seconds; }
     void Render() { m_gui->Render(); }
     // Mouse input, each followed by a frame.
     void MoveMouse(int x, int y);

@@ -1,6 +1,7 @@
 // The hand-off when the other side misbehaves: a running instance that has stopped taking
 // connections, and senders whose records are refused.
 #include "platform/SingleInstance.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,11 @@ namespace {
 
 class HandOffRobustness : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char const *old = std::getenv("XDG_RUNTIME_DIR");
-        m_hadRuntime = old != nullptr;
-        m_oldRuntime = old ? old : "";
-        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
-    }
-
     void TearDown() override
     {
         StopInstanceListener();
         for (int fd : m_sockets)
             close(fd);
-        if (m_hadRuntime)
-            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     sockaddr_un Address() const
@@ -65,8 +54,7 @@ protected:
     }
 
     TempDir m_runtime;
-    std::string m_oldRuntime;
-    bool m_hadRuntime = false;
+    ScopedEnvironmentVariable m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.Path()};
     std::vector<int> m_sockets;
 };
 

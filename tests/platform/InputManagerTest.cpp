@@ -397,6 +397,18 @@ TEST_F(InputTranslation, MousePositionDeltasAndLeavingTheWindow)
     EXPECT_FALSE(m_input->IsMouseInClient());
 }
 
+TEST_F(InputTranslation, FrameSecondsRunFromOnePublishToTheNextAndNeverBackwards)
+{
+    struct {
+        double time;
+        double seconds;
+    } const frames[] = {{5.0, 0.0}, {5.25, 0.25}, {5.25, 0.0}, {4.0, 0.0}, {4.5, 0.5}};
+    for (auto const &frame : frames) {
+        m_input->Publish(frame.time);
+        EXPECT_DOUBLE_EQ(m_input->GetFrameSeconds(), frame.seconds) << "at " << frame.time;
+    }
+}
+
 TEST_F(InputTranslation, CloseButtonAndQuitBecomeOneCloseRequestEach)
 {
     EXPECT_FALSE(m_input->TakeCloseRequest());

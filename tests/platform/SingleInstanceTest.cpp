@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,10 @@ namespace {
 
 class HandOff : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char const *old = std::getenv("XDG_RUNTIME_DIR");
-        m_oldRuntime = old ? old : "";
-        m_hadRuntime = old != nullptr;
-        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
-    }
-
     void TearDown() override
     {
         StopInstanceListener();
         m_services.Clear();
-        if (m_hadRuntime)
-            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
 
     std::string SocketPath() const { return m_runtime.Path() + "/codeplinket/instance"; }
@@ -102,8 +91,7 @@ protected:
     }
 
     TempDir m_runtime;
-    std::string m_oldRuntime;
-    bool m_hadRuntime = false;
+    ScopedEnvironmentVariable m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.Path()};
     ServiceStack m_services;
     std::vector<std::string> m_opened;
 };

@@ -1,0 +1,110 @@
+#include "document/RecoveryWriter.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+struct RecoveryWriter::State {
+    struct Request {
+        std::string file;
+        std::optional<RecoveryRecord> record; // none: remove the file
+    };
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Request> queue;
+    std::vector<std::string> errors;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread;
+
+    void Enqueue(Request request)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            for (auto it = queue.begin(); it != queue.end();) {
+                if (it->file == request.file)
+                    it = queue.erase(it);
+                else
+                    ++it;
+            }
+            queue.push_back(std::move(request));
+        }
+        changed.notify_all();
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return stopping || !queue.empty(); });
+            if (queue.empty())
+                return; // stopping, and nothing left to do
+            Request request = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            hold.unlock();
+            std::string error = Carry(request);
+            hold.lock();
+            busy = false;
+            if (!error.empty())
+                errors.push_back(std::move(error));
+            changed.notify_all();
+        }
+    }
+
+    static std::string Carry(Request const &request)
+    {
+        if (!request.record) {
+            if (std::remove(request.file.c_str()) != 0 && errno != ENOENT)
+                return "Couldn't remove the recovery file '" + request.file + "'";
+            return {};
+        }
+        std::string error;
+        if (!WriteRecoveryFile(request.file, *request.record, error))
+            return "Couldn't write the recovery file for '" + request.record->path + "': " + error;
+        return {};
+    }
+};
+
+RecoveryWriter::RecoveryWriter() : m_state(std::make_unique<State>())
+{
+    m_state->thread = std::thread([state = m_state.get()] { state->Run(); });
+}
+
+RecoveryWriter::~RecoveryWriter()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->stopping = true;
+    }
+    m_state->changed.notify_all();
+    m_state->thread.join();
+}
+
+void RecoveryWriter::Write(std::string file, RecoveryRecord record)
+{
+    m_state->Enqueue({std::move(file), std::move(record)});
+}
+
+void RecoveryWriter::Remove(std::string file)
+{
+    m_state->Enqueue({std::move(file), std::nullopt});
+}
+
+void RecoveryWriter::Flush()
+{
+    std::unique_lock<std::mutex> hold(m_state->lock);
+    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && !m_state->busy; });
+}
+
+std::vector<std::string> RecoveryWriter::TakeErrors()
+{
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    return std::exchange(m_state->errors, {});
+}

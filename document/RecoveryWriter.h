@@ -1,0 +1,31 @@
+// Writes and removes recovery files on a thread of its own, so that writing a large
+// document never holds up a frame. Requests for the same file replace each other: only
+// the latest text is written, and a removal cancels a write still waiting.
+#pragma once
+
+#include "document/RecoveryFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecoveryWriter {
+public:
+    RecoveryWriter();
+    // Finishes the requests already made (so that a signal-driven exit keeps the work),
+    // then ends the thread.
+    ~RecoveryWriter();
+    RecoveryWriter(RecoveryWriter const &) = delete;
+    RecoveryWriter &operator=(RecoveryWriter const &) = delete;
+
+    void Write(std::string file, RecoveryRecord record);
+    void Remove(std::string file);
+    // Waits until every request made so far is done.
+    void Flush();
+    // The messages of the writes that failed since the last call.
+    std::vector<std::string> TakeErrors();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,212 @@
+#include "gui/MenuBar.h"
+
+#include "commands/CommandReceiver.h"
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/SmallWidgetHotkey.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr int kFirstTitleIndent = 6; // from the bar's left edge
+constexpr int kTitleGap = 18;
+constexpr int kTitleMargin = 9; // the clickable area reaches this far beside a title
+
+void RedrawSoon()
+{
+    GetFramePacer().ResetCounter();
+}
+
+} // namespace
+
+MenuBar *FindMenuBar()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    return gui ? dynamic_cast<MenuBar *>(gui->GetWidgetByName("MenuBar")) : nullptr;
+}
+
+MenuBar::MenuBar(Widget *parent) : Widget("MenuBar", parent, 20)
+{
+    SetStretch(false);
+    SetFocusable(false);
+    SetPreferredHeight(GuiLineHeight() + 1);
+}
+
+MenuBar::~MenuBar()
+{
+    m_current = nullptr;
+    m_contextMenu = nullptr;
+    m_menus.clear();
+}
+
+Menu &MenuBar::AddMenu(char const *title)
+{
+    if (Menu *existing = FindMenu(title))
+        return *existing;
+    m_menus.push_back(std::make_unique<Menu>(title, this));
+    if (title[0])
+        RegisterAltHotkey(title[0], "MenuBar", title, "global");
+    return *m_menus.back();
+}
+
+Menu *MenuBar::FindMenu(char const *title) const
+{
+    for (auto const &menu : m_menus)
+        if (menu->HasName(title))
+            return menu.get();
+    return nullptr;
+}
+
+char *MenuBar::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (strcasecmp(command, "LoseFocus") == 0) {
+        CloseMenus();
+        return nullptr;
+    }
+    if (Menu *menu = FindMenu(command)) {
+        OpenMenu(menu, true);
+        return CommandNothing();
+    }
+    return Widget::HandleCommand(sender, command, argument);
+}
+
+// ---- Layout -----------------------------------------------------------------------------
+
+void MenuBar::SetRect(int left, int top, int width, int height)
+{
+    Widget::SetRect(left, top, width, height);
+    TextRenderer const *font = GetPropFont();
+    int x = left + kFirstTitleIndent;
+    for (auto const &menu : m_menus) {
+        int const end = x + TextWidth(font, menu->GetName());
+        menu->SetTitleSpan(x, end);
+        menu->SetRect(x, top + height + 2, -1, -1);
+        x = end + kTitleGap;
+    }
+}
+
+Menu *MenuBar::TitleAt(int x, int y) const
+{
+    if (y < 0 || y > Top() + Height())
+        return nullptr;
+    for (auto const &menu : m_menus)
+        if (x >= menu->TitleStart() - kTitleMargin && x < menu->TitleEnd() + kTitleMargin)
+            return menu.get();
+    return nullptr;
+}
+
+bool MenuBar::IsOverPopup(int x, int y) const
+{
+    return (m_current && m_current->IsOverPopup(x, y)) || (m_contextMenu && m_contextMenu->IsOverPopup(x, y));
+}
+
+// ---- Focus and opening ------------------------------------------------------------------
+
+void MenuBar::TakeFocus()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    if (!gui || gui->GetFocus() == this)
+        return;
+    m_savedFocus = gui->GetFocus();
+    gui->SetFocus(this);
+}
+
+void MenuBar::OpenMenu(Menu *menu, bool selectFirst)
+{
+    m_current = menu;
+    m_open = true;
+    if (selectFirst)
+        menu->SelectFirst();
+    else
+        menu->SetSelected(-1);
+    TakeFocus();
+    RedrawSoon();
+}
+
+void MenuBar::ShowContextMenu(Menu &menu)
+{
+    m_contextMenu = &menu;
+    menu.SelectFirst();
+    TakeFocus();
+    RedrawSoon();
+}
+
+void MenuBar::CloseMenus()
+{
+    if (GuiManager *gui = Service<GuiManager>::Get()) {
+        // A click elsewhere has already given the focus away; then it stays there.
+        if (gui->GetFocus() == this)
+            gui->SetFocus(m_savedFocus);
+        Widget const *owner = gui->GetMouseOwner();
+        if (owner && (owner == this || owner == m_contextMenu || owner == m_current))
+            gui->SetMouseOwner(nullptr);
+    }
+    if (m_current || m_contextMenu)
+        RedrawSoon();
+    m_savedFocus = nullptr;
+    m_contextMenu = nullptr;
+    m_open = false;
+    m_current = nullptr;
+}
+
+void MenuBar::ForgetMenu(Menu *menu)
+{
+    if (m_contextMenu == menu || m_current == menu)
+        CloseMenus();
+}
+
+Menu *MenuBar::Neighbour(int step) const
+{
+    int const count = int(m_menus.size());
+    for (int i = 0; i < count; ++i)
+        if (m_menus[size_t(i)].get() == m_current)
+            return m_menus[size_t((i + step + count) % count)].get();
+    return m_menus.empty() ? nullptr : m_menus.front().get();
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+// The titles sit one pixel above the bar's top edge, in the band the frame leaves there.
+void MenuBar::Render()
+{
+    ProfileScope section("MenuBar");
+    GuiManager *gui = Service<GuiManager>::Get();
+    InputManager const *input = Service<InputManager>::Get();
+    if (gui && input && input->GetMouseY() < Top() + Height())
+        gui->SetCursorKind(CursorKind::Arrow);
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
+    RenderTitles();
+    if (m_current && m_open)
+        m_current->Render();
+    if (m_contextMenu)
+        m_contextMenu->Render();
+    if (gui) {
+        SetTextColour(colours.textOnFrame);
+        DrawStringF(GetPropFont(), gui->Width() - 46, Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
+    }
+}
+
+void MenuBar::RenderTitles() const
+{
+    GuiColours const &colours = CurrentGuiColours();
+    TextRenderer const *font = GetPropFont();
+    int const lineHeight = GuiLineHeight();
+    if (m_current)
+        DrawFilledRect(m_current->TitleStart() - 8, Top() - 2, m_current->TitleEnd() - m_current->TitleStart() + 16,
+                       Height() + 3, colours.selection);
+    for (auto const &menu : m_menus) {
+        Colour const colour = menu.get() == m_current ? colours.textNormal : colours.textOnFrame;
+        SetTextColour(colour);
+        char const *title = menu->GetName();
+        DrawString(font, menu->TitleStart(), Top() - 1, title);
+        DrawHLine(menu->TitleStart(), Top() + lineHeight - 2, TextWidth(font, title, 1), colour);
+    }
+}

@@ -1,0 +1,101 @@
+// The scroll bars of scrolled widgets (their owner, which is also their parent). Each frame
+// the owner places the bar (SetRect), tells it the content size, the page size and the
+// position, and calls its Advance and Render. The bar never moves the owner's scroll
+// itself: it sends the owner "VScroll" or "HScroll" with a signed number of pixels,
+// straight to the owner's HandleCommand (so the command is not logged), and the owner adds
+// it to its target position.
+//
+// The vertical bar also turns the mouse wheel into "VScroll" with momentum while its owner
+// has the focus; both bars page on clicks in the track and follow a dragged thumb.
+#pragma once
+
+#include "gui/ScrollGeometry.h"
+#include "gui/Widget.h"
+
+class InputManager;
+
+class ScrollBar : public Widget {
+public:
+    // All in the owner's scroll units (pixels). A page size of -1 makes the bar inactive:
+    // its Advance does nothing.
+    void SetContentSize(int size) { m_contentSize = size; }
+    void SetPageSize(int size) { m_pageSize = size; }
+    int GetContentSize() const { return m_contentSize; }
+    int GetPageSize() const { return m_pageSize; }
+    int GetPosition() const { return m_position; }
+    bool IsDragging() const { return m_dragging; }
+    int GetButtonSize() const { return m_buttonSize; }
+
+protected:
+    ScrollBar(char const *name, Widget *owner, int width, int contentSize);
+    // Sends the owner "<command> <amount>" as the owner itself.
+    void SendScroll(char const *command, int amount);
+    // The input, or nullptr when there is none or the bar is inactive.
+    InputManager const *ActiveInput() const;
+    // Whether nothing else holds the mouse; a bar with no manager around counts as free.
+    bool MouseIsFree() const;
+    // The bar holds the mouse for a drag of its thumb.
+    void TakeMouse(int reference);
+
+    int m_contentSize;
+    int m_position = -1;
+    int m_pageSize = -1;
+    bool m_dragging = false;
+    int m_dragReference = 0;
+    int m_buttonSize = 15;
+};
+
+class VScrollBar : public ScrollBar {
+public:
+    static constexpr int kWidth = 15;
+
+    explicit VScrollBar(Widget *owner);
+
+    // The button size follows the width.
+    void SetRect(int left, int top, int width, int height) override;
+    // A thumb held by the mouse moves with the position, so it stays under the mouse.
+    void SetPosition(int position);
+    // Pixels per wheel notch, and per second of holding an arrow button.
+    void SetLineStep(int step) { m_lineStep = step; }
+    int GetLineStep() const { return m_lineStep; }
+    double GetWheelVelocity() const { return m_wheelVelocity; }
+    ScrollGeometry::Thumb GetThumb() const;
+
+    void Advance() override;
+    void Render() override;
+
+private:
+    int WheelAmount(InputManager const &input, double seconds);
+    int ButtonAndTrackAmount(InputManager const &input, double seconds);
+    int DragAmount(InputManager const &input) const;
+    int TrackLength() const { return ScrollGeometry::VerticalTrack(Height(), m_buttonSize); }
+
+    int m_lineStep = 1;
+    double m_wheelVelocity = 0.0;
+    // The fraction of a pixel an arrow button has scrolled but not yet sent, so that slow
+    // line steps and fast frames still move.
+    double m_arrowCarry = 0.0;
+};
+
+class HScrollBar : public ScrollBar {
+public:
+    // Dragging stops when this much of the content is left to the right of the view's left
+    // edge.
+    static constexpr int kDragRemainder = 180;
+    // What one click on an arrow button scrolls.
+    static constexpr int kArrowStep = 30;
+
+    explicit HScrollBar(Widget *owner);
+
+    // The button size follows the height.
+    void SetRect(int left, int top, int width, int height) override;
+    void SetPosition(int position) { m_position = position; }
+    ScrollGeometry::Thumb GetThumb() const;
+
+    void Advance() override;
+    void Render() override;
+
+private:
+    void Press(InputManager const &input);
+    void Drag(InputManager const &input);
+};

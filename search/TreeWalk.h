@@ -1,0 +1,21 @@
+// Walks a folder tree for the searches and the go-anywhere box: the files of each folder
+// in name order, then its subfolders in name order, never into version-control folders
+// (".git", ".hg", ".svn", ".bzr", "_darcs", "CVS") nor through links to folders (a link
+// can loop). Folders that cannot be listed are reported and skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+bool IsVersionControlFolder(std::string const &name);
+
+struct TreeFile {
+    std::string path;     // root + "/" + relative
+    std::string relative; // from the root, "/"-separated
+    std::string name;     // the last part
+};
+
+// visit returns false to end the walk; keepGoing is asked between folders (a stop flag).
+// Returns false when the root itself cannot be listed, with the reason.
+bool WalkTree(std::string const &root, std::function<bool(TreeFile const &)> const &visit,
+              std::function<void(std::string const &message)> const &folderError, std::string &rootError);

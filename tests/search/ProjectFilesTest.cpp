@@ -1,0 +1,93 @@
+// The go-anywhere box's project files: where a project starts, what a walk leaves out,
+// the cap, and the list kept between requests.
+#include "search/ProjectFiles.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> files)
+{
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(ProjectFiles, RootIsTheNearestFolderWithGit)
+{
+    TempDir dir;
+    dir.Write("repo/.git/HEAD", "ref\n");
+    dir.Write("repo/src/deep/file.c", "");
+    dir.Write("worktree/.git", "gitdir: elsewhere\n"); // a linked worktree has a .git file
+    dir.Write("worktree/a.c", "");
+    dir.Write("plain/notes.txt", "");
+    EXPECT_EQ(FindProjectRoot(dir.File("repo/src/deep/file.c")), dir.File("repo"));
+    EXPECT_EQ(FindProjectRoot(dir.File("repo/top.c")), dir.File("repo"));
+    EXPECT_EQ(FindProjectRoot(dir.File("worktree/a.c")), dir.File("worktree"));
+    EXPECT_EQ(FindProjectRoot(dir.File("plain/notes.txt")), dir.File("plain"));
+}
+
+TEST(ProjectFiles, WalkLeavesOutVersionControlBinariesAndLinkLoops)
+{
+    TempDir dir;
+    dir.Write(".git/objects/ab/cdef", "blob");
+    dir.Write(".hg/store", "x");
+    dir.Write("src/main.c", "int main;\n");
+    dir.Write("src/.svn/entries", "x");
+    dir.Write("src/util/strings.h", "#pragma once\n");
+    dir.Write("build/main.o", "not really an object");
+    dir.Write("data/blob", std::string("text then \0 binary", 18));
+    dir.Write("README", "readme\n");
+    ASSERT_EQ(symlink(dir.Path().c_str(), dir.File("src/loop").c_str()), 0);
+
+    ProjectFileIndex index;
+    index.Get(dir.Path());
+    index.WaitForWalk();
+    std::shared_ptr<ProjectFileList const> const list = index.Get(dir.Path());
+    EXPECT_TRUE(list->complete);
+    EXPECT_FALSE(list->capped);
+    EXPECT_EQ(list->root, dir.Path());
+    EXPECT_EQ(Sorted(list->files), (std::vector<std::string>{"README", "src/main.c", "src/util/strings.h"}));
+}
+
+TEST(ProjectFiles, CapAndKeptList)
+{
+    TempDir dir;
+    for (int i = 0; i < 30; ++i)
+        dir.Write("f" + std::to_string(i) + ".txt", "x");
+    {
+        ProjectFileIndex capped(10);
+        capped.Get(dir.Path());
+        capped.WaitForWalk();
+        std::shared_ptr<ProjectFileList const> const list = capped.Get(dir.Path());
+        EXPECT_EQ(list->files.size(), 10u);
+        EXPECT_TRUE(list->capped);
+    }
+
+    ProjectFileIndex index(1000, std::chrono::seconds(3600));
+    index.Get(dir.Path());
+    index.WaitForWalk();
+    std::shared_ptr<ProjectFileList const> const first = index.Get(dir.Path());
+    dir.Write("new.txt", "x");
+    // Recent: the same list, no new walk.
+    EXPECT_EQ(index.Get(dir.Path()), first);
+    index.WaitForWalk();
+    EXPECT_EQ(index.Get(dir.Path())->files.size(), 30u);
+
+    // Old: walked again, and meanwhile the old list is still shown.
+    ProjectFileIndex ageing(1000, std::chrono::seconds(0));
+    ageing.Get(dir.Path());
+    ageing.WaitForWalk();
+    EXPECT_EQ(ageing.Get(dir.Path())->files.size(), 31u); // and walks again
+    ageing.WaitForWalk();
+    dir.Write("newer.txt", "x");
+    EXPECT_EQ(ageing.Get(dir.Path())->files.size(), 31u);
+    ageing.WaitForWalk();
+    EXPECT_EQ(ageing.Get(dir.Path())->files.size(), 32u);
+}
+
+} // namespace

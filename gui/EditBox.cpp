@@ -28,11 +28,26 @@ void ReportLimit()
     ShowError("An edit box holds at most %zu characters: the rest was left out", EditBoxText::kMaxCharacters);
 }
 
+MenuItem ContextMenuItem(char const *label, char const *boxName, int hotkeyIndex)
+{
+    MenuItem item;
+    item.label = label;
+    item.object = boxName;
+    item.command = label;
+    item.hotkeyIndex = hotkeyIndex;
+    return item;
+}
+
 } // namespace
 
-EditBox::EditBox(char const *name, Widget *owner) : Widget(name, owner, 20), m_history(HistoryKey(name, owner))
+EditBox::EditBox(char const *name, Widget *owner)
+    : Widget(name, owner, 20), m_history(HistoryKey(name, owner)),
+      m_contextMenu((std::string(name) + " Context Menu").c_str(), this)
 {
     SetFocusable(false);
+    m_contextMenu.AddItem(ContextMenuItem("Cut", name, 2));
+    m_contextMenu.AddItem(ContextMenuItem("Copy", name, 0));
+    m_contextMenu.AddItem(ContextMenuItem("Paste", name, 0));
     if (std::string const *newest = m_history.Newest())
         if (!m_text.Replace(*newest, false))
             ReportLimit();

@@ -11,6 +11,9 @@
 //     commands: "insert_text", the cursor and editing commands go to m_box.HandleCommand;
 //     the box sends the owner "EditBoxReturn" (by the owner's name) when Enter is typed.
 //
+// A right click on the box, or the menu key, shows its context menu (Cut, Copy, Paste)
+// through the menu bar.
+//
 // The box remembers the last ten texts entered (Enter, SetText, PushHistory) in the widget
 // history under the owner's name followed by its own and a digit, and its current text
 // under that key alone after every frame in which it was edited.
@@ -18,6 +21,7 @@
 
 #include "gui/EditBoxHistory.h"
 #include "gui/EditBoxText.h"
+#include "gui/Menu.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -55,6 +59,7 @@ public:
     void IgnoreThisPress() { m_pressIgnored = true; }
 
     EditBoxText const &Content() const { return m_text; }
+    Menu &ContextMenu() { return m_contextMenu; }
     EditBoxHistory const &History() const { return m_history; }
     int GetScroll() const { return m_scroll; }
     bool IsCursorShown() const { return m_blinkVisible; }
@@ -74,6 +79,7 @@ private:
 
     // Input (EditBoxInput.cpp).
     void StepBlink();
+    void OfferContextMenu();
     void AdvanceMouse();
     std::size_t CharacterIndexAtMouse(bool nearestBoundary) const;
 
@@ -85,6 +91,7 @@ private:
 
     EditBoxText m_text;
     EditBoxHistory m_history;
+    Menu m_contextMenu;
     int m_scroll = 0; // pixels of text scrolled out on the left
     double m_blinkTime = 0.0;
     bool m_blinkVisible = false;

@@ -7,12 +7,14 @@
 #include "foundation/TextCells.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
+#include "gui/MenuBar.h"
 #include "platform/InputManager.h"
 #include "settings/WidgetHistory.h"
 
 namespace {
 
 constexpr double kBlinkSeconds = 0.5;
+constexpr int kMenuKey = 93;
 
 } // namespace
 
@@ -20,6 +22,7 @@ void EditBox::AdvanceInput()
 {
     Widget const *owner = GetParent();
     if (owner && owner->IsFocused()) {
+        OfferContextMenu();
         StepBlink();
         if (m_editedThisFrame)
             if (WidgetHistory *history = Service<WidgetHistory>::Get())
@@ -28,6 +31,22 @@ void EditBox::AdvanceInput()
     m_editedThisFrame = false;
     AdvanceMouse();
     KeepCursorInView();
+}
+
+// At the mouse for a right click, under the box's middle for the menu key.
+void EditBox::OfferContextMenu()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    MenuBar *bar = FindMenuBar();
+    if (!input || !bar)
+        return;
+    if (IsMouseOver() && input->IsButtonReleased(MouseButton::Right))
+        m_contextMenu.SetRect(input->GetMouseX(), input->GetMouseY(), -1, -1);
+    else if (input->WasKeyReleased(kMenuKey))
+        m_contextMenu.SetRect(Left() + Width() / 2, Top() + Height() - 2, -1, -1);
+    else
+        return;
+    bar->ShowContextMenu(m_contextMenu);
 }
 
 void EditBox::StepBlink()

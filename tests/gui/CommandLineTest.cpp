@@ -6,6 +6,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
 
@@ -26,6 +27,8 @@ constexpr int kLeft = 37;
 constexpr int kUp = 38;
 constexpr int kDown = 40;
 constexpr int kHome = 36;
+constexpr int kEnter = InputManager::kKeyEnter;
+constexpr int kMenuKey = 93;
 
 // A receiver that asks questions and records the answers it is sent.
 class Asker : public CommandReceiver {
@@ -45,12 +48,19 @@ public:
     std::function<void()> onAnswer;
 };
 
+// Loaded before the widget tree is built, as at start-up: menus show the keys bound.
+KeyboardShortcuts ShippedBindings()
+{
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    EXPECT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    return shortcuts;
+}
+
 class CommandLineTest : public ::testing::Test {
 protected:
     CommandLineTest()
     {
-        std::string reason;
-        EXPECT_TRUE(m_shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
         ClearStatusMessage();
         m_view.Reset("one\ntwo\nthree\nfour\n");
     }
@@ -60,7 +70,7 @@ protected:
     void Type(char const *text) { TypeText(m_world, text); }
     void Enter() { TypeText(m_world, "\r"); }
 
-    KeyboardShortcuts m_shortcuts;
+    KeyboardShortcuts m_shortcuts = ShippedBindings();
     ScopedService<KeyboardShortcuts> m_installed{m_shortcuts};
     GuiWorld m_world;
     TestDocView m_view{m_world.Gui()};
@@ -248,6 +258,42 @@ TEST_F(CommandLineTest, EditingKeysActOnTheBoxAndNotOnTheDocument)
     EXPECT_EQ(m_view.Text(), document);
     EXPECT_EQ(m_view.Doc().m_cursorX, 0);
     EXPECT_FALSE(m_view.Doc().m_selecting);
+}
+
+TEST_F(CommandLineTest, TheContextMenuCutsCopiesAndPastesThroughTheBox)
+{
+    m_asker.Ask("prompt='Text:' initialText='hello world'");
+    m_world.Frame();
+    MenuBar *bar = FindMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> labels;
+    for (MenuItem const &item : Box().ContextMenu().Items())
+        labels.push_back(item.label + " " + item.shortcutText);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V"}));
+
+    // A right click over the box shows the menu where the mouse is; Cut is the first item.
+    int const x = Box().Left() + 20;
+    int const y = Box().Top() + 5;
+    m_world.Click(x, y, MouseButton::Right);
+    ASSERT_EQ(bar->GetContextMenu(), &Box().ContextMenu());
+    EXPECT_EQ(Box().ContextMenu().Top(), y);
+    PressKey(m_world, {}, kEnter);
+    EXPECT_EQ(bar->GetContextMenu(), nullptr);
+    EXPECT_EQ(m_world.Platform().m_clipboard, "hello world");
+    EXPECT_EQ(Box().GetText(), "");
+    EXPECT_TRUE(LineIsOpen()) << "the focus comes back to the line";
+
+    // The menu key shows it under the box; Paste is the third item.
+    m_world.Input().OnKeyDown(kMenuKey);
+    m_world.Frame();
+    m_world.Input().OnKeyUp(kMenuKey);
+    m_world.Frame();
+    ASSERT_EQ(bar->GetContextMenu(), &Box().ContextMenu());
+    PressKey(m_world, {}, kDown);
+    PressKey(m_world, {}, kDown);
+    PressKey(m_world, {}, kEnter);
+    EXPECT_EQ(Box().GetText(), "hello world");
+    EXPECT_TRUE(m_asker.heard.empty()) << "choosing with Enter answers nothing";
 }
 
 } // namespace

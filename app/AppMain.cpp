@@ -9,6 +9,7 @@
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
+#include "docview/SingleDocumentArea.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -111,7 +112,7 @@ void AdvanceWindow()
 
 // The services in the order they are made; each may be absent, and every later step copes.
 // The stack tears them down in the reverse order when the program ends.
-void StartUp(ServiceStack &services)
+void StartUp(ServiceStack &services, std::string const &file)
 {
     Loop().startTime = GetHighResTime();
     services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
@@ -129,6 +130,8 @@ void StartUp(ServiceStack &services)
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
+    // One view until the document manager exists: an untitled document, or the file.
+    InstallSingleDocumentArea(*gui, file);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }
 
@@ -261,8 +264,7 @@ double GetFrameDuration()
 
 int AppMain(std::string const &file, ServiceStack &services)
 {
-    (void)file; // opened by the document manager once it exists
-    StartUp(services);
+    StartUp(services, file);
     ShowFirstFrame();
     StartScripting(services);
     while (!Loop().exitLatched) {

@@ -210,6 +210,14 @@ public:
     // the view takes (and clears) it on its next frame.
     void SetScrollHint(float leadAhead) { m_scrollHint = leadAhead; }
     std::optional<float> TakeScrollHint() { return std::exchange(m_scrollHint, std::nullopt); }
+    // The earliest place whose text changed since the last call, or none: everything after
+    // it (to the end of the document) may differ. The view rebuilds what it derives from
+    // the text (syntax states, column indexes) from there; it is the only caller.
+    struct TextPlace {
+        int x = 0;
+        int y = 0;
+    };
+    std::optional<TextPlace> TakeFirstChange() { return std::exchange(m_firstChange, std::nullopt); }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -246,6 +254,12 @@ private:
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
+    // Every change of the line text passes here with the place where it starts.
+    void NoteChange(int x, int y)
+    {
+        if (!m_firstChange || y < m_firstChange->y || (y == m_firstChange->y && x < m_firstChange->x))
+            m_firstChange = TextPlace{x, y};
+    }
 
     LineBuffer m_lines;
     bool m_saveDeclined = false;
@@ -269,5 +283,6 @@ private:
     int m_savedUndoIndex = -1;
     DocView *m_view = nullptr;
     std::optional<float> m_scrollHint;
+    std::optional<TextPlace> m_firstChange;
     HighlighterLanguage *m_language = nullptr;
 };

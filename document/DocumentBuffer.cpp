@@ -52,6 +52,7 @@ void Document::InsertNoUndo(int x, int y, char c)
 
 void Document::RestoreChar(int x, int y, char c)
 {
+    NoteChange(x, y);
     if (c == '\n') {
         m_lines.SplitLine(y, x);
         NotifyLineInserted(GetFullPath(), y);
@@ -68,6 +69,7 @@ int Document::DeleteNoUndo(int x, int y)
     if (x == length) {
         if (y + 1 >= LineCount())
             return kNothingDeleted;
+        NoteChange(x, y);
         m_lines.JoinWithNext(y);
         NotifyLineDeleted(GetFullPath(), y);
         return kLineBreakDeleted;
@@ -75,6 +77,7 @@ int Document::DeleteNoUndo(int x, int y)
     if (x > length)
         return kNothingDeleted;
     unsigned char const c = static_cast<unsigned char>(m_lines.CharAt(x, y));
+    NoteChange(x, y);
     m_lines.EraseChars(y, x, 1);
     return c;
 }

@@ -34,6 +34,7 @@ long long Document::FindDeletionEnd(int x, int y, long long count, int &endX, in
 
 void Document::EraseTextNoUndo(int x, int y, int endX, int endY)
 {
+    NoteChange(x, y);
     if (endY == y) {
         m_lines.EraseChars(y, x, endX - x);
         return;

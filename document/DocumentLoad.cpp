@@ -26,6 +26,7 @@ bool Document::BeginLoad(std::string const &path)
     StopWatching();
     m_loader.reset();
     m_lines.RemoveAll();
+    NoteChange(0, 0);
     m_undoRecords.clear();
     m_undoIndex = -1;
     m_savedUndoIndex = -1;

@@ -54,6 +54,7 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
     ReleaseAssert(start >= 0 && start + characters <= LineLength(record.m_y) &&
                       (!endsWithBreak || (record.m_x == LineLength(record.m_y) && record.m_y + 1 < LineCount())),
                   "Undo record does not match its line");
+    NoteChange(start, record.m_y);
     if (endsWithBreak) {
         m_lines.JoinWithNext(record.m_y);
         NotifyLineDeleted(GetFullPath(), record.m_y);
@@ -87,6 +88,7 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
     // An undone insert record starts at m_x; redone, m_x is its last character again.
     bool const endsWithBreak = chars.back() == '\n';
     int const characters = count - (endsWithBreak ? 1 : 0);
+    NoteChange(record.m_x, record.m_y);
     m_lines.InsertChars(record.m_y, record.m_x, chars.substr(0, static_cast<size_t>(characters)));
     if (endsWithBreak) {
         m_lines.SplitLine(record.m_y, record.m_x + characters);
@@ -104,6 +106,7 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
 
 void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool reversed)
 {
+    NoteChange(x, y);
     auto inTextOrder = [reversed](std::string_view piece) {
         return reversed ? std::string(piece.rbegin(), piece.rend()) : std::string(piece);
     };

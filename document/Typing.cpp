@@ -158,8 +158,9 @@ void InsertChar(Document &doc, std::string_view character)
     int firstLine = doc.m_cursorY;
     int lastLine = doc.m_cursorY;
     int const tabSize = doc.GetTabSize();
-    // A column cursor stands in one display column on all of its lines.
-    int const startColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+    // A column cursor stands in one display column on all of its lines. (Only then: the
+    // column walks the line up to the cursor, which in a line of megabytes is slow.)
+    int const startColumn = columnCursor ? doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize) : 0;
     int const cursorX = doc.m_cursorX;
     if (columnCursor && hasSelection) {
         firstLine = y0;

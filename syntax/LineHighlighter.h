@@ -43,23 +43,26 @@ inline void AdvanceStateOverLine(HighlighterLanguage const &language, std::strin
         state.m_inString = !state.m_inString;
 }
 
-// Colours the line position by position, calling sink(start, length, colour) for each run
-// in order; the runs cover the line up to `limit` characters (the view stops at its right
-// edge) or, after a line comment, to the end of the line. Whatever lies past the limit
-// updates the state through the whole-line tests, so the next line starts right.
-template <typename Sink>
-void HighlightLine(HighlighterLanguage const &language, std::string_view text, HighlightState &state, Sink &&sink,
-                   size_t limit = std::string_view::npos)
+// Colours the line from `start`, a place where a token ends or starts (0, or one that
+// `boundary` reported), with the state there, position by position, calling
+// sink(start, length, colour) for each run in order, up to the first token boundary at or
+// past `limit`, or after a line comment to the end of the line. boundary(position, state)
+// is called at every token boundary the walk passes, so that a caller can resume there.
+// Returns where the walk stopped (the end of the text after a line comment); the state is
+// the state there.
+template <typename Sink, typename Boundary>
+size_t HighlightLineFrom(HighlighterLanguage const &language, std::string_view text, size_t start,
+                         HighlightState &state, Sink &&sink, size_t limit, Boundary &&boundary)
 {
     size_t const end = std::min(limit, text.size());
     HighlightColour colour = StartColour(state);
-    size_t runStart = 0;
+    size_t runStart = start;
     auto flush = [&](size_t upTo) {
         if (upTo > runStart)
             sink(runStart, upTo - runStart, colour);
     };
 
-    size_t p = 0;
+    size_t p = start;
     while (p < end) {
         int const position = static_cast<int>(p);
         if (state.m_inComment) {
@@ -74,6 +77,7 @@ void HighlightLine(HighlighterLanguage const &language, std::string_view text, H
             colour = HighlightColour::Normal;
             p += length;
             runStart = p;
+            boundary(p, state);
             continue;
         }
         if (state.m_inString) {
@@ -88,6 +92,7 @@ void HighlightLine(HighlighterLanguage const &language, std::string_view text, H
             colour = HighlightColour::Normal;
             p += length;
             runStart = p;
+            boundary(p, state);
             continue;
         }
 
@@ -101,7 +106,7 @@ void HighlightLine(HighlighterLanguage const &language, std::string_view text, H
         switch (token->m_kind) {
         case kTokenLineComment:
             sink(p, text.size() - p, HighlightColour::Comment);
-            return; // the line is done, and nothing after the marker changes the state
+            return text.size(); // the line is done, and nothing after the marker changes the state
         case kTokenBlockCommentStart:
             colour = HighlightColour::Comment;
             sink(p, length, colour);
@@ -128,8 +133,21 @@ void HighlightLine(HighlighterLanguage const &language, std::string_view text, H
         }
         p += length;
         runStart = p;
+        boundary(p, state);
     }
     flush(std::min(p, text.size()));
+    return p;
+}
+
+// Colours the whole line from its start, calling sink(start, length, colour) for each run
+// in order; the runs cover the line up to `limit` characters (the view stops at its right
+// edge) or, after a line comment, to the end of the line. Whatever lies past the limit
+// updates the state through the whole-line tests, so the next line starts right.
+template <typename Sink>
+void HighlightLine(HighlighterLanguage const &language, std::string_view text, HighlightState &state, Sink &&sink,
+                   size_t limit = std::string_view::npos)
+{
+    size_t const p = HighlightLineFrom(language, text, 0, state, sink, limit, [](size_t, HighlightState const &) {});
     if (p < text.size())
         AdvanceStateOverLine(language, text.substr(p), state);
 }

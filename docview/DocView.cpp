@@ -1,0 +1,174 @@
+#include "docview/DocView.h"
+
+#include "commands/CommandSender.h"
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "foundation/FileDate.h"
+#include "foundation/HighResTime.h"
+#include "foundation/Profiler.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/Icon.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
+#include "settings/PrefsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
+    : Widget("DocView", parent, 20), m_document(std::move(document)), m_clock(GetHighResTime)
+{
+    if (!m_document)
+        m_document = std::make_unique<Document>(this);
+    m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    if (TextRenderer const *font = GetMainFont()) {
+        m_lineHeight = std::max(font->GetCharHeight(), 1);
+        m_charWidth = std::max(::TextWidth(font, "1"), 1);
+    }
+}
+
+DocView::~DocView() = default;
+
+int DocView::ColumnX(int column) const
+{
+    return Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + column * m_charWidth;
+}
+
+int DocView::LineTop(int line) const
+{
+    return Top() - static_cast<int>(m_scroll.m_scrollY) + line * m_lineHeight;
+}
+
+double DocView::VisibleLines() const
+{
+    return static_cast<double>(Height()) / m_lineHeight;
+}
+
+void DocView::SetRect(int left, int top, int width, int height)
+{
+    Widget::SetRect(left, top, width, height);
+    m_textWidth = std::max(width - m_gutterWidth, 0);
+    m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
+}
+
+Widget *DocView::GetWidgetByName(char const *name)
+{
+    return HasName(name) ? this : nullptr;
+}
+
+ScrollView DocView::GetScrollView() const
+{
+    return ScrollView{m_lineHeight, m_charWidth, VisibleLines(), m_textWidth};
+}
+
+// What the document did since the last frame: changed text drops what was derived from
+// it; a scroll hint brings the cursor into sight with the asked margin.
+void DocView::TakeDocumentChanges()
+{
+    if (std::optional<Document::TextPlace> change = m_document->TakeFirstChange()) {
+        m_syntaxStates.LineChanged(change->y);
+        for (auto it = m_lineIndexes.begin(); it != m_lineIndexes.end();) {
+            if (it->first < change->y) {
+                ++it;
+            } else if (it->first == change->y) {
+                it->second.ChangedFrom(static_cast<size_t>(std::max(change->x, 0)));
+                ++it;
+            } else {
+                it = m_lineIndexes.erase(it); // its line number may have moved
+            }
+        }
+        m_selectionSize.valid = false;
+    }
+    if (std::optional<float> hint = m_document->TakeScrollHint()) {
+        m_scroll.m_leadAhead = *hint;
+        m_scroll.m_lastCursorX = -1;
+    }
+}
+
+void DocView::UpdateScroll()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    Document &doc = *m_document;
+    CursorPlace cursor{doc.m_cursorX, doc.m_cursorY, 0};
+    bool const moved = cursor.x != m_scroll.m_lastCursorX || cursor.y != m_scroll.m_lastCursorY;
+    if (moved)
+        cursor.column = CharToColumn(cursor.x, cursor.y);
+    double const now = Now();
+    if (FollowCursor(m_scroll, GetScrollView(), cursor, now, input && input->IsLeftButtonHeld())) {
+        m_cursorShown = true;
+        m_blinkTime = now + 0.5;
+    }
+}
+
+void DocView::LimitAndGlide()
+{
+    LimitTargetToText(m_scroll, static_cast<double>(m_document->LineCount()) * m_lineHeight);
+    double const now = Now();
+    double const dt = m_lastAdvanceTime < 0.0 ? 0.0 : now - m_lastAdvanceTime;
+    m_lastAdvanceTime = now;
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    float const rate = prefs ? prefs->GetScrollRate() : 1.0f;
+    if (GlideTowardsTarget(m_scroll, rate, dt))
+        GetFramePacer().ResetCounter();
+}
+
+void DocView::PageMove(bool down, bool select)
+{
+    Document &doc = *m_document;
+    int const lines = std::max(static_cast<int>(VisibleLines()), 1);
+    m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;
+    m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY);
+    int const y = std::clamp(doc.m_cursorY + (down ? lines : -lines), 0, doc.LineCount() - 1);
+    doc.SetCursor(doc.m_cursorX, y, select);
+    // Not a line-by-line move: the lead-ahead does not grow.
+    m_scroll.m_lastCursorY = doc.m_cursorY;
+}
+
+void DocView::Advance()
+{
+    ProfileScope section("DocView");
+    TakeDocumentChanges();
+    GuiManager *gui = Service<GuiManager>::Get();
+    InputManager const *input = Service<InputManager>::Get();
+    if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + m_gutterWidth &&
+        !m_closeIcon->IsMouseOver() && gui->GetMouseOwner() != this)
+        gui->SetCursorKind(CursorKind::TextBeam);
+    if (m_closeIcon->IsClicked()) {
+        SendCommandAndFree("DocView", "DocViewManager", "Close", "");
+        return;
+    }
+    HandleMouse();
+    UpdateScroll();
+    LimitAndGlide();
+}
+
+DocumentStatus DocView::GetDocumentStatus()
+{
+    Document &doc = *m_document;
+    DocumentStatus status;
+    status.cursorLine = doc.m_cursorY;
+    status.visualColumn = CharToColumn(doc.m_cursorX, doc.m_cursorY);
+    status.hasFile = doc.HasFile();
+    if (status.hasFile && doc.GetModTime().known)
+        status.modified = FormatFileDate(static_cast<std::time_t>(doc.GetModTime().seconds));
+    status.fileSize = doc.GetFileSize();
+    status.readOnly = doc.IsReadOnly();
+    status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
+    status.lineCount = doc.LineCount();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    status.hasSelection = doc.GetSelection(x0, y0, x1, y1);
+    if (status.hasSelection) {
+        // Counting a large selection walks it: once per change, not once per frame.
+        SelectionSize &size = m_selectionSize;
+        if (!size.valid || size.anchorX != doc.m_anchorX || size.anchorY != doc.m_anchorY ||
+            size.cursorX != doc.m_cursorX || size.cursorY != doc.m_cursorY) {
+            size = SelectionSize{doc.m_anchorX, doc.m_anchorY, doc.m_cursorX, doc.m_cursorY,
+                                 SelectionLength(doc, false), true};
+        }
+        status.selectionBytes = size.bytes;
+        status.selectionLines = y1 - y0 + 1;
+    }
+    return status;
+}

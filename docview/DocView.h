@@ -1,0 +1,132 @@
+// The document view: the widget that shows and edits one document. It owns the document,
+// draws it every frame (gutter, current-line band, selection, syntax colours, marks for
+// tabs, trailing space and control characters, brace marks, the cursor, the end of the
+// text, the close gadget), turns the mouse into cursor and selection changes, and scrolls
+// smoothly towards a target that follows the cursor. Keys reach it as text commands:
+// typed characters as "insert_text", everything it does not handle itself goes on to the
+// document's command table.
+//
+// The class is split over several files by job:
+//   DocView.cpp          construction, layout, the frame's Advance, the status bar's answers
+//   DocViewCommands.cpp  the command table
+//   DocViewMouse.cpp     mouse position to text position, clicks and drags
+//   DocViewRender.cpp    the drawing steps
+//   DocViewText.cpp      the text of the visible lines, only the visible span of each
+//   DocViewLines.cpp     columns of lines and the caches derived from the text
+#pragma once
+
+#include "docview/LineIndex.h"
+#include "docview/ScrollTarget.h"
+#include "docview/SyntaxStateCache.h"
+#include "gui/DocumentStatus.h"
+#include "gui/Widget.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+
+class Document;
+class Icon;
+
+class DocView : public Widget, public DocumentStatusSource {
+public:
+    static constexpr int kGutterWidth = 15;
+
+    // Makes an untitled document (or takes the one given) owned by the view.
+    explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
+    ~DocView() override;
+
+    Document &GetDocument() { return *m_document; }
+    Document const &GetDocument() const { return *m_document; }
+
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    void SetRect(int left, int top, int width, int height) override;
+    Widget *GetWidgetByName(char const *name) override;
+    void Advance() override;
+    void Render() override;
+    DocumentStatus GetDocumentStatus() override;
+
+    // The time the view reads (GetHighResTime unless a test sets a clock).
+    void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+    // ---- Geometry (window pixels)
+    int LineHeight() const { return m_lineHeight; }
+    int CharWidth() const { return m_charWidth; }
+    int TextWidth() const { return m_textWidth; }
+    // x of display column c, and the top of line n, at the shown scroll offsets.
+    int ColumnX(int column) const;
+    int LineTop(int line) const;
+    double VisibleLines() const;
+    ScrollTarget const &Scroll() const { return m_scroll; }
+    int MaxLineWidth() const { return m_maxLineWidth; }
+
+    // The text position under a window point: column and line from the geometry, the
+    // character from the column. The line is always one of the document's; outside column
+    // mode the position is inside the text. inText: the point is over the text area (or
+    // the gutter), not below it.
+    struct MousePlace {
+        int x = 0;
+        int y = 0;
+        bool inText = false;
+        bool inGutter = false;
+    };
+    MousePlace MouseToText(int mouseX, int mouseY);
+
+    // Columns of the document's lines through the long-line indexes.
+    int CharToColumn(int x, int y);
+    int ColumnToChar(int column, int y, int *intoChar = nullptr);
+
+private:
+    // DocView.cpp
+    double Now() const { return m_clock ? m_clock() : 0.0; }
+    void TakeDocumentChanges();
+    void UpdateScroll();
+    void LimitAndGlide();
+    void PageMove(bool down, bool select);
+    ScrollView GetScrollView() const;
+    // DocViewMouse.cpp
+    void HandleMouse();
+    bool ColumnGesture(bool middlePressed) const;
+    // DocViewRender.cpp
+    void RenderStarField();
+    void RenderColumnGuides();
+    void RenderCurrentLine();
+    void RenderSelection();
+    void RenderBraceMatch();
+    void RenderCursor();
+    void RenderGutter();
+    bool IsFaded() const;
+    int FirstVisibleLine() const;
+    int LastVisibleLine() const;
+    // DocViewText.cpp
+    void RenderText();
+    int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    // DocViewLines.cpp
+    LineIndex *IndexFor(int y);
+    int LineColumns(int y);
+
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<Icon> m_closeIcon;
+    std::function<double()> m_clock;
+    ScrollTarget m_scroll;
+    double m_lastAdvanceTime = -1.0;
+    double m_blinkTime = 0.0;
+    bool m_cursorShown = true;
+    bool m_dragColumnMode = false;
+    bool m_middleDrag = false; // a column selection made with the middle button
+    int m_maxLineWidth = 0;
+    int m_lineHeight = 16;
+    int m_charWidth = 8;
+    int m_gutterWidth = kGutterWidth;
+    int m_textWidth = 0;
+    SyntaxStateCache m_syntaxStates;
+    // Indexes of the long lines drawn lately, by line.
+    std::map<int, LineIndex> m_lineIndexes;
+    // The selection's size for the status bar, kept until the text or the selection changes.
+    struct SelectionSize {
+        int anchorX = -1, anchorY = -1, cursorX = -1, cursorY = -1;
+        long long bytes = 0;
+        bool valid = false;
+    } m_selectionSize;
+};

@@ -1,0 +1,244 @@
+// The drawing steps of the document view, back to front: background, star field, column
+// guides, current line, selection, text, brace marks, cursor, close gadget, gutter.
+#include "docview/DocView.h"
+
+#include "document/Document.h"
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "foundation/ResourceManager.h"
+#include "foundation/Service.h"
+#include "gui/GuiManager.h"
+#include "gui/Icon.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr Colour kWhite(255, 255, 255);
+constexpr char const *kBraces = "{}[]()";
+
+bool IsBrace(char c)
+{
+    return c != 0 && std::strchr(kBraces, c) != nullptr;
+}
+
+} // namespace
+
+int DocView::FirstVisibleLine() const
+{
+    return std::clamp(static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight)), 0, m_document->LineCount() - 1);
+}
+
+int DocView::LastVisibleLine() const
+{
+    double const last = std::floor((Height() + m_scroll.m_scrollY) / m_lineHeight + 1.0);
+    return static_cast<int>(std::clamp(last, 0.0, static_cast<double>(m_document->LineCount() - 1)));
+}
+
+// The view's marks fade while the focus is elsewhere than among its siblings, or the window
+// is not active.
+bool DocView::IsFaded() const
+{
+    GuiManager const *gui = Service<GuiManager>::Get();
+    InputManager const *input = Service<InputManager>::Get();
+    Widget const *focus = gui ? gui->GetFocus() : nullptr;
+    return !focus || focus->GetParent() != GetParent() || (input && !input->IsWindowActive());
+}
+
+void DocView::Render()
+{
+    ProfileScope section("DocView");
+    TakeDocumentChanges(); // commands may have come after this frame's Advance
+    ScopedClip clip(Left(), Top(), Width(), Height());
+    FillBackground(Left(), Top(), Width(), Height(), IsFocused());
+    if (m_document->GetLine(0) == "Elite Coder")
+        RenderStarField();
+    if (m_document->m_columnMode)
+        RenderColumnGuides();
+    RenderCurrentLine();
+    RenderSelection();
+    RenderText();
+    if (IsFocused())
+        RenderBraceMatch();
+    RenderCursor();
+    {
+        ProfileScope gadget("CloseGadget");
+        m_closeIcon->Render();
+    }
+    RenderGutter();
+}
+
+void DocView::RenderColumnGuides()
+{
+    Colour const base = CurrentGuiColours().panelBackground;
+    int const brightness = base.Brightness();
+    Colour dark, light;
+    if (brightness > 23) {
+        dark = base.AddOffsets(-24, -24, -24);
+        light = brightness >= 232 ? base.AddOffsets(-48, -48, -48) : base.AddOffsets(24, 24, 24);
+    } else {
+        dark = base.AddOffsets(24, 24, 24);
+        light = base.AddOffsets(48, 48, 48);
+    }
+    int const g = Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) % m_charWidth;
+    for (int f = m_charWidth + 2; f < Width(); f += m_charWidth) {
+        DrawVLine(g + f - 1, Top(), Height(), dark);
+        DrawVLine(g + f, Top(), Height(), light);
+        DrawVLine(g + f + 1, Top(), Height(), dark);
+    }
+}
+
+void DocView::RenderCurrentLine()
+{
+    int const y = m_document->m_cursorY;
+    int const first = static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight));
+    if (y < first || y > std::min(first + static_cast<int>(VisibleLines()) + 1, m_document->LineCount() - 1))
+        return;
+    GuiColours const &colours = CurrentGuiColours();
+    Colour fill = colours.highlight;
+    Colour outline = colours.strongHighlight;
+    if (IsFaded()) {
+        fill = fill.BlendTowards(colours.panelBackground, 0.7f);
+        outline = outline.BlendTowards(colours.panelBackground, 0.7f);
+    }
+    int const top = LineTop(y) + 1;
+    DrawFilledRect(Left() + m_gutterWidth, top, m_textWidth, m_lineHeight, fill);
+    DrawRectOutline(Left() + m_gutterWidth, top, m_textWidth, m_lineHeight, outline);
+}
+
+void DocView::RenderSelection()
+{
+    ProfileScope section("SelectionBlock");
+    Document &doc = *m_document;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!doc.GetSelection(x0, y0, x1, y1))
+        return;
+    GuiColours const &colours = CurrentGuiColours();
+    Colour colour = IsFaded() ? colours.selectionFaded : colours.selection;
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    int const c0 = CharToColumn(x0, y0);
+    int const c1 = CharToColumn(x1, y1);
+
+    if (doc.m_columnMode) {
+        int const top = LineTop(std::max(y0, first)) + 1;
+        int const bottom = LineTop(std::min(y1, last) + 1) + 1;
+        if (bottom <= top)
+            return;
+        int const left = std::min(c0, c1);
+        int const width = std::abs(c1 - c0) * m_charWidth;
+        if (width == 0)
+            DrawFilledRect(ColumnX(left) + 1, top, 2, bottom - top, colour * 1.3f);
+        else
+            DrawFilledRect(ColumnX(left) + 2, top, width, bottom - top, colour);
+        return;
+    }
+    if (y0 == y1 && c1 - c0 < 24)
+        colour = colour * (1.6f - 0.025f * static_cast<float>(c1 - c0));
+    for (int y = std::max(y0, first); y <= std::min(y1, last); ++y) {
+        int const from = y == y0 ? c0 : 0;
+        int const to = y == y1 ? c1 : LineColumns(y);
+        DrawFilledRect(ColumnX(from) + 2, LineTop(y) + 1, (to - from) * m_charWidth + 2, m_lineHeight, colour);
+    }
+}
+
+void DocView::RenderBraceMatch()
+{
+    Document &doc = *m_document;
+    int x = doc.m_cursorX;
+    int const y = doc.m_cursorY;
+    if (!IsBrace(doc.GetChar(x, y)) && !doc.m_overwrite)
+        --x;
+    if (x < 0 || !IsBrace(doc.GetChar(x, y)))
+        return;
+    Colour const colour = CurrentGuiColours().textNormal;
+    auto mark = [&](int markX, int markY) {
+        DrawFilledRect(ColumnX(CharToColumn(markX, markY)) + m_charWidth / 2, LineTop(markY + 1), m_charWidth - 1, 3,
+                       colour);
+    };
+    mark(x, y);
+    int matchX = 0, matchY = 0;
+    if (doc.FindMatchingBrace(x, y, &matchX, &matchY, static_cast<int>(VisibleLines())))
+        mark(matchX, matchY);
+}
+
+void DocView::RenderCursor()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if ((input && !input->IsWindowActive()) || !IsFocused())
+        return;
+    double const now = Now();
+    if (now > m_blinkTime) {
+        m_cursorShown = !m_cursorShown;
+        m_blinkTime = now + 0.5;
+    }
+    GetFramePacer().RequestWakeUpBy(m_blinkTime);
+    if (!m_cursorShown)
+        return;
+    Document &doc = *m_document;
+    int top = LineTop(doc.m_cursorY) + 1;
+    int height = m_lineHeight;
+    if (doc.IsColumnCursor()) {
+        int const from = std::min(doc.m_anchorY, doc.m_cursorY);
+        int const to = std::max(doc.m_anchorY, doc.m_cursorY);
+        top = LineTop(from) + 1;
+        height = (to - from + 1) * m_lineHeight;
+    }
+    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY));
+    Colour const colour = CurrentGuiColours().textNormal;
+    if (doc.m_overwrite)
+        DrawStipple(x + 3, top, m_charWidth, height, colour);
+    else
+        DrawFilledRect(x + 2, top, 2, height, colour);
+}
+
+void DocView::RenderGutter()
+{
+    ProfileScope section("Gutter");
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const fill = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
+    DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
+    DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
+}
+
+// A thousand stars flying towards the viewer, behind a document that starts with the
+// right words.
+void DocView::RenderStarField()
+{
+    struct Star {
+        double x, y, z;
+    };
+    static std::vector<Star> stars = [] {
+        std::mt19937 random(1984);
+        std::uniform_real_distribution<double> unit(-0.5, 0.5);
+        std::uniform_real_distribution<double> depth(-1.0, 1.0);
+        std::vector<Star> made(1000);
+        for (Star &star : made)
+            star = Star{unit(random), unit(random), depth(random)};
+        return made;
+    }();
+    static double lastTime = Now();
+    double const now = Now();
+    double const dt = std::clamp(now - lastTime, 0.0, 0.2);
+    lastTime = now;
+    Colour const base = CurrentGuiColours().panelBackground;
+    double const g = 1.5 * std::max(Width(), Height());
+    for (Star &star : stars) {
+        if (star.z > 0.0) {
+            int const x = Left() + Width() / 2 + static_cast<int>(star.x / star.z * g);
+            int const y = Top() + Height() / 2 + static_cast<int>(star.y / star.z * g);
+            DrawFilledRect(x, y, 3, 3, base.BlendTowards(kWhite, static_cast<float>((2.1 - star.z) * 0.5)));
+        }
+        star.z -= 0.3 * dt;
+        if (star.z < 0.1)
+            star.z += 2.0;
+    }
+    GetFramePacer().ResetCounter();
+}

@@ -1,0 +1,175 @@
+// The text of the visible lines. Only the part of a line that shows is expanded and drawn:
+// its first character is found through the line's column index, its colouring starts at a
+// nearby token boundary with the state there, and the walk stops at the right edge, so a
+// frame costs the same whether a line holds eighty characters or ten million.
+#include "docview/DocView.h"
+
+#include "document/Document.h"
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "foundation/TextCells.h"
+#include "foundation/TextRenderer.h"
+#include "gui/WidgetDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr Colour kControlBoxColour(0xb2, 0xb2, 0xb2);
+// Colouring looks this far past the right edge, so that a token cut by the edge is whole.
+constexpr size_t kTokenLookahead = 256;
+
+struct ColourRun {
+    size_t start;
+    size_t end;
+    HighlightColour colour;
+};
+
+Colour TextColour(HighlightColour colour)
+{
+    GuiColours const &colours = CurrentGuiColours();
+    switch (colour) {
+    case HighlightColour::Comment:
+        return colours.textComment;
+    case HighlightColour::Keyword:
+        return colours.textKeyword;
+    case HighlightColour::String:
+        return colours.textString;
+    case HighlightColour::Number:
+        return colours.textNumber;
+    case HighlightColour::Normal:
+        break;
+    }
+    return colours.textNormal;
+}
+
+// Where the visible part of a line starts and ends.
+struct Span {
+    size_t begin = 0;   // byte of the first character drawn
+    size_t end = 0;     // byte after the last one
+    int beginColumn = 0; // the column where the first character begins
+};
+
+} // namespace
+
+void DocView::RenderText()
+{
+    ProfileScope section("Text");
+    Document &doc = *m_document;
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    m_maxLineWidth = 0;
+
+    HighlighterLanguage const *language = doc.GetLanguage();
+    HighlightState state = m_syntaxStates.StateAt(doc, first);
+    int const displayTabs = doc.GetSetting("DisplayTabs");
+    bool const showTabs = displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0);
+    bool const showTrailing = doc.GetSetting("DisplayTrailingSpace") != 0;
+    int const tabSize = std::max(doc.GetTabSize(), 1);
+    int const x = Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + 3;
+    for (int line = first; line <= last; ++line) {
+        m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
+        // Each line starts from the state the whole-line tests give, as the cache has it,
+        // so its colours never depend on where the view is scrolled.
+        if (language)
+            AdvanceStateOverLine(*language, doc.GetLine(line), state);
+    }
+    if (last == doc.LineCount() - 1)
+        DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
+}
+
+int DocView::RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize)
+{
+    std::string_view const text = m_document->GetLine(line);
+    int const lineColumns = LineColumns(line);
+    int const firstColumn = std::max(0, static_cast<int>(std::floor(m_scroll.m_scrollX / m_charWidth)) - 1);
+    int const endColumn = firstColumn + m_textWidth / m_charWidth + 3;
+    Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
+
+    // The visible span.
+    Span span;
+    int intoChar = 0;
+    span.begin = static_cast<size_t>(ColumnToChar(firstColumn, line, &intoChar));
+    span.beginColumn = firstColumn - intoChar;
+    if (span.begin >= text.size()) {
+        span.begin = span.end = text.size();
+    } else {
+        span.end = span.begin;
+        for (int column = span.beginColumn; span.end < text.size() && column < endColumn;) {
+            column += TextCells::CharCells(text, span.end, column, tabSize);
+            span.end = TextCells::NextCharStart(text, span.end);
+        }
+    }
+
+    // Its colours: from a token boundary at or before the span, with the state there.
+    std::vector<ColourRun> runs;
+    if (HighlighterLanguage const *language = m_document->GetLanguage(); language && span.end > span.begin) {
+        HighlightState walk = state;
+        size_t from = 0;
+        if (LineIndex *index = IndexFor(line))
+            from = index->HighlightStart(*language, text, span.begin, state, walk);
+        std::string_view const cut = text.substr(0, std::min(text.size(), span.end + kTokenLookahead));
+        HighlightLineFrom(
+            *language, cut, from, walk,
+            [&](size_t start, size_t length, HighlightColour colour) {
+                size_t const end = start + length;
+                if (end > span.begin && start < span.end)
+                    runs.push_back(ColourRun{std::max(start, span.begin), std::min(end, span.end), colour});
+            },
+            span.end, [](size_t, HighlightState const &) {});
+    } else {
+        runs.push_back(ColourRun{span.begin, span.end, StartColour(state)});
+    }
+
+    // The characters, in runs of one colour; tabs and control characters drawn apart.
+    TextRenderer const *font = GetMainFont();
+    Bitmap *backBuffer = GetBackBuffer();
+    size_t pending = span.begin;
+    int pendingColumn = span.beginColumn;
+    HighlightColour pendingColour = runs.empty() ? HighlightColour::Normal : runs.front().colour;
+    auto flush = [&](size_t upTo) {
+        if (upTo > pending && font && backBuffer)
+            DrawTextInBitmap(font, *backBuffer, TextColour(pendingColour).ToPixel(), x + pendingColumn * m_charWidth, y,
+                             text.data() + pending, static_cast<int>(upTo - pending));
+    };
+    size_t runIndex = 0;
+    int column = span.beginColumn;
+    for (size_t at = span.begin; at < span.end;) {
+        while (runIndex + 1 < runs.size() && runs[runIndex].end <= at)
+            ++runIndex;
+        HighlightColour const colour = runs.empty() ? HighlightColour::Normal : runs[runIndex].colour;
+        unsigned char const c = static_cast<unsigned char>(text[at]);
+        int const cells = TextCells::CharCells(text, at, column, tabSize);
+        size_t const next = TextCells::NextCharStart(text, at);
+        if (c == '\t' || c < 32) {
+            flush(at);
+            if (c == '\t' && showTabs)
+                DrawHLine(x + column * m_charWidth, y + m_lineHeight / 2 + 1, cells * m_charWidth, markColour);
+            else if (c != '\t')
+                DrawRectOutline(x + column * m_charWidth + 1, y + 1, m_charWidth - 2, m_lineHeight - 2, kControlBoxColour);
+            pending = next;
+            pendingColumn = column + cells;
+            pendingColour = colour;
+        } else if (colour != pendingColour) {
+            flush(at);
+            pending = at;
+            pendingColumn = column;
+            pendingColour = colour;
+        }
+        column += cells;
+        at = next;
+    }
+    flush(span.end);
+
+    // Dots on trailing white space, from the end backwards while they are in view.
+    if (showTrailing && !text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        int dotX = x + lineColumns * m_charWidth - m_charWidth / 2 - 2;
+        for (size_t i = text.size(); i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t') && dotX >= Left(); --i) {
+            DrawFilledRect(dotX, y + m_lineHeight / 2, 3, 3, markColour);
+            dotX -= (text[i - 1] == '\t' ? tabSize : 1) * m_charWidth;
+        }
+    }
+    return lineColumns * m_charWidth;
+}

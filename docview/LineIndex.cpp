@@ -1,0 +1,137 @@
+#include "docview/LineIndex.h"
+
+#include "foundation/TextCells.h"
+
+#include <algorithm>
+
+namespace {
+
+// A character or combining sequence is never longer than this: places this far before an
+// edit still stand on character starts.
+constexpr size_t kCharacterMargin = 64;
+// Places this far before an edit still end their token where they did.
+constexpr size_t kTokenMargin = 1024;
+
+} // namespace
+
+void LineIndex::ExtendColumns(std::string_view text, size_t byteIndex, int column, int tabSize)
+{
+    if (tabSize != m_tabSize || m_columns.empty()) {
+        m_tabSize = tabSize;
+        m_columns.assign(1, ColumnPlace{0, 0});
+    }
+    while (m_columns.back().byte < text.size() &&
+           (m_columns.back().byte + kSpacing <= byteIndex || m_columns.back().column <= column)) {
+        ColumnPlace place = m_columns.back();
+        size_t const stop = std::min(text.size(), place.byte + kSpacing);
+        while (place.byte < stop) {
+            place.column += TextCells::CharCells(text, place.byte, place.column, tabSize);
+            place.byte = TextCells::NextCharStart(text, place.byte);
+        }
+        m_columns.push_back(place);
+    }
+}
+
+LineIndex::ColumnPlace const &LineIndex::ColumnPlaceBefore(size_t byteIndex) const
+{
+    auto after = std::upper_bound(m_columns.begin(), m_columns.end(), byteIndex,
+                                  [](size_t byte, ColumnPlace const &place) { return byte < place.byte; });
+    return *(after - 1);
+}
+
+LineIndex::ColumnPlace const &LineIndex::ColumnPlaceBeforeColumn(int column) const
+{
+    auto after = std::upper_bound(m_columns.begin(), m_columns.end(), column,
+                                  [](int c, ColumnPlace const &place) { return c < place.column; });
+    return *(after - 1);
+}
+
+int LineIndex::ByteToColumn(std::string_view text, long long byteIndex, int tabSize)
+{
+    tabSize = std::max(tabSize, 1);
+    if (byteIndex <= 0)
+        return 0;
+    size_t const stop = static_cast<size_t>(std::min<long long>(byteIndex, static_cast<long long>(text.size())));
+    ExtendColumns(text, stop, -1, tabSize);
+    ColumnPlace const &place = ColumnPlaceBefore(stop);
+    int column = place.column;
+    size_t at = place.byte;
+    while (at < stop) {
+        size_t const next = TextCells::NextCharStart(text, at);
+        if (next > stop)
+            break; // byteIndex lies inside this character
+        column += TextCells::CharCells(text, at, column, tabSize);
+        at = next;
+    }
+    if (byteIndex > static_cast<long long>(text.size()))
+        column += static_cast<int>(byteIndex - static_cast<long long>(text.size()));
+    return column;
+}
+
+long long LineIndex::ColumnToByte(std::string_view text, int column, int tabSize, int *intoChar)
+{
+    tabSize = std::max(tabSize, 1);
+    column = std::max(column, 0);
+    if (intoChar)
+        *intoChar = 0;
+    ExtendColumns(text, 0, column, tabSize);
+    ColumnPlace const &place = ColumnPlaceBeforeColumn(column);
+    int c = place.column;
+    size_t at = place.byte;
+    while (at < text.size()) {
+        if (c == column)
+            return static_cast<long long>(at);
+        int const cells = TextCells::CharCells(text, at, c, tabSize);
+        if (column < c + cells) {
+            if (intoChar)
+                *intoChar = column - c;
+            return static_cast<long long>(at);
+        }
+        c += cells;
+        at = TextCells::NextCharStart(text, at);
+    }
+    return static_cast<long long>(text.size()) + (column - c);
+}
+
+int LineIndex::EstimatedColumns(std::string_view text) const
+{
+    if (m_columns.empty())
+        return static_cast<int>(std::min<size_t>(text.size(), 1u << 30));
+    ColumnPlace const &last = m_columns.back();
+    return last.column + static_cast<int>(std::min<size_t>(text.size() - std::min(last.byte, text.size()), 1u << 30));
+}
+
+size_t LineIndex::HighlightStart(HighlighterLanguage const &language, std::string_view text, size_t byteIndex,
+                                 HighlightState lineStart, HighlightState &state)
+{
+    if (m_states.empty()) {
+        m_states.push_back(StatePlace{0, lineStart});
+        m_statesReachEnd = false;
+    }
+    if (!m_statesReachEnd && m_states.back().byte + kSpacing <= byteIndex) {
+        HighlightState walk = m_states.back().state;
+        size_t const stopped = HighlightLineFrom(
+            language, text, m_states.back().byte, walk, [](size_t, size_t, HighlightColour) {}, byteIndex,
+            [this](size_t p, HighlightState const &s) {
+                if (p >= m_states.back().byte + kSpacing)
+                    m_states.push_back(StatePlace{p, s});
+            });
+        // After a line comment the walk jumps to the end: nothing further along to find.
+        m_statesReachEnd = stopped >= text.size();
+    }
+    auto after = std::upper_bound(m_states.begin(), m_states.end(), byteIndex,
+                                  [](size_t byte, StatePlace const &place) { return byte < place.byte; });
+    state = (after - 1)->state;
+    return (after - 1)->byte;
+}
+
+void LineIndex::ChangedFrom(size_t byteIndex)
+{
+    size_t const columnKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
+    while (m_columns.size() > 1 && m_columns.back().byte > columnKeep)
+        m_columns.pop_back();
+    size_t const stateKeep = byteIndex > kTokenMargin ? byteIndex - kTokenMargin : 0;
+    while (m_states.size() > 1 && m_states.back().byte > stateKeep)
+        m_states.pop_back();
+    m_statesReachEnd = false;
+}

@@ -1,0 +1,59 @@
+// Places along one long line, about every 4 KB: the display column at a character start,
+// and the syntax state at a token boundary. From them the view reaches any column or byte
+// of a line of megabytes, and starts colouring its visible part, with a walk of a few
+// kilobytes instead of one from the start of the line in every frame.
+//
+// The places are found lazily, as far along as they have been asked for. An edit inside
+// the line drops the places at and after it (a little before it for the states: the token
+// that ends at a place may grow with the text after it).
+#pragma once
+
+#include "syntax/LineHighlighter.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+class LineIndex {
+public:
+    static constexpr size_t kSpacing = 4096;
+    // Shorter lines are walked from their start.
+    static constexpr size_t kMinLength = 16384;
+
+    // The text is the whole line each time; the tab size is the one the columns were found
+    // with (another one starts the columns afresh).
+    // As TextCells::ByteToColumn.
+    int ByteToColumn(std::string_view text, long long byteIndex, int tabSize);
+    // As TextCells::ColumnToByte.
+    long long ColumnToByte(std::string_view text, int column, int tabSize, int *intoChar = nullptr);
+    // The display width of the line as far as it is known, plus one column per byte after
+    // that: a width that a wide scroll range covers, made exact once the end is reached.
+    int EstimatedColumns(std::string_view text) const;
+
+    // A token boundary at or before byteIndex to start colouring from, with the state
+    // there; lineStart is the state at the start of the line.
+    size_t HighlightStart(HighlighterLanguage const &language, std::string_view text, size_t byteIndex,
+                          HighlightState lineStart, HighlightState &state);
+
+    // The text changed from byteIndex on.
+    void ChangedFrom(size_t byteIndex);
+
+private:
+    struct ColumnPlace {
+        size_t byte;
+        int column;
+    };
+    struct StatePlace {
+        size_t byte;
+        HighlightState state;
+    };
+    // Adds column places until one lies at or past the byte, or the column, or the end.
+    void ExtendColumns(std::string_view text, size_t byteIndex, int column, int tabSize);
+    ColumnPlace const &ColumnPlaceBefore(size_t byteIndex) const;
+    ColumnPlace const &ColumnPlaceBeforeColumn(int column) const;
+
+    int m_tabSize = 0;
+    std::vector<ColumnPlace> m_columns; // starts with {0, 0}
+    std::vector<StatePlace> m_states;   // starts with the line's start
+    bool m_statesReachEnd = false;      // a line comment ends the walk: no later places
+};

@@ -1,0 +1,94 @@
+#include "docview/ScrollTarget.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool FollowCursor(ScrollTarget &scroll, ScrollView const &view, CursorPlace const &cursor, double now,
+                  bool leftButtonHeld)
+{
+    if (cursor.y != scroll.m_lastCursorY) {
+        scroll.m_lastLineMoveTime = now;
+        if (!leftButtonHeld)
+            scroll.m_leadAhead = std::min(scroll.m_leadAhead + ScrollTarget::kLeadAheadGrowth, ScrollTarget::kMaxLeadAhead);
+    }
+    if (now - scroll.m_lastLineMoveTime > ScrollTarget::kRestSeconds &&
+        std::fabs(scroll.m_targetY - scroll.m_scrollY) < 0.02)
+        scroll.m_leadAhead = ScrollTarget::kRestingLeadAhead;
+
+    bool const moved = cursor.x != scroll.m_lastCursorX || cursor.y != scroll.m_lastCursorY;
+    if (moved) {
+        double const lineHeight = std::max(view.lineHeight, 1);
+        double const first = std::ceil(scroll.m_targetY / lineHeight) - 1.0;
+        double const visible = view.visibleLines - 0.5;
+        double const margin = std::floor(scroll.m_leadAhead * visible);
+        double const y = cursor.y;
+        if (y < first + margin)
+            scroll.m_targetY = std::max(0.0, (y - margin + 1.0) * lineHeight);
+        else if (y > first + visible - margin)
+            scroll.m_targetY = (y - visible + margin) * lineHeight;
+
+        double const charWidth = std::max(view.charWidth, 1);
+        double const column = cursor.column;
+        double const firstColumn = scroll.m_targetX / charWidth;
+        double const context = ScrollTarget::kContextColumns;
+        if (firstColumn > column - context) {
+            scroll.m_targetX = (column - context) * charWidth;
+        } else {
+            double const wholeColumns = std::floor(view.textWidth / charWidth);
+            if (column + context > wholeColumns + firstColumn)
+                scroll.m_targetX = (column - wholeColumns + context) * charWidth;
+        }
+        scroll.m_targetX = std::max(0.0, scroll.m_targetX);
+    }
+    scroll.m_lastCursorX = cursor.x;
+    scroll.m_lastCursorY = cursor.y;
+    return moved;
+}
+
+void LimitTargetToText(ScrollTarget &scroll, double textHeight)
+{
+    if (textHeight > 100.0 && scroll.m_targetY + 100.0 > textHeight)
+        scroll.m_targetY = textHeight - 100.0;
+}
+
+float SaneScrollRate(float setting)
+{
+    if (!(setting >= 0.0f)) // NaN fails every comparison
+        return 1.0f;
+    return std::min(setting, 10.0f);
+}
+
+namespace {
+
+// Steps of min(1, r x dt) of the remaining distance: one side of the target, never past.
+bool Glide(double &current, double target, double r, double dt, int steps, double closeEnough, bool jumpWhenSlow)
+{
+    bool moving = false;
+    double const factor = std::min(1.0, r * dt);
+    for (int i = 0; i < steps; ++i) {
+        if (std::fabs(target - current) < closeEnough || (jumpWhenSlow && r < 0.1) || factor >= 1.0) {
+            current = target;
+            break;
+        }
+        current += factor * (target - current);
+        moving = true;
+    }
+    current = std::max(0.0, current);
+    return moving && current != target;
+}
+
+} // namespace
+
+bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt)
+{
+    double const r = 3.0 * SaneScrollRate(scrollRate);
+    if (!(dt >= 0.0))
+        dt = 0.0;
+    bool const vertical = Glide(scroll.m_scrollY, scroll.m_targetY, r, std::min(dt, 0.2), 6, 1.0, true);
+    bool horizontal = false;
+    if (std::fabs(scroll.m_targetX - scroll.m_scrollX) < 0.5)
+        scroll.m_scrollX = scroll.m_targetX;
+    else
+        horizontal = Glide(scroll.m_scrollX, scroll.m_targetX, r, std::min(dt, 0.3), 3, 0.5, true);
+    return vertical || horizontal;
+}

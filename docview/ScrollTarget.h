@@ -1,0 +1,58 @@
+// Where the document view is scrolled and where it is heading. The target follows the
+// cursor and keeps a margin of lines beyond it (the lead-ahead), which grows while the
+// cursor moves line by line and shrinks back after a rest; the shown offsets glide towards
+// the target every frame.
+#pragma once
+
+struct ScrollTarget {
+    static constexpr float kRestingLeadAhead = 0.035f;
+    static constexpr float kMaxLeadAhead = 0.4f;
+    static constexpr float kLeadAheadGrowth = 0.004f;
+    static constexpr double kRestSeconds = 0.3;
+    static constexpr int kContextColumns = 8; // kept beside the cursor horizontally
+
+    double m_scrollX = 0.0; // shown offsets, pixels
+    double m_scrollY = 0.0;
+    double m_targetX = 0.0;
+    double m_targetY = 0.0;
+    float m_leadAhead = kRestingLeadAhead;
+    double m_lastLineMoveTime = 0.0;
+    // The cursor when the target last followed it; -1 makes the next update follow it.
+    int m_lastCursorX = -1;
+    int m_lastCursorY = -1;
+};
+
+// What the target is worked out from.
+struct ScrollView {
+    int lineHeight = 16;
+    int charWidth = 8;
+    double visibleLines = 10.0; // lines that fit in the text area, fractions included
+    int textWidth = 400;        // pixels
+};
+
+struct CursorPlace {
+    int x = 0;      // byte index
+    int y = 0;      // line
+    int column = 0; // display column of x
+};
+
+// Moves the target so that the cursor is in view with the lead-ahead margin above or below
+// it and eight columns beside it. A cursor that changed line lengthens the lead-ahead
+// unless the left button is held (a mouse drag); after a rest it returns to its resting
+// size. True when the cursor moved since the last update.
+bool FollowCursor(ScrollTarget &scroll, ScrollView const &view, CursorPlace const &cursor, double now,
+                  bool leftButtonHeld);
+
+// Keeps the last 100 pixels of text in view: the target never passes textHeight - 100.
+void LimitTargetToText(ScrollTarget &scroll, double textHeight);
+
+// "ScrollRate" made safe: NaN or negative gives the default 1, and the rest is cut to
+// 0..10 (the glide's own factor then stays well below overshooting in normal frames).
+float SaneScrollRate(float setting);
+
+// One frame of the glide from the shown offsets towards the target, dt the frame's
+// duration in seconds. Each step covers min(1, rate x dt) of the rest of the way, so the
+// offsets approach the target from one side and never pass it; a near target, or a rate
+// so small that 3 x rate < 0.1, is reached at once. True while still moving (the frame
+// pacer keeps drawing).
+bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt);

@@ -1,0 +1,174 @@
+// The mouse over a document view on a real document: clicks, drags, Shift+clicks, double
+// clicks and the gutter, in stream and column mode, with virtual space and wide
+// characters, fed through the input manager as a user's hand would.
+#include "tests/docview/DocViewTestSupport.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr char const *kText = "int main(void)\n"
+                              "{\n"
+                              "\treturn a\xE4\xB8\xAD" "b;\n" // a tab, then a wide character
+                              "}";
+
+struct ClickCase {
+    char const *what;
+    int column;
+    double fraction; // where in the cell
+    int line;
+    int wantX;
+    int wantY;
+};
+
+TEST(DocViewMouse, AClickPutsTheCursorBeforeOrAfterTheCharacterUnderIt)
+{
+    ViewWorld view;
+    view.SetText(kText);
+    ASSERT_GT(view.View().VisibleLines(), 8.0) << view.View().Height();
+    ClickCase const cases[] = {
+        {"left part of a cell: before it", 4, 0.3, 0, 4, 0},
+        {"three fifths or more: after it", 4, 0.7, 0, 5, 0},
+        {"past the end of the line", 40, 0.5, 1, 1, 1},
+        {"inside a tab: before it", 2, 0.3, 2, 0, 2},
+        {"after the tab", 4, 0.3, 2, 1, 2},
+        {"the first cell of a wide character", 12, 0.3, 2, 9, 2},
+        {"its second cell, left part: still before it", 13, 0.3, 2, 9, 2},
+        {"its second cell, right part: after it", 13, 0.7, 2, 12, 2},
+        {"below the last line", 3, 0.3, 7, 1, 3},
+    };
+    for (ClickCase const &c : cases) {
+        SCOPED_TRACE(c.what);
+        view.World().Click(view.CellX(c.column, c.fraction), view.CellY(c.line));
+        EXPECT_EQ(view.Doc().m_cursorX, c.wantX);
+        EXPECT_EQ(view.Doc().m_cursorY, c.wantY);
+        EXPECT_FALSE(view.Doc().m_selecting);
+    }
+}
+
+TEST(DocViewMouse, PointsOutsideTheTextNeverPutTheCursorOutsideTheDocument)
+{
+    ViewWorld view;
+    view.SetText("abc\nde");
+    DocView &v = view.View();
+    struct Point {
+        int x, y;
+    } const points[] = {
+        {v.Left() - 50, v.Top() - 400},              // far above and to the left
+        {v.Left() + 200, v.Top() + v.Height() + 300}, // far below
+        {v.Left() + DocView::kGutterWidth + 1, view.CellY(1)}, // between the gutter and the first cell
+        {-100000, 100000},
+    };
+    for (bool columnMode : {false, true}) {
+        // Column mode allows virtual space to the right, but never a negative column or a
+        // line outside the document.
+        view.Doc().m_columnMode = columnMode;
+        for (Point const &p : points) {
+            DocView::MousePlace const place = v.MouseToText(p.x, p.y);
+            EXPECT_GE(place.y, 0);
+            EXPECT_LT(place.y, view.Doc().LineCount());
+            EXPECT_GE(place.x, 0);
+            if (!columnMode)
+                EXPECT_LE(place.x, view.Doc().LineLength(place.y));
+        }
+    }
+    view.Doc().m_columnMode = false;
+    // A drag from the text to far outside it ends inside the document too.
+    view.World().Drag(view.CellX(1), view.CellY(0), v.Left() - 300, v.Top() + v.Height() + 500);
+    EXPECT_GE(view.Doc().m_cursorX, 0);
+    EXPECT_LE(view.Doc().m_cursorX, view.Doc().LineLength(view.Doc().m_cursorY));
+}
+
+TEST(DocViewMouse, DragShiftClickDoubleClickAndGutterSelect)
+{
+    ViewWorld view;
+    view.SetText(kText);
+    Document &doc = view.Doc();
+    int x0, y0, x1, y1;
+
+    // A drag that ends inside a tab stops before it.
+    view.World().Drag(view.CellX(4), view.CellY(0), view.CellX(2), view.CellY(2));
+    ASSERT_TRUE(doc.GetSelection(x0, y0, x1, y1));
+    EXPECT_EQ(GetSelectedText(doc), "main(void)\n{\n");
+    view.World().Drag(view.CellX(4), view.CellY(0), view.CellX(4), view.CellY(2));
+    EXPECT_EQ(GetSelectedText(doc), "main(void)\n{\n\t");
+
+    // Shift+click extends from the anchor.
+    view.World().Input().OnKeyDown(InputManager::kKeyShift);
+    view.World().Click(view.CellX(1), view.CellY(3));
+    view.World().Input().OnKeyUp(InputManager::kKeyShift);
+    view.Frame();
+    EXPECT_EQ(GetSelectedText(doc), "main(void)\n{\n\treturn a\xE4\xB8\xAD" "b;\n}");
+
+    // A double click selects the word; on a bracket nothing.
+    view.DoubleClick(view.CellX(5), view.CellY(0));
+    EXPECT_EQ(GetSelectedText(doc), "main");
+    view.DoubleClick(view.CellX(8), view.CellY(0));
+    EXPECT_FALSE(doc.GetSelection(x0, y0, x1, y1));
+
+    // The gutter selects the whole line with its line break.
+    view.Now() += 1.0;
+    view.World().Click(view.View().Left() + 3, view.CellY(1));
+    EXPECT_EQ(GetSelectedText(doc), "{\n");
+}
+
+// Alt+drag, Ctrl+Alt+drag and a middle-button drag make the same rectangle, into virtual
+// space past the short lines; the next plain click leaves column mode.
+TEST(DocViewMouse, ColumnDragsMakeARectangleAndAPlainClickEndsColumnMode)
+{
+    struct Gesture {
+        char const *what;
+        std::initializer_list<int> keys;
+        MouseButton button;
+    } const gestures[] = {
+        {"Alt", {InputManager::kKeyAlt}, MouseButton::Left},
+        {"Ctrl+Alt", {InputManager::kKeyCtrl, InputManager::kKeyAlt}, MouseButton::Left},
+        {"middle button", {}, MouseButton::Middle},
+    };
+    for (Gesture const &gesture : gestures) {
+        SCOPED_TRACE(gesture.what);
+        ViewWorld view;
+        view.SetText("abcdefgh\nab\nabcdefgh");
+        Document &doc = view.Doc();
+        InputManager &input = view.World().Input();
+        for (int key : gesture.keys)
+            input.OnKeyDown(key);
+        view.World().MoveMouse(view.CellX(1), view.CellY(0));
+        input.OnButton(gesture.button, true);
+        view.Frame();
+        view.World().MoveMouse(view.CellX(3), view.CellY(1));
+        view.World().MoveMouse(view.CellX(5), view.CellY(2));
+        input.OnButton(gesture.button, false);
+        view.Frame();
+        for (int key : gesture.keys)
+            input.OnKeyUp(key);
+        view.Frame();
+
+        EXPECT_TRUE(doc.m_columnMode);
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(doc.GetSelection(x0, y0, x1, y1));
+        EXPECT_EQ(x0, 1);
+        EXPECT_EQ(y0, 0);
+        EXPECT_EQ(x1, 5);
+        EXPECT_EQ(y1, 2);
+        EXPECT_EQ(GetSelectedText(doc), "bcde\nb   \nbcde"); // short lines padded
+
+        view.Now() += 1.0;
+        view.World().Click(view.CellX(4, 0.3), view.CellY(1));
+        EXPECT_FALSE(doc.m_columnMode);
+        EXPECT_FALSE(doc.m_selecting);
+        EXPECT_EQ(doc.m_cursorX, 2); // clamped to the line again
+    }
+}
+
+TEST(DocViewMouse, ColumnModeClicksReachVirtualSpace)
+{
+    ViewWorld view;
+    view.SetText("ab\nabcdef");
+    view.Doc().m_columnMode = true;
+    view.World().Click(view.CellX(5), view.CellY(0));
+    EXPECT_EQ(view.Doc().m_cursorX, 5);
+    EXPECT_EQ(view.Doc().m_cursorY, 0);
+}
+
+} // namespace

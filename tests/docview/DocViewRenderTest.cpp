@@ -1,0 +1,134 @@
+// What the document view draws, checked on the back buffer: selection rectangles where
+// the columns say, the cursor in its cell, the end of a 10 MB line when scrolled there,
+// and control characters as boxes.
+#include "tests/docview/DocViewTestSupport.h"
+
+#include "commands/CommandSender.h"
+#include "gui/GuiManager.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+
+namespace {
+
+// Spaces draw no ink, so that only the view's own marks colour these cells (the dots on
+// trailing space sit in the middle row; the checks look above it).
+std::string Blank(int lines, int columns)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::string(static_cast<size_t>(columns), ' ') + (i + 1 < lines ? "\n" : "");
+    return text;
+}
+
+TEST(DocViewRender, StreamSelectionCoversItsColumnsOnEveryLine)
+{
+    ViewWorld view;
+    view.SetText(Blank(4, 20));
+    view.Doc().SetCursor(3, 0, false);
+    view.Doc().SetCursor(6, 2, true);
+    view.Frame();
+    view.Render();
+    Colour const selection = view.World().Gui().Colours().selection;
+    DocView &v = view.View();
+    auto selected = [&](int column, int line) {
+        return view.PixelAt(v.ColumnX(column) + 2 + v.CharWidth() / 2, v.LineTop(line) + 3) == selection;
+    };
+    struct Cell {
+        int column, line;
+        bool want;
+    } const cells[] = {
+        {2, 0, false}, {3, 0, true}, {19, 0, true}, // the first line from its start column
+        {0, 1, true},  {19, 1, true},               // the middle line whole
+        {0, 2, true},  {5, 2, true}, {6, 2, false}, // the last line up to its end column
+        {3, 3, false},
+    };
+    for (Cell const &c : cells)
+        EXPECT_EQ(selected(c.column, c.line), c.want) << "column " << c.column << " line " << c.line;
+}
+
+TEST(DocViewRender, ColumnSelectionIsOneRectangleIntoVirtualSpace)
+{
+    ViewWorld view;
+    view.SetText("          \n  \n          \n          ");
+    Document &doc = view.Doc();
+    doc.m_columnMode = true;
+    doc.SetCursor(2, 0, false);
+    doc.SetCursor(6, 2, true);
+    view.Frame();
+    view.Render();
+    Colour const selection = view.World().Gui().Colours().selection;
+    DocView &v = view.View();
+    auto selected = [&](int column, int line) {
+        return view.PixelAt(v.ColumnX(column) + 2 + v.CharWidth() / 2, v.LineTop(line) + 3) == selection;
+    };
+    EXPECT_TRUE(selected(2, 0));
+    EXPECT_TRUE(selected(5, 1)); // past the end of the short line
+    EXPECT_TRUE(selected(5, 2));
+    EXPECT_FALSE(selected(1, 1));
+    EXPECT_FALSE(selected(6, 1));
+    EXPECT_FALSE(selected(3, 3));
+}
+
+TEST(DocViewRender, TheCursorStandsAtTheLeftOfItsCellAndBlinks)
+{
+    ViewWorld view;
+    view.SetText(Blank(3, 10) + "\n\t\xE4\xB8\xAD  "); // a tab and a wide character before it
+    view.Doc().SetCursor(4, 3, false); // after the tab (4 cells) and the wide one (2): column 6
+    view.Frame();
+    view.Render();
+    Colour const ink = view.World().Gui().Colours().textNormal;
+    DocView &v = view.View();
+    int const y = v.LineTop(3) + 3;
+    EXPECT_EQ(view.PixelAt(v.ColumnX(6) + 2, y), ink);
+    EXPECT_EQ(view.PixelAt(v.ColumnX(6) + 3, y), ink);
+    EXPECT_NE(view.PixelAt(v.ColumnX(6) + 5, y), ink);
+
+    // Half a second later it is hidden, then shown again.
+    view.Now() += 0.6;
+    view.Render();
+    EXPECT_NE(view.PixelAt(v.ColumnX(6) + 2, y), ink);
+    view.Now() += 0.6;
+    view.Render();
+    EXPECT_EQ(view.PixelAt(v.ColumnX(6) + 2, y), ink);
+}
+
+TEST(DocViewRender, ControlCharactersShowAsBoxes)
+{
+    ViewWorld view;
+    view.SetText("\n\na\x01" "b\x1f");
+    view.Frame();
+    view.Render();
+    Colour const box(0xb2, 0xb2, 0xb2);
+    EXPECT_FALSE(view.CellHas(0, 2, box));
+    EXPECT_TRUE(view.CellHas(1, 2, box));
+    EXPECT_FALSE(view.CellHas(2, 2, box));
+    EXPECT_TRUE(view.CellHas(3, 2, box));
+}
+
+// A line of ten million characters: scrolled to its end, the view shows its last
+// characters, and its width reaches the scroll range.
+TEST(DocViewRender, TheEndOfATenMegabyteLineShowsWhenScrolledThere)
+{
+    constexpr int kLength = 10 * 1000 * 1000;
+    TempDir dir;
+    std::string line(static_cast<size_t>(kLength - 5), ' ');
+    line += "#####";
+    ViewWorld view;
+    ASSERT_TRUE(view.Open(dir.Write("long.txt", "short first line\n" + line + "\nlast")));
+    Document &doc = view.Doc();
+    doc.SetCursor(kLength, 1, false);
+    view.Settle();
+    view.Render();
+
+    DocView &v = view.View();
+    Colour const ink = view.World().Gui().Colours().textNormal;
+    for (int column = kLength - 5; column < kLength; ++column)
+        EXPECT_TRUE(view.CellHas(column, 1, ink)) << "column " << column;
+    EXPECT_FALSE(view.CellHas(kLength - 6, 1, ink));
+    EXPECT_FALSE(view.CellHas(kLength + 1, 1, ink));
+    EXPECT_GE(v.MaxLineWidth(), kLength * v.CharWidth());
+    EXPECT_GE(v.Scroll().m_scrollX + v.TextWidth(), double(kLength) * v.CharWidth());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "foundation/Bitmap.h"
 #include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
@@ -294,6 +295,45 @@ TEST_F(CommandLineTest, TheContextMenuCutsCopiesAndPastesThroughTheBox)
     PressKey(m_world, {}, kEnter);
     EXPECT_EQ(Box().GetText(), "hello world");
     EXPECT_TRUE(m_asker.heard.empty()) << "choosing with Enter answers nothing";
+}
+
+// How many pixels of the rectangle have the colour.
+int CountPixels(GuiWorld &world, int left, int top, int width, int height, Colour colour)
+{
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            count += Colour::FromPixel(world.BackBuffer().GetPixelClipped(x, y)) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(CommandLineTest, TheBoxShowsItsSelectionAndCursorWhileTheLineHasTheFocus)
+{
+    GuiColours const &colours = m_world.Gui().Colours();
+    int const lineHeight = GuiLineHeight();
+    m_asker.Ask("prompt='P:' initialText='abc'");
+    m_world.Frame();
+    m_world.Render();
+    EditBox const &box = Box();
+    int const selected = CountPixels(m_world, box.Left(), box.Top(), box.Width(), box.Height(), colours.selection);
+    EXPECT_GT(selected, 10 * (lineHeight - 1)) << "the initial text shows selected";
+
+    SendCommandAndFree("test", "EditBox", "cursorEnd", nullptr);
+    m_world.Frame();
+    m_world.Render();
+    int const cursorX = box.Left() + 3 + TextWidth(GetPropFont(), "abc");
+    EXPECT_EQ(CountPixels(m_world, box.Left(), box.Top(), box.Width(), box.Height(), colours.selection), 0);
+    EXPECT_GE(CountPixels(m_world, cursorX, box.Top() + 2, 2, lineHeight, colours.textNormal), 2 * lineHeight - 2)
+        << "the cursor bar stands after the text";
+
+    // The line keeps its question while the user looks elsewhere, without cursor or band.
+    SendCommandAndFree("test", "EditBox", "selectAll", nullptr);
+    m_world.Gui().SetFocus(&m_view);
+    m_world.Frame();
+    m_world.Render();
+    EXPECT_FALSE(Line().IsHidden());
+    EXPECT_EQ(CountPixels(m_world, box.Left(), box.Top(), box.Width(), box.Height(), colours.selection), 0);
+    EXPECT_EQ(CountPixels(m_world, cursorX, box.Top() + 2, 2, lineHeight, colours.textNormal), 0);
 }
 
 } // namespace

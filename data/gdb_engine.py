@@ -158,12 +158,14 @@ class GdbSession:
         self.exited = False
         self.pc = None  # (full path, 1-based line) where the program stopped
         self.messages = []  # text for the console, printed on the main thread
-        self._output_file = tempfile.NamedTemporaryFile(prefix="codeplinket-debuggee-", delete=False)
-        self._output_read = 0
         # A session of its own: a Ctrl+C for the editor must not reach gdb or the program.
         self._process = subprocess.Popen([gdb, "--interpreter=mi3", "--nx", "--quiet"],
                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.STDOUT, start_new_session=True)
+        # The program writes here (its terminal, as far as gdb knows), not into gdb's
+        # records; what it wrote goes to the console with gdb's messages.
+        self._output_file = tempfile.NamedTemporaryFile(prefix="codeplinket-debuggee-", delete=False)
+        self._output_read = 0
         self.alive = True
         self._thread = threading.Thread(target=self._read, name="gdb reader", daemon=True)
         self._thread.start()
@@ -207,9 +209,10 @@ class GdbSession:
         else:
             self.pc = None  # stopped where there is no source
 
-    def command(self, text, timeout=COMMAND_TIMEOUT):
+    def command(self, text, timeout=None):
         """Sends an MI command; (class, results) of its answer, ("error", ...) when gdb
         did not answer in time or is gone."""
+        timeout = COMMAND_TIMEOUT if timeout is None else timeout
         with self._condition:
             token = self._next_token
             self._next_token += 1
@@ -226,9 +229,9 @@ class GdbSession:
         with self._condition:
             return self._stops
 
-    def wait_for_stop(self, stops_before, timeout=STOP_TIMEOUT):
+    def wait_for_stop(self, stops_before):
         with self._condition:
-            self._condition.wait_for(lambda: self._stops > stops_before or not self.alive, timeout)
+            self._condition.wait_for(lambda: self._stops > stops_before or not self.alive, STOP_TIMEOUT)
 
     def take_messages(self):
         with self._condition:
@@ -261,6 +264,7 @@ class GdbSession:
         return None
 
     def close(self):
+        """Ends gdb (and the program with it), killing it when it does not end in time."""
         if self.alive:
             self.command("-gdb-exit", EXIT_TIMEOUT)
         try:

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
@@ -93,6 +94,33 @@ assert gdb_engine.parse_record('^error,msg="No symbol table is loaded.  Use the 
 for other in ['(gdb)', '', 'program output', '^done,broken="', '5']:
     assert gdb_engine.parse_record(other) is None, other
 )PY");
+}
+
+TEST(GdbEngine, AMissingOrSilentGdbFailsInsteadOfHanging)
+{
+    LoadShippedStartupScript();
+    TempDir dir;
+    std::string const silent = dir.Write("silent-gdb", "#!/bin/sh\nexec sleep 60\n");
+    chmod(silent.c_str(), 0755);
+    RecordingReceiver console("PythonOutput");
+    console.Answer("InsertLine", std::nullopt);
+    RunPython("import time\n"
+              "gdb_engine.COMMAND_TIMEOUT, gdb_engine.EXIT_TIMEOUT = 0.5, 0.5\n"
+              "for gdb in ['" + dir.File("no-such-gdb") + "', '" + silent + "']:\n"
+              "    engine = gdb_engine.Engine(lambda *a: None, lambda: '" + dir.File("program.txt") + "', gdb)\n"
+              "    started = time.monotonic()\n"
+              "    engine.attach()\n"
+              "    engine.program_given('/bin/true')\n"
+              "    engine.set_breakpoint('/src/x.c:3')\n"
+              "    engine.run()\n"
+              "    engine.step()\n"
+              "    assert engine.is_running() == 0 and engine.get_pc() is None\n"
+              "    engine.detach()\n"
+              "    assert time.monotonic() - started < 10, time.monotonic() - started\n"
+              "gdb_engine.COMMAND_TIMEOUT, gdb_engine.EXIT_TIMEOUT = 10.0, 3.0\n");
+    std::string const printed = console.JoinedArguments();
+    EXPECT_NE(printed.find("Couldn't start gdb"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("gdb did not answer"), std::string::npos) << printed;
 }
 
 class GdbEngineRun : public testing::Test {

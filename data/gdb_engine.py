@@ -366,7 +366,8 @@ class Engine:
         return self.session is not None and self.session.alive
 
     def attach(self):
-        if self._live() or self._waiting_for_program:
+        # A question left unanswered (the command line closed) is asked again.
+        if self._live():
             return
         command_line = self.remembered_program()
         if command_line is None:

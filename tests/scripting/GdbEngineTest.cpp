@@ -123,6 +123,20 @@ TEST(GdbEngine, AMissingOrSilentGdbFailsInsteadOfHanging)
     EXPECT_NE(printed.find("gdb did not answer"), std::string::npos) << printed;
 }
 
+TEST(GdbEngine, AnUnansweredQuestionIsAskedAgainAndAnEmptyAnswerStartsNothing)
+{
+    LoadShippedStartupScript();
+    TempDir dir;
+    RunPython("asked = []\n"
+              "engine = gdb_engine.Engine(lambda *a: asked.append(a[:2]), lambda: '" + dir.File("program.txt") + "',\n"
+              "                           '" + dir.File("no-such-gdb") + "')\n"
+              "engine.attach()\n"
+              "engine.attach()\n"
+              "assert asked == [('Program to debug and its arguments:', '')] * 2, asked\n"
+              "engine.program_given('   ')\n"
+              "assert engine.session is None and engine.remembered_program() is None\n");
+}
+
 class GdbEngineRun : public testing::Test {
 protected:
     void SetUp() override

@@ -90,7 +90,8 @@ assert r == (12, '^', 'done', {'bkpt': {'number': '1', 'file': 'x@y.c', 'line': 
 r = gdb_engine.parse_record('*stopped,reason="end-stepping-range",frame={fullname="/d i@r/p.c",line="6",args=[]}')
 assert r[2] == 'stopped' and r[3]['frame']['fullname'] == '/d i@r/p.c', r
 assert gdb_engine.parse_record('~"caf\\303\\251 \\"q\\"\\n"') == (None, '~', 'caf\u00e9 "q"\n', {})
-assert gdb_engine.parse_record('^error,msg="No symbol table is loaded.  Use the \\"file\\" command."')[3]['msg'].endswith('"file" command.')
+error = gdb_engine.parse_record('^error,msg="No symbol table.  Use the \\"file\\" command."')
+assert error[3]['msg'] == 'No symbol table.  Use the "file" command.', error
 for other in ['(gdb)', '', 'program output', '^done,broken="', '5']:
     assert gdb_engine.parse_record(other) is None, other
 )PY");

@@ -7,8 +7,9 @@
 # argument lists for the child and MI c-strings inside gdb, never shell text.
 #
 # The program to debug and its arguments are asked on the editor's command line the first
-# time and remembered in "debug_program.txt" in the editor's home directory (one line,
-# the way it was typed: blanks separate the arguments, quotes keep them together).
+# time and remembered in a file (the start-up script names it: "debug_program.txt" in the
+# editor's home directory), one line as typed: blanks separate the arguments, quotes keep
+# them together.
 
 import os
 import shlex
@@ -19,7 +20,6 @@ import threading
 COMMAND_TIMEOUT = 10.0  # seconds gdb has to answer a command
 STOP_TIMEOUT = 5.0      # seconds Step and Pause wait for the program to stop
 EXIT_TIMEOUT = 3.0      # seconds gdb has to end before it is killed
-PROGRAM_FILE_NAME = "debug_program.txt"
 
 
 # ---- MI syntax

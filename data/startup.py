@@ -27,8 +27,6 @@ _script_directory = os.path.dirname(os.path.abspath(__file__))
 if _script_directory not in sys.path:
     sys.path.insert(0, _script_directory)
 
-import gdb_engine
-
 
 def _selection():
     """The current document's selected text, or "" when nothing is selected."""
@@ -106,50 +104,54 @@ def TakeInputResponse(text):
 # breakpoint). Lines are 0-based here, as everywhere in the editor.
 
 def _program_file():
-    return os.path.join(editor.home_directory, gdb_engine.PROGRAM_FILE_NAME)
+    return os.path.join(editor.home_directory, "debug_program.txt")
 
 
-_debugger = gdb_engine.shared_engine(_ask, _program_file)
+def _debugger():
+    """The gdb engine (gdb_engine.py beside this script), loaded on first use, so that the
+    rest of this script works wherever it is run from."""
+    import gdb_engine
+    return gdb_engine.shared_engine(_ask, _program_file)
 
 
 def Attach():
-    _debugger.attach()
+    _debugger().attach()
 
 
 def Detach():
-    _debugger.detach()
+    _debugger().detach()
 
 
 def Run():
-    _debugger.run()
+    _debugger().run()
 
 
 def Go():
-    _debugger.go()
+    _debugger().go()
 
 
 def Step():
-    _debugger.step()
+    _debugger().step()
 
 
 def Pause():
-    _debugger.pause()
+    _debugger().pause()
 
 
 def SetBreakpoint(location):
     """location: the file, ":" and the 0-based line."""
-    _debugger.set_breakpoint(location)
+    _debugger().set_breakpoint(location)
 
 
 def IsRunning():
-    return _debugger.is_running()
+    return _debugger().is_running()
 
 
 def GetPc():
     """The program counter's file, "@" and its 0-based line, or None when unknown."""
-    return _debugger.get_pc()
+    return _debugger().get_pc()
 
 
 def SetDebugProgram(argument=None):
     """Ask again for the program to debug and its arguments."""
-    _debugger.ask_for_program()
+    _debugger().ask_for_program()

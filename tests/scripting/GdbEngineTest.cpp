@@ -52,13 +52,14 @@ std::string Compiler()
     return "gcc";
 }
 
-// Loads the shipped start-up script (and so the engine beside it) into __main__.
+// Loads the shipped start-up script into __main__, and the engine beside it.
 void LoadShippedStartupScript()
 {
     std::string const path = std::string(PLINKET_DATA_DIR) + "/startup.py";
     MappedFile script;
     ASSERT_TRUE(script.Open(path));
     ASSERT_TRUE(RunPythonSource(std::string(script.View(), static_cast<size_t>(script.Size())), path));
+    RunPython("import gdb_engine\n");
 }
 
 // Waits for the condition, polling the debugger as the frame loop would (each poll a

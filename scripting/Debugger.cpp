@@ -4,6 +4,7 @@
 #include "commands/StatusMessages.h"
 #include "document/LineMarks.h"
 #include "foundation/Profiler.h"
+#include "platform/FramePacer.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,12 +94,16 @@ char *Debugger::HandleCommand(char const *, char const *command, char const *)
 
 void Debugger::Poll(double now)
 {
-    if (!m_attached || now < m_nextPoll)
+    if (!m_attached)
         return;
-    ProfileScope section("Debugger");
-    m_nextPoll = now + kPollInterval;
-    m_running = AskIsRunning();
-    AskPc();
+    if (now >= m_nextPoll) {
+        ProfileScope section("Debugger");
+        m_nextPoll = now + kPollInterval;
+        m_running = AskIsRunning();
+        AskPc();
+    }
+    // An idle editor still looks in on the program once a second.
+    GetFramePacer().RequestWakeUpBy(m_nextPoll);
 }
 
 void Debugger::Attach()

@@ -26,6 +26,7 @@
 #include "platform/SingleInstance.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
+#include "settings/RecentFiles.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
 #include "syntax/LanguageList.h"
@@ -127,6 +128,7 @@ void StartUp(ServiceStack &services)
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
+    services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
@@ -184,6 +186,7 @@ void ShutDown()
 {
     RememberWindowPlacement();
     SaveSettingsServices();
+    SaveRecentFiles();
     if (FileUpdateWatcher *watcher = Service<FileUpdateWatcher>::Get())
         watcher->Stop();
     StopInstanceListener();

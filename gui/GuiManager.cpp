@@ -1,6 +1,7 @@
 #include "gui/GuiManager.h"
 
 #include "commands/StatusMessages.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
@@ -54,7 +55,8 @@ GuiManager::~GuiManager()
 
 char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
 {
-    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show"))
+    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show") &&
+        !Is(command, "ShowDataFile"))
         return nullptr;
     if (Is(command, "MoveFocusUp"))
         MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
@@ -73,9 +75,26 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
         ShowError("Show needs the name of a widget");
     else if (Is(command, "Show"))
         Show(argument);
+    else if (Is(command, "ShowDataFile"))
+        ShowDataFile(argument);
     else
         return nullptr;
     return CommandNothing();
+}
+
+// One of the program's data files (the key bindings, say) opened as a document.
+void GuiManager::ShowDataFile(char const *name)
+{
+    std::string const file = name ? name : "";
+    if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") {
+        ShowError("ShowDataFile needs the name of a file in the data directory, not '%s'", file.c_str());
+        return;
+    }
+    if (!Service<ProgramPaths>::Get()) {
+        ShowError("There is no data directory to show '%s' from", file.c_str());
+        return;
+    }
+    SendCommandAndFree("GuiManager", "DocViewManager", "Open", DataPath(file).c_str());
 }
 
 void GuiManager::SetRect(int left, int top, int width, int height)

@@ -38,7 +38,7 @@ public:
     void SetOverlay(Widget *overlay) { m_overlay = overlay; }
     void SetDocumentArea(DocumentArea *area) { m_documentArea = area; }
 
-    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>.
+    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>.
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // left and top are the window's place on the screen; the main container gets the
@@ -91,6 +91,7 @@ private:
     // manager's slot.
     Widget *DocumentFocus();
     void MoveFocusToPoint(int x, int y);
+    void ShowDataFile(char const *name);
     void MoveFocusSideways(bool left);
     void FocusByClick(InputManager const &input);
     void AdvanceWidgets(InputManager const *input);

@@ -46,6 +46,7 @@ void MenuBar::Advance()
     InputManager const *input = Service<InputManager>::Get();
     if (!input)
         return;
+    RefreshRecentFiles();
     UpdateAltState(*input);
     if (!input->IsWindowActive())
         CloseMenus();
@@ -96,15 +97,17 @@ void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
         GetFramePacer().ResetCounter();
     Menu *before = m_current;
     if (IsFocused()) {
-        if (input.WasKeyPressed(kLeftKey))
+        if (input.WasKeyPressed(kLeftKey) && !SubmenuTakesKey(kLeftKey))
             m_current = Neighbour(-1);
-        else if (input.WasKeyPressed(kRightKey))
+        else if (input.WasKeyPressed(kRightKey) && !SubmenuTakesKey(kRightKey))
             m_current = Neighbour(1);
         if (hover && MouseMoved(input))
             m_current = hover;
     } else if (hover != m_current && (!m_open || hover)) {
         m_current = hover;
     }
+    if (before && m_current != before)
+        before->CloseSubmenu();
     if (m_current && m_current != before) {
         if (m_open)
             m_current->SelectFirst();
@@ -115,7 +118,10 @@ void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
 
 bool MenuBar::ShouldClose(InputManager const &input, Menu *hover) const
 {
-    if (IsFocused() && (AltTapped(input) || input.WasKeyPressed(InputManager::kKeyEscape)))
+    if (IsFocused() && AltTapped(input))
+        return true;
+    // Escape closes an open submenu first.
+    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape) && !(m_open && m_current->GetOpenSubmenu()))
         return true;
     if (!input.IsLeftButtonClicked())
         return false;
@@ -170,7 +176,7 @@ void MenuBar::AdvanceContextMenu(InputManager const &input)
 {
     if (!m_contextMenu)
         return;
-    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape)) {
+    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape) && !m_contextMenu->GetOpenSubmenu()) {
         CloseMenus();
         return;
     }

@@ -5,6 +5,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
+#include "gui/MenuBar.h"
 #include "platform/ExitRequest.h"
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
@@ -44,6 +45,7 @@ GuiManager::~GuiManager()
     // The tree is going: nothing to fall back to.
     m_mainContainer = nullptr;
     m_overlay = nullptr;
+    m_menuBar = nullptr;
     m_focus = m_savedFocus = m_modal = m_mouseOwner = nullptr;
     // The last made first: children go before their containers.
     while (!m_ownedWidgets.empty()) {
@@ -206,6 +208,10 @@ void GuiManager::ForgetWidget(Widget *widget)
         m_overlay = nullptr;
     if (m_mainContainer == widget)
         m_mainContainer = nullptr;
+    if (widget == m_menuBar)
+        m_menuBar = nullptr;
+    else if (m_menuBar)
+        m_menuBar->ForgetWidget(widget);
     if (m_modal == widget)
         SetModalWidget(nullptr);
     if (m_focus == widget) {

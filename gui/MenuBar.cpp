@@ -30,7 +30,7 @@ void RedrawSoon()
 MenuBar *FindMenuBar()
 {
     GuiManager *gui = Service<GuiManager>::Get();
-    return gui ? dynamic_cast<MenuBar *>(gui->GetWidgetByName("MenuBar")) : nullptr;
+    return gui ? gui->GetMenuBar() : nullptr;
 }
 
 MenuBar::MenuBar(Widget *parent) : Widget("MenuBar", parent, 20)
@@ -217,6 +217,12 @@ void MenuBar::ForgetMenu(Menu *menu)
 {
     if (m_contextMenu == menu || m_current == menu)
         CloseMenus();
+}
+
+void MenuBar::ForgetWidget(Widget *widget)
+{
+    if (m_savedFocus == widget)
+        m_savedFocus = nullptr;
 }
 
 bool MenuBar::SubmenuTakesKey(int key) const

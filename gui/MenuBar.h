@@ -52,6 +52,8 @@ public:
     void CloseMenus();
     // A menu that is going away stops being shown.
     void ForgetMenu(Menu *menu);
+    // A widget that is going away is no longer the focus to give back.
+    void ForgetWidget(Widget *widget);
 
     // Over the popup of the current menu (open or not) or of the context menu: a click
     // there does not move the focus.

@@ -84,6 +84,7 @@ void BuildWidgetTree(GuiManager &gui)
 
     auto *menuBar = Make<MenuBar>(gui, main);
     main->AddChild(menuBar);
+    gui.SetMenuBar(menuBar);
     // Tests that build the tree without the program's paths get an empty bar.
     if (Service<ProgramPaths>::Get())
         LoadMenus(*menuBar, DataPath("config_menus.txt"));

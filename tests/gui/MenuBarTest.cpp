@@ -5,6 +5,7 @@
 
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
+#include "gui/PlaceholderWidget.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
 
@@ -274,6 +275,18 @@ TEST_F(Menus, AContextMenuOfAnotherWidgetRunsThroughTheBar)
     EXPECT_EQ(Bar().GetContextMenu(), nullptr) << "a menu destroyed while shown is forgotten";
     m_world.Frame();
     m_world.Render();
+}
+
+TEST_F(Menus, AFocusThatGoesWhileAMenuIsOpenIsNotGivenBack)
+{
+    {
+        PlaceholderWidget panel("Panel", &m_world.Gui(), 20);
+        m_world.Gui().SetFocus(&panel);
+        Press({kAlt}, 'F');
+        ASSERT_TRUE(Bar().IsFocused());
+    }
+    Press({}, kEscape);
+    EXPECT_TRUE(ViewHasFocus()) << "the document view, not the widget that went";
 }
 
 TEST_F(Menus, PopupsStayInsideTheWindow)

@@ -86,7 +86,8 @@ void Menu::AddItem(MenuItem item)
         item.shortcutText = kSubmenuArrow;
     } else if (shortcuts && item.HasCommand()) {
         char const *argument = item.argument ? item.argument->c_str() : nullptr;
-        if (ShortcutRecord const *record = shortcuts->FindShortcut(item.object->c_str(), item.command->c_str(), argument))
+        ShortcutRecord const *record = shortcuts->FindShortcut(item.object->c_str(), item.command->c_str(), argument);
+        if (record)
             item.shortcutText = ShortcutText(*record);
     }
     if (!item.shortcutText.empty())

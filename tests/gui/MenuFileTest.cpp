@@ -82,7 +82,8 @@ TEST_F(MenuFiles, EachLineMakesItsItem)
          {"File: Open/o Options/p"}},
         {"key=-1 gives no hotkey", "menu=File label=Open key=-1 object=D command=Open\n", {"File: Open"}},
         {"an item without a label is dropped", "menu=File object=D command=Open\n", {"File:"}},
-        {"titles in any case are one menu", "menu=file label=A object=D command=A\nmenu=FILE label=B object=D command=B\n",
+        {"titles in any case are one menu",
+         "menu=file label=A object=D command=A\nmenu=FILE label=B object=D command=B\n",
          {"file: A/a B/b"}},
         {"a submenu is filled by the lines that name it",
          "menu=Edit label=Ends submenu=Endings\nmenu=Endings label=Unix object=D command=U\n",
@@ -107,7 +108,8 @@ TEST_F(MenuFiles, ADamagedLineIsOneWarningAndTheOthersStillLoad)
         std::string line;
         char const *message;
     } const cases[] = {
-        {"a key before the label", "menu=File key=1 label=Save object=D command=Save", "key must be defined after label"},
+        {"a key before the label", "menu=File key=1 label=Save object=D command=Save",
+         "key must be defined after label"},
         {"a key past the label's end", "menu=File label=Save key=5 object=D command=Save",
          "key character must be a valid index"},
         {"a key that is no number", "menu=File label=Save key=x object=D command=Save",
@@ -118,8 +120,8 @@ TEST_F(MenuFiles, ADamagedLineIsOneWarningAndTheOthersStillLoad)
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
         m_world.Platform().m_boxes.clear();
-        std::vector<std::string> const menus =
-            Load("menu=File label=New object=D command=New\n# a comment\n" + c.line + "\nmenu=File label=Close object=D command=Close\n");
+        std::vector<std::string> const menus = Load("menu=File label=New object=D command=New\n# a comment\n" + c.line +
+                                                    "\nmenu=File label=Close object=D command=Close\n");
         EXPECT_EQ(menus, std::vector<std::string>{"File: New/n Close/c"});
         ASSERT_EQ(Warnings().size(), 1u);
         EXPECT_NE(Warnings()[0].find(c.message), std::string::npos) << Warnings()[0];

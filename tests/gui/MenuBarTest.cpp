@@ -289,6 +289,53 @@ TEST_F(Menus, AFocusThatGoesWhileAMenuIsOpenIsNotGivenBack)
     EXPECT_TRUE(ViewHasFocus()) << "the document view, not the widget that went";
 }
 
+TEST_F(Menus, SubmenusOpenBesideTheirItemFromTheKeysAndTheMouse)
+{
+    Menu &endings = Bar().AddSubmenu("Endings");
+    endings.AddItem(Item("Unix", "Unix"));
+    endings.AddItem(Item("Windows", "Windows"));
+    MenuItem opener = Item("Line endings", "unused", 0);
+    opener.object.reset();
+    opener.command.reset();
+    opener.submenu = &endings;
+    Menu &edit = *Bar().FindMenu("Edit");
+    edit.AddItem(opener);
+    m_world.Resize(800, 600);
+
+    Press({kAlt}, 'E');
+    Press({}, kDown);
+    ASSERT_EQ(edit.GetSelected(), 1);
+    Press({}, kRight);
+    ASSERT_EQ(edit.GetOpenSubmenu(), &endings) << "Right opens the submenu rather than the next menu";
+    EXPECT_EQ(Bar().GetCurrentMenu(), &edit);
+    EXPECT_EQ(endings.GetSelected(), 0);
+    // The popup's box spans left - 8 .. left - 8 + width + 1; the submenu's overlaps its edge.
+    EXPECT_EQ(endings.Left() - 8, edit.Left() - 8 + edit.Width() - 1) << "beside the popup";
+    EXPECT_EQ(endings.Top(), edit.Top() + edit.Items()[1].yOffset) << "level with its item";
+    Press({}, kLeft);
+    EXPECT_EQ(edit.GetOpenSubmenu(), nullptr) << "Left goes back to the menu";
+    EXPECT_EQ(Bar().GetCurrentMenu(), &edit);
+    Press({}, kEnter);
+    Press({}, kEscape);
+    EXPECT_EQ(edit.GetOpenSubmenu(), nullptr) << "Escape closes the submenu first";
+    EXPECT_TRUE(Bar().IsOpen());
+    Press({}, kRight);
+    Press({}, kDown);
+    Press({}, kEnter);
+    EXPECT_EQ(m_recorder.heard, std::vector<std::string>{"MenuItem|Windows|"});
+    EXPECT_FALSE(Bar().IsOpen());
+
+    m_world.Click(TitleX(edit), TitleY());
+    m_world.MoveMouse(edit.Left() + 5, ItemY(edit, 1));
+    ASSERT_EQ(edit.GetOpenSubmenu(), &endings) << "resting on the item opens its submenu";
+    EXPECT_EQ(endings.GetSelected(), -1);
+    m_world.MoveMouse(endings.Left() + 5, ItemY(endings, 0));
+    m_world.Click(endings.Left() + 5, ItemY(endings, 0));
+    EXPECT_EQ(m_recorder.heard.back(), "MenuItem|Unix|");
+    EXPECT_TRUE(ViewHasFocus());
+    m_world.Render();
+}
+
 TEST_F(Menus, PopupsStayInsideTheWindow)
 {
     int const lineHeight = GuiLineHeight();

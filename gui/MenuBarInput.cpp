@@ -93,8 +93,6 @@ void MenuBar::AdvanceIdle(InputManager const &input)
 
 void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
 {
-    if (hover != m_current)
-        GetFramePacer().ResetCounter();
     Menu *before = m_current;
     if (IsFocused()) {
         if (input.WasKeyPressed(kLeftKey) && !SubmenuTakesKey(kLeftKey))
@@ -106,9 +104,14 @@ void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
     } else if (hover != m_current && (!m_open || hover)) {
         m_current = hover;
     }
-    if (before && m_current != before)
+    if (m_current == before)
+        return;
+    // Drawn at once when the highlight moves, and only then: an open menu with the mouse
+    // resting on it lets the frame loop rest.
+    GetFramePacer().ResetCounter();
+    if (before)
         before->CloseSubmenu();
-    if (m_current && m_current != before) {
+    if (m_current) {
         if (m_open)
             m_current->SelectFirst();
         else

@@ -6,6 +6,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "gui/PlaceholderWidget.h"
+#include "platform/FramePacer.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
 
@@ -207,6 +208,18 @@ TEST_F(Menus, TheMouseOpensATitleChoosesAnItemAndClosesOnItsTitleOrOutside)
     m_world.Click(700, 500);
     EXPECT_FALSE(Bar().IsOpen()) << "a click away from the bar and the popup closes";
     EXPECT_EQ(m_recorder.heard.size(), 1u);
+}
+
+TEST_F(Menus, AnOpenMenuUnderARestingMouseLetsTheFrameLoopRest)
+{
+    m_world.Click(TitleX(File()), TitleY());
+    m_world.MoveMouse(File().Left() + 5, ItemY(File(), 1));
+    for (int frame = 0; frame < 10; ++frame) {
+        GetFramePacer().FrameEnded();
+        m_world.Frame();
+    }
+    EXPECT_GT(GetFramePacer().GetCounter(), 5) << "nothing changed, so nothing asks for more frames";
+    EXPECT_TRUE(Bar().IsOpen());
 }
 
 TEST_F(Menus, AClickOnAPopupDoesNotMoveTheFocus)

@@ -1,5 +1,7 @@
-// Editing at scale: select-all and delete on a 2-million-line document followed by undo
-// and redo; a paste of 100,000 lines into the middle of that document; typing 1,000
+// Editing at scale: select-all and delete on documents of 200,000 and 2 million lines
+// followed by undo and redo (the cost should grow with the lines, no faster); keystrokes
+// alternating between the first and the last line of those documents (the cost should not
+// grow at all); a paste of 100,000 lines into the middle of the big document; typing 1,000
 // characters into the middle of a 10 MB line. Each must stay under a second.
 //
 // The documents are generated in a temporary file, loaded outside the timed part, and
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -71,6 +74,17 @@ TempFile const &BigFile()
     return file;
 }
 
+TempFile const &SmallFile()
+{
+    static TempFile const file(GenerateLines(kLines / 10));
+    return file;
+}
+
+TempFile const &FileOfLines(int64_t lines)
+{
+    return lines == kLines ? BigFile() : SmallFile();
+}
+
 double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -80,7 +94,7 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
 {
     for (auto _ : state) {
         Document doc;
-        if (!doc.Load(BigFile().Path()))
+        if (!doc.Load(FileOfLines(state.range(0)).Path()))
             state.SkipWithError("load failed");
         int const lines = doc.LineCount();
         int x = 0, y = 0;
@@ -101,7 +115,39 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
         state.counters["redo_s"] = Seconds(t2, t3);
     }
 }
-BENCHMARK(BM_SelectAllDeleteUndoRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllDeleteUndoRedo)
+    ->Arg(kLines / 10)
+    ->Arg(kLines)
+    ->ArgName("lines")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One keystroke at a time, alternately at the start of the first line and of the last: a
+// character, or Enter (which adds a line, so the line table changes far from its last edit).
+void KeystrokesFarApart(benchmark::State &state, char key)
+{
+    Document doc;
+    if (!doc.Load(FileOfLines(state.range(0)).Path()))
+        state.SkipWithError("load failed");
+    bool atEnd = false;
+    for (auto _ : state) {
+        doc.SetCursor(0, atEnd ? doc.LineCount() - 1 : 0, false);
+        InsertChar(doc, key);
+        atEnd = !atEnd;
+    }
+    state.counters["lines"] = static_cast<double>(doc.LineCount());
+}
+void BM_KeystrokeFarApart_Char(benchmark::State &state)
+{
+    KeystrokesFarApart(state, 'x');
+}
+void BM_KeystrokeFarApart_Enter(benchmark::State &state)
+{
+    KeystrokesFarApart(state, '\r');
+}
+BENCHMARK(BM_KeystrokeFarApart_Char)->Arg(kLines / 10)->Arg(kLines)->ArgName("lines")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeFarApart_Enter)->Arg(kLines / 10)->Arg(kLines)->ArgName("lines")->Unit(benchmark::kMicrosecond);
 
 void BM_Paste100kLinesInTheMiddle(benchmark::State &state)
 {

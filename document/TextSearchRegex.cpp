@@ -120,7 +120,7 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
     // and invalid bytes in a subject are passed over instead of failing the search. A
     // pattern that is not UTF-8 itself (raw bytes from a script) is matched as bytes.
     // \w, \d and \b follow Unicode properties too (literal text has no such classes).
-    if (TextCells::IsValidUtf8(pattern))
+    if (!(flags & SearchBytes) && TextCells::IsValidUtf8(pattern))
         options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (regex ? PCRE2_UCP : 0);
     if (flags & SearchCaseless)
         options |= PCRE2_CASELESS;

@@ -45,6 +45,7 @@ enum SearchRegexFlags : unsigned {
     SearchPlainText = 0,    // the pattern is literal text
     SearchRegularExpression = 1,
     SearchCaseless = 2,
+    SearchBytes = 4, // match bytes even when the pattern is UTF-8 (raw-byte searches)
 };
 
 struct RegexCompileError {

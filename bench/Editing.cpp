@@ -6,6 +6,7 @@
 //
 // The documents are generated in a temporary file, loaded outside the timed part, and
 // the file is deleted at exit.
+#include "bench/Reference.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 
@@ -98,10 +99,12 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
             state.SkipWithError("load failed");
         int const lines = doc.LineCount();
         int x = 0, y = 0;
+        double const cpu0 = bench::CpuSeconds(RUSAGE_SELF);
         auto const t0 = std::chrono::steady_clock::now();
         SelectAll(doc);
         DeleteSelection(doc);
         auto const t1 = std::chrono::steady_clock::now();
+        state.counters["delete_cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu0;
         doc.Undo(x, y);
         auto const t2 = std::chrono::steady_clock::now();
         doc.Redo(x, y);

@@ -104,11 +104,15 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
         SelectAll(doc);
         DeleteSelection(doc);
         auto const t1 = std::chrono::steady_clock::now();
-        state.counters["delete_cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu0;
+        double const cpu1 = bench::CpuSeconds(RUSAGE_SELF);
+        state.counters["delete_cpu_s"] = cpu1 - cpu0;
         doc.Undo(x, y);
         auto const t2 = std::chrono::steady_clock::now();
+        double const cpu2 = bench::CpuSeconds(RUSAGE_SELF);
+        state.counters["undo_cpu_s"] = cpu2 - cpu1;
         doc.Redo(x, y);
         auto const t3 = std::chrono::steady_clock::now();
+        state.counters["redo_cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu2;
         if (doc.LineCount() != 1)
             state.SkipWithError("the delete left lines behind");
         state.SetIterationTime(Seconds(t0, t3));
@@ -160,9 +164,11 @@ void BM_Paste100kLinesInTheMiddle(benchmark::State &state)
         if (!doc.Load(BigFile().Path()))
             state.SkipWithError("load failed");
         doc.SetCursor(7, doc.LineCount() / 2, false);
+        double const cpu0 = bench::CpuSeconds(RUSAGE_SELF);
         auto const t0 = std::chrono::steady_clock::now();
         Replace(doc, pasted); // Paste with the text in hand
         auto const t1 = std::chrono::steady_clock::now();
+        state.counters["cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu0;
         if (doc.LineCount() != kLines + kPastedLines + 1)
             state.SkipWithError("wrong line count after the paste");
         state.SetIterationTime(Seconds(t0, t1));

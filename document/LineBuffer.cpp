@@ -86,11 +86,21 @@ size_t LineBuffer::FindChunkSlowly(int y) const
     size_t chunk = chunks - 1;
     if (y < m_count) {
         size_t const next = m_lastChunk + 1;
-        if (next < chunks && y >= m_firsts[next] && y < m_firsts[next + 1])
+        if (next < chunks && y >= FirstOf(next) && y < FirstOf(next + 1)) {
             chunk = next; // walking on to the next chunk
-        else
-            chunk = static_cast<size_t>(std::upper_bound(m_firsts.begin(), m_firsts.begin() + static_cast<long>(chunks), y) -
-                                        m_firsts.begin()) - 1;
+        } else {
+            // The last chunk whose first line is at or before y.
+            size_t low = 0;
+            size_t high = chunks;
+            while (high - low > 1) {
+                size_t const middle = (low + high) / 2;
+                if (FirstOf(middle) <= y)
+                    low = middle;
+                else
+                    high = middle;
+            }
+            chunk = low;
+        }
     }
     m_lastChunk = chunk;
     return chunk;
@@ -100,7 +110,7 @@ LineBuffer::Line &LineBuffer::MutableLine(int y)
 {
     size_t const chunk = FindChunk(y);
     Unpack(m_chunks[chunk]);
-    return m_chunks[chunk].lines[static_cast<size_t>(y - m_firsts[chunk])];
+    return m_chunks[chunk].lines[static_cast<size_t>(y - FirstOf(chunk))];
 }
 
 void LineBuffer::Unpack(Chunk &chunk)
@@ -122,8 +132,28 @@ void LineBuffer::Unpack(Chunk &chunk)
 
 // ---- Keeping the chunks in shape
 
+void LineBuffer::Shift(size_t from, int delta)
+{
+    if (m_shift != 0 && from != m_shiftFrom)
+        Settle();
+    m_shiftFrom = from;
+    m_shift += delta;
+    if (m_shift == 0)
+        m_shiftFrom = SIZE_MAX;
+}
+
+void LineBuffer::Settle()
+{
+    if (m_shift != 0)
+        for (size_t i = m_shiftFrom; i < m_firsts.size(); ++i)
+            m_firsts[i] += m_shift;
+    m_shift = 0;
+    m_shiftFrom = SIZE_MAX;
+}
+
 void LineBuffer::RenumberFrom(size_t c)
 {
+    Settle();
     m_firsts.resize(m_chunks.size() + 1);
     if (c == 0)
         m_firsts[0] = 0;
@@ -270,17 +300,31 @@ void LineBuffer::InsertRecords(int y, Line const *records, size_t count)
 {
     ReleaseAssert(static_cast<size_t>(m_count) + count < static_cast<size_t>(INT_MAX) - 1, "Too many lines");
     if (m_chunks.empty()) {
+        Settle();
         m_chunks.emplace_back();
         m_firsts.assign({0, 0});
     }
-    size_t const c = FindChunk(y);
+    size_t c = FindChunk(y);
+    Unpack(m_chunks[c]);
+    size_t const local = static_cast<size_t>(y - FirstOf(c));
+    if (local >= kMergeBelow && m_chunks[c].lines.size() - local >= kMergeBelow) {
+        // Lines typed or pasted one after another go in at the same place: cut the chunk
+        // there, so that the next ones are added at the end of a chunk instead of moving
+        // the rest of it every time. Both halves stay long enough not to fragment the table.
+        Chunk rest;
+        std::vector<Line> &lines = m_chunks[c].lines;
+        rest.lines.reserve(kChunkLines);
+        rest.lines.assign(lines.begin() + static_cast<long>(local), lines.end());
+        lines.resize(local);
+        Settle();
+        m_chunks.insert(m_chunks.begin() + static_cast<long>(c) + 1, std::move(rest));
+        m_firsts.insert(m_firsts.begin() + static_cast<long>(c) + 1, y);
+    }
     Chunk &chunk = m_chunks[c];
-    Unpack(chunk);
-    auto const at = chunk.lines.begin() + (y - m_firsts[c]);
+    auto const at = chunk.lines.begin() + (y - FirstOf(c));
     chunk.lines.insert(at, records, records + count);
     m_count += static_cast<int>(count);
-    for (size_t i = c + 1; i < m_firsts.size(); ++i)
-        m_firsts[i] += static_cast<int>(count);
+    Shift(c + 1, static_cast<int>(count));
     SplitIfLong(c);
 }
 
@@ -305,12 +349,13 @@ int LineBuffer::InsertLines(int y, std::string_view text, bool reversed)
         return static_cast<int>(lines);
     }
     // Many lines: whole new chunks go in between the two halves of the chunk at y.
+    Settle();
     if (m_chunks.empty()) {
         m_chunks.emplace_back();
         m_firsts.assign({0, 0});
     }
     size_t c = FindChunk(y);
-    size_t const local = static_cast<size_t>(y - m_firsts[c]);
+    size_t const local = static_cast<size_t>(y - FirstOf(c));
     Unpack(m_chunks[c]);
     if (local > 0) {
         Chunk rest;
@@ -383,7 +428,7 @@ void LineBuffer::RemoveLines(int y, int count)
         return;
     size_t const first = FindChunk(y);
     size_t c = first;
-    size_t local = static_cast<size_t>(y - m_firsts[c]);
+    size_t local = static_cast<size_t>(y - FirstOf(c));
     size_t remaining = static_cast<size_t>(count);
     bool emptied = false;
     while (remaining > 0 && c < m_chunks.size()) {
@@ -418,8 +463,7 @@ void LineBuffer::RemoveLines(int y, int count)
         RenumberFrom(first);
     } else {
         // Lines left one chunk only: the chunks after it just move up.
-        for (size_t i = first + 1; i < m_firsts.size(); ++i)
-            m_firsts[i] -= removed;
+        Shift(first + 1, -removed);
     }
     // The chunk now at the place of the removal, and the one before it.
     if (!m_chunks.empty() && m_chunks[std::min(first, m_chunks.size() - 1)].Size() < kMergeBelow)
@@ -440,6 +484,8 @@ void LineBuffer::RemoveAll()
     }
     m_chunks.clear();
     m_firsts.assign({0});
+    m_shift = 0;
+    m_shiftFrom = SIZE_MAX;
     m_count = 0;
     m_lastChunk = 0;
     for (LoadBlock &block : m_loadBlocks)
@@ -501,6 +547,7 @@ char *LineBuffer::NewLoadBlock(size_t size)
 
 LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
 {
+    Settle();
     if (!m_chunks.empty()) {
         Chunk &last = m_chunks.back();
         if (!packed && !last.packed && last.lines.size() < kChunkLines)
@@ -526,6 +573,7 @@ LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool pa
 
 void LineBuffer::AppendLoadedLine(char const *data, int length)
 {
+    Settle();
     ReleaseAssert(m_count < INT_MAX - 1, "Too many lines");
     LoadChunk(nullptr, 0, false).lines.push_back(Line{length > 0 ? const_cast<char *>(data) : nullptr, length, 0});
     m_firsts.back() = ++m_count;
@@ -534,6 +582,7 @@ void LineBuffer::AppendLoadedLine(char const *data, int length)
 size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, LoadedBreaks &breaks, int maxLines)
 {
     int const limit = std::min(INT_MAX - 2, m_count + maxLines);
+    Settle();
     // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
     bool const packable = to <= UINT32_MAX;
     Chunk *chunk = nullptr;
@@ -567,6 +616,7 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
 
 void LineBuffer::AppendLastLoadedLine(char const *block, size_t from, size_t length)
 {
+    Settle();
     ReleaseAssert(m_count < INT_MAX - 1, "Too many lines");
     if (from + length > UINT32_MAX) {
         AppendLoadedLine(block + from, static_cast<int>(length));
@@ -580,6 +630,7 @@ void LineBuffer::AppendLastLoadedLine(char const *block, size_t from, size_t len
 
 void LineBuffer::Compact()
 {
+    Settle();
     if (!m_chunks.empty()) {
         Chunk &last = m_chunks.back();
         if (last.starts.capacity() > last.starts.size() + 64)

@@ -35,7 +35,7 @@ public:
     std::string_view Get(int y) const
     {
         size_t const chunk = FindChunk(y);
-        return m_chunks[chunk].Get(static_cast<size_t>(y - m_firsts[chunk]));
+        return m_chunks[chunk].Get(static_cast<size_t>(y - FirstOf(chunk)));
     }
     int Length(int y) const { return static_cast<int>(Get(y).size()); }
     char CharAt(int x, int y) const { return Get(y)[static_cast<size_t>(x)]; }
@@ -127,10 +127,16 @@ private:
     size_t FindChunk(int y) const
     {
         size_t const cached = m_lastChunk;
-        if (cached + 1 < m_firsts.size() && y >= m_firsts[cached] && y < m_firsts[cached + 1])
+        if (cached + 1 < m_firsts.size() && y >= FirstOf(cached) && y < FirstOf(cached + 1))
             return cached;
         return FindChunkSlowly(y);
     }
+    // The first line of a chunk (of the end, for the index past the last chunk).
+    int FirstOf(size_t chunk) const { return m_firsts[chunk] + (chunk >= m_shiftFrom ? m_shift : 0); }
+    // Lines typed or removed one after another in one chunk move every later chunk's first
+    // line: the move is kept as one pending shift and applied when another place changes.
+    void Shift(size_t from, int delta);
+    void Settle();
     size_t FindChunkSlowly(int y) const;
     // The record of line y, its chunk made editable.
     Line &MutableLine(int y);
@@ -157,6 +163,8 @@ private:
     std::vector<Chunk> m_chunks;
     // The first line of each chunk, and Count() at the end.
     std::vector<int> m_firsts{0};
+    size_t m_shiftFrom = SIZE_MAX; // m_firsts from here on are m_shift short
+    int m_shift = 0;
     int m_count = 0;
     mutable size_t m_lastChunk = 0;
 

@@ -332,6 +332,17 @@ void BM_Free(benchmark::State &state)
 }
 BENCHMARK(BM_Free)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t const written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
 // Writing the bytes out, without the safe rewrite's fsync and rename.
 void BM_SaveBeforeFsync(benchmark::State &state)
 {
@@ -350,6 +361,8 @@ void BM_SaveBeforeFsync(benchmark::State &state)
                     return false;
                 buffer.clear();
             }
+            if (bytes.size() >= buffer.capacity()) // large pieces go straight to the file
+                return WriteAll(fd, bytes);
             buffer.append(bytes);
             return true;
         });

@@ -649,11 +649,14 @@ void LineBuffer::Compact()
 bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const
 {
     bool const crlf = lineBreak == "\r\n";
-    // Edited lines are gathered, so that the writer sees large pieces either way.
+    // Edited lines are gathered, so that the writer sees large pieces either way; untouched
+    // chunks that follow each other in their block go as one piece.
     std::string pending;
+    std::string_view run;
     auto flush = [&] {
-        bool const ok = pending.empty() || write(pending);
+        bool const ok = (pending.empty() || write(pending)) && (run.empty() || write(run));
         pending.clear();
+        run = {};
         return ok;
     };
     for (size_t c = 0; c < m_chunks.size(); ++c) {
@@ -665,10 +668,17 @@ bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::s
             size_t end = chunk.starts.back();
             if (lastChunk && !chunk.openEnd)
                 end -= lineBreak.size(); // no break after the last line
-            if (!flush() || (end > begin && !write({chunk.base + begin, end - begin})))
+            std::string_view const piece(chunk.base + begin, end - begin);
+            if (!run.empty() && run.data() + run.size() == piece.data())
+                run = std::string_view(run.data(), run.size() + piece.size());
+            else if (!flush())
                 return false;
+            else
+                run = piece;
             continue;
         }
+        if (!run.empty() && !flush())
+            return false;
         size_t const size = chunk.Size();
         for (size_t i = 0; i < size; ++i) {
             pending.append(chunk.Get(i));

@@ -322,6 +322,12 @@ TEST(LineBuffer, WriteTextGivesTheTextBackWithTheBreakAskedFor)
         })) << test.name;
         EXPECT_EQ(written, Joined(model, test.lineBreak)) << test.name;
         EXPECT_LT(pieces, 100) << test.name;
+        // Lines untouched and already with the break asked for go as they lie, in one piece.
+        bool const asLoaded = (test.lfOnly && std::string_view(test.lineBreak) == "\n") ||
+                              (test.crlfOnly && std::string_view(test.lineBreak) == "\r\n");
+        if (asLoaded && !test.edit) {
+            EXPECT_EQ(pieces, 1) << test.name;
+        }
         int calls = 0;
         EXPECT_FALSE(buffer.WriteText(test.lineBreak, [&](std::string_view) { return ++calls > 1; })) << test.name;
         EXPECT_EQ(calls, 1) << test.name; // stops at the first refusal

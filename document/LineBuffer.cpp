@@ -89,9 +89,17 @@ size_t LineBuffer::FindChunkSlowly(int y) const
         if (next < chunks && y >= FirstOf(next) && y < FirstOf(next + 1)) {
             chunk = next; // walking on to the next chunk
         } else {
-            // The last chunk whose first line is at or before y.
+            // The last chunk whose first line is at or before y, looked for first where
+            // chunks of even length would put it (a loaded file's are).
             size_t low = 0;
             size_t high = chunks;
+            size_t const guess = static_cast<size_t>(static_cast<int64_t>(y) * static_cast<int64_t>(chunks) / m_count);
+            if (FirstOf(guess) <= y)
+                low = guess;
+            else
+                high = guess;
+            if (low + 1 < high && FirstOf(low + 1) > y)
+                high = low + 1;
             while (high - low > 1) {
                 size_t const middle = (low + high) / 2;
                 if (FirstOf(middle) <= y)

@@ -1,4 +1,4 @@
-// The gap buffer of lines against a plain vector of strings.
+// The chunked table of lines against a plain vector of strings.
 #include "document/LineBuffer.h"
 
 #include <gtest/gtest.h>

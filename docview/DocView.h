@@ -7,7 +7,8 @@
 // document's command table.
 //
 // The class is split over several files by job:
-//   DocView.cpp          construction, layout, the frame's Advance, the status bar's answers
+//   DocView.cpp          construction, layout, scroll bars, context menu, the frame's Advance,
+//                        the status bar's answers
 //   DocViewCommands.cpp  the command table
 //   DocViewMouse.cpp     mouse position to text position, clicks and drags
 //   DocViewRender.cpp    the drawing steps
@@ -27,7 +28,10 @@
 #include <string_view>
 
 class Document;
+class HScrollBar;
 class Icon;
+class Menu;
+class VScrollBar;
 
 class DocView : public Widget, public DocumentStatusSource {
 public:
@@ -85,6 +89,11 @@ private:
     void LimitAndGlide();
     void PageMove(bool down, bool select);
     ScrollView GetScrollView() const;
+    bool HScrollBarNeeded() const;
+    // Places the bars and tells them the sizes and positions, for their Advance and Render.
+    void PlaceScrollBars();
+    bool IsOverScrollBar(int x, int y) const;
+    void OpenContextMenu();
     // DocViewMouse.cpp
     void HandleMouse();
     bool ColumnGesture(bool middlePressed) const;
@@ -96,6 +105,7 @@ private:
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();
+    void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
@@ -108,6 +118,9 @@ private:
 
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Icon> m_closeIcon;
+    std::unique_ptr<Menu> m_contextMenu;
+    std::unique_ptr<HScrollBar> m_hScrollBar;
+    std::unique_ptr<VScrollBar> m_vScrollBar;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;

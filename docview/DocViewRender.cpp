@@ -9,6 +9,7 @@
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
+#include "gui/ScrollBar.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -73,6 +74,20 @@ void DocView::Render()
         m_closeIcon->Render();
     }
     RenderGutter();
+    RenderScrollBars();
+}
+
+void DocView::RenderScrollBars()
+{
+    ProfileScope section("Scrollbars");
+    PlaceScrollBars();
+    if (!m_hScrollBar->IsHidden())
+        m_hScrollBar->Render();
+    m_vScrollBar->Render();
+    int const s = VScrollBar::kWidth;
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left() + Width() - s, Top() + Height() - s, s, s - 1,
+                   IsFocused() ? colours.background : colours.panelBackground);
 }
 
 void DocView::RenderColumnGuides()

@@ -1,0 +1,103 @@
+// The document list's rules: insertion order, untitled numbers, the most-recently-used
+// order, the panel's rows, the window title, and the list of open files kept between runs.
+#include "docmanager/DocumentOrder.h"
+#include "docmanager/OpenedFiles.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DocumentSortKey File(std::string folder, std::string name)
+{
+    return {false, std::move(folder), std::move(name)};
+}
+
+TEST(DocumentOrder, NewDocumentsTakeTheirPlace)
+{
+    std::vector<DocumentSortKey> list;
+    auto add = [&](DocumentSortKey key) { list.insert(list.begin() + InsertionIndex(list, key), key); };
+    add(File("/src/", "main.c"));
+    add(File("/include/", "b.h"));
+    add({true, "", "untitled one"});
+    add(File("/src/", "Alpha.c"));
+    add(File("/SRC/", "x.c")); // another folder: paths are exact, sorting ignores case first
+    add({true, "", "untitled two"});
+    std::vector<std::string> names;
+    for (DocumentSortKey const &key : list)
+        names.push_back(key.folder + key.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"untitled one", "untitled two", "/include/b.h", "/SRC/x.c",
+                                               "/src/Alpha.c", "/src/main.c"}));
+}
+
+TEST(DocumentOrder, UntitledNumbersAreTheSmallestFree)
+{
+    struct Case {
+        std::vector<int> inUse;
+        int next;
+    } const cases[] = {
+        {{}, 1}, {{1}, 2}, {{1, 3}, 2}, {{3, 1}, 2}, {{1, 3, 2}, 4}, {{2, 3}, 1}, {{1, 1, 2}, 3},
+    };
+    for (Case const &c : cases)
+        EXPECT_EQ(SmallestFreeUntitledNumber(c.inUse), c.next);
+    EXPECT_EQ(UntitledName(2), "*** Untitled ***/002");
+}
+
+TEST(DocumentOrder, MostRecentlyUsedPositions)
+{
+    std::vector<int> const stamps = {3, 0, 5, 1}; // document 2 is the most recent, then 0
+    std::vector<int> order;
+    for (int k = 0; k < 5; ++k)
+        order.push_back(DocumentAtRecentPosition(stamps, k));
+    EXPECT_EQ(order, (std::vector<int>{2, 0, 3, 1, 2}));
+    EXPECT_EQ(DocumentAtRecentPosition(stamps, -1), 1);
+    EXPECT_EQ(DocumentAtRecentPosition({0, 0, 0}, 0), 2); // equal stamps keep index order
+    EXPECT_EQ(DocumentAtRecentPosition({}, 0), -1);
+}
+
+TEST(DocumentOrder, RowsAndTitle)
+{
+    std::vector<FileListRow> const rows =
+        BuildFileListRows({{"/a", "x.c"}, {"/a", "y.c"}, {"/b", "z.c"}, {"/A", "w.c"}}, 1, 16);
+    ASSERT_EQ(rows.size(), 7u);
+    std::vector<std::string> texts;
+    for (FileListRow const &row : rows)
+        texts.push_back((row.docIndex < 0 ? "[" + row.text + "]" : row.text) + (row.selected ? "*" : ""));
+    EXPECT_EQ(texts, (std::vector<std::string>{"[/a]", "x.c", "y.c*", "[/b]", "z.c", "[/A]", "w.c"}));
+    EXPECT_EQ(rows[6].y, 96);
+    EXPECT_EQ(rows[6].docIndex, 3);
+
+    std::string const path = "/a/x.c";
+    EXPECT_EQ(WindowTitleFor(nullptr, false, false), "Code Plinket");
+    EXPECT_EQ(WindowTitleFor(&path, false, false), "Code Plinket - [/a/x.c]");
+    EXPECT_EQ(WindowTitleFor(&path, true, false), "Code Plinket - [/a/x.c *]");
+    EXPECT_EQ(WindowTitleFor(&path, false, true), "Code Plinket - [/a/x.c !]");
+    EXPECT_EQ(WindowTitleFor(&path, true, true), "Code Plinket - [/a/x.c *!]");
+}
+
+TEST(OpenedFiles, AwkwardPathsRoundTrip)
+{
+    TempDir dir;
+    std::vector<OpenedFile> const files = {
+        {"/plain/file.c", 0},
+        {"/with, comma/and, 12", 7},
+        {"/spaces and # hash/notes.txt", 123456},
+        {"/" + std::string(4000, 'p') + ".txt", 3},
+    };
+    std::string error;
+    ASSERT_TRUE(WriteOpenedFiles(dir.File("opened_files.prj"), files, error)) << error;
+    EXPECT_EQ(ReadOpenedFiles(dir.File("opened_files.prj")), files);
+
+    // Lines without a number, CR LF endings and blank lines, as a hand edit might leave.
+    dir.Write("edited.prj", "/no/number\r\n\n/x.c, 5\r\n/y.c,5\n");
+    EXPECT_EQ(ReadOpenedFiles(dir.File("edited.prj")),
+              (std::vector<OpenedFile>{{"/no/number", 0}, {"/x.c", 5}, {"/y.c,5", 0}}));
+    EXPECT_TRUE(ReadOpenedFiles(dir.File("missing.prj")).empty());
+
+    // A path with a line break cannot be kept; the others are.
+    ASSERT_TRUE(WriteOpenedFiles(dir.File("nl.prj"), {{"/a\nb", 1}, {"/c", 2}}, error));
+    EXPECT_EQ(ReadOpenedFiles(dir.File("nl.prj")), (std::vector<OpenedFile>{{"/c", 2}}));
+}
+
+} // namespace

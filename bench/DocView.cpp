@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,36 @@ struct Screen {
     }
 };
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The slowest frame, in wall time and in processor time.
+struct Slowest {
+    double wall = 0.0;
+    double cpu = 0.0;
+    double wallStart = 0.0;
+    double cpuStart = 0.0;
+    void Start()
+    {
+        wallStart = GetHighResTime();
+        cpuStart = ThreadCpuSeconds();
+    }
+    void Stop()
+    {
+        wall = std::max(wall, GetHighResTime() - wallStart);
+        cpu = std::max(cpu, ThreadCpuSeconds() - cpuStart);
+    }
+    void Report(benchmark::State &state, char const *name) const
+    {
+        state.counters[std::string(name) + "_wall_ms"] = wall * 1e3;
+        state.counters[std::string(name) + "_cpu_ms"] = cpu * 1e3;
+    }
+};
+
 // The 100 MB file, made once per run.
 std::string const &BigFile()
 {
@@ -161,11 +192,12 @@ void BM_PageDownThrough100MB(benchmark::State &state)
         return;
     }
     Document &doc = screen.view->GetDocument();
-    double slowest = 0.0;
-    double atEnd = 0.0;
+    Slowest slowest;
+    Slowest atEnd;
     int passes = 0;
     for (auto _ : state) {
-        double const start = GetHighResTime();
+        Slowest frame;
+        frame.Start();
         if (doc.m_cursorY >= doc.LineCount() - 1) {
             doc.SetCursor(0, 0, false);
             ++passes;
@@ -173,13 +205,16 @@ void BM_PageDownThrough100MB(benchmark::State &state)
             screen.view->HandleCommand("bench", "PageDown", "");
         }
         screen.Frame();
-        double const took = GetHighResTime() - start;
-        slowest = std::max(slowest, took);
-        if (doc.m_cursorY > doc.LineCount() - 200)
-            atEnd = std::max(atEnd, took);
+        frame.Stop();
+        slowest.wall = std::max(slowest.wall, frame.wall);
+        slowest.cpu = std::max(slowest.cpu, frame.cpu);
+        if (doc.m_cursorY > doc.LineCount() - 200) {
+            atEnd.wall = std::max(atEnd.wall, frame.wall);
+            atEnd.cpu = std::max(atEnd.cpu, frame.cpu);
+        }
     }
-    state.counters["max_frame_ms"] = slowest * 1e3;
-    state.counters["max_frame_at_end_ms"] = atEnd * 1e3;
+    slowest.Report(state, "max_frame");
+    atEnd.Report(state, "max_frame_at_end");
     state.counters["passes"] = passes;
     state.counters["lines"] = doc.LineCount();
 }
@@ -203,14 +238,14 @@ void BM_TypeIntoTenMegabyteLine(benchmark::State &state)
     doc.SetCursor(x, 1, false);
     for (int i = 0; i < 200; ++i)
         screen.Frame();
-    double slowest = 0.0;
+    Slowest slowest;
     for (auto _ : state) {
-        double const start = GetHighResTime();
+        slowest.Start();
         screen.view->HandleCommand("bench", "insert_text", "x");
         screen.Frame();
-        slowest = std::max(slowest, GetHighResTime() - start);
+        slowest.Stop();
     }
-    state.counters["max_frame_ms"] = slowest * 1e3;
+    slowest.Report(state, "max_frame");
 }
 BENCHMARK(BM_TypeIntoTenMegabyteLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -115,6 +115,9 @@ private:
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);
+    // The syntax state after line y (a long line's through its index).
+    HighlightState StateAfterLine(int y, HighlightState before);
+    HighlightState StateAtLine(int y);
 
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Icon> m_closeIcon;

@@ -62,8 +62,7 @@ void DocView::RenderText()
     int const last = LastVisibleLine();
     m_maxLineWidth = 0;
 
-    HighlighterLanguage const *language = doc.GetLanguage();
-    HighlightState state = m_syntaxStates.StateAt(doc, first);
+    HighlightState state = StateAtLine(first);
     int const displayTabs = doc.GetSetting("DisplayTabs");
     bool const showTabs = displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0);
     bool const showTrailing = doc.GetSetting("DisplayTrailingSpace") != 0;
@@ -73,8 +72,7 @@ void DocView::RenderText()
         m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
         // Each line starts from the state the whole-line tests give, as the cache has it,
         // so its colours never depend on where the view is scrolled.
-        if (language)
-            AdvanceStateOverLine(*language, doc.GetLine(line), state);
+        state = StateAfterLine(line, state);
     }
     if (last == doc.LineCount() - 1)
         DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);

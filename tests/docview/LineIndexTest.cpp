@@ -105,4 +105,30 @@ TEST(LineIndex, ColouringFromAResumePointMatchesTheWholeWalk)
     }
 }
 
+// The state after a long line from the kept scan places equals the whole-line tests over
+// it, as edits add and remove markers before, inside and after the places.
+TEST(LineIndex, TheStateAfterTheLineMatchesTheWholeLineTestsThroughEdits)
+{
+    auto language = MakeLanguage();
+    language->SetLineComment("//");
+    std::string line = MixedLine(50000);
+    LineIndex index;
+    struct Edit {
+        size_t at;
+        char const *text;
+    } const edits[] = {{49000, "/*"}, {20000, "\"\"\""}, {49990, "*/"}, {100, "//"}, {30000, "/*"}, {60, "x"}};
+    for (HighlightState before : {HighlightState(), HighlightState{true, false}, HighlightState{false, true}}) {
+        HighlightState want = before;
+        AdvanceStateOverLine(*language, line, want);
+        EXPECT_EQ(index.StateAfter(*language, line, before), want);
+    }
+    for (Edit const &edit : edits) {
+        line.insert(std::min(edit.at, line.size()), edit.text);
+        index.ChangedFrom(edit.at);
+        HighlightState want;
+        AdvanceStateOverLine(*language, line, want);
+        EXPECT_EQ(index.StateAfter(*language, line, HighlightState()), want) << "after " << edit.text << " at " << edit.at;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "commands/CommandSender.h"
 #include "gui/CommandHistory.h"
+#include "gui/CommandLineBar.h"
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
@@ -51,9 +52,7 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
     inner->AddChild(findBar);
     // Where the document views go.
     inner->AddChild(MakePlaceholder(gui, "BLANK_FOR_DOCVIEW_MANAGER", inner, 20));
-    PlaceholderWidget *commandLine = MakePlaceholder(gui, "CommandLine", docAndCommand, 20);
-    commandLine->MakeHiddenStrip(lineHeight + 7);
-    docAndCommand->AddChild(commandLine);
+    docAndCommand->AddChild(Make<CommandLineBar>(gui, docAndCommand));
 }
 
 void BuildOutputWindow(GuiManager &gui, ContainerVert *main)

@@ -25,7 +25,8 @@ TEST(StartupOnXvfb, TheFirstFrameIsShownBeforeTheStartupScriptAndKeysPressedMean
            "while not _os.path.exists('" << output.File("go") << "') and _time.time() < _deadline:\n"
            "    _time.sleep(0.02)\n"
            "_sys.__stderr__.write('Test: start-up script finished\\n')\n"
-           "_sys.__stderr__.flush()\n";
+           "_sys.__stderr__.flush()\n"
+           "open('" << output.File("finished") << "', 'w').close()\n";
     std::unique_ptr<ChildProcess> editor =
         session.StartEditor({}, {{"CODEPLINKET_TRACE_INPUT", "1"}, {"CODEPLINKET_TRACE_FRAMES", "1"}});
     auto stopWithReport = [&](char const *what) {
@@ -50,6 +51,11 @@ TEST(StartupOnXvfb, TheFirstFrameIsShownBeforeTheStartupScriptAndKeysPressedMean
     session.Xdotool({"windowfocus", "--sync", std::to_string(window)});
     session.Xdotool({"key", "x"});
     WriteFileBytes(output.File("go"), "");
+    // The "x" went into the untitled document; Ctrl+Z takes it out again once the script
+    // is done, so the close needs no question about unsaved work.
+    if (!WaitForFile(output.File("finished"), 20.0))
+        FAIL() << stopWithReport("the start-up script did not finish");
+    session.Xdotool({"key", "ctrl+z"});
 
     // The close request queues behind the key, so the key is handled before the editor ends.
     ASSERT_TRUE(session.SendCloseRequest(window));

@@ -62,7 +62,8 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
     // A key typed into the focused window.
     m_session.Xdotool({"windowfocus", "--sync", id});
     Sleep(200);
-    m_session.Xdotool({"key", "--delay", "50", "q", "F5"});
+    // Ctrl+Z takes the typed "q" out of the document again, so closing asks nothing.
+    m_session.Xdotool({"key", "--delay", "50", "q", "F5", "ctrl+z"});
     Sleep(500);
 
     ASSERT_TRUE(m_session.SendCloseRequest(window));

@@ -54,7 +54,7 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",           "CommandLine",
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",
                                           "Debugger",       "BreakpointsManager", "BookmarksManager"};
     std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
     SetText("one two\nthree\n");

@@ -1,0 +1,188 @@
+#include "gui/CommandLineBar.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/GuiManager.h"
+#include "gui/WidgetDrawing.h"
+
+#include <cctype>
+#include <strings.h>
+
+namespace {
+
+constexpr char const kResponseCommand[] = "TakeInputResponse";
+
+bool Is(char const *command, char const *name)
+{
+    return strcasecmp(command, name) == 0;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Where the value after "key =" begins, or npos when the key is not there as a key.
+std::size_t ValueStart(std::string_view argument, std::string_view key)
+{
+    for (std::size_t at = argument.find(key); at != std::string_view::npos; at = argument.find(key, at + 1)) {
+        if (at > 0 && !IsBlank(argument[at - 1]))
+            continue;
+        std::size_t after = at + key.size();
+        while (after < argument.size() && IsBlank(argument[after]))
+            ++after;
+        if (after < argument.size() && argument[after] == '=')
+            return after + 1;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::string TakeInputValue(std::string_view argument, std::string_view key)
+{
+    std::size_t start = ValueStart(argument, key);
+    if (start == std::string_view::npos)
+        return std::string();
+    while (start < argument.size() && IsBlank(argument[start]))
+        ++start;
+    if (start < argument.size() && (argument[start] == '\'' || argument[start] == '"')) {
+        std::size_t const end = argument.find(argument[start], start + 1);
+        return std::string(argument.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+    }
+    std::size_t end = start;
+    while (end < argument.size() && !IsBlank(argument[end]))
+        ++end;
+    return std::string(argument.substr(start, end - start));
+}
+
+CommandLineBar::CommandLineBar(Widget *parent) : Widget("CommandLine", parent, 20)
+{
+    // Nothing is asked at start-up, whatever the last run left showing.
+    SetHiddenState(HiddenState::Hidden);
+    SetStretch(false);
+    SetPreferredHeight(GuiLineHeight() + 7);
+}
+
+char *CommandLineBar::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (Is(command, "TakeInput")) {
+        if (m_taking) {
+            ShowError("Already busy taking input");
+            return CommandNothing();
+        }
+        std::string_view const whole = argument ? argument : "";
+        std::string prompt = TakeInputValue(whole, "prompt");
+        if (prompt.empty())
+            prompt = whole;
+        WaitForInput(prompt, TakeInputValue(whole, "initialText"), sender ? sender : "", kResponseCommand);
+        return CommandNothing();
+    }
+    if (Is(command, "EditBoxReturn")) {
+        if (!m_taking)
+            return nullptr;
+        Answer();
+        return CommandNothing();
+    }
+    if (Is(command, "Close")) {
+        Close();
+        return CommandNothing();
+    }
+    return m_editBox.HandleCommand(sender, command, argument);
+}
+
+bool CommandLineBar::WaitForInput(std::string_view prompt, std::string_view initialText, std::string_view receiver,
+                                  std::string_view command)
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    if (gui)
+        gui->SetFocus(this);
+    if (m_taking) {
+        ShowError("Already waiting for input");
+        return false;
+    }
+    if (gui)
+        gui->Show(GetName());
+    m_taking = true;
+    m_prompt = prompt;
+    m_responseReceiver = receiver;
+    m_responseCommand = command;
+    m_editBox.SetText(initialText);
+    LayOutParent();
+    return true;
+}
+
+// The line is closed before the answer goes, so that a receiver that asks again at once
+// finds it free and its new question stays on screen.
+void CommandLineBar::Answer()
+{
+    m_editBox.PushHistory();
+    std::string const receiver = m_responseReceiver;
+    std::string const command = m_responseCommand;
+    std::string const text = m_editBox.GetText();
+    Close();
+    SendCommandAndFree(GetName(), receiver.c_str(), command.c_str(), text.c_str());
+}
+
+void CommandLineBar::Close()
+{
+    m_taking = false;
+    m_prompt.clear();
+    m_responseReceiver.clear();
+    m_responseCommand.clear();
+    if (!IsHidden()) {
+        Hide();
+        LayOutParent();
+    }
+    GuiManager *gui = Service<GuiManager>::Get();
+    if (gui && gui->GetFocus() == this)
+        gui->SetFocus(nullptr); // back to the current document
+}
+
+// The line appears or goes in this very frame, not at the next layout.
+void CommandLineBar::LayOutParent()
+{
+    if (Widget *parent = GetParent())
+        parent->SetRect(parent->Left(), parent->Top(), parent->Width(), parent->Height());
+    SetRect(Left(), Top(), Width(), Height());
+}
+
+void CommandLineBar::SetRect(int left, int top, int width, int height)
+{
+    Widget::SetRect(left, top, width, height);
+    if (m_prompt.empty()) {
+        m_editBox.SetRect(left + 2, top + 2, width - 26, height - 4);
+    } else {
+        int const promptWidth = TextWidth(GetPropFont(), m_prompt.c_str(), int(m_prompt.size()));
+        m_editBox.SetRect(left + promptWidth + 10, top + 2, width - promptWidth - 34, height - 4);
+    }
+    m_closeButton.SetRect(left + width - 20, top + 2, 16, 16);
+}
+
+Widget *CommandLineBar::GetWidgetByName(char const *name)
+{
+    if (HasName(name))
+        return this;
+    return m_editBox.GetWidgetByName(name);
+}
+
+void CommandLineBar::Advance()
+{
+    m_editBox.AdvanceInput();
+    if (m_closeButton.IsClicked())
+        Close();
+}
+
+void CommandLineBar::Render()
+{
+    bool const focused = IsFocused();
+    FillBackground(Left(), Top(), Width(), Height(), focused);
+    if (!m_prompt.empty()) {
+        SetTextColour(CurrentGuiColours().textNormal);
+        DrawString(GetPropFont(), Left() + 4, Top() + 4, m_prompt.c_str(), int(m_prompt.size()));
+    }
+    m_editBox.Draw(focused);
+    m_closeButton.Render();
+}

@@ -176,6 +176,18 @@ void DocView::LimitAndGlide()
         GetFramePacer().ResetCounter();
 }
 
+// While nothing else happens, the syntax states of the lines below are found a slice at
+// a time, so that a jump to the end of a large file draws its first frame at once.
+void DocView::WarmSyntaxStates()
+{
+    if (m_document->IsLoading() || !m_document->GetLanguage())
+        return;
+    constexpr int kLinesPerFrame = 20000;
+    if (m_syntaxStates.Extend(*m_document, kLinesPerFrame,
+                              [this](int line, HighlightState before) { return StateAfterLine(line, before); }))
+        GetFramePacer().RequestWakeUpBy(Now());
+}
+
 void DocView::PageMove(bool down, bool select)
 {
     Document &doc = *m_document;
@@ -206,6 +218,7 @@ void DocView::Advance()
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();
+    WarmSyntaxStates();
     PlaceScrollBars();
     if (!m_hScrollBar->IsHidden())
         m_hScrollBar->Advance();

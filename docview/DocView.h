@@ -87,6 +87,7 @@ private:
     void TakeDocumentChanges();
     void UpdateScroll();
     void LimitAndGlide();
+    void WarmSyntaxStates();
     void PageMove(bool down, bool select);
     ScrollView GetScrollView() const;
     bool HScrollBarNeeded() const;

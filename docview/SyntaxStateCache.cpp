@@ -41,6 +41,19 @@ HighlightState SyntaxStateCache::StateAt(Document const &doc, int y, LineAdvance
     return Advance(*language, doc, from, y, m_checkpoints[wanted], advance);
 }
 
+bool SyntaxStateCache::Extend(Document const &doc, int lines, LineAdvance const &advance)
+{
+    if (!doc.GetLanguage())
+        return false;
+    int const last = doc.LineCount() - 1;
+    bool const current = m_language == doc.GetLanguage() && !m_checkpoints.empty();
+    int const lastKnown = current ? static_cast<int>(m_checkpoints.size() - 1) * kStride : 0;
+    if (lastKnown + kStride > last)
+        return false; // the next checkpoint would lie past the last line
+    StateAt(doc, std::min(lastKnown + std::max(lines, kStride), last), advance);
+    return true;
+}
+
 void SyntaxStateCache::LineChanged(int y)
 {
     // Checkpoint i describes the lines above i * kStride: it holds while that line is at

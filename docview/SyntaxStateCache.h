@@ -25,6 +25,10 @@ public:
 
     // The state at the start of line y of the document (0 <= y < LineCount()).
     HighlightState StateAt(Document const &doc, int y, LineAdvance const &advance = nullptr);
+    // Finds the states of up to `lines` more lines below the known ones, so that a jump far
+    // down finds them ready. False once the cache reaches the last line.
+    bool Extend(Document const &doc, int lines, LineAdvance const &advance = nullptr);
+
     // The text of line y (or what follows it) changed: states below it may differ.
     void LineChanged(int y);
     void Clear();

@@ -5,6 +5,7 @@
 #include "foundation/Service.h"
 #include "gui/MenuBar.h"
 #include "settings/PrefsManager.h"
+#include "tests/support/TempDir.h"
 
 #include <string>
 
@@ -107,6 +108,33 @@ TEST(DocViewCommands, TheRightButtonOpensTheContextMenu)
     ASSERT_EQ(menu->Items().size(), 3u);
     EXPECT_EQ(menu->Items()[0].label, "Cut");
     EXPECT_EQ(*menu->Items()[2].command, "Paste");
+}
+
+// Until the document manager exists, one view holds one document: Ctrl+S saves it, and a
+// file dropped or handed over replaces it once unsaved changes are asked about.
+TEST(SingleDocumentArea, SavesAndTakesAFileHandedOver)
+{
+    ViewWorld view;
+    TempDir dir;
+    std::string const first = dir.Write("first.txt", "one\n");
+    std::string const second = dir.Write("second.txt", "two\n");
+    auto *area = dynamic_cast<SingleDocumentArea *>(view.World().Gui().GetWidgetByName("DocViewManager"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->Open(first));
+    view.World().Gui().SetFocus(area->GetView());
+    SendCommandAndFree("test", "CurrentDoc", "insert_text", "x");
+    SendCommandAndFree("test", "DocViewManager", "Save", "");
+    EXPECT_EQ(ReadFileBytes(first), "xone\n");
+
+    SendCommandAndFree("test", "CurrentDoc", "insert_text", "y");
+    view.World().Platform().QueueAnswer(MessageBoxAnswer::Cancel); // keep the unsaved change
+    area->HandleFileOpenEvent(second);
+    EXPECT_EQ(area->GetView()->GetDocument().GetFullPath(), first);
+    view.World().Platform().QueueAnswer(MessageBoxAnswer::No); // let it go
+    area->HandleFileOpenEvent(second);
+    EXPECT_EQ(area->GetView()->GetDocument().GetFullPath(), second);
+    EXPECT_EQ(ReadFileBytes(first), "xone\n");
+    EXPECT_EQ(view.World().Gui().GetWidgetByName("CurrentDoc"), area->GetView());
 }
 
 } // namespace

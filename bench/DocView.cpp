@@ -195,6 +195,8 @@ void BM_PageDownThrough100MB(benchmark::State &state)
     Slowest slowest;
     Slowest atEnd;
     int passes = 0;
+    int frameIndex = 0;
+    int slowestFrame = 0;
     for (auto _ : state) {
         Slowest frame;
         frame.Start();
@@ -206,6 +208,9 @@ void BM_PageDownThrough100MB(benchmark::State &state)
         }
         screen.Frame();
         frame.Stop();
+        if (frame.cpu > slowest.cpu)
+            slowestFrame = frameIndex;
+        ++frameIndex;
         slowest.wall = std::max(slowest.wall, frame.wall);
         slowest.cpu = std::max(slowest.cpu, frame.cpu);
         if (doc.m_cursorY > doc.LineCount() - 200) {
@@ -216,6 +221,7 @@ void BM_PageDownThrough100MB(benchmark::State &state)
     slowest.Report(state, "max_frame");
     atEnd.Report(state, "max_frame_at_end");
     state.counters["passes"] = passes;
+    state.counters["slowest_frame_index"] = slowestFrame;
     state.counters["lines"] = doc.LineCount();
 }
 BENCHMARK(BM_PageDownThrough100MB)->Unit(benchmark::kMillisecond)->Iterations(40000);

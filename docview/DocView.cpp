@@ -182,7 +182,7 @@ void DocView::WarmSyntaxStates()
 {
     if (m_document->IsLoading() || !m_document->GetLanguage())
         return;
-    constexpr int kLinesPerFrame = 20000;
+    constexpr int kLinesPerFrame = 8000;
     if (m_syntaxStates.Extend(*m_document, kLinesPerFrame,
                               [this](int line, HighlightState before) { return StateAfterLine(line, before); }))
         GetFramePacer().RequestWakeUpBy(Now());

@@ -9,6 +9,7 @@
 #include "commands/PostedCommands.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
+#include "document/MarksManagers.h"
 #include "docview/SingleDocumentArea.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
@@ -25,6 +26,7 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/SettingsServices.h"
@@ -125,6 +127,10 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<Fonts>(CreateFonts(*prefs));
     GuiManager *gui = services.Add<GuiManager>(std::make_unique<GuiManager>());
     services.Add<LanguageList>(LoadProgramLanguages());
+    services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(HomePath("bookmarks.txt")));
+    BreakpointsManager *breakpoints =
+        services.Add<BreakpointsManager>(std::make_unique<BreakpointsManager>(HomePath("breakpoints.txt")));
+    services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
@@ -181,12 +187,22 @@ void RestUntilNextFrame()
     GetPlatform().WaitForEvents(rest);
 }
 
+// Marks that cannot be written are a warning: the rest of the shut-down goes on.
+void SaveMarks(LineMarks const *marks)
+{
+    std::string error;
+    if (marks && !marks->Save(&error))
+        ReleaseWarning(false, "Couldn't write %s:\n%s", marks->GetFilePath().c_str(), error.c_str());
+}
+
 // The per-user state is written while every service is still there; the services
 // themselves go when the caller's stack is cleared.
 void ShutDown()
 {
     RememberWindowPlacement();
     SaveSettingsServices();
+    SaveMarks(Service<BookmarksManager>::Get());
+    SaveMarks(Service<BreakpointsManager>::Get());
     if (FileUpdateWatcher *watcher = Service<FileUpdateWatcher>::Get())
         watcher->Stop();
     StopInstanceListener();
@@ -231,6 +247,8 @@ void AdvanceFrame()
     } else if (TakeAppExitRequest()) {
         Loop().exitLatched = true;
     }
+    if (Debugger *debugger = Service<Debugger>::Get())
+        debugger->Poll(GetHighResTime());
     FlushProfilerEachSecond();
 }
 

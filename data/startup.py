@@ -12,12 +12,20 @@
 #   editor.send_command(receiver, command[, argument]) -> the result text, or None
 #   editor.system(command_line) -> the command's exit status, -1 if it could not run
 #   editor.rename(old_name, new_name) -> 1 on success, 0 on failure
+#   editor.home_directory: the folder of the user's files (settings, marks, history)
 # Editor texts are bytes; in Python they are str decoded as UTF-8 with "surrogateescape",
 # so text that is not UTF-8 passes through unchanged. Everything printed shows in the
 # Python console.
 
 import editor
+import os
+import sys
 import time
+
+# Modules beside this script (the debugger engine) can be imported.
+_script_directory = os.path.dirname(os.path.abspath(__file__))
+if _script_directory not in sys.path:
+    sys.path.insert(0, _script_directory)
 
 
 def _selection():
@@ -67,3 +75,83 @@ def SortSelectedLines(argument=None):
         lines.pop()
     lines.sort()
     _replace_selection(line_break.join(lines) + (line_break if ends_with_break else ""))
+
+
+# ---- Questions on the command line
+# "CommandLine" "TakeInput" shows the prompt; the answer comes back to "Script" as
+# "TakeInputResponse". One question at a time.
+
+_on_answer = None
+
+
+def _ask(prompt, initial_text, on_answer):
+    global _on_answer
+    _on_answer = on_answer
+    # The command line cuts each value at its first quote.
+    initial_text = "" if "'" in initial_text or '"' in initial_text else initial_text
+    editor.send_command("CommandLine", "TakeInput", "prompt='%s' initialText='%s'" % (prompt, initial_text))
+
+
+def TakeInputResponse(text):
+    global _on_answer
+    on_answer, _on_answer = _on_answer, None
+    if on_answer:
+        on_answer(text)
+
+
+# ---- The debugger
+# The editor's "Debugger" receiver calls these (F5 Run, F10/F11 Step, F9 toggles a
+# breakpoint). Lines are 0-based here, as everywhere in the editor.
+
+def _program_file():
+    return os.path.join(editor.home_directory, "debug_program.txt")
+
+
+def _debugger():
+    """The gdb engine (gdb_engine.py beside this script), loaded on first use, so that the
+    rest of this script works wherever it is run from."""
+    import gdb_engine
+    return gdb_engine.shared_engine(_ask, _program_file)
+
+
+def Attach():
+    _debugger().attach()
+
+
+def Detach():
+    _debugger().detach()
+
+
+def Run():
+    _debugger().run()
+
+
+def Go():
+    _debugger().go()
+
+
+def Step():
+    _debugger().step()
+
+
+def Pause():
+    _debugger().pause()
+
+
+def SetBreakpoint(location):
+    """location: the file, ":" and the 0-based line."""
+    _debugger().set_breakpoint(location)
+
+
+def IsRunning():
+    return _debugger().is_running()
+
+
+def GetPc():
+    """The program counter's file, "@" and its 0-based line, or None when unknown."""
+    return _debugger().get_pc()
+
+
+def SetDebugProgram(argument=None):
+    """Ask again for the program to debug and its arguments."""
+    _debugger().ask_for_program()

@@ -55,7 +55,7 @@ void Document::RestoreChar(int x, int y, char c)
     NoteChange(x, y);
     if (c == '\n') {
         m_lines.SplitLine(y, x);
-        NotifyLineInserted(GetFullPath(), y);
+        NotifyLineInserted(GetFullPath(), y, HoldsText(GetLine(y + 1)));
     } else {
         m_lines.InsertChars(y, x, std::string_view(&c, 1));
     }
@@ -70,8 +70,9 @@ int Document::DeleteNoUndo(int x, int y)
         if (y + 1 >= LineCount())
             return kNothingDeleted;
         NoteChange(x, y);
+        bool const headHasText = HoldsText(GetLine(y));
         m_lines.JoinWithNext(y);
-        NotifyLineDeleted(GetFullPath(), y);
+        NotifyLineDeleted(GetFullPath(), y, headHasText);
         return kLineBreakDeleted;
     }
     if (x > length)

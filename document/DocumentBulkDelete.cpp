@@ -41,13 +41,14 @@ void Document::EraseTextNoUndo(int x, int y, int endX, int endY)
     }
     // Line y keeps its start and takes the end of line endY.
     m_lines.EraseChars(y, x, LineLength(y) - x);
+    bool const headHasText = HoldsText(GetLine(y));
     m_lines.EraseChars(endY, 0, endX);
     m_lines.RemoveLines(y + 1, endY - y - 1);
     m_lines.JoinWithNext(y);
     // Single deletions at one place join line y with the next every time.
     std::string const &path = GetFullPath();
     for (int line = y; line < endY; ++line)
-        NotifyLineDeleted(path, y);
+        NotifyLineDeleted(path, y, headHasText);
 }
 
 long long Document::DeleteChars(int x, int y, long long count)

@@ -130,6 +130,7 @@ constexpr Command kCommands[] = {
     {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }, true},
     {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
     {"GotoBookmark", [](Document &d, char const *) { GotoBookmark(d); }},
+    {"ToggleBreakpoint", [](Document &d, char const *) { ToggleBreakpoint(d); }},
     {"GotoDefinition",
      [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
     {"GotoLine", [](Document &d, char const *a) { GotoLine(d, a); }},

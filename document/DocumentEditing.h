@@ -70,6 +70,8 @@ void RemoveTrailingSpaceEdit(Document &doc);
 void GotoLine(Document &doc, char const *argument);
 void GotoBookmark(Document &doc);
 void ToggleBookmark(Document &doc);
+// Untitled documents have no breakpoints (the debugger needs a file).
+void ToggleBreakpoint(Document &doc);
 void PrintDocument(Document &doc);
 
 // ---- Helpers shared by the operations

@@ -8,6 +8,7 @@
 //   "GuiManager"       "SetFocus" CurrentDoc
 //   "BookmarksManager" "ToggleBookmark" line=<y> path=<full path>
 //                      "NextBookmark" from=<y> to=<y> path=<full path>: the line or "-1"
+//   "BreakpointsManager" "ToggleBreakpoint" line=<y> path=<full path>
 #include "document/DocumentEditing.h"
 
 #include "commands/CommandArguments.h"
@@ -75,6 +76,16 @@ void ToggleBookmark(Document &doc)
 {
     std::string const argument = "line=" + std::to_string(doc.m_cursorY) + " path=" + doc.GetFullPath();
     SendCommandAndFree(kSender, "BookmarksManager", "ToggleBookmark", argument.c_str());
+}
+
+void ToggleBreakpoint(Document &doc)
+{
+    if (!doc.HasFile()) {
+        ShowError("Can't set breakpoints in untitled documents");
+        return;
+    }
+    std::string const argument = "line=" + std::to_string(doc.m_cursorY) + " path=" + doc.GetFullPath();
+    SendCommandAndFree(kSender, "BreakpointsManager", "ToggleBreakpoint", argument.c_str());
 }
 
 void GotoBookmark(Document &doc)

@@ -56,8 +56,9 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
                   "Undo record does not match its line");
     NoteChange(start, record.m_y);
     if (endsWithBreak) {
+        bool const headHasText = HoldsText(GetLine(record.m_y));
         m_lines.JoinWithNext(record.m_y);
-        NotifyLineDeleted(GetFullPath(), record.m_y);
+        NotifyLineDeleted(GetFullPath(), record.m_y, headHasText);
     }
     m_lines.EraseChars(record.m_y, start, characters);
     record.m_x = start;
@@ -92,7 +93,7 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
     m_lines.InsertChars(record.m_y, record.m_x, chars.substr(0, static_cast<size_t>(characters)));
     if (endsWithBreak) {
         m_lines.SplitLine(record.m_y, record.m_x + characters);
-        NotifyLineInserted(GetFullPath(), record.m_y);
+        NotifyLineInserted(GetFullPath(), record.m_y, HoldsText(GetLine(record.m_y + 1)));
     }
     record.m_x += count - 1;
     if (endsWithBreak) {
@@ -118,6 +119,8 @@ void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool revers
     // Line y keeps its start and takes the first line of the text; the last line of the
     // text goes before the rest of line y; whole lines go in between.
     size_t const lastBreak = text.rfind('\n');
+    // What follows the insertion point goes down past every inserted line.
+    bool const tailHasText = HoldsText(GetLine(y).substr(static_cast<size_t>(x)));
     std::string_view const front = text.substr(0, firstBreak);
     std::string_view const back = text.substr(lastBreak + 1);
     m_lines.SplitLine(y, x);
@@ -129,7 +132,7 @@ void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool revers
     // Single insertions at one place split line y every time.
     std::string const &path = GetFullPath();
     for (int i = 0; i < breaks; ++i)
-        NotifyLineInserted(path, y);
+        NotifyLineInserted(path, y, tailHasText);
 }
 
 void Document::UndoRecordOneByOne(UndoRecord &record, int &x, int &y)

@@ -26,14 +26,19 @@ void UnregisterLineNumberListener(LineNumberListener *listener)
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-void NotifyLineDeleted(std::string const &path, int y)
+bool HoldsText(std::string_view text)
 {
-    for (LineNumberListener *listener : Listeners())
-        listener->LineDeleted(path, y);
+    return text.find_first_not_of(" \t") != std::string_view::npos;
 }
 
-void NotifyLineInserted(std::string const &path, int y)
+void NotifyLineDeleted(std::string const &path, int y, bool headHasText)
 {
     for (LineNumberListener *listener : Listeners())
-        listener->LineInserted(path, y);
+        listener->LineDeleted(path, y, headHasText);
+}
+
+void NotifyLineInserted(std::string const &path, int y, bool tailHasText)
+{
+    for (LineNumberListener *listener : Listeners())
+        listener->LineInserted(path, y, tailHasText);
 }

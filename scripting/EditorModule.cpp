@@ -1,6 +1,9 @@
 #include "scripting/EditorModule.h"
 
 #include "commands/CommandSender.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
+#include "scripting/PythonInterpreter.h"
 #include "scripting/PythonOutput.h"
 #include "scripting/PythonText.h"
 
@@ -92,9 +95,16 @@ PyModuleDef g_editorModule = {
     nullptr,
 };
 
+// editor.home_directory: where scripts keep what they remember (empty before the program's
+// paths are known).
 PyObject *InitialiseEditorModule()
 {
-    return PyModule_Create(&g_editorModule);
+    PythonRef module(PyModule_Create(&g_editorModule));
+    ProgramPaths const *paths = Service<ProgramPaths>::Get();
+    PythonRef home(PythonStrFromBytes(paths ? paths->homeDirectory : std::string()));
+    if (!module || !home || PyModule_AddObjectRef(module.Get(), "home_directory", home.Get()) < 0)
+        return nullptr;
+    return module.Release();
 }
 
 } // namespace

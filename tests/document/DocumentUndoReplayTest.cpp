@@ -19,8 +19,8 @@ class EventRecorder : public LineNumberListener {
 public:
     EventRecorder() { RegisterLineNumberListener(this); }
     ~EventRecorder() override { UnregisterLineNumberListener(this); }
-    void LineDeleted(std::string const &path, int y) override { m_events.push_back("joined " + path + " " + std::to_string(y)); }
-    void LineInserted(std::string const &path, int y) override { m_events.push_back("split " + path + " " + std::to_string(y)); }
+    void LineDeleted(std::string const &path, int y, bool) override { m_events.push_back("joined " + path + " " + std::to_string(y)); }
+    void LineInserted(std::string const &path, int y, bool) override { m_events.push_back("split " + path + " " + std::to_string(y)); }
     std::vector<std::string> Take() { return std::exchange(m_events, {}); }
 
 private:

@@ -304,8 +304,8 @@ class RecordingListener : public LineNumberListener {
 public:
     RecordingListener() { RegisterLineNumberListener(this); }
     ~RecordingListener() override { UnregisterLineNumberListener(this); }
-    void LineDeleted(std::string const &path, int y) override { m_events.push_back("deleted " + path + " " + std::to_string(y)); }
-    void LineInserted(std::string const &path, int y) override { m_events.push_back("inserted " + path + " " + std::to_string(y)); }
+    void LineDeleted(std::string const &path, int y, bool) override { m_events.push_back("deleted " + path + " " + std::to_string(y)); }
+    void LineInserted(std::string const &path, int y, bool) override { m_events.push_back("inserted " + path + " " + std::to_string(y)); }
     std::vector<std::string> m_events;
 };
 

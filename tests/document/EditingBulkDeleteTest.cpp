@@ -11,8 +11,8 @@ namespace {
 
 class JoinRecorder : public LineNumberListener {
 public:
-    void LineDeleted(std::string const &path, int y) override { m_events.push_back(path + " joined " + std::to_string(y)); }
-    void LineInserted(std::string const &path, int y) override { m_events.push_back(path + " split " + std::to_string(y)); }
+    void LineDeleted(std::string const &path, int y, bool) override { m_events.push_back(path + " joined " + std::to_string(y)); }
+    void LineInserted(std::string const &path, int y, bool) override { m_events.push_back(path + " split " + std::to_string(y)); }
     std::vector<std::string> m_events;
 };
 

@@ -4,10 +4,12 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "document/MarksManagers.h"
 #include "gui/CommandHistory.h"
 #include "platform/ExitRequest.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,9 @@ protected:
     ScopedService<KeyboardShortcuts> m_installed{m_shortcuts};
     GuiWorld m_world;
     TestDocView m_view{m_world.Gui()};
+    TempDir m_home;
+    BookmarksManager m_bookmarks{m_home.File("bookmarks.txt")};
+    BreakpointsManager m_breakpoints{m_home.File("breakpoints.txt")};
 };
 
 TEST_F(KeysWorld, TheShippedFileLoadsWithoutAWarningOrAClash)
@@ -54,8 +59,9 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",
-                                          "Debugger",       "BreakpointsManager", "BookmarksManager"};
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "Debugger"};
+    // What a binding's own command answers the untitled document of this world.
+    std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents"};
     std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
     SetText("one two\nthree\n");
     for (ShortcutRecord const &record : m_shortcuts.Records()) {
@@ -75,7 +81,7 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
             std::string const missing = text.rfind(prefix, 0) == 0
                                             ? text.substr(prefix.size(), text.find('\'', prefix.size()) - prefix.size())
                                             : text;
-            EXPECT_TRUE(toCome.count(missing)) << text;
+            EXPECT_TRUE(toCome.count(missing) || refusals.count(text)) << text;
         }
         FreeCommandResult(result);
         if (History().IsRecording())
@@ -120,6 +126,23 @@ TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
     EXPECT_FALSE(m_view.Doc().InUndoGroup());
     PressKey(m_world, {kCtrl}, 'Z');
     EXPECT_EQ(m_view.Text(), start) << "one undo takes the whole replay back";
+}
+
+TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)
+{
+    SetText("one\ntwo\nthree");
+    std::string const path = m_view.Doc().GetFullPath();
+    m_view.Doc().SetCursor(0, 1, false);
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    PressKey(m_world, {kCtrl}, 113); // Ctrl+F2
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
+    EXPECT_EQ(History().DescribeMacro().size(), 1u);
+
+    PressKey(m_world, {kCtrl, kShift}, 'P');
+    EXPECT_FALSE(m_bookmarks.HasMark(path, 1)) << "the replay toggled the mark off again, once";
+    PressKey(m_world, {kCtrl, kShift}, 'P');
+    EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
 }
 
 // A command that sends another on, as a bookmark toggle that marks the line.

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Document;
 class HScrollBar;
@@ -111,8 +112,25 @@ private:
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
     // DocViewText.cpp
+    // Where the visible part of a line starts and ends.
+    struct LineSpan {
+        size_t begin = 0;    // byte of the first character drawn
+        size_t end = 0;      // byte after the last one
+        int beginColumn = 0; // the column where the first character begins
+    };
+    struct ColourRun {
+        size_t start;
+        size_t end;
+        HighlightColour colour;
+    };
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    LineSpan VisibleSpan(int line, std::string_view text, int tabSize);
+    void ColourSpan(int line, std::string_view text, LineSpan const &span, HighlightState state,
+                    std::vector<ColourRun> &runs);
+    void DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
+                  bool showTabs, int tabSize);
+    void DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize);
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);
@@ -138,6 +156,7 @@ private:
     int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;
+    std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;
     // The selection's size for the status bar, kept until the text or the selection changes.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,9 +37,15 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     m_hScrollBar = std::make_unique<HScrollBar>(this);
     m_vScrollBar = std::make_unique<VScrollBar>(this);
     m_contextMenu = std::make_unique<Menu>("DocView Context Menu", this);
-    m_contextMenu->AddItem(MenuItem{"Cut", "DocView", "Cut", std::nullopt, 2});
-    m_contextMenu->AddItem(MenuItem{"Copy", "DocView", "Copy", std::nullopt, 0});
-    m_contextMenu->AddItem(MenuItem{"Paste", "DocView", "Paste", std::nullopt, 0});
+    // Label, command (to "DocView") and the index of the hotkey letter.
+    for (auto [label, hotkey] : {std::pair{"Cut", 2}, {"Copy", 0}, {"Paste", 0}}) {
+        MenuItem item;
+        item.label = label;
+        item.object = "DocView";
+        item.command = label;
+        item.hotkeyIndex = hotkey;
+        m_contextMenu->AddItem(item);
+    }
     if (TextRenderer const *font = GetMainFont()) {
         m_lineHeight = std::max(font->GetCharHeight(), 1);
         m_charWidth = std::max(::TextWidth(font, "1"), 1);

@@ -29,6 +29,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
+#include "settings/RecentFiles.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
 #include "syntax/LanguageList.h"
@@ -134,6 +135,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
+    services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
@@ -203,6 +205,7 @@ void ShutDown()
     SaveSettingsServices();
     SaveMarks(Service<BookmarksManager>::Get());
     SaveMarks(Service<BreakpointsManager>::Get());
+    SaveRecentFiles();
     if (FileUpdateWatcher *watcher = Service<FileUpdateWatcher>::Get())
         watcher->Stop();
     StopInstanceListener();

@@ -3,12 +3,12 @@
 #include "commands/CommandArguments.h"
 #include "commands/StatusMessages.h"
 #include "foundation/Bitmap.h"
-#include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "settings/PrefsManager.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kVisibleRemainder = 100.0f; // the list scrolls until this much of it remains
 constexpr int kColumnWidth = 150;
-constexpr int kWheelLines = 3;
+constexpr int kWheelLines = 30; // the scroll bar's line step, in lines
 constexpr double kMaxFrameSeconds = 0.2;
 
 bool Is(char const *command, char const *name)
@@ -65,7 +65,10 @@ int CommandHistory::NameTable::IndexOf(char const *name)
     return index;
 }
 
-CommandHistory::CommandHistory(Widget *parent) : Widget("CommandHistory", parent, 20) {}
+CommandHistory::CommandHistory(Widget *parent) : Widget("CommandHistory", parent, 20)
+{
+    m_scrollBar.SetLineStep(kWheelLines * GuiLineHeight());
+}
 
 void CommandHistory::LogCommand(char const *sender, char const *object, char const *command, char const *argument,
                                 int depth)
@@ -169,19 +172,18 @@ void CommandHistory::Advance()
     if (IsHidden())
         return;
     ProfileScope section("CommandHistory");
-    float const lineHeight = float(GuiLineHeight());
-    InputManager const *input = Service<InputManager>::Get();
-    if (input && input->GetWheelDelta() != 0 && IsMouseOver())
-        m_targetScroll -= float(input->GetWheelDelta() * kWheelLines) * lineHeight;
-
-    float const contentHeight = float(m_entryCount) * lineHeight;
+    float const contentHeight = float(m_entryCount) * float(GuiLineHeight());
     if (m_targetScroll + kVisibleRemainder > contentHeight)
         m_targetScroll = contentHeight - kVisibleRemainder;
     m_targetScroll = std::max(m_targetScroll, 0.0f);
+    InputManager const *input = Service<InputManager>::Get();
+    Glide(input ? std::min(input->GetFrameSeconds(), kMaxFrameSeconds) : 0.0);
+    m_scrollBar.Advance();
+}
 
-    double const now = GetHighResTime();
-    double const dt = m_lastAdvanceTime < 0.0 ? 0.0 : std::min(now - m_lastAdvanceTime, kMaxFrameSeconds);
-    m_lastAdvanceTime = now;
+// The shown position eases towards the target at the "ScrollRate" preference's pace.
+void CommandHistory::Glide(double seconds)
+{
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     float const speed = (prefs ? prefs->GetScrollRate() : 1.0f) * 3.0f;
     for (int step = 0; step < 6; ++step) {
@@ -190,7 +192,8 @@ void CommandHistory::Advance()
             m_displayedScroll = m_targetScroll;
             break;
         }
-        m_displayedScroll += distance * speed * float(dt);
+        m_displayedScroll += distance * speed * float(seconds);
+        GetFramePacer().ResetCounter();
     }
     m_displayedScroll = std::max(m_displayedScroll, 0.0f);
 }
@@ -198,7 +201,8 @@ void CommandHistory::Advance()
 void CommandHistory::Render()
 {
     ProfileScope section("CommandHistory");
-    FillBackground(Left(), Top(), Width(), Height(), IsFocused());
+    int const barWidth = m_scrollBar.Width();
+    FillBackground(Left(), Top(), Width() - barWidth + 1, Height(), IsFocused());
     int const lineHeight = GuiLineHeight();
     TextRenderer const *font = GetPropFont();
     SetClipRect(Left() + 1, Top() + 1, Width() - 2, Height() - 2);
@@ -213,4 +217,18 @@ void CommandHistory::Render()
         if (entry.argument)
             DrawString(font, Left() + 3 * kColumnWidth, y, entry.argument->c_str());
     }
+    RenderScrollBar();
+}
+
+void CommandHistory::RenderScrollBar()
+{
+    int const barWidth = m_scrollBar.Width();
+    m_scrollBar.SetRect(Left() + Width() - barWidth, Top(), barWidth, Height() - barWidth);
+    m_scrollBar.SetContentSize(m_entryCount * GuiLineHeight() + Height());
+    m_scrollBar.SetPageSize(Height());
+    m_scrollBar.Render();
+    m_scrollBar.SetPosition(int(m_targetScroll));
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left() + Width() - barWidth, Top() + Height() - barWidth, barWidth, barWidth - 1,
+                   IsFocused() ? colours.background : colours.panelBackground);
 }

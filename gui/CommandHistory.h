@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commands/CommandSender.h"
+#include "gui/ScrollBar.h"
 #include "gui/Widget.h"
 
 #include <array>
@@ -30,6 +31,8 @@ public:
     int GetEntryCount() const { return m_entryCount; }
     int GetWriteIndex() const { return m_writeIndex; }
     float GetTargetScroll() const { return m_targetScroll; }
+    float GetDisplayedScroll() const { return m_displayedScroll; }
+    VScrollBar const &ScrollBar() const { return m_scrollBar; }
     // "sender|receiver|command|argument" of a log slot, or of a macro step.
     std::string DescribeSlot(int slot) const;
     std::vector<std::string> DescribeMacro() const;
@@ -63,7 +66,10 @@ private:
     int m_entryCount = 0;
     bool m_recording = false;
     std::vector<Entry> m_macro;
+    void Glide(double seconds);
+    void RenderScrollBar();
+
     float m_targetScroll = 0.0f;
     float m_displayedScroll = 0.0f;
-    double m_lastAdvanceTime = -1.0;
+    VScrollBar m_scrollBar{this};
 };

@@ -1,9 +1,11 @@
 #include "gui/GuiManager.h"
 
 #include "commands/StatusMessages.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
+#include "gui/MenuBar.h"
 #include "platform/ExitRequest.h"
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
@@ -43,6 +45,7 @@ GuiManager::~GuiManager()
     // The tree is going: nothing to fall back to.
     m_mainContainer = nullptr;
     m_overlay = nullptr;
+    m_menuBar = nullptr;
     m_focus = m_savedFocus = m_modal = m_mouseOwner = nullptr;
     // The last made first: children go before their containers.
     while (!m_ownedWidgets.empty()) {
@@ -54,7 +57,8 @@ GuiManager::~GuiManager()
 
 char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
 {
-    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show"))
+    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show") &&
+        !Is(command, "ShowDataFile"))
         return nullptr;
     if (Is(command, "MoveFocusUp"))
         MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
@@ -73,9 +77,26 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
         ShowError("Show needs the name of a widget");
     else if (Is(command, "Show"))
         Show(argument);
+    else if (Is(command, "ShowDataFile"))
+        ShowDataFile(argument);
     else
         return nullptr;
     return CommandNothing();
+}
+
+// One of the program's data files (the key bindings, say) opened as a document.
+void GuiManager::ShowDataFile(char const *name)
+{
+    std::string const file = name ? name : "";
+    if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..") {
+        ShowError("ShowDataFile needs the name of a file in the data directory, not '%s'", file.c_str());
+        return;
+    }
+    if (!Service<ProgramPaths>::Get()) {
+        ShowError("There is no data directory to show '%s' from", file.c_str());
+        return;
+    }
+    SendCommandAndFree("GuiManager", "DocViewManager", "Open", DataPath(file).c_str());
 }
 
 void GuiManager::SetRect(int left, int top, int width, int height)
@@ -187,6 +208,10 @@ void GuiManager::ForgetWidget(Widget *widget)
         m_overlay = nullptr;
     if (m_mainContainer == widget)
         m_mainContainer = nullptr;
+    if (widget == m_menuBar)
+        m_menuBar = nullptr;
+    else if (m_menuBar)
+        m_menuBar->ForgetWidget(widget);
     if (m_modal == widget)
         SetModalWidget(nullptr);
     if (m_focus == widget) {

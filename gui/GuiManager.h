@@ -17,6 +17,7 @@
 
 class DocumentArea;
 class InputManager;
+class MenuBar;
 
 class GuiManager : public Widget, public WidgetTreeLookup {
 public:
@@ -37,8 +38,11 @@ public:
     // A direct child outside the layout, drawn over it (the profile window).
     void SetOverlay(Widget *overlay) { m_overlay = overlay; }
     void SetDocumentArea(DocumentArea *area) { m_documentArea = area; }
+    // The menu bar of the tree, which the manager draws last and tells about widgets that go.
+    void SetMenuBar(MenuBar *bar) { m_menuBar = bar; }
+    MenuBar *GetMenuBar() const { return m_menuBar; }
 
-    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>.
+    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>.
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // left and top are the window's place on the screen; the main container gets the
@@ -91,6 +95,7 @@ private:
     // manager's slot.
     Widget *DocumentFocus();
     void MoveFocusToPoint(int x, int y);
+    void ShowDataFile(char const *name);
     void MoveFocusSideways(bool left);
     void FocusByClick(InputManager const &input);
     void AdvanceWidgets(InputManager const *input);
@@ -102,6 +107,7 @@ private:
     Widget *m_mainContainer = nullptr;
     Widget *m_overlay = nullptr;
     DocumentArea *m_documentArea = nullptr;
+    MenuBar *m_menuBar = nullptr;
     Widget *m_focus = nullptr;
     Widget *m_savedFocus = nullptr;
     Widget *m_modal = nullptr;

@@ -19,8 +19,12 @@
 
 namespace {
 
+constexpr int kLeftKey = 37;
 constexpr int kUpKey = 38;
+constexpr int kRightKey = 39;
 constexpr int kDownKey = 40;
+// Shown at the right of an item that opens a submenu.
+constexpr char const *kSubmenuArrow = "\u25b8";
 // The popup is drawn this far left of its reference edge.
 constexpr int kPopupIndent = 8;
 
@@ -31,7 +35,7 @@ char Lower(char c)
 
 int RowHeight(MenuItem const &item, int lineHeight)
 {
-    return item.HasCommand() ? lineHeight + 4 : (lineHeight + 4) / 2;
+    return item.IsSelectable() ? lineHeight + 4 : (lineHeight + 4) / 2;
 }
 
 std::string ShortcutText(ShortcutRecord const &record)
@@ -78,14 +82,28 @@ Menu::~Menu()
 void Menu::AddItem(MenuItem item)
 {
     KeyboardShortcuts const *shortcuts = Service<KeyboardShortcuts>::Get();
-    if (shortcuts && item.HasCommand()) {
+    if (item.submenu) {
+        item.shortcutText = kSubmenuArrow;
+    } else if (shortcuts && item.HasCommand()) {
         char const *argument = item.argument ? item.argument->c_str() : nullptr;
-        if (ShortcutRecord const *record = shortcuts->FindShortcut(item.object->c_str(), item.command->c_str(), argument)) {
+        ShortcutRecord const *record = shortcuts->FindShortcut(item.object->c_str(), item.command->c_str(), argument);
+        if (record)
             item.shortcutText = ShortcutText(*record);
-            m_shortcutWidth = std::max(m_shortcutWidth, TextWidth(GetPropFont(), item.shortcutText.c_str()));
-        }
     }
+    if (!item.shortcutText.empty())
+        m_shortcutWidth = std::max(m_shortcutWidth, TextWidth(GetPropFont(), item.shortcutText.c_str()));
     m_items.push_back(std::move(item));
+}
+
+void Menu::TruncateItems(size_t count)
+{
+    if (count >= m_items.size())
+        return;
+    CloseSubmenu();
+    m_items.resize(count);
+    m_reachable = std::min(m_reachable, int(count));
+    if (m_selected >= int(count))
+        m_selected = -1;
 }
 
 void Menu::LayOutItems()
@@ -136,7 +154,7 @@ void Menu::MoveSelection(int step)
     // At most one lap: a menu of separators only keeps no selection.
     for (int tries = 0; tries < count; ++tries) {
         index = (index + step + count) % count;
-        if (m_items[size_t(index)].HasCommand()) {
+        if (m_items[size_t(index)].IsSelectable()) {
             m_selected = index;
             return;
         }
@@ -164,16 +182,52 @@ int Menu::ItemAt(int y) const
     for (int i = 0; i < m_reachable; ++i) {
         MenuItem const &item = m_items[size_t(i)];
         int const rowTop = Top() + item.yOffset + 7;
-        if (item.HasCommand() && y >= rowTop && y < rowTop + lineHeight + 4)
+        if (item.IsSelectable() && y >= rowTop && y < rowTop + lineHeight + 4)
             return i;
     }
     return -1;
 }
 
-bool Menu::IsOverPopup(int x, int y) const
+bool Menu::IsOverOwnPopup(int x, int y) const
 {
     int const left = Left() - kPopupIndent;
     return x >= left && x < left + Width() + 2 && y >= Top() && y < Top() + Height() + 2;
+}
+
+bool Menu::IsOverPopup(int x, int y) const
+{
+    return IsOverOwnPopup(x, y) || (m_openSubmenu && m_openSubmenu->IsOverPopup(x, y));
+}
+
+bool Menu::SelectionOpensSubmenu() const
+{
+    if (m_openSubmenu)
+        return m_openSubmenu->SelectionOpensSubmenu();
+    return m_selected >= 0 && m_selected < m_reachable && m_items[size_t(m_selected)].submenu;
+}
+
+void Menu::OpenSubmenu(int index, bool selectFirst)
+{
+    MenuItem const &item = m_items[size_t(index)];
+    CloseSubmenu();
+    m_selected = index;
+    m_openSubmenu = item.submenu;
+    // Beside this popup, its top edge level with the item's row.
+    m_openSubmenu->SetRect(Left() + Width() - 1, Top() + item.yOffset, -1, -1);
+    if (selectFirst)
+        m_openSubmenu->SelectFirst();
+    else
+        m_openSubmenu->SetSelected(-1);
+    GetFramePacer().ResetCounter();
+}
+
+void Menu::CloseSubmenu()
+{
+    if (!m_openSubmenu)
+        return;
+    m_openSubmenu->CloseSubmenu();
+    m_openSubmenu = nullptr;
+    GetFramePacer().ResetCounter();
 }
 
 void Menu::Advance()
@@ -184,20 +238,13 @@ void Menu::Advance()
         return;
     if (gui && !gui->GetMouseOwner())
         gui->SetMouseOwner(this);
+    if (m_openSubmenu && AdvanceSubmenu(*input))
+        return;
     if (input->WasKeyPressed(kUpKey))
         MoveSelection(-1);
     else if (input->WasKeyPressed(kDownKey))
         MoveSelection(1);
-
-    if (input->GetMouseDX() != 0 || input->GetMouseDY() != 0) {
-        int const mouseX = input->GetMouseX();
-        int const mouseY = input->GetMouseY();
-        int const under = IsOverPopup(mouseX, mouseY) ? ItemAt(mouseY) : -1;
-        if (under >= 0 && under != m_selected)
-            GetFramePacer().ResetCounter();
-        if (under >= 0 || !IsOverPopup(mouseX, mouseY))
-            m_selected = under;
-    }
+    FollowMouse(*input);
 
     for (char const typed : input->GetCharacters()) {
         if (int const index = FindHotkey(typed); index >= 0) {
@@ -205,17 +252,68 @@ void Menu::Advance()
             return;
         }
     }
-    bool const chosen = input->WasKeyPressed(InputManager::kKeyEnter) || input->IsLeftButtonReleased();
-    if (chosen && m_selected >= 0 && m_selected < m_reachable) {
-        if (gui)
+    if (m_selected < 0 || m_selected >= m_reachable)
+        return;
+    bool const keyboard = input->WasKeyPressed(InputManager::kKeyEnter) ||
+                          (input->WasKeyPressed(kRightKey) && m_items[size_t(m_selected)].submenu);
+    if (keyboard || (input->IsLeftButtonReleased() && !m_openSubmenu)) {
+        if (gui && !m_items[size_t(m_selected)].submenu)
             gui->SetMouseOwner(nullptr);
         Choose(m_selected);
     }
 }
 
+bool Menu::AdvanceSubmenu(InputManager const &input)
+{
+    bool const backKey = input.WasKeyPressed(kLeftKey) || input.WasKeyPressed(InputManager::kKeyEscape);
+    bool const back = backKey && !m_openSubmenu->GetOpenSubmenu();
+    int const x = input.GetMouseX();
+    int const y = input.GetMouseY();
+    bool mouseBack = false;
+    if ((input.GetMouseDX() != 0 || input.GetMouseDY() != 0) && IsOverOwnPopup(x, y) &&
+        !m_openSubmenu->IsOverPopup(x, y)) {
+        int const under = ItemAt(y);
+        mouseBack = under >= 0 && under != m_selected;
+    }
+    if (!back && !mouseBack) {
+        m_openSubmenu->Advance();
+        return true;
+    }
+    CloseSubmenu();
+    return back;
+}
+
+// The item under a moving mouse is selected (and its submenu opened); off the popup,
+// nothing is.
+void Menu::FollowMouse(InputManager const &input)
+{
+    if (input.GetMouseDX() == 0 && input.GetMouseDY() == 0)
+        return;
+    int const x = input.GetMouseX();
+    int const y = input.GetMouseY();
+    if (!IsOverOwnPopup(x, y)) {
+        if (!m_openSubmenu)
+            m_selected = -1;
+        return;
+    }
+    int const under = ItemAt(y);
+    if (under < 0 || under == m_selected)
+        return;
+    m_selected = under;
+    GetFramePacer().ResetCounter();
+    if (m_items[size_t(under)].submenu)
+        OpenSubmenu(under, false);
+}
+
 void Menu::Choose(int index)
 {
-    if (index < 0 || size_t(index) >= m_items.size() || !m_items[size_t(index)].object)
+    if (index < 0 || size_t(index) >= m_items.size())
+        return;
+    if (m_items[size_t(index)].submenu) {
+        OpenSubmenu(index, true);
+        return;
+    }
+    if (!m_items[size_t(index)].object)
         return;
     // Copies: the command may destroy the widget that owns this menu.
     MenuItem const item = m_items[size_t(index)];
@@ -251,13 +349,15 @@ void Menu::Render()
     SetTextColour(colours.textOnFrame);
     for (int i = 0; i < m_reachable; ++i)
         RenderItem(m_items[size_t(i)], left, top);
+    if (m_openSubmenu)
+        m_openSubmenu->Render();
 }
 
 void Menu::RenderItem(MenuItem const &item, int left, int top) const
 {
     GuiColours const &colours = CurrentGuiColours();
     int const y = top + item.yOffset;
-    if (!item.HasCommand()) {
+    if (!item.IsSelectable()) {
         DrawHLine(left + 7, y + 7, Width() - 10, colours.frameMid);
         DrawHLine(left + 7, y + 8, Width() - 10, colours.frameAccent);
         return;

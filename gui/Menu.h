@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+class InputManager;
+class Menu;
+
 struct MenuItem {
     std::string label; // empty for a separator
     std::optional<std::string> object;
@@ -31,10 +34,13 @@ struct MenuItem {
     std::string shortcutText;
     // Where the item's row starts in the popup, set by the layout.
     int yOffset = 0;
+    // Choosing the item opens this menu beside it instead of sending a command.
+    Menu *submenu = nullptr;
 
-    // Only an item with a receiver and a command can be highlighted and chosen; any other
-    // is drawn as a separator line.
     bool HasCommand() const { return object && command; }
+    // Only an item with a receiver and a command, or a submenu, can be highlighted and
+    // chosen; any other is drawn as a separator line.
+    bool IsSelectable() const { return HasCommand() || submenu; }
     // The hotkey letter, lower-cased; 0 for none.
     char HotkeyLetter() const;
 };
@@ -45,8 +51,11 @@ public:
     Menu(char const *title, Widget *parent);
     ~Menu() override;
 
-    // Fills in the item's shortcut text from the key bindings, and appends it.
+    // Fills in the item's shortcut text from the key bindings (an arrow for a submenu),
+    // and appends it.
     void AddItem(MenuItem item);
+    // Drops the items from this index on.
+    void TruncateItems(size_t count);
     // The popup's top-left corner at (x, y); its size follows the items (the width and
     // height given are ignored). The popup is kept inside the window: moved left and up as
     // far as needed, and cut after the last row that fits when it is taller than the window.
@@ -58,14 +67,23 @@ public:
     void Render() override;
 
     // Sends the item's command (items without a receiver do nothing), closing every menu
-    // first.
+    // first; an item with a submenu opens it instead.
     void Choose(int index);
+    // The item's submenu opens beside it, with its first item selected or none.
+    void OpenSubmenu(int index, bool selectFirst);
+    // Closes the open submenu and any of its own.
+    void CloseSubmenu();
+    Menu *GetOpenSubmenu() const { return m_openSubmenu; }
+    // The innermost open menu's selected item has a submenu (Right would open it).
+    bool SelectionOpensSubmenu() const;
     // The first reachable item whose hotkey letter is the character, any case; -1 for none.
     int FindHotkey(char character) const;
     // The reachable item with a command whose row holds the window y; -1 for none.
     int ItemAt(int y) const;
-    // The drawn popup holds the point.
+    // The drawn popup, or that of an open submenu, holds the point.
     bool IsOverPopup(int x, int y) const;
+    // This menu's own drawn popup holds the point.
+    bool IsOverOwnPopup(int x, int y) const;
 
     std::vector<MenuItem> const &Items() const { return m_items; }
     // Items past these are cut off by the window's bottom edge.
@@ -87,8 +105,12 @@ public:
 
 private:
     void LayOutItems();
-    // One step down (1) or up (-1), wrapping, over items that have a command.
+    // One step down (1) or up (-1), wrapping, over the selectable items.
     void MoveSelection(int step);
+    // The open submenu takes the frame's input unless the user goes back to this menu;
+    // true when nothing is left for this menu to do in this frame.
+    bool AdvanceSubmenu(InputManager const &input);
+    void FollowMouse(InputManager const &input);
     void RenderItem(MenuItem const &item, int left, int top) const;
 
     std::vector<MenuItem> m_items;
@@ -97,4 +119,5 @@ private:
     int m_reachable = 0;
     int m_titleStart = 0;
     int m_titleEnd = 0;
+    Menu *m_openSubmenu = nullptr;
 };

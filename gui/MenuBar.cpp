@@ -10,6 +10,7 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
+#include "settings/RecentFiles.h"
 
 #include <strings.h>
 
@@ -29,7 +30,7 @@ void RedrawSoon()
 MenuBar *FindMenuBar()
 {
     GuiManager *gui = Service<GuiManager>::Get();
-    return gui ? dynamic_cast<MenuBar *>(gui->GetWidgetByName("MenuBar")) : nullptr;
+    return gui ? gui->GetMenuBar() : nullptr;
 }
 
 MenuBar::MenuBar(Widget *parent) : Widget("MenuBar", parent, 20)
@@ -62,6 +63,58 @@ Menu *MenuBar::FindMenu(char const *title) const
         if (menu->HasName(title))
             return menu.get();
     return nullptr;
+}
+
+Menu &MenuBar::AddSubmenu(char const *name)
+{
+    if (Menu *existing = FindSubmenu(name))
+        return *existing;
+    m_submenus.push_back(std::make_unique<Menu>(name, this));
+    return *m_submenus.back();
+}
+
+Menu *MenuBar::FindSubmenu(char const *name) const
+{
+    for (auto const &menu : m_submenus)
+        if (menu->HasName(name))
+            return menu.get();
+    return nullptr;
+}
+
+// ---- Recent files -----------------------------------------------------------------------
+
+void MenuBar::ListRecentFilesIn(Menu &menu)
+{
+    m_recentMenu = &menu;
+    m_recentStart = menu.Items().size();
+    m_recentVersion = 0;
+    RefreshRecentFiles();
+}
+
+// Numbered entries, so that the digits choose them; the label is the file's name.
+void MenuBar::RefreshRecentFiles()
+{
+    RecentFiles const *recent = Service<RecentFiles>::Get();
+    if (!m_recentMenu || !recent || recent->GetVersion() == m_recentVersion)
+        return;
+    m_recentVersion = recent->GetVersion();
+    m_recentMenu->TruncateItems(m_recentStart);
+    if (m_recentStart > 0 && !recent->Paths().empty()) {
+        MenuItem separator;
+        separator.hotkeyIndex = -1;
+        m_recentMenu->AddItem(separator);
+    }
+    int number = 1;
+    for (std::string const &path : recent->Paths()) {
+        size_t const slash = path.rfind('/');
+        MenuItem item;
+        item.label = std::to_string(number++) + " " + (slash == std::string::npos ? path : path.substr(slash + 1));
+        item.object = "RecentFiles";
+        item.command = "Open";
+        item.argument = path;
+        m_recentMenu->AddItem(std::move(item));
+    }
+    SetRect(Left(), Top(), Width(), Height()); // lays the popups out again
 }
 
 char *MenuBar::HandleCommand(char const *sender, char const *command, char const *argument)
@@ -150,6 +203,10 @@ void MenuBar::CloseMenus()
     }
     if (m_current || m_contextMenu)
         RedrawSoon();
+    if (m_current)
+        m_current->CloseSubmenu();
+    if (m_contextMenu)
+        m_contextMenu->CloseSubmenu();
     m_savedFocus = nullptr;
     m_contextMenu = nullptr;
     m_open = false;
@@ -160,6 +217,20 @@ void MenuBar::ForgetMenu(Menu *menu)
 {
     if (m_contextMenu == menu || m_current == menu)
         CloseMenus();
+}
+
+void MenuBar::ForgetWidget(Widget *widget)
+{
+    if (m_savedFocus == widget)
+        m_savedFocus = nullptr;
+}
+
+bool MenuBar::SubmenuTakesKey(int key) const
+{
+    if (!m_open || !m_current)
+        return false;
+    constexpr int kLeftKey = 37;
+    return key == kLeftKey ? m_current->GetOpenSubmenu() != nullptr : m_current->SelectionOpensSubmenu();
 }
 
 Menu *MenuBar::Neighbour(int step) const

@@ -27,6 +27,15 @@ public:
     Menu &AddMenu(char const *title);
     Menu *FindMenu(char const *title) const;
     std::vector<std::unique_ptr<Menu>> const &Menus() const { return m_menus; }
+    // A menu opened from an item of another (not shown on the bar), made when there is
+    // none of that name.
+    Menu &AddSubmenu(char const *name);
+    Menu *FindSubmenu(char const *name) const;
+
+    // The recent files are listed at the end of the menu (after a separator when the menu
+    // has items of its own), and kept up to date with the list.
+    void ListRecentFilesIn(Menu &menu);
+    Menu *GetRecentFilesMenu() const { return m_recentMenu; }
 
     // "LoseFocus" closes the menus; a menu's title opens it with its first item selected.
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
@@ -43,6 +52,8 @@ public:
     void CloseMenus();
     // A menu that is going away stops being shown.
     void ForgetMenu(Menu *menu);
+    // A widget that is going away is no longer the focus to give back.
+    void ForgetWidget(Widget *widget);
 
     // Over the popup of the current menu (open or not) or of the context menu: a click
     // there does not move the focus.
@@ -69,6 +80,10 @@ private:
     void OpenFromKeyboard(InputManager const &input);
     void AdvanceContextMenu(InputManager const &input);
     void RenderTitles() const;
+    void RefreshRecentFiles();
+    // The current menu is open and its submenu takes the arrows (Left closes it, Right opens
+    // the selected item's).
+    bool SubmenuTakesKey(int key) const;
 
     std::vector<std::unique_ptr<Menu>> m_menus;
     Menu *m_current = nullptr;
@@ -76,6 +91,10 @@ private:
     Widget *m_savedFocus = nullptr;
     Menu *m_contextMenu = nullptr;
     AltState m_altState = AltState::Idle;
+    std::vector<std::unique_ptr<Menu>> m_submenus;
+    Menu *m_recentMenu = nullptr;
+    size_t m_recentStart = 0;
+    unsigned m_recentVersion = 0;
 };
 
 // The window's menu bar, or nullptr when there is none.

@@ -46,6 +46,7 @@ void MenuBar::Advance()
     InputManager const *input = Service<InputManager>::Get();
     if (!input)
         return;
+    RefreshRecentFiles();
     UpdateAltState(*input);
     if (!input->IsWindowActive())
         CloseMenus();
@@ -92,20 +93,25 @@ void MenuBar::AdvanceIdle(InputManager const &input)
 
 void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
 {
-    if (hover != m_current)
-        GetFramePacer().ResetCounter();
     Menu *before = m_current;
     if (IsFocused()) {
-        if (input.WasKeyPressed(kLeftKey))
+        if (input.WasKeyPressed(kLeftKey) && !SubmenuTakesKey(kLeftKey))
             m_current = Neighbour(-1);
-        else if (input.WasKeyPressed(kRightKey))
+        else if (input.WasKeyPressed(kRightKey) && !SubmenuTakesKey(kRightKey))
             m_current = Neighbour(1);
         if (hover && MouseMoved(input))
             m_current = hover;
     } else if (hover != m_current && (!m_open || hover)) {
         m_current = hover;
     }
-    if (m_current && m_current != before) {
+    if (m_current == before)
+        return;
+    // Drawn at once when the highlight moves, and only then: an open menu with the mouse
+    // resting on it lets the frame loop rest.
+    GetFramePacer().ResetCounter();
+    if (before)
+        before->CloseSubmenu();
+    if (m_current) {
         if (m_open)
             m_current->SelectFirst();
         else
@@ -115,7 +121,10 @@ void MenuBar::FollowMouseAndArrows(InputManager const &input, Menu *hover)
 
 bool MenuBar::ShouldClose(InputManager const &input, Menu *hover) const
 {
-    if (IsFocused() && (AltTapped(input) || input.WasKeyPressed(InputManager::kKeyEscape)))
+    if (IsFocused() && AltTapped(input))
+        return true;
+    // Escape closes an open submenu first.
+    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape) && !(m_open && m_current->GetOpenSubmenu()))
         return true;
     if (!input.IsLeftButtonClicked())
         return false;
@@ -170,7 +179,7 @@ void MenuBar::AdvanceContextMenu(InputManager const &input)
 {
     if (!m_contextMenu)
         return;
-    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape)) {
+    if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape) && !m_contextMenu->GetOpenSubmenu()) {
         CloseMenus();
         return;
     }

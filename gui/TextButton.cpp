@@ -6,8 +6,8 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
+#include "gui/ShadedBox.h"
 #include "gui/SmallWidgetHotkey.h"
-#include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 
 namespace {
@@ -49,9 +49,7 @@ void TextButton::Advance()
 void TextButton::Render()
 {
     ProfileScope section("TextButton");
-    GuiColours const &colours = CurrentGuiColours();
-    DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
-    DrawBevelBox(Left(), Top(), Width(), Height(), colours.frameLine, colours.frameEdge);
+    DrawBarBoxH(Left(), Top(), Width(), Height());
     TextRenderer const *font = GetPropFont();
     int const lineHeight = GuiLineHeight();
     int const sunk = m_pressed && IsMouseOver() ? 1 : 0;

@@ -3,12 +3,14 @@
 #include "foundation/Service.h"
 
 #include "commands/CommandSender.h"
+#include "foundation/ProgramPaths.h"
 #include "gui/CommandHistory.h"
 #include "gui/CommandLineBar.h"
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
+#include "gui/MenuFile.h"
 #include "gui/PlaceholderWidget.h"
 #include "gui/ProfileWindow.h"
 #include "gui/StatusBar.h"
@@ -79,7 +81,12 @@ void BuildWidgetTree(GuiManager &gui)
     gui.SetMainContainer(main);
     FitToWindow(gui);
 
-    main->AddChild(Make<MenuBar>(gui, main));
+    auto *menuBar = Make<MenuBar>(gui, main);
+    main->AddChild(menuBar);
+    gui.SetMenuBar(menuBar);
+    // Tests that build the tree without the program's paths get an empty bar.
+    if (Service<ProgramPaths>::Get())
+        LoadMenus(*menuBar, DataPath("config_menus.txt"));
     BuildDocumentArea(gui, main);
     BuildOutputWindow(gui, main);
     main->AddChild(Make<StatusBar>(gui, main));

@@ -2,6 +2,8 @@
 // folders below it, never one above. This walks every source file and checks each
 // #include "folder/..." against the table, so that a new dependency upwards fails here
 // instead of tying the layers into a knot.
+#include "tests/support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

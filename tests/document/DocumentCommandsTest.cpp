@@ -3,6 +3,7 @@
 // scroll hint, nested undo groups, printing and saving.
 #include "foundation/Service.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"

@@ -1,6 +1,7 @@
 // Loading: refusals that must not block, read errors, time slices, progress and cancel,
 // and the watch a load starts.
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include "document/DocumentCommands.h"
 #include "document/DocumentLoader.h"

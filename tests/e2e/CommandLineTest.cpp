@@ -1,4 +1,5 @@
 // The real executable's command line: usage, missing files, bad options, start and stop.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,7 @@
 // The real editor, release build: a stack overflow in a thread that Python started still
 // leaves the crash report.
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

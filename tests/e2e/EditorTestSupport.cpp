@@ -1,4 +1,5 @@
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include <chrono>
 #include <filesystem>

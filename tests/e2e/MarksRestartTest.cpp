@@ -1,6 +1,7 @@
 // Bookmarks and breakpoints survive a restart of the real executable, and a mark file that
 // cannot be written at exit is a warning: the editor still ends normally.
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

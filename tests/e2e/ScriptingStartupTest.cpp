@@ -1,5 +1,6 @@
 // The real executable runs the start-up script of its data directory.
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

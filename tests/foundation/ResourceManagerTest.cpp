@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramPaths.h"
 #include "tests/foundation/BmpTestFiles.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 

@@ -68,6 +68,52 @@ TEST(CommandHistory, ScrollingTakesWholeNumbersAndStopsAtTheTop)
     EXPECT_EQ(history->GetTargetScroll(), 0.0f);
 }
 
+// A frame as the program runs it: input and update, then drawing (which places the bar).
+void FrameAndRender(GuiWorld &world)
+{
+    world.Frame();
+    world.Render();
+}
+
+TEST(CommandHistory, ItsScrollBarDragsTheListWhichGlidesAfterIt)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    SendCommandAndFree("test", "GuiManager", "Show", "CommandHistory");
+    for (int i = 0; i < 300; ++i)
+        history->LogCommand("test", "Nobody", "Go", nullptr, 0);
+    SendCommandAndFree("test", "CommandHistory", "VScroll", "-100000");
+    for (int i = 0; i < 30; ++i)
+        FrameAndRender(world);
+    ASSERT_EQ(history->GetDisplayedScroll(), 0.0f);
+
+    VScrollBar const &bar = history->ScrollBar();
+    ASSERT_GT(bar.Height(), 40) << "the bar runs down the list's right edge";
+    EXPECT_EQ(bar.Left() + bar.Width(), history->Left() + history->Width());
+    ScrollGeometry::Thumb const thumb = bar.GetThumb();
+    ASSERT_TRUE(thumb.Exists());
+    int const x = bar.Left() + bar.Width() / 2;
+    world.MoveMouse(x, thumb.start + 2);
+    world.PressLeft();
+    world.Render();
+    for (int y = thumb.start + 4; y <= thumb.start + 20; y += 4) {
+        world.MoveMouse(x, y);
+        world.Render();
+    }
+    world.ReleaseLeft();
+    float const target = history->GetTargetScroll();
+    EXPECT_GT(target, 100.0f) << "20 pixels of thumb are many lines of a long list";
+    EXPECT_LT(history->GetDisplayedScroll(), target) << "the list glides rather than jumps";
+    for (int i = 0; i < 120; ++i)
+        FrameAndRender(world);
+    EXPECT_EQ(history->GetDisplayedScroll(), target) << "and arrives";
+
+    world.Gui().SetFocus(history);
+    world.Input().OnWheel(-1);
+    FrameAndRender(world);
+    EXPECT_GT(history->GetTargetScroll(), target) << "the wheel scrolls the focused list down";
+}
+
 TEST(GuiManager, ShowWithoutANameAnswersWithAnError)
 {
     GuiWorld world;

@@ -10,6 +10,7 @@
 #include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

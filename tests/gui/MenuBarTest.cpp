@@ -5,6 +5,8 @@
 
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
+#include "gui/PlaceholderWidget.h"
+#include "platform/FramePacer.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
 
@@ -208,6 +210,18 @@ TEST_F(Menus, TheMouseOpensATitleChoosesAnItemAndClosesOnItsTitleOrOutside)
     EXPECT_EQ(m_recorder.heard.size(), 1u);
 }
 
+TEST_F(Menus, AnOpenMenuUnderARestingMouseLetsTheFrameLoopRest)
+{
+    m_world.Click(TitleX(File()), TitleY());
+    m_world.MoveMouse(File().Left() + 5, ItemY(File(), 1));
+    for (int frame = 0; frame < 10; ++frame) {
+        GetFramePacer().FrameEnded();
+        m_world.Frame();
+    }
+    EXPECT_GT(GetFramePacer().GetCounter(), 5) << "nothing changed, so nothing asks for more frames";
+    EXPECT_TRUE(Bar().IsOpen());
+}
+
 TEST_F(Menus, AClickOnAPopupDoesNotMoveTheFocus)
 {
     m_world.Click(TitleX(File()), TitleY());
@@ -273,6 +287,65 @@ TEST_F(Menus, AContextMenuOfAnotherWidgetRunsThroughTheBar)
     }
     EXPECT_EQ(Bar().GetContextMenu(), nullptr) << "a menu destroyed while shown is forgotten";
     m_world.Frame();
+    m_world.Render();
+}
+
+TEST_F(Menus, AFocusThatGoesWhileAMenuIsOpenIsNotGivenBack)
+{
+    {
+        PlaceholderWidget panel("Panel", &m_world.Gui(), 20);
+        m_world.Gui().SetFocus(&panel);
+        Press({kAlt}, 'F');
+        ASSERT_TRUE(Bar().IsFocused());
+    }
+    Press({}, kEscape);
+    EXPECT_TRUE(ViewHasFocus()) << "the document view, not the widget that went";
+}
+
+TEST_F(Menus, SubmenusOpenBesideTheirItemFromTheKeysAndTheMouse)
+{
+    Menu &endings = Bar().AddSubmenu("Endings");
+    endings.AddItem(Item("Unix", "Unix"));
+    endings.AddItem(Item("Windows", "Windows"));
+    MenuItem opener = Item("Line endings", "unused", 0);
+    opener.object.reset();
+    opener.command.reset();
+    opener.submenu = &endings;
+    Menu &edit = *Bar().FindMenu("Edit");
+    edit.AddItem(opener);
+    m_world.Resize(800, 600);
+
+    Press({kAlt}, 'E');
+    Press({}, kDown);
+    ASSERT_EQ(edit.GetSelected(), 1);
+    Press({}, kRight);
+    ASSERT_EQ(edit.GetOpenSubmenu(), &endings) << "Right opens the submenu rather than the next menu";
+    EXPECT_EQ(Bar().GetCurrentMenu(), &edit);
+    EXPECT_EQ(endings.GetSelected(), 0);
+    // The popup's box spans left - 8 .. left - 8 + width + 1; the submenu's overlaps its edge.
+    EXPECT_EQ(endings.Left() - 8, edit.Left() - 8 + edit.Width() - 1) << "beside the popup";
+    EXPECT_EQ(endings.Top(), edit.Top() + edit.Items()[1].yOffset) << "level with its item";
+    Press({}, kLeft);
+    EXPECT_EQ(edit.GetOpenSubmenu(), nullptr) << "Left goes back to the menu";
+    EXPECT_EQ(Bar().GetCurrentMenu(), &edit);
+    Press({}, kEnter);
+    Press({}, kEscape);
+    EXPECT_EQ(edit.GetOpenSubmenu(), nullptr) << "Escape closes the submenu first";
+    EXPECT_TRUE(Bar().IsOpen());
+    Press({}, kRight);
+    Press({}, kDown);
+    Press({}, kEnter);
+    EXPECT_EQ(m_recorder.heard, std::vector<std::string>{"MenuItem|Windows|"});
+    EXPECT_FALSE(Bar().IsOpen());
+
+    m_world.Click(TitleX(edit), TitleY());
+    m_world.MoveMouse(edit.Left() + 5, ItemY(edit, 1));
+    ASSERT_EQ(edit.GetOpenSubmenu(), &endings) << "resting on the item opens its submenu";
+    EXPECT_EQ(endings.GetSelected(), -1);
+    m_world.MoveMouse(endings.Left() + 5, ItemY(endings, 0));
+    m_world.Click(endings.Left() + 5, ItemY(endings, 0));
+    EXPECT_EQ(m_recorder.heard.back(), "MenuItem|Unix|");
+    EXPECT_TRUE(ViewHasFocus());
     m_world.Render();
 }
 

@@ -90,6 +90,27 @@ TEST(TextButton, APressThatStartsOnTheButtonFiresOnRelease)
     UnregisterCommandReceiver(&owner);
 }
 
+TEST(TextButton, IsDrawnAsAShadedBoxThatDarkensDownwards)
+{
+    GuiWorld world;
+    Owner owner(&world.Gui());
+    TextButton button("GoButton", &owner, "Go", -1, nullptr);
+    button.SetRect(50, 50, 80, 20);
+    button.Render();
+    GuiColours const &colours = world.Gui().Colours();
+    Bitmap const &screen = world.BackBuffer();
+    EXPECT_EQ(screen.Row(50)[55], (colours.frameEdge - Colour(30, 30, 30)).ToPixel()) << "the dark outline";
+    EXPECT_EQ(screen.Row(55)[51], colours.frameAccent.ToPixel()) << "the light left edge";
+    EXPECT_EQ(screen.Row(55)[128], colours.frameLine.ToPixel()) << "the dark right edge";
+    // Left of the label, the gradient runs from the accent towards the line colour.
+    Colour const top = Colour::FromPixel(screen.Row(51)[56]);
+    Colour const bottom = Colour::FromPixel(screen.Row(68)[56]);
+    EXPECT_EQ(top, colours.frameAccent.AddOffsets(int(double(colours.frameLine.r - colours.frameAccent.r) / 20),
+                                                  int(double(colours.frameLine.g - colours.frameAccent.g) / 20),
+                                                  int(double(colours.frameLine.b - colours.frameAccent.b) / 20)));
+    EXPECT_NE(top, bottom);
+}
+
 TEST(ProgressBar, TheBoxIsCentredAndItsWidthKeptInBounds)
 {
     struct Case {

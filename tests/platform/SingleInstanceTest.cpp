@@ -3,6 +3,7 @@
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/Process.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -2,6 +2,7 @@
 // here with -g, debugged through gdb's machine interface by the "Debugger" receiver and
 // the real Python. Every wait has a time limit, so a missing or hung gdb fails the test.
 #include "tests/scripting/ScriptingTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include "commands/CommandSender.h"
 #include "document/LineMarks.h"

@@ -1,6 +1,7 @@
 // Scripts editing a real document through the command table: undo groups a script leaves
 // open, and the start-up script's own editing functions.
 #include "tests/scripting/ScriptingTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include "app/AppMain.h"
 #include "commands/CommandSender.h"
@@ -73,7 +74,7 @@ TEST_F(ScriptedEditingTest, AGroupLeftOpenByAFailedScriptEndsWhenTheFrameLoopTak
 // The start-up script shipped in data/, run as the program runs it.
 TEST_F(ScriptedEditingTest, SortSelectedLinesKeepsTheDocumentsLineBreaks)
 {
-    RunPython(ReadFileBytes(PLINKET_DATA_DIR "/startup.py"));
+    RunPython(ReadFileBytes(std::string(PLINKET_DATA_DIR) + "/startup.py"));
     struct Case {
         char const *file;
         char const *selectFrom; // "SetCursorPos" arguments; empty: select everything

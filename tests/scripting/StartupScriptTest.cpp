@@ -1,6 +1,7 @@
 // The start-up script: run at start-up and again on "ReloadStartupScript".
 #include "foundation/Service.h"
 #include "tests/scripting/ScriptingTestSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include "commands/StatusMessages.h"
 #include "foundation/ProgramPaths.h"

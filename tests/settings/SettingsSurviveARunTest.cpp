@@ -1,5 +1,6 @@
 // The real executable keeps a hand-written settings file through a start and a clean exit.
 #include "settings/WidgetHistoryFormat.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "tests/support/XvfbSession.h"
 
 #include <X11/Xlib.h>

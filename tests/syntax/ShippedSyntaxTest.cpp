@@ -3,6 +3,7 @@
 #include "settings/PrefsManager.h"
 #include "syntax/LanguageList.h"
 #include "syntax/LineHighlighter.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakePlatform.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/SyntaxFileReader.h"
 
+#include "tests/support/BuildPaths.h"
+
 #include <memory>
 #include <string>
 

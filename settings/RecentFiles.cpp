@@ -1,0 +1,139 @@
+#include "settings/RecentFiles.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/FileRewriter.h"
+#include "foundation/FileSystem.h"
+#include "foundation/Service.h"
+#include "foundation/UniqueFd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+// The whole file, or false with the reason.
+bool ReadWholeFile(std::string const &path, std::string &contents, std::string &reason)
+{
+    UniqueFd fd(OpenRegularFileForReading(path, &reason));
+    if (fd.Get() < 0)
+        return false;
+    char buffer[65536];
+    for (;;) {
+        ssize_t const got = read(fd.Get(), buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        contents.append(buffer, size_t(got));
+    }
+}
+
+} // namespace
+
+RecentFiles::RecentFiles(std::string filePath) : CommandReceiver("RecentFiles"), m_filePath(std::move(filePath))
+{
+    RegisterCommandReceiver(this);
+}
+
+RecentFiles::~RecentFiles()
+{
+    UnregisterCommandReceiver(this);
+}
+
+bool RecentFiles::Load(std::string &reason)
+{
+    std::string contents;
+    if (!ReadWholeFile(m_filePath, contents, reason))
+        return false;
+    // Lines of any length; a CR before the line break (a file edited elsewhere) goes too.
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos)
+            end = contents.size();
+        std::string line = contents.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            Add(line);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool RecentFiles::Save(std::string &reason) const
+{
+    std::string contents;
+    for (auto path = m_paths.rbegin(); path != m_paths.rend(); ++path)
+        contents += *path + "\n";
+    return ReplaceFile(m_filePath, contents, &reason);
+}
+
+bool RecentFiles::Add(std::string const &path)
+{
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+        return false;
+    auto const found = std::find(m_paths.begin(), m_paths.end(), path);
+    if (found != m_paths.end())
+        m_paths.erase(found);
+    else if (m_paths.size() >= kMaxEntries)
+        m_paths.pop_back();
+    m_paths.insert(m_paths.begin(), path);
+    ++m_version;
+    return true;
+}
+
+bool RecentFiles::Remove(std::string const &path)
+{
+    auto const found = std::find(m_paths.begin(), m_paths.end(), path);
+    if (found == m_paths.end())
+        return false;
+    m_paths.erase(found);
+    ++m_version;
+    return true;
+}
+
+char *RecentFiles::HandleCommand(char const *, char const *command, char const *argument)
+{
+    if (strcasecmp(command, "Open") != 0)
+        return nullptr;
+    if (!argument || !*argument) {
+        ShowError("Open needs the path of a recent file");
+        return CommandNothing();
+    }
+    std::string const path = argument;
+    if (!FileExists(path)) {
+        Remove(path);
+        ShowError("'%s' no longer exists; it has been taken off the recent files", path.c_str());
+        return CommandNothing();
+    }
+    return SendCommand("RecentFiles", "DocViewManager", "Open", path.c_str());
+}
+
+std::unique_ptr<RecentFiles> CreateRecentFiles(std::string const &filePath)
+{
+    auto recent = std::make_unique<RecentFiles>(filePath);
+    std::string reason;
+    recent->Load(reason); // none yet: the first run
+    return recent;
+}
+
+bool SaveRecentFiles()
+{
+    RecentFiles const *recent = Service<RecentFiles>::Get();
+    if (!recent)
+        return false;
+    std::string reason;
+    bool const written = recent->Save(reason);
+    ReleaseWarning(written, "Couldn't write %s:\n%s", recent->GetFilePath().c_str(), reason.c_str());
+    return written;
+}

@@ -8,6 +8,7 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <string>

@@ -131,7 +131,8 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(HomePath("bookmarks.txt")));
     BreakpointsManager *breakpoints =
         services.Add<BreakpointsManager>(std::make_unique<BreakpointsManager>(HomePath("breakpoints.txt")));
-    services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
+    Debugger *debugger = services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
+    services.AddUnowned<DebugState>(*debugger); // the status bar and the views show its state
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");

@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "scripting/Debugger.h"
+#include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
@@ -140,6 +141,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
     InstallSingleDocumentArea(*gui, file);
+    InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }
 

@@ -8,6 +8,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
+#include "gui/ScrollGlide.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/Clipboard.h"
 #include "platform/FramePacer.h"
@@ -140,7 +141,7 @@ char *PythonConsole::HandleCommand(char const *sender, char const *command, char
     else if (Is(command, "SelectAll"))
         m_text.SelectAll();
     else
-        return nullptr;
+        return Widget::HandleCommand(sender, command, argument);
     return CommandNothing();
 }
 
@@ -311,21 +312,16 @@ void PythonConsole::ClampScroll()
     m_targetScroll = std::max(std::min(m_targetScroll, most), 0.0f);
 }
 
-// The shown position eases towards the target at the "ScrollRate" preference's pace.
+// The shown position eases towards the target at the "ScrollRate" preference's pace, by
+// the scrolled widgets' stable steps.
 void PythonConsole::Glide(double seconds)
 {
     PrefsManager const *prefs = Service<PrefsManager>::Get();
-    float const rate = (prefs ? prefs->GetScrollRate() : 1.0f) * 3.0f;
-    for (int step = 0; step < 6; ++step) {
-        float const delta = m_targetScroll - m_scrollCurrent;
-        if (std::fabs(delta) < 1.0f || rate < 0.1f) {
-            m_scrollCurrent = m_targetScroll;
-            break;
-        }
-        m_scrollCurrent += delta * rate * float(seconds);
+    double const rate = 3.0 * SaneScrollRate(prefs ? prefs->GetScrollRate() : 1.0f);
+    double current = m_scrollCurrent;
+    if (GlideAxis(current, m_targetScroll, rate, seconds, 6, 1.0, true))
         GetFramePacer().ResetCounter();
-    }
-    m_scrollCurrent = std::max(m_scrollCurrent, 0.0f);
+    m_scrollCurrent = float(current);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------

@@ -1,0 +1,44 @@
+// Find and replace in one document, as the find bar runs them: find next (with wrap),
+// replace the selected match and find the next, and replace all as one undo step. The
+// functions report what happened in a FindOutcome; the bar shows the message.
+#pragma once
+
+#include "document/TextSearchRegex.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Document;
+
+struct FindOptions {
+    bool matchCase = false;
+    bool backwards = false;
+    bool wholeWord = false;
+    bool regularExpression = false;
+};
+
+struct FindOutcome {
+    bool found = false;
+    bool wrapped = false;  // the search went round the end (or start) of the document
+    int replacements = 0;
+    std::string message;   // for the status bar; empty when there is nothing to say
+    bool isError = false;  // the message is a problem rather than a confirmation
+};
+
+// Compiles the find text; nullptr with the message (the library's text and the offset).
+std::unique_ptr<SearchRegex> CompileFindPattern(std::string_view text, FindOptions const &options,
+                                                std::string &message);
+
+// Selects the next match from the selection (its end forwards, its start backwards) or the
+// cursor, wrapping once round the document. invert flips the direction.
+FindOutcome FindNextInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options, bool invert);
+
+// A first press only selects the next match; when the selection is already a match, it is
+// replaced and the following match selected.
+FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
+                              FindOptions const &options);
+
+// Replaces every match, as one undo step, and puts the cursor back (clamped).
+FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
+                                 FindOptions const &options);

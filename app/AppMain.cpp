@@ -26,6 +26,7 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "search/SearchWidgets.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
@@ -137,6 +138,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
     BuildWidgetTree(*gui);
+    InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
     InstallSingleDocumentArea(*gui, file);

@@ -64,6 +64,19 @@ void Container::RemoveChildAt(int index)
     m_children.erase(m_children.begin() + index);
 }
 
+bool Container::ReplaceChild(char const *name, Widget *replacement)
+{
+    for (Widget *&child : m_children) {
+        if (!child->HasName(name))
+            continue;
+        child->SetParent(nullptr);
+        child = replacement;
+        replacement->SetParent(this);
+        return true;
+    }
+    return false;
+}
+
 void Container::ForgetChild(Widget *child)
 {
     RemoveChildAt(IndexOf(child));

@@ -7,17 +7,10 @@
 #include "document/TextSearchReplacement.h"
 #include "foundation/TextCells.h"
 
-#include <cstdio>
 
 namespace {
 
 constexpr float kMatchLeadAhead = 0.3f;
-
-unsigned FlagsOf(FindOptions const &options)
-{
-    return (options.regularExpression ? SearchRegularExpression : SearchPlainText) |
-           (options.matchCase ? 0u : SearchCaseless);
-}
 
 void SelectMatch(Document &doc, int line, MatchPairs const &pairs)
 {
@@ -55,19 +48,6 @@ bool SelectionIsMatch(Document const &doc, SearchRegex const &regex, bool wholeW
 }
 
 } // namespace
-
-std::unique_ptr<SearchRegex> CompileFindPattern(std::string_view text, FindOptions const &options,
-                                                std::string &message)
-{
-    RegexCompileError error;
-    std::unique_ptr<SearchRegex> regex = CompileSearchRegex(text, FlagsOf(options), &error);
-    if (!regex) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "Regular expression compilation failed at offset %zu: ", error.offset);
-        message = buffer + error.message;
-    }
-    return regex;
-}
 
 FindOutcome FindNextInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options, bool invert)
 {

@@ -3,32 +3,13 @@
 // functions report what happened in a FindOutcome; the bar shows the message.
 #pragma once
 
-#include "document/TextSearchRegex.h"
+#include "search/FindPattern.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 class Document;
-
-struct FindOptions {
-    bool matchCase = false;
-    bool backwards = false;
-    bool wholeWord = false;
-    bool regularExpression = false;
-};
-
-struct FindOutcome {
-    bool found = false;
-    bool wrapped = false;  // the search went round the end (or start) of the document
-    int replacements = 0;
-    std::string message;   // for the status bar; empty when there is nothing to say
-    bool isError = false;  // the message is a problem rather than a confirmation
-};
-
-// Compiles the find text; nullptr with the message (the library's text and the offset).
-std::unique_ptr<SearchRegex> CompileFindPattern(std::string_view text, FindOptions const &options,
-                                                std::string &message);
 
 // Selects the next match from the selection (its end forwards, its start backwards) or the
 // cursor, wrapping once round the document. invert flips the direction.

@@ -4,6 +4,7 @@
 #include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/LiveDocuments.h"
+#include "search/DocumentFind.h"
 
 std::vector<std::string> EditorDocuments::Paths()
 {

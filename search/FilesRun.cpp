@@ -12,12 +12,6 @@ std::string Counted(char const *before, std::int64_t count, char const *after)
     return std::string(before) + buffer + after;
 }
 
-unsigned FlagsOf(FindOptions const &options)
-{
-    return (options.regularExpression ? SearchRegularExpression : SearchPlainText) |
-           (options.matchCase ? 0u : SearchCaseless);
-}
-
 } // namespace
 
 FilesRun::FilesRun(FilesRunRequest const &request, ResultList &results, OpenDocuments *documents)
@@ -35,7 +29,7 @@ std::unique_ptr<FilesRun> FilesRun::Start(FilesRunRequest const &request, Result
     options.root = request.root;
     options.filter = request.filter;
     options.pattern = request.pattern;
-    options.flags = FlagsOf(request.options);
+    options.flags = SearchFlagsOf(request.options);
     options.wholeWord = request.options.wholeWord;
     options.workers = request.workers;
     options.replace = request.replace;

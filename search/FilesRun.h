@@ -5,7 +5,7 @@
 // reloaded after its file changed.
 #pragma once
 
-#include "search/DocumentFind.h"
+#include "search/FindPattern.h"
 #include "search/FileSearchRun.h"
 #include "search/ResultList.h"
 

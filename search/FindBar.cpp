@@ -51,8 +51,7 @@ FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
     m_regex.SetHotkey(4);
     m_openFiles.SetLabel("Search open files only");
     m_openFiles.SetHotkey(7);
-    SetMode(FindInDocument);
-    SetHiddenState(HiddenState::Hidden);
+    ApplyMode(FindInDocument);
 }
 
 FindBar::~FindBar() = default;
@@ -95,6 +94,12 @@ void FindBar::SetMode(int mode)
         ShowError("Invalid mode passed to FindBar::SetMode");
         return;
     }
+    ApplyMode(mode);
+    Open();
+}
+
+void FindBar::ApplyMode(int mode)
+{
     m_mode = mode;
     switch (mode) {
     case FindInDocument:
@@ -124,7 +129,6 @@ void FindBar::SetMode(int mode)
     }
     SetPreferredHeight(kHeights[mode]);
     m_focused = 0;
-    Open();
 }
 
 void FindBar::Open()
@@ -321,6 +325,10 @@ void FindBar::StartRun()
     request.openFilesOnly = OpenFilesOnly();
     request.root = m_path.GetText();
     NormalisePath(request.root);
+    if (request.root.empty() && !request.openFilesOnly) {
+        ShowError("Enter the folder to search in the Path box");
+        return;
+    }
     request.filter = m_filePattern.GetText();
     request.pattern = m_find.GetText();
     request.replacement = m_replace.GetText();

@@ -60,6 +60,7 @@ private:
     void Show(FindOutcome const &outcome);
 
     // Layout, input and drawing
+    void ApplyMode(int mode);
     void LayOutRows();
     void LayOutParent();
     int EditBoxCount() const;

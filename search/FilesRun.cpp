@@ -1,5 +1,6 @@
 #include "search/FilesRun.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -76,6 +77,19 @@ bool FilesRun::Advance(size_t maxEvents)
         AddEvent(event);
     if (m_run->IsFinished())
         Finish();
+    return m_running;
+}
+
+bool FilesRun::AdvanceFrame(size_t maxEvents, std::chrono::steady_clock::duration budget)
+{
+    auto const start = std::chrono::steady_clock::now();
+    constexpr size_t kStep = 200;
+    for (size_t taken = 0; taken < maxEvents; taken += kStep) {
+        if (!Advance(std::min(kStep, maxEvents - taken)))
+            return false;
+        if (std::chrono::steady_clock::now() - start > budget)
+            break;
+    }
     return m_running;
 }
 

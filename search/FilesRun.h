@@ -9,6 +9,7 @@
 #include "search/FileSearchRun.h"
 #include "search/ResultList.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     // Takes at most maxEvents events into the results; false once the run is over (the
     // summary written).
     bool Advance(size_t maxEvents);
+    // One frame's share: batches of events until maxEvents are taken or the budget of time
+    // is spent. False once the run is over.
+    bool AdvanceFrame(size_t maxEvents, std::chrono::steady_clock::duration budget);
     // Ends the run at once with "Stopped".
     void Stop();
     bool IsRunning() const { return m_running; }

@@ -352,19 +352,11 @@ void FindBar::StopRun()
 // Takes results until the batch or the frame's share of time runs out.
 void FindBar::AdvanceRun()
 {
-    auto const start = std::chrono::steady_clock::now();
-    constexpr size_t kStep = 200;
-    for (size_t taken = 0; taken < kEventsPerFrame && m_run->IsRunning(); taken += kStep) {
-        if (!m_run->Advance(kStep)) {
-            if (ResultsView *view = FindResultsView())
-                view->SetCursorLine(0);
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start > kFrameBudget)
-            break;
-    }
-    if (!m_run->IsRunning())
-        m_run.reset();
+    if (m_run->AdvanceFrame(kEventsPerFrame, kFrameBudget))
+        return;
+    m_run.reset();
+    if (ResultsView *view = FindResultsView())
+        view->SetCursorLine(0);
 }
 
 // ---- Layout, input and drawing

@@ -175,6 +175,32 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
     slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
 }
 
+TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    TempDir dir;
+    for (int i = 0; i < 400; ++i)
+        dir.Write("f" + std::to_string(i) + ".txt", "hit\n");
+    Send("FindBar", "setMode", "mode=2");
+    auto *bar = world.Find<FindBar>("FindBar");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("hit");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+    Send("FindBar", "GoButton");
+    ASSERT_TRUE(bar->IsRunning());
+    char *result = SendCommand("test", "FindBar", "open", nullptr);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(GetStatusMessage().text, "Find-in-files is busy. Command ignored.");
+    // Closing stops the run instead of hiding the bar.
+    Send("FindBar", "close");
+    EXPECT_FALSE(bar->IsRunning());
+    EXPECT_FALSE(bar->IsHidden());
+    ResultList const &results = world.Find<ResultsView>("SearchResultsView")->Results();
+    EXPECT_EQ(results.Line(results.Count() - 1).text, "Stopped");
+    Send("FindBar", "close");
+    EXPECT_TRUE(bar->IsHidden());
+}
+
 TEST(SearchResultsWidget, InsertLineAndDeleteAll)
 {
     GuiWorld world;

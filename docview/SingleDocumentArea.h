@@ -7,6 +7,7 @@
 
 #include "gui/DocumentArea.h"
 #include "gui/PlaceholderWidget.h"
+#include "platform/AppWindow.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class ContainerLine;
 class DocView;
 class GuiManager;
 
-class SingleDocumentArea : public PlaceholderWidget, public DocumentArea {
+class SingleDocumentArea : public PlaceholderWidget, public DocumentArea, public FileOpenEventHandler {
 public:
     // Takes the slot of the "DocViewManager" placeholder in its container; the view goes
     // into the container of the "BLANK_FOR_DOCVIEW_MANAGER" slot.
@@ -35,6 +36,7 @@ public:
     Widget *GetCurrentDocView() override;
     ExitDecision CheckUnsavedDocuments() override;
     void SaveOpenedFiles() override {}
+    void HandleFileOpenEvent(std::string const &path) override;
 
 private:
     // Asks about unsaved changes: true when the document may go.

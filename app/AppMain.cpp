@@ -27,6 +27,7 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "search/SearchWidgets.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
@@ -155,6 +156,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     BuildWidgetTree(*gui);
     if (languages)
         ListLanguagesInSettingsView(*gui, *languages);
+    InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
     InstallSingleDocumentArea(*gui, file);

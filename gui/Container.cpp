@@ -73,6 +73,17 @@ void Container::ReplaceChildAt(int index, Widget *widget)
     widget->SetParent(this);
 }
 
+bool Container::ReplaceChild(char const *name, Widget *replacement)
+{
+    for (int index = 0; index < int(m_children.size()); ++index) {
+        if (m_children[index]->HasName(name)) {
+            ReplaceChildAt(index, replacement);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Container::ForgetChild(Widget *child)
 {
     RemoveChildAt(IndexOf(child));

@@ -22,6 +22,9 @@ public:
     void ForgetChild(Widget *child) override;
 
     std::vector<Widget *> const &Children() const { return m_children; }
+    // Puts the widget in the place of the direct child of that name (a placeholder that a
+    // later part of the program fills), in the same position; false when there is none.
+    bool ReplaceChild(char const *name, Widget *replacement);
     int IndexOf(Widget const *child) const;
 
 protected:

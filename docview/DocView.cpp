@@ -1,5 +1,7 @@
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 
 DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     : Widget("DocView", parent, 20), m_document(std::move(document)), m_clock(GetHighResTime)
@@ -23,6 +26,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     if (!m_document)
         m_document = std::make_unique<Document>(this);
     m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    m_autoCompletion = std::make_unique<AutoCompletion>(this);
     if (TextRenderer const *font = GetMainFont()) {
         m_lineHeight = std::max(font->GetCharHeight(), 1);
         m_charWidth = std::max(::TextWidth(font, "1"), 1);
@@ -51,11 +55,15 @@ void DocView::SetRect(int left, int top, int width, int height)
     Widget::SetRect(left, top, width, height);
     m_textWidth = std::max(width - m_gutterWidth, 0);
     m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
+    PlaceAutoCompletion();
 }
 
 Widget *DocView::GetWidgetByName(char const *name)
 {
-    return HasName(name) ? this : nullptr;
+    if (HasName(name))
+        return this;
+    bool const popUpShown = !m_autoCompletion->IsHidden();
+    return popUpShown && strcasecmp(name, "AutoComplete") == 0 ? m_autoCompletion.get() : nullptr;
 }
 
 ScrollView DocView::GetScrollView() const

@@ -13,6 +13,7 @@
 //   DocViewRender.cpp    the drawing steps
 //   DocViewText.cpp      the text of the visible lines, only the visible span of each
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
+//   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
 
 #include "docview/LineIndex.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string_view>
 
+class AutoCompletion;
 class Document;
 class Icon;
 
@@ -77,6 +79,8 @@ public:
     int CharToColumn(int x, int y);
     int ColumnToChar(int column, int y, int *intoChar = nullptr);
 
+    AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
+
 private:
     // DocView.cpp
     double Now() const { return m_clock ? m_clock() : 0.0; }
@@ -102,12 +106,20 @@ private:
     // DocViewText.cpp
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    // DocViewCompletion.cpp
+    void PlaceAutoCompletion();
+    // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
+    // typed and rebuilds the list.
+    void TypeText(std::string_view text);
+    // Before a command: every one but typing and indenting hides the pop-up.
+    void HideCompletionBefore(char const *command);
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);
 
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Icon> m_closeIcon;
+    std::unique_ptr<AutoCompletion> m_autoCompletion;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;

@@ -2,6 +2,8 @@
 // guides, current line, selection, text, brace marks, cursor, close gadget, gutter.
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "document/Document.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
@@ -73,6 +75,8 @@ void DocView::Render()
         m_closeIcon->Render();
     }
     RenderGutter();
+    PlaceAutoCompletion(); // the view may have scrolled since the list was made
+    m_autoCompletion->Render();
 }
 
 void DocView::RenderColumnGuides()

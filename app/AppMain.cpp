@@ -19,6 +19,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
+#include "gui/OpenDocumentList.h"
 #include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
@@ -28,6 +29,7 @@
 #include "platform/SingleInstance.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonInterface.h"
+#include "search/GoAnywhereBox.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
 #include "settings/SettingsServices.h"
@@ -139,7 +141,10 @@ void StartUp(ServiceStack &services, std::string const &file)
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
-    InstallSingleDocumentArea(*gui, file);
+    // The open documents come from the area (the document manager's part once it exists).
+    if (SingleDocumentArea *area = InstallSingleDocumentArea(*gui, file))
+        services.AddUnowned<OpenDocumentList>(*area);
+    InstallGoAnywhereBox(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }
 

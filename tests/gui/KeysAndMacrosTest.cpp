@@ -60,9 +60,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "Debugger"};
+    // The go-anywhere box is made at start-up by a layer above this world; the completion
+    // pop-up answers only while it is shown (its own tests send these bindings' commands).
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "Debugger", "GoAnywhereBox", "AutoComplete"};
     // What a binding's own command answers the untitled document of this world.
-    std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents"};
+    std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
+                                            "There is no widget called 'GoAnywhereBox'"};
     std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
     SetText("one two\nthree\n");
     for (ShortcutRecord const &record : m_shortcuts.Records()) {

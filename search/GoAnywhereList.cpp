@@ -26,6 +26,7 @@ void GoAnywhereList::SetSources(std::vector<std::string> const &openDocuments,
 {
     m_paths.clear();
     m_shown.clear();
+    m_lastValid = false;
     std::string const rootSlash = project ? project->root + "/" : std::string();
     auto shownFor = [&rootSlash](std::string const &path) {
         bool const under = !rootSlash.empty() && path.compare(0, rootSlash.size(), rootSlash) == 0;
@@ -51,10 +52,18 @@ void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
 {
     m_rows.clear();
     if (pattern.find_first_not_of(' ') == std::string_view::npos) {
+        m_lastValid = false;
         for (size_t i = 0; i < m_paths.size() && m_rows.size() < limit; ++i)
             m_rows.push_back(GoAnywhereRow{m_paths[i], m_shown[i], {}});
         return;
     }
-    for (RankedCandidate &ranked : RankFuzzy(pattern, m_shown, limit))
-        m_rows.push_back(GoAnywhereRow{m_paths[ranked.index], m_shown[ranked.index], std::move(ranked.match.positions)});
+    bool const narrows = m_lastValid && pattern.substr(0, m_lastPattern.size()) == m_lastPattern;
+    std::vector<size_t> matches;
+    std::vector<RankedCandidate> ranked =
+        RankFuzzyAmong(pattern, m_shown, narrows ? &m_lastMatches : nullptr, limit, &matches);
+    m_lastPattern = std::string(pattern);
+    m_lastMatches = std::move(matches);
+    m_lastValid = true;
+    for (RankedCandidate &entry : ranked)
+        m_rows.push_back(GoAnywhereRow{m_paths[entry.index], m_shown[entry.index], std::move(entry.match.positions)});
 }

@@ -43,4 +43,9 @@ private:
     std::vector<std::string> m_paths;
     std::vector<std::string> m_shown;
     std::vector<GoAnywhereRow> m_rows;
+    // The last pattern filtered and every candidate it matched: a longer pattern that begins
+    // with it looks only among those.
+    std::string m_lastPattern;
+    std::vector<size_t> m_lastMatches;
+    bool m_lastValid = false;
 };

@@ -86,6 +86,29 @@ TEST(GoAnywhereList, TypedTextFiltersFuzzilyBestFirst)
     EXPECT_EQ(list.Rows()[0].matched.size(), 5u) << "positions for drawing the matched characters";
 }
 
+TEST(GoAnywhereList, TypingOnLooksAmongThePreviousMatchesWithTheSameRows)
+{
+    ProjectFileList project;
+    project.root = "/p";
+    project.files = {"src/main.c", "src/maintenance/notes.md", "src/gui/MenuBar.cpp", "tests/gui/MenuBarTest.cpp",
+                     "Makefile", "docs/manual.txt", "scripts/run.sh"};
+    GoAnywhereList typing;
+    typing.SetSources({}, {}, &project);
+    for (char const *pattern : {"m", "me", "men", "menu", "me", "m", "s", "sr", "src", "srcg", "x", "", "ma", "mak"}) {
+        typing.Filter(pattern, 10);
+        GoAnywhereList fresh;
+        fresh.SetSources({}, {}, &project);
+        fresh.Filter(pattern, 10);
+        EXPECT_EQ(ShownRows(typing), ShownRows(fresh)) << pattern;
+    }
+    // New sources start afresh: a file found by the walk since is not missed.
+    typing.Filter("run", 10);
+    project.files.push_back("tools/runner.py");
+    typing.SetSources({}, {}, &project);
+    typing.Filter("runn", 10);
+    EXPECT_EQ(ShownRows(typing), std::vector<std::string>{"tools/runner.py"});
+}
+
 // The box in a window with one document view, over a project on disk.
 class GoAnywhereBoxTest : public testing::Test {
 protected:

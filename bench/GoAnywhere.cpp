@@ -1,0 +1,120 @@
+// The go-anywhere box's costs per frame.
+//
+// FilterPerKeystroke: 100,000 made-up project paths (folders and names from a small word
+// list, 2-6 levels deep), a query typed one character at a time; each iteration is the
+// filtering of one keystroke (the candidates ranked, the best rows kept). Budget: 10 ms.
+//
+// FramesWhileWalking: a tree of 100,000 empty files on disk walked by the project index
+// while "frames" take in what it has published so far, as the box does each frame; the
+// counter max_frame_ms is the slowest such frame (the walk itself runs on its own thread).
+#include "search/GoAnywhereList.h"
+#include "search/ProjectFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kFiles = 100000;
+
+std::vector<std::string> MadeUpPaths(size_t count)
+{
+    static char const *const words[] = {"src",     "gui",    "document", "search", "widget", "menu",  "bar",
+                                        "buffer",  "undo",   "view",     "render", "font",   "text",  "file",
+                                        "project", "tests",  "support",  "main",   "config", "python"};
+    constexpr size_t kWords = sizeof(words) / sizeof(words[0]);
+    std::vector<std::string> paths;
+    paths.reserve(count);
+    unsigned state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 8) % 65536; };
+    for (size_t i = 0; i < count; ++i) {
+        std::string path;
+        size_t const depth = 2 + next() % 5;
+        for (size_t d = 0; d < depth; ++d)
+            path += std::string(words[next() % kWords]) + "/";
+        path += std::string(words[next() % kWords]) + words[next() % kWords] + std::to_string(i) + ".cpp";
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+void FilterPerKeystroke(benchmark::State &state)
+{
+    ProjectFileList project;
+    project.root = "/project";
+    project.files = MadeUpPaths(kFiles);
+    project.complete = true;
+    GoAnywhereList list;
+    list.SetSources({}, {}, &project);
+    std::string const typed = "guimenubar";
+    size_t keystroke = 0;
+    for (auto _ : state) {
+        keystroke = keystroke % typed.size() + 1;
+        list.Filter(std::string_view(typed).substr(0, keystroke), 12);
+        benchmark::DoNotOptimize(list.Rows().data());
+    }
+    state.counters["candidates"] = static_cast<double>(list.CandidateCount());
+}
+BENCHMARK(FilterPerKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first character typed: every candidate is tried.
+void FilterFirstKeystroke(benchmark::State &state)
+{
+    ProjectFileList project;
+    project.root = "/project";
+    project.files = MadeUpPaths(kFiles);
+    GoAnywhereList list;
+    list.SetSources({}, {}, &project);
+    for (auto _ : state) {
+        list.Filter("", 12);
+        list.Filter("g", 12);
+        benchmark::DoNotOptimize(list.Rows().data());
+    }
+}
+BENCHMARK(FilterFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+void FramesWhileWalking(benchmark::State &state)
+{
+    TempDir dir("plinket-bench");
+    std::filesystem::create_directory(dir.File(".git"));
+    std::vector<std::string> const paths = MadeUpPaths(kFiles);
+    for (std::string const &path : paths) {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(path)).parent_path());
+        std::ofstream(dir.File(path)) << "";
+    }
+    double slowest = 0.0;
+    size_t found = 0;
+    for (auto _ : state) {
+        ProjectFileIndex index(kFiles + 10);
+        GoAnywhereList list;
+        std::shared_ptr<ProjectFileList const> shown;
+        for (;;) {
+            auto const start = std::chrono::steady_clock::now();
+            std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
+            if (project != shown) {
+                shown = project;
+                list.SetSources({}, {}, project.get());
+                list.Filter("", 12);
+            }
+            double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, ms);
+            if (project->complete)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16)); // the rest of a frame
+        }
+        found = shown->files.size();
+    }
+    state.counters["max_frame_ms"] = slowest;
+    state.counters["files"] = static_cast<double>(found);
+}
+BENCHMARK(FramesWhileWalking)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -4,7 +4,7 @@
 // list, 2-6 levels deep), a query typed one character at a time; each iteration is the
 // filtering of one keystroke (the candidates ranked, the best rows kept). Budget: 10 ms.
 //
-// FramesWhileWalking: a tree of 100,000 empty files on disk walked by the project index
+// FramesWhileWalking/<n>: a tree of n empty files on disk walked by the project index
 // while "frames" take in what it has published so far, as the box does each frame; the
 // counter max_frame_ms is the slowest such frame (the walk itself runs on its own thread).
 #include "search/GoAnywhereList.h"
@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
 #include <thread>
 #include <string>
 #include <vector>
@@ -83,17 +85,22 @@ BENCHMARK(FilterFirstKeystroke)->Unit(benchmark::kMillisecond);
 
 void FramesWhileWalking(benchmark::State &state)
 {
+    size_t const files = static_cast<size_t>(state.range(0));
     TempDir dir("plinket-bench");
     std::filesystem::create_directory(dir.File(".git"));
-    std::vector<std::string> const paths = MadeUpPaths(kFiles);
-    for (std::string const &path : paths) {
-        std::filesystem::create_directories(std::filesystem::path(dir.File(path)).parent_path());
-        std::ofstream(dir.File(path)) << "";
+    std::set<std::string> folders;
+    for (std::string const &path : MadeUpPaths(files)) {
+        std::string const folder = std::filesystem::path(dir.File(path)).parent_path().string();
+        if (folders.insert(folder).second)
+            std::filesystem::create_directories(folder);
+        int const fd = ::open(dir.File(path).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
     }
     double slowest = 0.0;
     size_t found = 0;
     for (auto _ : state) {
-        ProjectFileIndex index(kFiles + 10);
+        ProjectFileIndex index(files + 10);
         GoAnywhereList list;
         std::shared_ptr<ProjectFileList const> shown;
         for (;;) {
@@ -115,6 +122,7 @@ void FramesWhileWalking(benchmark::State &state)
     state.counters["max_frame_ms"] = slowest;
     state.counters["files"] = static_cast<double>(found);
 }
-BENCHMARK(FramesWhileWalking)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 100,000 is the case that matters; 5,000 makes a quick check that it runs.
+BENCHMARK(FramesWhileWalking)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(5000)->Arg(kFiles);
 
 } // namespace

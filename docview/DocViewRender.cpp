@@ -5,12 +5,15 @@
 #include "docview/AutoCompletion.h"
 
 #include "document/Document.h"
+#include "document/MarksManagers.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "gui/DebugState.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
+#include "gui/ScrollBar.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -75,8 +78,22 @@ void DocView::Render()
         m_closeIcon->Render();
     }
     RenderGutter();
+    RenderScrollBars();
     PlaceAutoCompletion(); // the view may have scrolled since the list was made
     m_autoCompletion->Render();
+}
+
+void DocView::RenderScrollBars()
+{
+    ProfileScope section("Scrollbars");
+    PlaceScrollBars();
+    if (!m_hScrollBar->IsHidden())
+        m_hScrollBar->Render();
+    m_vScrollBar->Render();
+    int const s = VScrollBar::kWidth;
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left() + Width() - s, Top() + Height() - s, s, s - 1,
+                   IsFocused() ? colours.background : colours.panelBackground);
 }
 
 void DocView::RenderColumnGuides()
@@ -210,6 +227,38 @@ void DocView::RenderGutter()
     Colour const fill = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
     DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
     DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
+
+    // Bookmarks and breakpoints of the visible lines.
+    ResourceManager *resources = Service<ResourceManager>::Get();
+    if (!resources)
+        return;
+    std::string const &path = m_document->GetFullPath();
+    struct Marks {
+        LineMarks const *marks;
+        char const *image;
+        int dx, dy;
+    } const kinds[] = {
+        {Service<BookmarksManager>::Get(), kBookmarkImage, 1, 0},
+        {Service<BreakpointsManager>::Get(), kBreakpointImage, 2, 1},
+    };
+    ScopedClip clip(Left(), Top(), Width(), Height());
+    for (Marks const &kind : kinds) {
+        Image const *image = kind.marks ? resources->GetImage(kind.image) : nullptr;
+        if (!image || !kind.marks->FindMarkFile(path))
+            continue;
+        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
+            if (kind.marks->HasMark(path, line))
+                image->Draw(Left() + kind.dx, LineTop(line) + kind.dy);
+    }
+    // Where the paused program is.
+    DebugState const *debugging = Service<DebugState>::Get();
+    std::string pcFile;
+    int pcLine = 0;
+    if (debugging && debugging->GetProgramCounter(pcFile, pcLine) && pcLine >= FirstVisibleLine() &&
+        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine)) {
+        if (Image const *arrow = resources->GetImage(kCurrentLineImage))
+            arrow->Draw(Left() + 2, LineTop(pcLine) + 1);
+    }
 }
 
 // A thousand stars flying towards the viewer, behind a document that starts with the

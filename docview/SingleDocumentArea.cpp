@@ -8,6 +8,7 @@
 #include "docview/DocView.h"
 #include "docview/LoadProgress.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Service.h"
 #include "gui/ContainerLine.h"
 #include "gui/GuiManager.h"
 
@@ -27,11 +28,23 @@ SingleDocumentArea::SingleDocumentArea(GuiManager &gui, ContainerLine &managerSl
     viewSlot.RemoveChild("BLANK_FOR_DOCVIEW_MANAGER");
     NewView();
     gui.SetDocumentArea(this);
+    if (AppWindow *window = Service<AppWindow>::Get())
+        window->SetFileOpenEventHandler(this);
 }
 
 SingleDocumentArea::~SingleDocumentArea()
 {
+    if (AppWindow *window = Service<AppWindow>::Get())
+        window->SetFileOpenEventHandler(nullptr);
     m_gui.SetDocumentArea(nullptr);
+}
+
+void SingleDocumentArea::HandleFileOpenEvent(std::string const &path)
+{
+    if (!MayDiscard())
+        return;
+    NewView();
+    Open(path);
 }
 
 void SingleDocumentArea::NewView()

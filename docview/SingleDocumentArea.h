@@ -8,6 +8,7 @@
 #include "gui/DocumentArea.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/PlaceholderWidget.h"
+#include "platform/AppWindow.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@ class ContainerLine;
 class DocView;
 class GuiManager;
 
-class SingleDocumentArea : public PlaceholderWidget, public DocumentArea, public OpenDocumentList {
+class SingleDocumentArea : public PlaceholderWidget,
+                           public DocumentArea,
+                           public FileOpenEventHandler,
+                           public OpenDocumentList {
 public:
     // Takes the slot of the "DocViewManager" placeholder in its container; the view goes
     // into the container of the "BLANK_FOR_DOCVIEW_MANAGER" slot.
@@ -38,6 +42,7 @@ public:
     ExitDecision CheckUnsavedDocuments() override;
     void SaveOpenedFiles() override {}
     std::vector<std::string> GetOpenDocumentPaths() override;
+    void HandleFileOpenEvent(std::string const &path) override;
 
 private:
     // Asks about unsaved changes: true when the document may go.

@@ -27,6 +27,8 @@ public:
 protected:
     void AppendChild(Widget *child);
     void RemoveChildAt(int index);
+    // Puts the widget in the child's place; the child is left without a parent.
+    void ReplaceChildAt(int index, Widget *widget);
     // The first child whose subtree holds the name, or -1.
     int IndexHolding(char const *name) const;
 

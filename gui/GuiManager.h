@@ -47,6 +47,7 @@ public:
 
     // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>,
     // SetModalWidget <name> (a widget of the tree or a modal box).
+    // SetFocus <name> (shows the widget, its tab in front, and gives it the focus).
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // left and top are the window's place on the screen; the main container gets the
@@ -101,6 +102,7 @@ private:
     void MoveFocusToPoint(int x, int y);
     void ShowDataFile(char const *name);
     void SetModalWidgetByName(char const *name);
+    void FocusByName(char const *name);
     void MoveFocusSideways(bool left);
     void FocusByClick(InputManager const &input);
     void AdvanceWidgets(InputManager const *input);

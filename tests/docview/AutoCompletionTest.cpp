@@ -119,10 +119,10 @@ TEST(AutoCompletion, TypingShowsThePopUpAndTabReplacesThePrefixInOneUndoStep)
     EXPECT_EQ(popUp->Selected(), 0);
 
     Send(view, "insert_text", "\t");
-    EXPECT_EQ(view.Text(), "print Printerprint") << "the typed prefix takes the candidate's case";
+    EXPECT_EQ(view.Text(), "print Printer\nprint") << "the typed prefix takes the candidate's case";
     EXPECT_EQ(view.View().GetWidgetByName("AutoComplete"), nullptr);
     Send(view, "Undo");
-    EXPECT_EQ(view.Text(), "print PrinterprI");
+    EXPECT_EQ(view.Text(), "print Printer\nprI");
 
 }
 
@@ -139,7 +139,7 @@ TEST(AutoCompletion, NextAndPrevMoveTheMarkAndAnyOtherCommandHidesIt)
     popUp->HandleCommand("test", "Next", "");
     EXPECT_EQ(popUp->Selected(), 1);
     Send(view, "insert_text", "\t");
-    EXPECT_EQ(view.Text(), "alpha1 alpha2 alpha3alpha2");
+    EXPECT_EQ(view.Text(), "alpha1 alpha2 alpha3\nalpha2");
 
     Type(view, " alp");
     ASSERT_NE(view.View().GetWidgetByName("AutoComplete"), nullptr);

@@ -19,6 +19,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
+#include "gui/OpenDocumentList.h"
 #include "gui/SettingsView.h"
 #include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
@@ -31,6 +32,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
+#include "search/GoAnywhereBox.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
 #include "settings/SettingsServices.h"
@@ -159,7 +161,10 @@ void StartUp(ServiceStack &services, std::string const &file)
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     // One view until the document manager exists: an untitled document, or the file.
-    InstallSingleDocumentArea(*gui, file);
+    // The open documents come from the area (the document manager's part once it exists).
+    if (SingleDocumentArea *area = InstallSingleDocumentArea(*gui, file))
+        services.AddUnowned<OpenDocumentList>(*area);
+    InstallGoAnywhereBox(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }

@@ -1,5 +1,7 @@
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -34,6 +37,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     if (!m_document)
         m_document = std::make_unique<Document>(this);
     m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    m_autoCompletion = std::make_unique<AutoCompletion>(this);
     m_hScrollBar = std::make_unique<HScrollBar>(this);
     m_vScrollBar = std::make_unique<VScrollBar>(this);
     m_contextMenu = std::make_unique<Menu>("DocView Context Menu", this);
@@ -120,11 +124,15 @@ void DocView::SetRect(int left, int top, int width, int height)
     Widget::SetRect(left, top, width, height);
     m_textWidth = std::max(width - VScrollBar::kWidth - m_gutterWidth, 0);
     m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
+    PlaceAutoCompletion();
 }
 
 Widget *DocView::GetWidgetByName(char const *name)
 {
-    return HasName(name) ? this : nullptr;
+    if (HasName(name))
+        return this;
+    bool const popUpShown = !m_autoCompletion->IsHidden();
+    return popUpShown && strcasecmp(name, "AutoComplete") == 0 ? m_autoCompletion.get() : nullptr;
 }
 
 ScrollView DocView::GetScrollView() const

@@ -14,6 +14,7 @@
 //   DocViewRender.cpp    the drawing steps
 //   DocViewText.cpp      the text of the visible lines, only the visible span of each
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
+//   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
 
 #include "docview/LineIndex.h"
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+class AutoCompletion;
 class Document;
 class HScrollBar;
 class Icon;
@@ -82,6 +84,8 @@ public:
     int CharToColumn(int x, int y);
     int ColumnToChar(int column, int y, int *intoChar = nullptr);
 
+    AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
+
 private:
     // DocView.cpp
     double Now() const { return m_clock ? m_clock() : 0.0; }
@@ -125,6 +129,13 @@ private:
     };
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    // DocViewCompletion.cpp
+    void PlaceAutoCompletion();
+    // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
+    // typed and rebuilds the list.
+    void TypeText(std::string_view text);
+    // Before a command: every one but typing and indenting hides the pop-up.
+    void HideCompletionBefore(char const *command);
     LineSpan VisibleSpan(int line, std::string_view text, int tabSize);
     void ColourSpan(int line, std::string_view text, LineSpan const &span, HighlightState state,
                     std::vector<ColourRun> &runs);
@@ -140,6 +151,7 @@ private:
 
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Icon> m_closeIcon;
+    std::unique_ptr<AutoCompletion> m_autoCompletion;
     std::unique_ptr<Menu> m_contextMenu;
     std::unique_ptr<HScrollBar> m_hScrollBar;
     std::unique_ptr<VScrollBar> m_vScrollBar;

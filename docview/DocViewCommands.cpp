@@ -42,6 +42,7 @@ char *DocView::HandleCommand(char const *sender, char const *command, char const
     if (!command)
         return nullptr;
     Document &doc = *m_document;
+    HideCompletionBefore(command);
     if (Is(command, "PageDown") || Is(command, "PageUp")) {
         PageMove(Is(command, "PageDown"), GetBoolArg(argument, "select"));
     } else if (Is(command, "HScroll")) {
@@ -63,13 +64,7 @@ char *DocView::HandleCommand(char const *sender, char const *command, char const
     } else if (Is(command, "insert_text")) {
         if (!argument || !*argument)
             return CommandNothing();
-        // One byte is a key (Enter, Backspace, Tab...) or a character; more is one UTF-8
-        // character or a run of text typed in one go.
-        std::string_view const text(argument);
-        if (TextCells::NextCharStart(text, 0) == text.size())
-            InsertChar(doc, text);
-        else
-            InsertText(doc, text);
+        TypeText(argument);
     } else {
         (void)sender;
         return HandleDocumentCommand(doc, command, argument);

@@ -4,6 +4,8 @@
 // button, because most Linux window managers keep Alt+drag for moving windows.
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "document/Document.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
@@ -83,6 +85,7 @@ void DocView::HandleMouse()
     if (IsOverScrollBar(input->GetMouseX(), input->GetMouseY()))
         place.inText = place.inGutter = false;
     if (pressed) {
+        m_autoCompletion->Hide();
         if (place.inGutter && !middlePressed) {
             doc.SetCursor(0, place.y, false);
             if (place.y + 1 < doc.LineCount())

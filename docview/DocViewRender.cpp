@@ -2,6 +2,8 @@
 // guides, current line, selection, text, brace marks, cursor, close gadget, gutter.
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "document/Document.h"
 #include "document/MarksManagers.h"
 #include "foundation/Bitmap.h"
@@ -77,6 +79,8 @@ void DocView::Render()
     }
     RenderGutter();
     RenderScrollBars();
+    PlaceAutoCompletion(); // the view may have scrolled since the list was made
+    m_autoCompletion->Render();
 }
 
 void DocView::RenderScrollBars()

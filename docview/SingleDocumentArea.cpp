@@ -96,6 +96,12 @@ bool SingleDocumentArea::MayDiscard()
     }
 }
 
+std::vector<std::string> SingleDocumentArea::GetOpenDocumentPaths()
+{
+    Document const &doc = m_view->GetDocument();
+    return doc.HasFile() ? std::vector<std::string>{doc.GetFullPath()} : std::vector<std::string>{};
+}
+
 ExitDecision SingleDocumentArea::CheckUnsavedDocuments()
 {
     return MayDiscard() ? ExitDecision::GoAhead : ExitDecision::Cancel;
@@ -109,6 +115,15 @@ char *SingleDocumentArea::HandleCommand(char const *sender, char const *command,
             SaveDocumentAndReport(doc);
         else
             ShowError("An untitled document has no file to save to");
+        return CommandNothing();
+    }
+    if (command && strcasecmp(command, "Open") == 0) {
+        if (!argument || !*argument)
+            ShowError("Open needs the path of a file");
+        else if (MayDiscard()) {
+            NewView();
+            Open(argument);
+        }
         return CommandNothing();
     }
     if (command && strcasecmp(command, "Close") == 0) {

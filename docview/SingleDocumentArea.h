@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/DocumentArea.h"
+#include "gui/OpenDocumentList.h"
 #include "gui/PlaceholderWidget.h"
 #include "platform/AppWindow.h"
 
@@ -16,14 +17,18 @@ class ContainerLine;
 class DocView;
 class GuiManager;
 
-class SingleDocumentArea : public PlaceholderWidget, public DocumentArea, public FileOpenEventHandler {
+class SingleDocumentArea : public PlaceholderWidget,
+                           public DocumentArea,
+                           public FileOpenEventHandler,
+                           public OpenDocumentList {
 public:
     // Takes the slot of the "DocViewManager" placeholder in its container; the view goes
     // into the container of the "BLANK_FOR_DOCVIEW_MANAGER" slot.
     SingleDocumentArea(GuiManager &gui, ContainerLine &managerSlot, ContainerLine &viewSlot);
     ~SingleDocumentArea() override;
 
-    // "Save", "Close"; anything else is not handled.
+    // "Save", "Close", "Open" <path> (in place of the document, asking about its changes);
+    // anything else is not handled.
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
     void Advance() override;
 
@@ -36,6 +41,7 @@ public:
     Widget *GetCurrentDocView() override;
     ExitDecision CheckUnsavedDocuments() override;
     void SaveOpenedFiles() override {}
+    std::vector<std::string> GetOpenDocumentPaths() override;
     void HandleFileOpenEvent(std::string const &path) override;
 
 private:

@@ -58,7 +58,8 @@ GuiManager::~GuiManager()
 char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
 {
     if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show") &&
-        !Is(command, "ShowDataFile") && !Is(command, "SetFocus"))
+        !Is(command, "ShowDataFile") && !Is(command, "SetModalWidget") &&
+        !Is(command, "SetFocus"))
         return nullptr;
     if (Is(command, "MoveFocusUp"))
         MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
@@ -79,11 +80,23 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
         Show(argument);
     else if (Is(command, "ShowDataFile"))
         ShowDataFile(argument);
+    else if (Is(command, "SetModalWidget"))
+        SetModalWidgetByName(argument);
     else if (Is(command, "SetFocus"))
         FocusByName(argument);
     else
         return nullptr;
     return CommandNothing();
+}
+
+void GuiManager::SetModalWidgetByName(char const *name)
+{
+    Widget *widget = name && *name ? GetWidgetByName(name) : nullptr;
+    if (name && *name && !widget) {
+        ShowError("There is no widget called '%s'", name);
+        return;
+    }
+    SetModalWidget(widget);
 }
 
 // Script errors bring the console forward this way: shown (its tab in front), and focused.
@@ -148,6 +161,9 @@ Widget *GuiManager::GetWidgetByName(char const *name)
             return found;
     if (m_focus && m_focus != this)
         if (Widget *found = m_focus->GetWidgetByName(name))
+            return found;
+    for (Widget *box : m_modalBoxes)
+        if (Widget *found = box->GetWidgetByName(name))
             return found;
     if (m_mainContainer)
         return m_mainContainer->GetWidgetByName(name);
@@ -220,6 +236,7 @@ void GuiManager::ForgetWidget(Widget *widget)
         m_savedFocus = nullptr;
     if (m_overlay == widget)
         m_overlay = nullptr;
+    std::erase(m_modalBoxes, widget);
     if (m_mainContainer == widget)
         m_mainContainer = nullptr;
     if (widget == m_menuBar)

@@ -37,12 +37,16 @@ public:
     Widget *GetMainContainer() const { return m_mainContainer; }
     // A direct child outside the layout, drawn over it (the profile window).
     void SetOverlay(Widget *overlay) { m_overlay = overlay; }
+    // A direct child outside the layout that is seen only while it is the modal widget (the
+    // go-anywhere box); found by name all the same.
+    void AddModalBox(Widget *box) { m_modalBoxes.push_back(box); }
     void SetDocumentArea(DocumentArea *area) { m_documentArea = area; }
     // The menu bar of the tree, which the manager draws last and tells about widgets that go.
     void SetMenuBar(MenuBar *bar) { m_menuBar = bar; }
     MenuBar *GetMenuBar() const { return m_menuBar; }
 
     // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>,
+    // SetModalWidget <name> (a widget of the tree or a modal box).
     // SetFocus <name> (shows the widget, its tab in front, and gives it the focus).
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
 
@@ -97,6 +101,7 @@ private:
     Widget *DocumentFocus();
     void MoveFocusToPoint(int x, int y);
     void ShowDataFile(char const *name);
+    void SetModalWidgetByName(char const *name);
     void FocusByName(char const *name);
     void MoveFocusSideways(bool left);
     void FocusByClick(InputManager const &input);
@@ -108,6 +113,7 @@ private:
     std::vector<std::unique_ptr<Widget>> m_ownedWidgets;
     Widget *m_mainContainer = nullptr;
     Widget *m_overlay = nullptr;
+    std::vector<Widget *> m_modalBoxes;
     DocumentArea *m_documentArea = nullptr;
     MenuBar *m_menuBar = nullptr;
     Widget *m_focus = nullptr;

@@ -75,12 +75,19 @@ int GapPenalty(size_t gap)
 
 constexpr int kNone = -1000000000;
 
-} // namespace
+// The tables of one alignment, kept between candidates so that ranking many of them does
+// not allocate for each.
+struct Scratch {
+    std::vector<int> best;
+    std::vector<int> from;
+};
 
-FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
+// wanted: the compacted, lower-case query. Ranking leaves the positions out for all but
+// the rows it keeps.
+FuzzyMatch MatchCompacted(std::string const &wanted, std::string_view candidate, Scratch &scratch,
+                          bool withPositions = true)
 {
     FuzzyMatch match;
-    std::string const wanted = Compact(query);
     if (wanted.empty()) {
         match.matched = true;
         return match;
@@ -94,8 +101,10 @@ FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
     size_t const n = candidate.size();
     size_t const slash = candidate.rfind('/');
     size_t const nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    std::vector<int> best(m * n, kNone);
-    std::vector<int> from(m * n, -1);
+    std::vector<int> &best = scratch.best;
+    std::vector<int> &from = scratch.from;
+    best.assign(m * n, kNone);
+    from.assign(withPositions ? m * n : 0, -1);
     for (size_t i = 0; i < n; ++i)
         if (Lower(candidate[i]) == wanted[0])
             best[i] = PlaceScore(candidate, i, nameStart);
@@ -130,43 +139,78 @@ FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
             }
             if (fromHere >= 0) {
                 best[q * n + i] = bestHere + PlaceScore(candidate, i, nameStart);
-                from[q * n + i] = fromHere;
+                if (withPositions)
+                    from[q * n + i] = fromHere;
             }
         }
     }
     int const *last = &best[(m - 1) * n];
     size_t end = static_cast<size_t>(std::max_element(last, last + n) - last);
     match.score = last[end];
+    match.matched = true;
+    if (!withPositions)
+        return match;
     match.positions.resize(m);
     for (size_t q = m; q > 0; --q) {
         match.positions[q - 1] = end;
         end = static_cast<size_t>(from[(q - 1) * n + end]);
     }
-    match.matched = true;
     return match;
+}
+
+} // namespace
+
+FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
+{
+    Scratch scratch;
+    return MatchCompacted(Compact(query), candidate, scratch);
 }
 
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,
                                        size_t limit)
 {
-    std::vector<RankedCandidate> ranked;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        FuzzyMatch match = MatchFuzzy(query, candidates[i]);
-        if (match.matched)
-            ranked.push_back({i, std::move(match)});
+    return RankFuzzyAmong(query, candidates, nullptr, limit, nullptr);
+}
+
+std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, std::vector<std::string> const &candidates,
+                                            std::vector<size_t> const *among, size_t limit,
+                                            std::vector<size_t> *matchedIndexes)
+{
+    std::string const wanted = Compact(query);
+    Scratch scratch;
+    struct Scored {
+        size_t index;
+        int score;
+    };
+    std::vector<Scored> scored;
+    if (matchedIndexes)
+        matchedIndexes->clear();
+    size_t const count = among ? among->size() : candidates.size();
+    for (size_t k = 0; k < count; ++k) {
+        size_t const i = among ? (*among)[k] : k;
+        FuzzyMatch const match = MatchCompacted(wanted, candidates[i], scratch, false);
+        if (!match.matched)
+            continue;
+        if (matchedIndexes)
+            matchedIndexes->push_back(i);
+        scored.push_back({i, match.score});
     }
-    auto const better = [&](RankedCandidate const &a, RankedCandidate const &b) {
-        if (a.match.score != b.match.score)
-            return a.match.score > b.match.score;
+    auto const better = [&](Scored const &a, Scored const &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
         if (candidates[a.index].size() != candidates[b.index].size())
             return candidates[a.index].size() < candidates[b.index].size();
         return a.index < b.index;
     };
-    if (ranked.size() > limit) {
-        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(limit), ranked.end(), better);
-        ranked.resize(limit);
+    if (scored.size() > limit) {
+        std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(limit), scored.end(), better);
+        scored.resize(limit);
     } else {
-        std::sort(ranked.begin(), ranked.end(), better);
+        std::sort(scored.begin(), scored.end(), better);
     }
+    // Only the rows kept need the positions of their matched characters.
+    std::vector<RankedCandidate> ranked;
+    for (Scored const &entry : scored)
+        ranked.push_back({entry.index, MatchCompacted(wanted, candidates[entry.index], scratch)});
     return ranked;
 }

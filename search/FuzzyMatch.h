@@ -26,3 +26,10 @@ struct RankedCandidate {
 // most limit of them.
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,
                                        size_t limit);
+// The same over only the candidates of the given indexes (all when among is nullptr), and
+// the indexes of every candidate that matched, in order, when matchedIndexes is given. A
+// query that extends the previous one matches only among the previous matches, so typing
+// narrows the work keystroke by keystroke.
+std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, std::vector<std::string> const &candidates,
+                                            std::vector<size_t> const *among, size_t limit,
+                                            std::vector<size_t> *matchedIndexes);

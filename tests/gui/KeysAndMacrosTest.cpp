@@ -60,10 +60,14 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
-    // bar and the results view come from search/, above this world (tests/search has theirs).
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "SearchResultsView", "Debugger"};
+    // bar, the results view and the go-anywhere box come from search/, above this world
+    // (tests/search has theirs); the completion pop-up answers only while it is shown (its
+    // own tests send these bindings' commands).
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView",
+                                          "Debugger",       "GoAnywhereBox", "AutoComplete"};
     // What a binding's own command answers the untitled document of this world.
-    std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents"};
+    std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
+                                            "There is no widget called 'GoAnywhereBox'"};
     std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
     SetText("one two\nthree\n");
     for (ShortcutRecord const &record : m_shortcuts.Records()) {

@@ -152,6 +152,7 @@ TEST_F(ShippedMenus, EachItemShowsTheKeyBoundToTheSameCommand)
         {{"Search", "Replace"}, "Ctrl+H"},
         {{"Search", "Find in files"}, "Ctrl+Shift+F"},
         {{"Search", "Go to line"}, "Ctrl+G"},
+        {{"Search", "Go to anything\u2026"}, "Ctrl+P"},
         {{"Search", "Next bookmark"}, "F2"},
         {{"View", "Output window"}, "F8"},
         {{"View", "Profiler"}, "F6"},

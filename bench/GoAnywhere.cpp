@@ -1,0 +1,128 @@
+// The go-anywhere box's costs per frame.
+//
+// FilterPerKeystroke: 100,000 made-up project paths (folders and names from a small word
+// list, 2-6 levels deep), a query typed one character at a time; each iteration is the
+// filtering of one keystroke (the candidates ranked, the best rows kept). Budget: 10 ms.
+//
+// FramesWhileWalking/<n>: a tree of n empty files on disk walked by the project index
+// while "frames" take in what it has published so far, as the box does each frame; the
+// counter max_frame_ms is the slowest such frame (the walk itself runs on its own thread).
+#include "search/GoAnywhereList.h"
+#include "search/ProjectFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kFiles = 100000;
+
+std::vector<std::string> MadeUpPaths(size_t count)
+{
+    static char const *const words[] = {"src",     "gui",    "document", "search", "widget", "menu",  "bar",
+                                        "buffer",  "undo",   "view",     "render", "font",   "text",  "file",
+                                        "project", "tests",  "support",  "main",   "config", "python"};
+    constexpr size_t kWords = sizeof(words) / sizeof(words[0]);
+    std::vector<std::string> paths;
+    paths.reserve(count);
+    unsigned state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 8) % 65536; };
+    for (size_t i = 0; i < count; ++i) {
+        std::string path;
+        size_t const depth = 2 + next() % 5;
+        for (size_t d = 0; d < depth; ++d)
+            path += std::string(words[next() % kWords]) + "/";
+        path += std::string(words[next() % kWords]) + words[next() % kWords] + std::to_string(i) + ".cpp";
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+void FilterPerKeystroke(benchmark::State &state)
+{
+    ProjectFileList project;
+    project.root = "/project";
+    project.files = MadeUpPaths(kFiles);
+    project.complete = true;
+    GoAnywhereList list;
+    list.SetSources({}, {}, &project);
+    std::string const typed = "guimenubar";
+    size_t keystroke = 0;
+    for (auto _ : state) {
+        keystroke = keystroke % typed.size() + 1;
+        list.Filter(std::string_view(typed).substr(0, keystroke), 12);
+        benchmark::DoNotOptimize(list.Rows().data());
+    }
+    state.counters["candidates"] = static_cast<double>(list.CandidateCount());
+}
+BENCHMARK(FilterPerKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first character typed: every candidate is tried.
+void FilterFirstKeystroke(benchmark::State &state)
+{
+    ProjectFileList project;
+    project.root = "/project";
+    project.files = MadeUpPaths(kFiles);
+    GoAnywhereList list;
+    list.SetSources({}, {}, &project);
+    for (auto _ : state) {
+        list.Filter("", 12);
+        list.Filter("g", 12);
+        benchmark::DoNotOptimize(list.Rows().data());
+    }
+}
+BENCHMARK(FilterFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+void FramesWhileWalking(benchmark::State &state)
+{
+    size_t const files = static_cast<size_t>(state.range(0));
+    TempDir dir("plinket-bench");
+    std::filesystem::create_directory(dir.File(".git"));
+    std::set<std::string> folders;
+    for (std::string const &path : MadeUpPaths(files)) {
+        std::string const folder = std::filesystem::path(dir.File(path)).parent_path().string();
+        if (folders.insert(folder).second)
+            std::filesystem::create_directories(folder);
+        int const fd = ::open(dir.File(path).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    double slowest = 0.0;
+    size_t found = 0;
+    for (auto _ : state) {
+        ProjectFileIndex index(files + 10);
+        GoAnywhereList list;
+        std::shared_ptr<ProjectFileList const> shown;
+        for (;;) {
+            auto const start = std::chrono::steady_clock::now();
+            std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
+            if (project != shown) {
+                shown = project;
+                list.SetSources({}, {}, project.get());
+                list.Filter("", 12);
+            }
+            double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, ms);
+            if (project->complete)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16)); // the rest of a frame
+        }
+        found = shown->files.size();
+    }
+    state.counters["max_frame_ms"] = slowest;
+    state.counters["files"] = static_cast<double>(found);
+}
+// 100,000 is the case that matters; 5,000 makes a quick check that it runs.
+BENCHMARK(FramesWhileWalking)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(5000)->Arg(kFiles);
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "docview/AutoCompletion.h"
+
+#include "commands/CommandReceiver.h"
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "document/EditUndoGroup.h"
+#include "foundation/Bitmap.h"
+#include "foundation/TextRenderer.h"
+#include "gui/WidgetDrawing.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr Colour kBoxColour{0x00, 0x50, 0x50};
+
+} // namespace
+
+AutoCompletion::AutoCompletion(Widget *view) : Widget("AutoCompletion", view, 20)
+{
+    SetHiddenState(HiddenState::Hidden);
+}
+
+char *AutoCompletion::HandleCommand(char const *, char const *command, char const *)
+{
+    int const count = static_cast<int>(m_entries.size());
+    if (count < 2)
+        return strcasecmp(command, "Hide") == 0 ? (Hide(), CommandNothing()) : nullptr;
+    if (strcasecmp(command, "Hide") == 0)
+        Hide();
+    else if (strcasecmp(command, "Next") == 0 && m_selected >= 0)
+        m_selected = (m_selected + 1) % count;
+    else if (strcasecmp(command, "Prev") == 0 && m_selected >= 0)
+        m_selected = (m_selected + count - 1) % count;
+    return CommandNothing();
+}
+
+void AutoCompletion::UpdateCompletions(Document const &doc)
+{
+    m_selected = -1;
+    SetHiddenState(HiddenState::Hidden);
+    m_entries = FindCompletions(doc, doc.m_cursorX, doc.m_cursorY).entries;
+    if (!m_entries.empty()) {
+        m_selected = 0;
+        SetHiddenState(HiddenState::Shown);
+    }
+}
+
+bool AutoCompletion::AcceptCompletion(Document &doc)
+{
+    if (m_selected < 0 || m_selected >= static_cast<int>(m_entries.size()))
+        return false;
+    int const x = doc.m_cursorX;
+    int const y = doc.m_cursorY;
+    int const start = FindCompletions(doc, x, y).prefixStart;
+    if (start >= 0) {
+        EditUndoGroup group(doc);
+        doc.SetCursor(start, y, false);
+        doc.SetCursor(x, y, true);
+        DeleteSelection(doc);
+        InsertText(doc, m_entries[static_cast<size_t>(m_selected)].word);
+    }
+    m_selected = -1;
+    SetHiddenState(HiddenState::Hidden);
+    return start >= 0;
+}
+
+void AutoCompletion::Render()
+{
+    if (m_selected < 0 || m_entries.empty())
+        return;
+    TextRenderer const *font = GetPropFont();
+    int const h = font ? font->GetCharHeight() : 12;
+    int const markWidth = TextWidth(font, "> ");
+    SetTextColour(CurrentGuiColours().textNormal);
+    int const x = Left();
+    int y = Top();
+    for (size_t i = 0; i < m_entries.size(); ++i, y += h + 4) {
+        char const *word = m_entries[i].word.c_str();
+        DrawFilledRect(x - 2, y - 2, TextWidth(font, word) + 4, h + 4, kBoxColour);
+        DrawString(font, x, y, word);
+        if (static_cast<int>(i) != m_selected)
+            continue;
+        DrawFilledRect(x - markWidth - 4, y - 2, markWidth + 2, h + 4, kBoxColour);
+        for (int bold = 2; bold <= 4; ++bold) // three strokes side by side: a bold mark
+            DrawString(font, x - markWidth - 2 + bold, y, ">");
+    }
+}

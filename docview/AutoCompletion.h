@@ -1,0 +1,39 @@
+// The completion pop-up of a document view: the words offered for the word being typed,
+// shown below the cursor, one of them marked. The view drives it: it rebuilds the list
+// after each typed character, accepts the marked word on Tab and hides it before any
+// other command; "Next" and "Prev" move the mark. While shown it answers to the name
+// "AutoComplete" through its view.
+#pragma once
+
+#include "docview/CompletionWords.h"
+#include "gui/Widget.h"
+
+#include <vector>
+
+class Document;
+
+class AutoCompletion : public Widget {
+public:
+    explicit AutoCompletion(Widget *view);
+
+    bool HasFocus() override { return false; }
+    // "Hide"; "Next" and "Prev" (not handled with fewer than two entries). Anything else is
+    // taken while the list has two entries or more.
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    void Render() override;
+    // Hidden for the moment only: not remembered in the widget history.
+    void Hide() override { SetHiddenState(HiddenState::Hidden); }
+
+    // Rebuilds the list for the word before the document's cursor; shown when not empty.
+    void UpdateCompletions(Document const &doc);
+    // Replaces the typed word by the marked entry in one undo step, then hides the list.
+    // False when no entry is marked (nothing changes).
+    bool AcceptCompletion(Document &doc);
+
+    std::vector<CompletionEntry> const &Entries() const { return m_entries; }
+    int Selected() const { return m_selected; }
+
+private:
+    std::vector<CompletionEntry> m_entries;
+    int m_selected = -1; // -1: nothing can be accepted
+};

@@ -1,0 +1,66 @@
+// The go-anywhere box: a modal box in the middle of the window with an edit box and the
+// files it can open (search/GoAnywhereList.h). Typing filters; Up and Down ("Prev",
+// "Next") move the mark; Enter opens the marked file, going to the line of "name:42";
+// "Close" (Escape) ends it. It is seen only while it is the GUI manager's modal widget:
+// "Open" makes it so, as does "GotoDefinition" in a document; each time it opens it takes
+// the open documents, the recent files and the current document's project afresh.
+#pragma once
+
+#include "gui/EditBox.h"
+#include "gui/Widget.h"
+#include "search/GoAnywhereList.h"
+#include "search/ProjectFiles.h"
+
+#include <memory>
+#include <string>
+
+class GuiManager;
+
+class GoAnywhereBox : public Widget {
+public:
+    static constexpr size_t kMaxRows = 12;
+
+    explicit GoAnywhereBox(GuiManager &gui);
+
+    // "Open", "Close", "Next", "Prev", "EditBoxReturn"; the rest goes to the edit box.
+    // Every command is taken.
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    Widget *GetWidgetByName(char const *name) override;
+    void Advance() override;
+    void Render() override;
+
+    GoAnywhereList const &List() const { return m_list; }
+    int Selected() const { return m_selected; }
+    EditBox &Box() { return m_box; }
+    ProjectFileIndex &ProjectIndex() { return m_projectIndex; }
+
+private:
+    // Advance's steps.
+    void Begin();
+    void Layout();
+    void TakeProjectFiles();
+    void Refilter();
+    void HandleMouse();
+    // Commands.
+    void Close();
+    void OpenMarked();
+    // Render's steps.
+    void RenderRow(GoAnywhereRow const &row, int y, bool marked);
+    int RowHeight() const;
+    int RowsTop() const;
+
+    GuiManager &m_gui;
+    EditBox m_box{"EditBox", this};
+    GoAnywhereList m_list;
+    ProjectFileIndex m_projectIndex;
+    std::shared_ptr<ProjectFileList const> m_project;
+    std::string m_root;
+    std::vector<std::string> m_openDocuments;
+    std::vector<std::string> m_recentFiles;
+    std::string m_filteredText; // the text the rows were made for
+    int m_selected = 0;
+    bool m_active = false; // between opening and closing
+};
+
+// Makes the box, a direct child of the manager found by name.
+GoAnywhereBox *InstallGoAnywhereBox(GuiManager &gui);

@@ -1,0 +1,51 @@
+// What the go-anywhere box lists: the open documents, then the recent files, then the
+// files of the current document's project, each file once, filtered by the typed text
+// (fuzzy, best first). "name:42" filters by "name" and asks for line 42.
+#pragma once
+
+#include "search/FuzzyMatch.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ProjectFileList;
+
+struct GoAnywhereQuery {
+    std::string pattern;
+    int line = 0; // 0: none asked for
+};
+
+// A trailing ":<digits>" is the line (a trailing ":" alone, none yet); the rest is the
+// pattern.
+GoAnywhereQuery ParseGoAnywhereQuery(std::string_view typed);
+
+struct GoAnywhereRow {
+    std::string path;             // full path, to open
+    std::string shown;            // as listed: relative to the project root when under it
+    std::vector<size_t> matched;  // byte indexes into shown of the matched characters
+};
+
+class GoAnywhereList {
+public:
+    // The candidates, in the order they are listed before anything is typed. The project
+    // may be nullptr (no project yet).
+    void SetSources(std::vector<std::string> const &openDocuments, std::vector<std::string> const &recentFiles,
+                    ProjectFileList const *project);
+    // The rows for the typed pattern: all candidates in order for an empty one, else the
+    // fuzzy matches best first; at most limit rows.
+    void Filter(std::string_view pattern, size_t limit);
+
+    std::vector<GoAnywhereRow> const &Rows() const { return m_rows; }
+    size_t CandidateCount() const { return m_shown.size(); }
+
+private:
+    std::vector<std::string> m_paths;
+    std::vector<std::string> m_shown;
+    std::vector<GoAnywhereRow> m_rows;
+    // The last pattern filtered and every candidate it matched: a longer pattern that begins
+    // with it looks only among those.
+    std::string m_lastPattern;
+    std::vector<size_t> m_lastMatches;
+    bool m_lastValid = false;
+};

@@ -1,0 +1,243 @@
+// The go-anywhere box: what "name:42" means, what is listed and in which order, and the box
+// in the window over a real project tree on disk: typing filters, arrows move, Enter opens
+// (at the line asked for), Escape closes and gives the focus back.
+#include "search/GoAnywhereBox.h"
+#include "search/GoAnywhereList.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "gui/OpenDocumentList.h"
+#include "settings/RecentFiles.h"
+#include "tests/docview/DocViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct QueryCase {
+    char const *typed;
+    char const *pattern;
+    int line;
+};
+
+TEST(GoAnywhereQuery, ATrailingNumberAfterAColonIsTheLine)
+{
+    QueryCase const cases[] = {
+        {"main.c", "main.c", 0},   {"main.c:42", "main.c", 42}, {"main.c:", "main.c", 0},
+        {":7", "", 7},             {"a:b", "a:b", 0},           {"c:/x:12", "c:/x", 12},
+        {"x:12y", "x:12y", 0},     {"x:1234567890", "x:1234567890", 0},
+    };
+    for (QueryCase const &c : cases) {
+        GoAnywhereQuery const query = ParseGoAnywhereQuery(c.typed);
+        EXPECT_EQ(query.pattern, c.pattern) << c.typed;
+        EXPECT_EQ(query.line, c.line) << c.typed;
+    }
+}
+
+std::vector<std::string> ShownRows(GoAnywhereList const &list)
+{
+    std::vector<std::string> shown;
+    for (GoAnywhereRow const &row : list.Rows())
+        shown.push_back(row.shown);
+    return shown;
+}
+
+TEST(GoAnywhereList, OpenThenRecentThenProjectFilesEachOnceRelativeToTheRoot)
+{
+    ProjectFileList project;
+    project.root = "/p";
+    project.files = {"src/main.c", "README", "src/util/strings.h"};
+    GoAnywhereList list;
+    list.SetSources({"/p/src/main.c", ""}, {"/elsewhere/notes.txt", "/p/src/main.c", "/p/README"}, &project);
+    list.Filter("", 10);
+    EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"src/main.c", "/elsewhere/notes.txt", "README", "src/util/strings.h"}));
+    EXPECT_EQ(list.Rows()[0].path, "/p/src/main.c");
+    list.Filter("", 2);
+    EXPECT_EQ(list.Rows().size(), 2u);
+}
+
+struct RankCase {
+    char const *pattern;
+    std::vector<std::string> want;
+};
+
+TEST(GoAnywhereList, TypedTextFiltersFuzzilyBestFirst)
+{
+    ProjectFileList project;
+    project.root = "/p";
+    project.files = {"docs/manual.txt", "src/main.c", "src/maintenance/notes.md", "src/gui/MenuBar.cpp",
+                     "tests/gui/MenuBarTest.cpp", "Makefile"};
+    GoAnywhereList list;
+    list.SetSources({}, {}, &project);
+    RankCase const cases[] = {
+        {"mainc", {"src/main.c", "src/maintenance/notes.md"}},
+        {"menubar", {"src/gui/MenuBar.cpp", "tests/gui/MenuBarTest.cpp"}},
+        {"MBT", {"tests/gui/MenuBarTest.cpp"}},
+        {"zzz", {}},
+    };
+    for (RankCase const &c : cases) {
+        list.Filter(c.pattern, 10);
+        EXPECT_EQ(ShownRows(list), c.want) << c.pattern;
+    }
+    list.Filter("mainc", 10);
+    ASSERT_EQ(list.Rows().size(), 2u);
+    EXPECT_EQ(list.Rows()[0].matched.size(), 5u) << "positions for drawing the matched characters";
+}
+
+TEST(GoAnywhereList, TypingOnLooksAmongThePreviousMatchesWithTheSameRows)
+{
+    ProjectFileList project;
+    project.root = "/p";
+    project.files = {"src/main.c", "src/maintenance/notes.md", "src/gui/MenuBar.cpp", "tests/gui/MenuBarTest.cpp",
+                     "Makefile", "docs/manual.txt", "scripts/run.sh"};
+    GoAnywhereList typing;
+    typing.SetSources({}, {}, &project);
+    for (char const *pattern : {"m", "me", "men", "menu", "me", "m", "s", "sr", "src", "srcg", "x", "", "ma", "mak"}) {
+        typing.Filter(pattern, 10);
+        GoAnywhereList fresh;
+        fresh.SetSources({}, {}, &project);
+        fresh.Filter(pattern, 10);
+        EXPECT_EQ(ShownRows(typing), ShownRows(fresh)) << pattern;
+    }
+    // New sources start afresh: a file found by the walk since is not missed.
+    typing.Filter("run", 10);
+    project.files.push_back("tools/runner.py");
+    typing.SetSources({}, {}, &project);
+    typing.Filter("runn", 10);
+    EXPECT_EQ(ShownRows(typing), std::vector<std::string>{"tools/runner.py"});
+}
+
+// The box in a window with one document view, over a project on disk.
+class GoAnywhereBoxTest : public testing::Test {
+protected:
+    GoAnywhereBoxTest()
+    {
+        m_project.Write(".git/HEAD", "ref: refs/heads/main\n");
+        m_project.Write(".git/objects/aa/bbbb", "blob");
+        m_project.Write("src/main.c", "int main(void)\n{\n    return 0;\n}\n");
+        m_project.Write("src/util/strings.h", MakeLines(60));
+        m_project.Write("build/app.o", std::string("\x7f" "ELF\0\0binary", 12));
+        m_project.Write("README", "read me\n");
+        m_box = InstallGoAnywhereBox(m_view.World().Gui());
+        EXPECT_TRUE(m_view.Open(m_project.File("src/main.c")));
+    }
+
+    static std::string MakeLines(int count)
+    {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        return text;
+    }
+
+    void OpenBox()
+    {
+        SendCommandAndFree("test", "GuiManager", "SetModalWidget", "GoAnywhereBox");
+        m_view.Frame();
+        m_box->ProjectIndex().WaitForWalk();
+        m_view.Frame();
+    }
+    void Type(std::string const &text)
+    {
+        for (char c : text)
+            SendCommandAndFree("test", "GoAnywhereBox", "insert_text", std::string(1, c).c_str());
+        m_view.Frame();
+    }
+    std::vector<std::string> Shown() { return ShownRows(m_box->List()); }
+    Widget *Modal() { return m_view.World().Gui().GetModalWidget(); }
+
+    TempDir m_project;
+    TempDir m_home;
+    RecentFiles m_recent{m_home.File("recent_files.txt")};
+    ScopedService<RecentFiles> m_installedRecent{m_recent};
+    ViewWorld m_view;
+    ScopedService<OpenDocumentList> m_installedOpen{
+        *dynamic_cast<SingleDocumentArea *>(m_view.World().Gui().GetWidgetByName("DocViewManager"))};
+    GoAnywhereBox *m_box = nullptr;
+};
+
+TEST_F(GoAnywhereBoxTest, ListsTheOpenDocumentTheRecentFilesThenTheProjectWithoutBinaries)
+{
+    m_recent.Add(m_home.Write("elsewhere/notes.txt", "notes\n"));
+    OpenBox();
+    ASSERT_EQ(Modal(), m_box);
+    std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], "src/main.c");
+    EXPECT_EQ(shown[1], m_home.File("elsewhere/notes.txt"));
+    std::sort(shown.begin() + 2, shown.end());
+    EXPECT_EQ(shown[2], "README");
+    EXPECT_EQ(shown[3], "src/util/strings.h");
+}
+
+TEST_F(GoAnywhereBoxTest, TypingFiltersAndEnterOpensTheFileAtTheLineAskedFor)
+{
+    OpenBox();
+    Type("strh:42");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown()[0], "src/util/strings.h");
+    Type("\r");
+    EXPECT_EQ(Modal(), nullptr);
+    EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/util/strings.h"));
+    EXPECT_EQ(m_view.Doc().m_cursorY, 41);
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
+}
+
+TEST_F(GoAnywhereBoxTest, ArrowsMoveTheMarkAndCloseGivesTheFocusBack)
+{
+    OpenBox();
+    ASSERT_EQ(Shown().size(), 3u);
+    SendCommandAndFree("test", "GoAnywhereBox", "Next", "");
+    SendCommandAndFree("test", "GoAnywhereBox", "Next", "");
+    EXPECT_EQ(m_box->Selected(), 2);
+    SendCommandAndFree("test", "GoAnywhereBox", "Next", "");
+    EXPECT_EQ(m_box->Selected(), 0) << "wraps";
+    SendCommandAndFree("test", "GoAnywhereBox", "Prev", "");
+    EXPECT_EQ(m_box->Selected(), 2);
+    Type("\r");
+    EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File(Shown()[2]));
+
+    OpenBox();
+    Type("read");
+    SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
+    EXPECT_EQ(Modal(), nullptr);
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
+    // Closed again while not open: the focus stays.
+    SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
+    // Opened again, it starts empty.
+    OpenBox();
+    EXPECT_EQ(m_box->Box().GetText(), "");
+    EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(GoAnywhereBoxTest, NothingMatchingKeepsTheBoxOpenWithAMessage)
+{
+    OpenBox();
+    Type("qqqq\r");
+    EXPECT_EQ(Modal(), m_box);
+    EXPECT_TRUE(GetStatusMessage().isError);
+    EXPECT_NE(GetStatusMessage().text.find("No file matches 'qqqq'"), std::string::npos) << GetStatusMessage().text;
+    EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/main.c"));
+}
+
+TEST_F(GoAnywhereBoxTest, GotoDefinitionOpensTheBox)
+{
+    SendCommandAndFree("test", "CurrentDoc", "GotoDefinition", "");
+    m_view.Frame();
+    EXPECT_EQ(Modal(), m_box);
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), m_box);
+}
+
+TEST_F(GoAnywhereBoxTest, DrawsItsRowsInTheMiddleOfTheWindow)
+{
+    OpenBox();
+    m_view.Render();
+    EXPECT_GT(m_box->Left(), 0);
+    EXPECT_LT(m_box->Left() + m_box->Width(), m_view.World().Gui().Width());
+    EXPECT_GE(m_box->Height(), 4 * GuiLineHeight()) << "the edit box and three rows";
+}
+
+} // namespace

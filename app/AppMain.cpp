@@ -10,7 +10,7 @@
 #include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
-#include "docview/SingleDocumentArea.h"
+#include "docmanager/DocViewManager.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -138,8 +138,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
     BuildWidgetTree(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
-    // One view until the document manager exists: an untitled document, or the file.
-    InstallSingleDocumentArea(*gui, file);
+    InstallDocViewManager(*gui, file);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }
 

@@ -1,14 +1,17 @@
 // Documents of 100 MB (about 2 million lines), with LF and with CR LF line breaks:
-// load time and peak memory, save time (with and without the final fsync), random jumps
-// to a line, and a 100,000-line paste into the middle followed by undo and redo. The
-// same files opened by vim are timed beside them for reference.
+// load time and peak memory, closing, save time (with and without the final fsync), random
+// jumps to a line, and a 100,000-line paste into the middle followed by undo and redo.
+// Load is printed against the read() floor and vim opening the same file, save against
+// one write + fsync + rename of the same bytes (ours_per_ref; bench/Reference.h).
 //
 // The files are generated in a temporary directory under /tmp and deleted at exit.
+#include "bench/Reference.h"
 #include "document/Document.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +34,8 @@ namespace {
 constexpr int64_t kTargetBytes = 100 * 1000 * 1000;
 constexpr int kPastedLines = 100000;
 
-// Deterministic text: lines of 0..100 printable characters, about 50 on average.
+// Deterministic text: lines of 0..70 printable characters, 36 bytes on average with the
+// line feed (2.76 million lines in 100 MB, as a C source file has).
 std::string GenerateLines(int64_t targetBytes, bool crlf, int64_t *lineCount)
 {
     std::mt19937 random(12345);
@@ -38,7 +43,7 @@ std::string GenerateLines(int64_t targetBytes, bool crlf, int64_t *lineCount)
     text.reserve(static_cast<size_t>(targetBytes + targetBytes / 40));
     int64_t lines = 0;
     while (static_cast<int64_t>(text.size()) < targetBytes) {
-        int const length = static_cast<int>(random() % 101);
+        int const length = static_cast<int>(random() % 71);
         for (int i = 0; i < length; ++i)
             text += static_cast<char>(' ' + random() % 95);
         text += crlf ? "\r\n" : "\n";
@@ -109,6 +114,12 @@ int64_t StatusKilobytes(char const *field)
     }
     std::fclose(file);
     return value;
+}
+
+// A reference's name for this benchmark's file ("read/crlf:1").
+std::string ReferenceName(char const *what, benchmark::State const &state)
+{
+    return std::string(what) + "/crlf:" + std::to_string(state.range(0));
 }
 
 void LoadOrFail(benchmark::State &state, Document &document, std::string const &path)
@@ -182,15 +193,101 @@ bool MeasureLoadInFreshProcess(std::string const &path, int64_t out[3])
     return ok;
 }
 
+// The references, run before the benchmarks that compare with them: reading the file
+// with read() into one buffer (the floor of any load), writing it with one write, fsync
+// and rename (the floor of a safe save), and vim -u NONE -es +q opening it.
+void BM_ReadFloor(benchmark::State &state)
+{
+    std::string const &path = Files().Path(state.range(0) != 0);
+    size_t const size = static_cast<size_t>(FileSize(path));
+    bench::Timing timing;
+    for (auto _ : state) {
+        // Fresh memory every time, as a load needs, so its page faults are part of the
+        // floor; mapped with huge pages where the system gives them, the cheapest way.
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
+        size_t const mapped = size + 1;
+        void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        madvise(memory, mapped, MADV_HUGEPAGE);
+        char *buffer = static_cast<char *>(memory);
+        int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        size_t filled = 0;
+        ssize_t got = 0;
+        while (fd >= 0 && (got = read(fd, buffer + filled, std::min<size_t>(64 * 1024, mapped - filled))) > 0)
+            filled += static_cast<size_t>(got);
+        if (fd >= 0)
+            close(fd);
+        timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
+        if (filled != size)
+            state.SkipWithError("short read");
+        state.PauseTiming();
+        munmap(memory, mapped);
+        state.ResumeTiming();
+    }
+    bench::References()[ReferenceName("read", state)] = timing;
+    bench::ReportAgainst(state, timing, "");
+}
+BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WriteFloor(benchmark::State &state)
+{
+    std::string const &path = Files().Path(state.range(0) != 0);
+    std::string const bytes = ReadFileBytes(path);
+    std::string const temporary = path + ".floor";
+    std::string const target = path + ".floor-target";
+    bench::Timing timing;
+    for (auto _ : state) {
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
+        int const fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool const ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                        fsync(fd) == 0 && close(fd) == 0 && rename(temporary.c_str(), target.c_str()) == 0;
+        timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
+        if (!ok)
+            state.SkipWithError("write failed");
+    }
+    unlink(target.c_str());
+    bench::References()[ReferenceName("write", state)] = timing;
+    bench::ReportAgainst(state, timing, "");
+}
+BENCHMARK(BM_WriteFloor)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_VimOpen(benchmark::State &state)
+{
+    std::string const &path = Files().Path(state.range(0) != 0);
+    if (!bench::Installed("vim")) {
+        state.SkipWithError("vim not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    bench::Timing timing;
+    for (auto _ : state) {
+        bench::ProgramRun const run = bench::RunProgram({"vim", "-u", "NONE", "-es", "+q", path});
+        if (!run.ran)
+            state.SkipWithError("vim did not run");
+        timing.Keep(run.wall, run.cpu);
+    }
+    bench::References()[ReferenceName("vim", state)] = timing;
+    bench::ReportAgainst(state, timing, "");
+}
+BENCHMARK(BM_VimOpen)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Load(benchmark::State &state)
 {
     bool const crlf = state.range(0) != 0;
     std::string const &path = Files().Path(crlf);
     double const fileMegabytes = static_cast<double>(FileSize(path)) / 1e6;
     std::string error;
+    bench::Timing timing;
     for (auto _ : state) {
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
         auto document = std::make_unique<Document>();
-        if (!document->Load(path))
+        bool const loaded = document->Load(path);
+        timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
+        if (!loaded)
             error = "load failed: " + document->GetLoadError();
         else if (document->LineCount() != Files().Lines(crlf) + 1)
             error = "wrong line count " + std::to_string(document->LineCount());
@@ -210,8 +307,41 @@ void BM_Load(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes;
     state.counters["peak_per_file"] = peakMegabytes / fileMegabytes;
     state.counters["resident_MB"] = static_cast<double>(memory[2] - memory[0]) * 1024 / 1e6;
+    bench::ReportAgainst(state, timing, ReferenceName("read", state));
+    bench::Timing const &vim = bench::References()[ReferenceName("vim", state)];
+    if (vim.Known())
+        state.counters["ours_per_vim"] = timing.wall / vim.wall;
 }
-BENCHMARK(BM_Load)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Closing a loaded document: every line and block given back.
+void BM_Free(benchmark::State &state)
+{
+    std::string const &path = Files().Path(state.range(0) != 0);
+    bench::Timing timing;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<Document>();
+        LoadOrFail(state, *document, path);
+        state.ResumeTiming();
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
+        document.reset();
+        timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
+    }
+    bench::ReportAgainst(state, timing, "");
+}
+BENCHMARK(BM_Free)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t const written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
 
 // Writing the bytes out, without the safe rewrite's fsync and rename.
 void BM_SaveBeforeFsync(benchmark::State &state)
@@ -231,6 +361,8 @@ void BM_SaveBeforeFsync(benchmark::State &state)
                     return false;
                 buffer.clear();
             }
+            if (bytes.size() >= buffer.capacity()) // large pieces go straight to the file
+                return WriteAll(fd, bytes);
             buffer.append(bytes);
             return true;
         });
@@ -253,14 +385,18 @@ void BM_Save(benchmark::State &state)
     Document document;
     LoadOrFail(state, document, path);
     int64_t const size = FileSize(path);
+    bench::Timing timing;
     for (auto _ : state) {
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
         if (!document.Save())
             state.SkipWithError(("save failed: " + document.GetSaveError()).c_str());
+        timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
     }
     if (FileSize(path) != size)
         state.SkipWithError("saved size differs");
+    bench::ReportAgainst(state, timing, ReferenceName("write", state));
 }
-BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // "GotoLine" around a 2-million-line document: 1,000 random lines per iteration.
 void BM_RandomJumps(benchmark::State &state)
@@ -329,32 +465,5 @@ void BM_PasteUndoRedo(benchmark::State &state)
 }
 BENCHMARK(BM_PasteUndoRedo)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The reference: vim -u NONE -es +q on the same file.
-void BM_VimOpen(benchmark::State &state)
-{
-    std::string const &path = Files().Path(state.range(0) != 0);
-    char const *vim = access("/usr/bin/vim", X_OK) == 0 ? "/usr/bin/vim" : nullptr;
-    if (!vim) {
-        state.SkipWithError("vim not installed");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    for (auto _ : state) {
-        char const *argv[] = {vim, "-u", "NONE", "-es", "+q", path.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid;
-        int status = 0;
-        if (posix_spawn(&pid, vim, &actions, nullptr, const_cast<char **>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            state.SkipWithError("vim did not run");
-        posix_spawn_file_actions_destroy(&actions);
-    }
-}
-BENCHMARK(BM_VimOpen)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

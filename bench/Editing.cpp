@@ -1,15 +1,19 @@
-// Editing at scale: select-all and delete on a 2-million-line document followed by undo
-// and redo; a paste of 100,000 lines into the middle of that document; typing 1,000
+// Editing at scale: select-all and delete on documents of 200,000 and 2 million lines
+// followed by undo and redo (the cost should grow with the lines, no faster); keystrokes
+// alternating between the first and the last line of those documents (the cost should not
+// grow at all); a paste of 100,000 lines into the middle of the big document; typing 1,000
 // characters into the middle of a 10 MB line. Each must stay under a second.
 //
 // The documents are generated in a temporary file, loaded outside the timed part, and
 // the file is deleted at exit.
+#include "bench/Reference.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -71,6 +75,17 @@ TempFile const &BigFile()
     return file;
 }
 
+TempFile const &SmallFile()
+{
+    static TempFile const file(GenerateLines(kLines / 10));
+    return file;
+}
+
+TempFile const &FileOfLines(int64_t lines)
+{
+    return lines == kLines ? BigFile() : SmallFile();
+}
+
 double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -80,18 +95,24 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
 {
     for (auto _ : state) {
         Document doc;
-        if (!doc.Load(BigFile().Path()))
+        if (!doc.Load(FileOfLines(state.range(0)).Path()))
             state.SkipWithError("load failed");
         int const lines = doc.LineCount();
         int x = 0, y = 0;
+        double const cpu0 = bench::CpuSeconds(RUSAGE_SELF);
         auto const t0 = std::chrono::steady_clock::now();
         SelectAll(doc);
         DeleteSelection(doc);
         auto const t1 = std::chrono::steady_clock::now();
+        double const cpu1 = bench::CpuSeconds(RUSAGE_SELF);
+        state.counters["delete_cpu_s"] = cpu1 - cpu0;
         doc.Undo(x, y);
         auto const t2 = std::chrono::steady_clock::now();
+        double const cpu2 = bench::CpuSeconds(RUSAGE_SELF);
+        state.counters["undo_cpu_s"] = cpu2 - cpu1;
         doc.Redo(x, y);
         auto const t3 = std::chrono::steady_clock::now();
+        state.counters["redo_cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu2;
         if (doc.LineCount() != 1)
             state.SkipWithError("the delete left lines behind");
         state.SetIterationTime(Seconds(t0, t3));
@@ -101,7 +122,39 @@ void BM_SelectAllDeleteUndoRedo(benchmark::State &state)
         state.counters["redo_s"] = Seconds(t2, t3);
     }
 }
-BENCHMARK(BM_SelectAllDeleteUndoRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllDeleteUndoRedo)
+    ->Arg(kLines / 10)
+    ->Arg(kLines)
+    ->ArgName("lines")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One keystroke at a time, alternately at the start of the first line and of the last: a
+// character, or Enter (which adds a line, so the line table changes far from its last edit).
+void KeystrokesFarApart(benchmark::State &state, char key)
+{
+    Document doc;
+    if (!doc.Load(FileOfLines(state.range(0)).Path()))
+        state.SkipWithError("load failed");
+    bool atEnd = false;
+    for (auto _ : state) {
+        doc.SetCursor(0, atEnd ? doc.LineCount() - 1 : 0, false);
+        InsertChar(doc, key);
+        atEnd = !atEnd;
+    }
+    state.counters["lines"] = static_cast<double>(doc.LineCount());
+}
+void BM_KeystrokeFarApart_Char(benchmark::State &state)
+{
+    KeystrokesFarApart(state, 'x');
+}
+void BM_KeystrokeFarApart_Enter(benchmark::State &state)
+{
+    KeystrokesFarApart(state, '\r');
+}
+BENCHMARK(BM_KeystrokeFarApart_Char)->Arg(kLines / 10)->Arg(kLines)->ArgName("lines")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeFarApart_Enter)->Arg(kLines / 10)->Arg(kLines)->ArgName("lines")->Unit(benchmark::kMicrosecond);
 
 void BM_Paste100kLinesInTheMiddle(benchmark::State &state)
 {
@@ -111,9 +164,11 @@ void BM_Paste100kLinesInTheMiddle(benchmark::State &state)
         if (!doc.Load(BigFile().Path()))
             state.SkipWithError("load failed");
         doc.SetCursor(7, doc.LineCount() / 2, false);
+        double const cpu0 = bench::CpuSeconds(RUSAGE_SELF);
         auto const t0 = std::chrono::steady_clock::now();
         Replace(doc, pasted); // Paste with the text in hand
         auto const t1 = std::chrono::steady_clock::now();
+        state.counters["cpu_s"] = bench::CpuSeconds(RUSAGE_SELF) - cpu0;
         if (doc.LineCount() != kLines + kPastedLines + 1)
             state.SkipWithError("wrong line count after the paste");
         state.SetIterationTime(Seconds(t0, t1));

@@ -1,16 +1,20 @@
-// Find in files against grep, on the same generated data in the same run, single-threaded
-// and with a warm cache.
+// Find in files against grep and ripgrep, on the same data in the same run,
+// single-threaded and with a warm cache.
 //
-// Data (in a temporary directory of its own, removed at the end):
+// Data (generated in a temporary directory of its own, removed at the end):
 // - a tree of 20,000 files of 1-200 KB (sizes spread evenly on a log scale, so most are
 //   small as in a source tree), 1 % of them with hits;
-// - one 500 MB file with hits every few hundred lines (run once, last).
+// - one 500 MB file with hits every few hundred lines (run once, last);
+// - one 50 MB file of UTF-8 text in several scripts, with accented hits in mixed case;
+// and /usr/include as it is on the machine.
 //
-// Each search is timed twice: FileSearcher over every file (walking the tree and making a
-// "path:line:text" result line for every matching line, as find in files does), and
-// `LC_ALL=C grep -rn` (-rni, -rnP) reading the same files, its output read from a pipe. The
-// FileSearcher benchmark reports vs_grep = grep's time / ours (above 1: faster than grep)
-// and both counts of matching lines, which must agree.
+// Each search is timed with FileSearcher over every file (walking the tree and making a
+// "path:line:text" result line for every matching line, as find in files does),
+// `LC_ALL=C grep -rn` (-rni, -rnP) and `rg -j1 -n` reading the same files, their output
+// read from a pipe. FileSearcher reports vs_grep = grep's time / ours (above 1: faster
+// than grep), ours_per_ref = ours / rg's (below 1: faster than rg), and the counts of
+// matching lines. Times are the minimum of the iterations, CPU time beside them.
+#include "bench/Reference.h"
 #include "document/TextSearchFileSearcher.h"
 #include "document/TextSearchRegex.h"
 #include "tests/support/TempDir.h"
@@ -44,18 +48,37 @@ constexpr int kFilesPerFolder = 100;
 constexpr double kHitFileShare = 0.01;
 constexpr size_t kBigFileSize = 500u * 1024 * 1024;
 
+constexpr size_t kUtf8FileSize = 50u * 1024 * 1024;
+
 struct Search {
     char const *name;
     char const *pattern;
     unsigned flags;
     char const *grepOption; // before the pattern; -n is added, and -r for the tree
+    std::vector<char const *> rgOptions; // before the pattern; -j1 -n are added
 };
 
 Search const kSearches[] = {
-    {"RareLiteral", "ZebraQuartz", SearchPlainText, "-e"},
-    {"CommonLiteral", "return", SearchPlainText, "-e"},
-    {"CaselessLiteral", "zebraquartz", SearchPlainText | SearchCaseless, "-ie"},
-    {"RegexWordClasses", "\\b(?:zebra|quartz)[a-z]*[0-9]+\\b", SearchRegularExpression, "-Pe"},
+    {"RareLiteral", "ZebraQuartz", SearchPlainText, "-e", {"-F", "-e"}},
+    {"CommonLiteral", "return", SearchPlainText, "-e", {"-F", "-e"}},
+    {"CaselessLiteral", "zebraquartz", SearchPlainText | SearchCaseless, "-ie", {"-F", "-i", "-e"}},
+    {"RegexWordClasses", "\\b(?:zebra|quartz)[a-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
+    {"RegexZebra", "\\bZebra[A-Za-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
+};
+
+// Caseless with a non-ASCII letter: UTF mode (folds É and é) against the same bytes matched
+// as bytes (folds ASCII letters only), and rg (Unicode by default; no rg run for bytes).
+Search const kUtf8Searches[] = {
+    {"Utf8Caseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless, "-ie", {"-F", "-i", "-e"}},
+    {"BytesCaseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless | SearchBytes, "-ie", {}},
+};
+
+// The rare literal and the regex over the system's headers.
+Search const kIncludeSearches[] = {
+    {"RareLiteral", "ZebraQuartz", SearchPlainText, "-e", {"-F", "-e"}},
+    {"RegexZebra", "\\bZebra[A-Za-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
+    {"Utf8Caseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless, "-ie", {"-F", "-i", "-e"}},
+    {"BytesCaseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless | SearchBytes, "-ie", {}},
 };
 
 // ---- Generated text
@@ -67,7 +90,15 @@ char const *const kWords[] = {
     "==", "+", "-", "*", "(", ")", "{", "}", ";", ",", "0", "1", "42", "1000", "// comment", "/* note */",
     "printf", "\"%d\\n\"", "error", "Error", "width", "height", "colour", "x", "y", "i", "j",
 };
-char const *const kHits[] = {"ZebraQuartz", "zebraquartz", "ZEBRAQUARTZ", "zebraquartz42", "quartzite7"};
+char const *const kHits[] = {"ZebraQuartz", "zebraquartz", "ZEBRAQUARTZ", "zebraquartz42", "quartzite7", "Zebra12"};
+
+// Words of several scripts for the UTF-8 file, and its hits (É and é in both cases).
+char const *const kUtf8Words[] = {
+    "\xce\xb1\xce\xbb\xcf\x86\xce\xb1", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82",
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "caf\xc3\xa9", "na\xc3\xafve", "stra\xc3\x9f" "e",
+    "\xc3\xa9t\xc3\xa9", "\xc5\xbc\xc3\xb3\xc5\x82w", "text", "zebra", "\xe2\x82\xac", "=", "(", ")",
+};
+char const *const kUtf8Hits[] = {"Z\xc3\xa9" "bra", "z\xc3\xa9" "bra", "Z\xc3\x89" "BRA", "z\xc3\x89" "bra"};
 
 // About 4 MB of code-like lines; files are slices of it, hits are added lines.
 std::string const &TextPool()
@@ -172,17 +203,43 @@ public:
         return m_bigFile;
     }
 
+    std::string const &Utf8File()
+    {
+        if (!m_utf8File.empty())
+            return m_utf8File;
+        RemoveAll();
+        m_root.emplace("plinket-filesearch");
+        m_utf8File = m_root->File("utf8.txt");
+        std::mt19937 random(31337);
+        std::string text;
+        text.reserve(kUtf8FileSize + 256);
+        for (int line = 1; text.size() < kUtf8FileSize; ++line) {
+            int const words = 2 + static_cast<int>(random() % 12);
+            for (int w = 0; w < words; ++w) {
+                text += kUtf8Words[random() % std::size(kUtf8Words)];
+                text += ' ';
+            }
+            if (line % 500 == 0)
+                text += kUtf8Hits[random() % std::size(kUtf8Hits)];
+            text += '\n';
+        }
+        WriteFile(m_utf8File, text);
+        return m_utf8File;
+    }
+
     void RemoveAll()
     {
         m_root.reset();
         m_tree.clear();
         m_bigFile.clear();
+        m_utf8File.clear();
     }
 
 private:
     std::optional<TempDir> m_root;
     std::string m_tree;
     std::string m_bigFile;
+    std::string m_utf8File;
 };
 
 Data &TheData()
@@ -241,82 +298,87 @@ std::vector<std::string> ListFiles(std::string const &path)
     return files;
 }
 
-// Output lines of grep; -1 when it could not run.
-int64_t RunGrep(std::vector<std::string> const &arguments)
+enum class Target { Tree, BigFile, Utf8File, UsrInclude };
+
+char const *TargetName(Target target)
 {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (std::string const &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    int const spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return -1;
+    switch (target) {
+    case Target::Tree: return "Tree";
+    case Target::BigFile: return "BigFile";
+    case Target::Utf8File: return "Utf8File";
+    case Target::UsrInclude: return "UsrInclude";
     }
-    int64_t lines = 0;
-    static char buffer[1 << 16];
-    for (;;) {
-        ssize_t const got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i)
-            lines += buffer[i] == '\n';
+    return "";
+}
+
+std::string TargetPath(Target target)
+{
+    switch (target) {
+    case Target::Tree: return TheData().Tree();
+    case Target::BigFile: return TheData().BigFile();
+    case Target::Utf8File: return TheData().Utf8File();
+    case Target::UsrInclude: return "/usr/include";
     }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? lines : -1;
+    return "";
 }
 
-// grep's time per search, for the ratio our benchmark reports next.
-std::map<std::string, double> &GrepSeconds()
+bool IsFolder(Target target)
 {
-    static std::map<std::string, double> seconds;
-    return seconds;
+    return target == Target::Tree || target == Target::UsrInclude;
 }
 
-double Now()
+std::string ReferenceKey(char const *tool, Search const &search, Target target)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::string(tool) + "/" + search.name + "/" + TargetName(target);
 }
 
-void BenchGrep(benchmark::State &state, Search const &search, bool tree)
+void RecordReference(benchmark::State &state, char const *tool, Search const &search, Target target,
+                     std::vector<std::string> const &arguments)
 {
-    std::string const &target = tree ? TheData().Tree() : TheData().BigFile();
     setenv("LC_ALL", "C", 1);
-    std::vector<std::string> arguments = {"grep", tree ? "-rn" : "-n", search.grepOption, search.pattern, target};
+    bench::Timing timing;
     int64_t lines = 0;
-    double total = 0;
     for (auto _ : state) {
-        double const start = Now();
-        lines = RunGrep(arguments);
-        double const elapsed = Now() - start;
-        state.SetIterationTime(elapsed);
-        total += elapsed;
-        if (lines < 0) {
-            state.SkipWithError("grep could not run");
+        bench::ProgramRun const run = bench::RunProgram(arguments);
+        if (!run.ran) {
+            state.SkipWithError((std::string(tool) + " could not run").c_str());
             return;
         }
+        state.SetIterationTime(run.wall);
+        timing.Keep(run.wall, run.cpu);
+        lines = run.outputLines;
     }
-    GrepSeconds()[std::string(search.name) + (tree ? "/tree" : "/big")] = total / static_cast<double>(state.iterations());
+    bench::References()[ReferenceKey(tool, search, target)] = timing;
+    bench::ReportAgainst(state, timing, "");
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void BenchSearcher(benchmark::State &state, Search const &search, bool tree)
+void BenchGrep(benchmark::State &state, Search const &search, Target target)
 {
-    std::string const &target = tree ? TheData().Tree() : TheData().BigFile();
+    std::string const path = TargetPath(target);
+    RecordReference(state, "grep", search, target,
+                    {"grep", IsFolder(target) ? "-rn" : "-n", search.grepOption, search.pattern, path});
+}
+
+void BenchRipgrep(benchmark::State &state, Search const &search, Target target)
+{
+    if (!bench::Installed("rg")) {
+        state.SkipWithError("rg not installed");
+        return;
+    }
+    std::string const path = TargetPath(target);
+    // Every file, as find in files reads them: no ignore files, hidden and binary ones too.
+    std::vector<std::string> arguments = {"rg", "-j1", "-n", "--no-ignore", "--hidden", "--binary"};
+    for (char const *option : search.rgOptions)
+        arguments.push_back(option);
+    arguments.push_back(search.pattern);
+    arguments.push_back(path);
+    RecordReference(state, "rg", search, target, arguments);
+}
+
+void BenchSearcher(benchmark::State &state, Search const &search, Target target)
+{
+    std::string const path = TargetPath(target);
     auto regex = CompileSearchRegex(search.pattern, search.flags);
     if (!regex) {
         state.SkipWithError("pattern does not compile");
@@ -325,24 +387,24 @@ void BenchSearcher(benchmark::State &state, Search const &search, bool tree)
     FileSearcher searcher;
     int64_t lines = 0;
     int64_t bytes = 0;
-    double total = 0;
+    bench::Timing timing;
     for (auto _ : state) {
-        double const start = Now();
-        std::vector<std::string> const files = ListFiles(target); // grep walks the tree too
-        lines = SearchFiles(files, *regex, searcher, tree);
-        double const elapsed = Now() - start;
+        double const start = bench::Now(), cpu = bench::CpuSeconds(RUSAGE_SELF);
+        std::vector<std::string> const files = ListFiles(path); // grep walks the tree too
+        lines = SearchFiles(files, *regex, searcher, IsFolder(target));
+        double const elapsed = bench::Now() - start;
         state.SetIterationTime(elapsed);
-        total += elapsed;
+        timing.Keep(elapsed, bench::CpuSeconds(RUSAGE_SELF) - cpu);
         if (bytes == 0)
             for (std::string const &file : files)
                 bytes += static_cast<int64_t>(fs::file_size(file));
     }
-    double const ours = total / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["MB/s"] = static_cast<double>(bytes) / (1024.0 * 1024.0) / ours;
-    auto const grep = GrepSeconds().find(std::string(search.name) + (tree ? "/tree" : "/big"));
-    if (grep != GrepSeconds().end())
-        state.counters["vs_grep"] = grep->second / ours;
+    state.counters["MB/s"] = static_cast<double>(bytes) / (1024.0 * 1024.0) / timing.wall;
+    bench::ReportAgainst(state, timing, ReferenceKey("rg", search, target));
+    auto const grep = bench::References().find(ReferenceKey("grep", search, target));
+    if (grep != bench::References().end() && grep->second.Known())
+        state.counters["vs_grep"] = grep->second.wall / timing.wall;
 }
 
 void BenchRemoveData(benchmark::State &state)
@@ -351,24 +413,35 @@ void BenchRemoveData(benchmark::State &state)
         TheData().RemoveAll();
 }
 
-// Registered in this order: every tree search (grep first, then ours), then the big file.
+template <typename Bench>
+void Register(char const *tool, Search const &search, Target target, int iterations, Bench bench)
+{
+    std::string const name = std::string("BM_") + TargetName(target) + "_" + tool + "/" + search.name;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&search, target, bench](benchmark::State &state) { bench(state, search, target); })
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Each search: grep, rg, then ours. Targets in this order: the tree, /usr/include, the
+// UTF-8 file, then the big file (each generated target replaces the one before).
+template <size_t N> void RegisterAll(Search const (&searches)[N], Target target, int iterations, bool withGrep)
+{
+    for (Search const &search : searches) {
+        if (withGrep)
+            Register("Grep", search, target, iterations, BenchGrep);
+        if (!search.rgOptions.empty())
+            Register("Rg", search, target, iterations, BenchRipgrep);
+        Register("FileSearcher", search, target, iterations, BenchSearcher);
+    }
+}
+
 [[maybe_unused]] int const kRegistered = [] {
-    for (Search const &search : kSearches) {
-        benchmark::RegisterBenchmark((std::string("BM_Tree_Grep/") + search.name).c_str(),
-                                     [&search](benchmark::State &state) { BenchGrep(state, search, true); })
-            ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_Tree_FileSearcher/") + search.name).c_str(),
-                                     [&search](benchmark::State &state) { BenchSearcher(state, search, true); })
-            ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    }
-    for (Search const &search : kSearches) {
-        benchmark::RegisterBenchmark((std::string("BM_BigFile_Grep/") + search.name).c_str(),
-                                     [&search](benchmark::State &state) { BenchGrep(state, search, false); })
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_BigFile_FileSearcher/") + search.name).c_str(),
-                                     [&search](benchmark::State &state) { BenchSearcher(state, search, false); })
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    }
+    RegisterAll(kSearches, Target::Tree, 3, true);
+    RegisterAll(kIncludeSearches, Target::UsrInclude, 5, false);
+    RegisterAll(kUtf8Searches, Target::Utf8File, 3, false);
+    RegisterAll(kSearches, Target::BigFile, 1, true);
     benchmark::RegisterBenchmark("BM_RemoveData", BenchRemoveData)->Iterations(1);
     return 0;
 }();

@@ -218,6 +218,9 @@ public:
         int y = 0;
     };
     std::optional<TextPlace> TakeFirstChange() { return std::exchange(m_firstChange, std::nullopt); }
+    // Goes up with every change of the text, for copies of it that must know whether they
+    // are still current (recovery files).
+    std::uint64_t GetTextVersion() const { return m_textVersion; }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -257,11 +260,13 @@ private:
     // Every change of the line text passes here with the place where it starts.
     void NoteChange(int x, int y)
     {
+        ++m_textVersion;
         if (!m_firstChange || y < m_firstChange->y || (y == m_firstChange->y && x < m_firstChange->x))
             m_firstChange = TextPlace{x, y};
     }
 
     LineBuffer m_lines;
+    std::uint64_t m_textVersion = 0;
     bool m_saveDeclined = false;
     Path m_path;
     std::string m_untitledName;

@@ -19,7 +19,7 @@ constexpr size_t kReadSize = 64 * 1024;
 // Load blocks are sized to the rest of the file, within these bounds.
 constexpr size_t kSmallestBlock = 2 * kReadSize;
 constexpr size_t kLargestBlock = 64 * 1024 * 1024;
-// Lines read between two looks at the clock.
+// Lines cut between two looks at the clock.
 constexpr int kLinesPerClockCheck = 20;
 
 int64_t g_failReadsAfter = -1;
@@ -104,20 +104,11 @@ int DocumentLoader::Progress() const
 
 int DocumentLoader::LineEnding() const
 {
-    if (m_lastBreak < 0)
+    if (m_breaks.crlf == 0 && m_breaks.lf == 0)
         return Document::kLineEndingUnix;
-    if (m_crlfBreaks != m_lfBreaks)
-        return m_crlfBreaks > m_lfBreaks ? Document::kLineEndingDos : Document::kLineEndingUnix;
-    return m_lastBreak;
-}
-
-void DocumentLoader::CountBreak(bool crlf)
-{
-    if (crlf)
-        ++m_crlfBreaks;
-    else
-        ++m_lfBreaks;
-    m_lastBreak = crlf ? Document::kLineEndingDos : Document::kLineEndingUnix;
+    if (m_breaks.crlf != m_breaks.lf)
+        return m_breaks.crlf > m_breaks.lf ? Document::kLineEndingDos : Document::kLineEndingUnix;
+    return m_breaks.lastWasCrlf ? Document::kLineEndingDos : Document::kLineEndingUnix;
 }
 
 // Starts a new load block, carrying over the part of the line read so far.
@@ -143,33 +134,14 @@ DocumentLoader::Step DocumentLoader::ReadLines(LineBuffer &lines, double deadlin
 {
     if (m_fd < 0)
         return m_error.empty() ? Step::Finished : Step::Failed;
-    int linesSinceClock = 0;
     for (;;) {
-        // Cut every complete line out of the bytes at hand.
-        size_t const searchFrom = m_lineStart + m_scanned;
-        void const *found = searchFrom < m_filled
-                                ? std::memchr(m_block + searchFrom, '\n', m_filled - searchFrom)
-                                : nullptr;
-        if (found) {
-            size_t const end = static_cast<size_t>(static_cast<char const *>(found) - m_block);
-            size_t length = end - m_lineStart;
-            bool const crlf = length > 0 && m_block[end - 1] == '\r';
-            if (crlf)
-                --length;
-            if (lines.Count() >= INT_MAX - 2)
-                return FailStep(FormatString("Couldn't open '%s': too many lines", m_path.c_str()));
-            lines.AppendLoadedLine(m_block + m_lineStart, static_cast<int>(length));
-            CountBreak(crlf);
-            m_lineStart = end + 1;
-            m_scanned = 0;
-            if (++linesSinceClock == kLinesPerClockCheck) {
-                linesSinceClock = 0;
-                if (GetHighResTime() > deadline)
-                    return Step::MoreToCome;
-            }
-            continue;
+        // The complete lines at hand, a batch at a time between two looks at the clock.
+        while (m_linesAtHand) {
+            if (!CutLines(lines))
+                return Step::Failed;
+            if (GetHighResTime() > deadline)
+                return Step::MoreToCome;
         }
-        m_scanned = m_filled - m_lineStart;
 
         if (m_filled == m_blockSize && !NextBlock(lines))
             return Step::Failed;
@@ -186,15 +158,28 @@ DocumentLoader::Step DocumentLoader::ReadLines(LineBuffer &lines, double deadlin
             return FailStep(FormatString("Couldn't read '%s': %s", m_path.c_str(), std::strerror(errno)));
         if (got == 0) {
             // The end of the file: what is left is the last line, even when empty.
-            size_t const length = m_filled - m_lineStart;
-            lines.AppendLoadedLine(m_block + m_lineStart, static_cast<int>(length));
+            lines.AppendLastLoadedLine(m_block, m_lineStart, m_filled - m_lineStart);
             close(m_fd);
             m_fd = -1;
             return Step::Finished;
         }
+        // Only the new bytes can complete the line being read.
+        m_linesAtHand = std::memchr(m_block + m_filled, '\n', static_cast<size_t>(got)) != nullptr;
         m_filled += static_cast<size_t>(got);
         m_consumed += got;
-        if (GetHighResTime() > deadline)
+        if (!m_linesAtHand && GetHighResTime() > deadline)
             return Step::MoreToCome;
     }
+}
+
+bool DocumentLoader::CutLines(LineBuffer &lines)
+{
+    int const before = lines.Count();
+    m_lineStart = lines.AppendLoadedLines(m_block, m_lineStart, m_filled, m_breaks, kLinesPerClockCheck);
+    if (lines.Count() - before < kLinesPerClockCheck) {
+        m_linesAtHand = false;
+        if (std::memchr(m_block + m_lineStart, '\n', m_filled - m_lineStart))
+            return Fail(FormatString("Couldn't open '%s': too many lines", m_path.c_str()));
+    }
+    return true;
 }

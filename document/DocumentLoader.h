@@ -1,20 +1,19 @@
 // DocumentLoader: reads a file into a LineBuffer in time slices.
 //
-// The file is read in 64 KiB reads straight into large load blocks, and lines are cut out
-// of them where they lie (no second copy). A line may be of any length; a CR LF pair split
+// The file is read in 64 KiB reads straight into large load blocks, and the lines of each
+// read are cut out of them where they lie (no second copy), all at once. A line may be of any length; a CR LF pair split
 // across two reads is still one break, because the bytes of the current line always lie
 // together. Only regular files are read: directories, FIFOs and devices are refused before
 // anything could block. A read error fails the load - it is never taken for the end of
 // the file.
 #pragma once
 
+#include "document/LineBuffer.h"
 #include "foundation/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-class LineBuffer;
 
 // Tests: make reads fail (as an I/O error would) once this many bytes were read; -1: never.
 void SetLoadReadFailureForTesting(int64_t afterBytes);
@@ -48,7 +47,7 @@ private:
     bool Fail(std::string message);
     Step FailStep(std::string message);
     bool NextBlock(LineBuffer &lines);
-    void CountBreak(bool crlf);
+    bool CutLines(LineBuffer &lines);
 
     int m_fd = -1;
     std::string m_path;
@@ -60,10 +59,8 @@ private:
     size_t m_blockSize = 0;
     size_t m_filled = 0;    // bytes of the block holding file data
     size_t m_lineStart = 0; // where the line being read begins
-    size_t m_scanned = 0;   // bytes of that line already searched for a line feed
+    bool m_linesAtHand = false; // the bytes after m_lineStart hold a line feed
 
-    int64_t m_lfBreaks = 0;
-    int64_t m_crlfBreaks = 0;
-    int m_lastBreak = -1; // the kind of the last break, -1 before the first
+    LineBuffer::LoadedBreaks m_breaks;
     std::string m_error;
 };

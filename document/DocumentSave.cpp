@@ -16,15 +16,7 @@ bool Document::CanWriteText() const
 
 bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) const
 {
-    std::string_view const lineBreak = m_lineEnding == kLineEndingDos ? "\r\n" : "\n";
-    int const count = LineCount();
-    for (int y = 0; y < count; ++y) {
-        if (!write(GetLine(y)))
-            return false;
-        if (y + 1 < count && !write(lineBreak))
-            return false;
-    }
-    return true;
+    return m_lines.WriteText(GetLineBreak(), write);
 }
 
 bool Document::WriteLines(std::string const &path)

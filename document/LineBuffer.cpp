@@ -1,21 +1,31 @@
 #include "document/LineBuffer.h"
 
+#include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
 
 namespace {
 
 constexpr size_t kMinimumLineCapacity = 16;
-constexpr size_t kMinimumTableSize = 64;
+// Lines of one chunk: small enough that moving a chunk's records is cheap, large enough
+// that the index of chunks stays small.
+constexpr size_t kChunkLines = 2048;
+// A chunk that grew past kChunkLines is cut into pieces of about this many lines.
+constexpr size_t kSplitLines = kChunkLines * 3 / 4;
+// A chunk this short is merged with a neighbour.
+constexpr size_t kMergeBelow = kChunkLines / 4;
 // Load blocks from this size on are mapped on their own.
 constexpr size_t kMappedBlockSize = 4 * 1024 * 1024;
 // Lines put back at once share a block from this many bytes on.
 constexpr size_t kSharedBlockMinimum = 64 * 1024;
+// Edited lines are gathered up to this size before they are handed to be written.
+constexpr size_t kWritePiece = 256 * 1024;
 
 // Calls store(from, to) for every line of text in text order; a reversed text is read
 // from its end.
@@ -42,6 +52,14 @@ template <typename Store> void ForEachLine(std::string_view text, bool reversed,
     }
 }
 
+void CopyText(char *to, std::string_view text, size_t from, size_t end, bool reversed)
+{
+    if (reversed)
+        CopyReversed(text.substr(from, end - from), to);
+    else
+        std::memcpy(to, text.data() + from, end - from);
+}
+
 void *CheckedRealloc(void *block, size_t size)
 {
     void *result = std::realloc(block, size);
@@ -56,8 +74,152 @@ LineBuffer::LineBuffer() = default;
 LineBuffer::~LineBuffer()
 {
     RemoveAll();
-    std::free(m_lines);
 }
+
+// ---- Finding lines
+
+size_t LineBuffer::FindChunkSlowly(int y) const
+{
+    size_t const chunks = m_chunks.size();
+    if (chunks == 0)
+        return 0;
+    size_t chunk = chunks - 1;
+    if (y < m_count) {
+        size_t const next = m_lastChunk + 1;
+        if (next < chunks && y >= FirstOf(next) && y < FirstOf(next + 1)) {
+            chunk = next; // walking on to the next chunk
+        } else {
+            // The last chunk whose first line is at or before y, looked for first where
+            // chunks of even length would put it (a loaded file's are).
+            size_t low = 0;
+            size_t high = chunks;
+            size_t const guess = static_cast<size_t>(static_cast<int64_t>(y) * static_cast<int64_t>(chunks) / m_count);
+            if (FirstOf(guess) <= y)
+                low = guess;
+            else
+                high = guess;
+            if (low + 1 < high && FirstOf(low + 1) > y)
+                high = low + 1;
+            while (high - low > 1) {
+                size_t const middle = (low + high) / 2;
+                if (FirstOf(middle) <= y)
+                    low = middle;
+                else
+                    high = middle;
+            }
+            chunk = low;
+        }
+    }
+    m_lastChunk = chunk;
+    return chunk;
+}
+
+LineBuffer::Line &LineBuffer::MutableLine(int y)
+{
+    size_t const chunk = FindChunk(y);
+    Unpack(m_chunks[chunk]);
+    return m_chunks[chunk].lines[static_cast<size_t>(y - FirstOf(chunk))];
+}
+
+void LineBuffer::Unpack(Chunk &chunk)
+{
+    if (!chunk.packed)
+        return;
+    size_t const count = chunk.Size();
+    std::vector<Line> lines;
+    lines.reserve(std::max(count + count / 8, size_t(16)));
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view const text = chunk.Get(i);
+        // An empty line points nowhere: never just past the end of a block, where another
+        // block may begin.
+        lines.push_back(Line{text.empty() ? nullptr : const_cast<char *>(text.data()), static_cast<int>(text.size()), 0});
+    }
+    chunk = Chunk();
+    chunk.lines = std::move(lines);
+}
+
+// ---- Keeping the chunks in shape
+
+void LineBuffer::Shift(size_t from, int delta)
+{
+    if (m_shift != 0 && from != m_shiftFrom)
+        Settle();
+    m_shiftFrom = from;
+    m_shift += delta;
+    if (m_shift == 0)
+        m_shiftFrom = SIZE_MAX;
+}
+
+void LineBuffer::Settle()
+{
+    if (m_shift != 0)
+        for (size_t i = m_shiftFrom; i < m_firsts.size(); ++i)
+            m_firsts[i] += m_shift;
+    m_shift = 0;
+    m_shiftFrom = SIZE_MAX;
+}
+
+void LineBuffer::RenumberFrom(size_t c)
+{
+    Settle();
+    m_firsts.resize(m_chunks.size() + 1);
+    if (c == 0)
+        m_firsts[0] = 0;
+    for (size_t i = c; i < m_chunks.size(); ++i)
+        m_firsts[i + 1] = m_firsts[i] + static_cast<int>(m_chunks[i].Size());
+    m_lastChunk = 0;
+}
+
+void LineBuffer::SplitIfLong(size_t c)
+{
+    size_t const size = m_chunks[c].lines.size();
+    if (size <= kChunkLines)
+        return;
+    size_t const pieces = (size + kSplitLines - 1) / kSplitLines;
+    size_t const each = (size + pieces - 1) / pieces;
+    std::vector<Chunk> tail(pieces - 1);
+    std::vector<Line> &lines = m_chunks[c].lines;
+    for (size_t p = 1; p < pieces; ++p) {
+        auto const from = lines.begin() + static_cast<long>(std::min(p * each, size));
+        auto const to = lines.begin() + static_cast<long>(std::min((p + 1) * each, size));
+        tail[p - 1].lines.reserve(each + each / 8);
+        tail[p - 1].lines.assign(from, to);
+    }
+    lines.resize(each);
+    m_chunks.insert(m_chunks.begin() + static_cast<long>(c) + 1, std::make_move_iterator(tail.begin()),
+                    std::make_move_iterator(tail.end()));
+    RenumberFrom(c);
+}
+
+void LineBuffer::MergeIfShort(size_t c)
+{
+    if (c >= m_chunks.size())
+        return;
+    size_t const size = m_chunks[c].Size();
+    if (size == 0) {
+        m_chunks.erase(m_chunks.begin() + static_cast<long>(c));
+        RenumberFrom(c);
+        return;
+    }
+    if (size >= kMergeBelow)
+        return;
+    size_t left = c;
+    if (c + 1 < m_chunks.size() && size + m_chunks[c + 1].Size() <= kChunkLines)
+        left = c;
+    else if (c > 0 && m_chunks[c - 1].Size() + size <= kChunkLines)
+        left = c - 1;
+    else
+        return;
+    Unpack(m_chunks[left]);
+    Unpack(m_chunks[left + 1]);
+    std::vector<Line> &into = m_chunks[left].lines;
+    std::vector<Line> const &from = m_chunks[left + 1].lines;
+    into.insert(into.end(), from.begin(), from.end());
+    m_chunks.erase(m_chunks.begin() + static_cast<long>(left) + 1);
+    RenumberFrom(left);
+}
+
+// ---- Line texts
 
 void LineBuffer::FreeLine(Line &line)
 {
@@ -66,6 +228,14 @@ void LineBuffer::FreeLine(Line &line)
     else
         LeaveBlock(line);
     line = Line{nullptr, 0, 0};
+}
+
+void LineBuffer::FreeLines(Chunk &chunk, size_t from, size_t to)
+{
+    if (chunk.packed)
+        return; // loaded lines own nothing
+    for (size_t i = from; i < to; ++i)
+        FreeLine(chunk.lines[i]);
 }
 
 void LineBuffer::LeaveBlock(Line const &line)
@@ -108,7 +278,7 @@ void LineBuffer::InsertChars(int y, int x, std::string_view chars)
 {
     if (chars.empty())
         return;
-    Line &line = At(y);
+    Line &line = MutableLine(y);
     size_t const oldLength = static_cast<size_t>(line.length);
     size_t const at = static_cast<size_t>(x);
     MakeRoom(line, oldLength + chars.size());
@@ -121,7 +291,7 @@ void LineBuffer::EraseChars(int y, int x, int count)
 {
     if (count <= 0)
         return;
-    Line &line = At(y);
+    Line &line = MutableLine(y);
     if (line.capacity == 0 && x + count == line.length) {
         // Cutting the end of a borrowed line needs no copy.
         line.length = x;
@@ -132,132 +302,223 @@ void LineBuffer::EraseChars(int y, int x, int count)
     line.length -= count;
 }
 
-void LineBuffer::ReserveLines(size_t count)
-{
-    if (count <= m_capacity)
-        return;
-    // Grow by half: the table of a huge file should not double at its last line.
-    size_t const capacity = std::max({count, kMinimumTableSize, m_capacity + m_capacity / 2});
-    size_t const tail = m_capacity - m_gapEnd;
-    m_lines = static_cast<Line *>(CheckedRealloc(m_lines, capacity * sizeof(Line)));
-    // Keep the lines after the gap at the end of the table.
-    std::memmove(m_lines + capacity - tail, m_lines + m_gapEnd, tail * sizeof(Line));
-    m_gapEnd = capacity - tail;
-    m_capacity = capacity;
-}
+// ---- Line-level changes
 
-void LineBuffer::MoveGapTo(size_t index)
+void LineBuffer::InsertRecords(int y, Line const *records, size_t count)
 {
-    if (index < m_gapStart) {
-        size_t const count = m_gapStart - index;
-        std::memmove(m_lines + m_gapEnd - count, m_lines + index, count * sizeof(Line));
-        m_gapStart -= count;
-        m_gapEnd -= count;
-    } else if (index > m_gapStart) {
-        size_t const count = index - m_gapStart;
-        std::memmove(m_lines + m_gapStart, m_lines + m_gapEnd, count * sizeof(Line));
-        m_gapStart += count;
-        m_gapEnd += count;
+    ReleaseAssert(static_cast<size_t>(m_count) + count < static_cast<size_t>(INT_MAX) - 1, "Too many lines");
+    if (m_chunks.empty()) {
+        Settle();
+        m_chunks.emplace_back();
+        m_firsts.assign({0, 0});
     }
+    size_t c = FindChunk(y);
+    Unpack(m_chunks[c]);
+    size_t const local = static_cast<size_t>(y - FirstOf(c));
+    if (local >= kMergeBelow && m_chunks[c].lines.size() - local >= kMergeBelow) {
+        // Lines typed or pasted one after another go in at the same place: cut the chunk
+        // there, so that the next ones are added at the end of a chunk instead of moving
+        // the rest of it every time. Both halves stay long enough not to fragment the table.
+        Chunk rest;
+        std::vector<Line> &lines = m_chunks[c].lines;
+        rest.lines.reserve(kChunkLines);
+        rest.lines.assign(lines.begin() + static_cast<long>(local), lines.end());
+        lines.resize(local);
+        Settle();
+        m_chunks.insert(m_chunks.begin() + static_cast<long>(c) + 1, std::move(rest));
+        m_firsts.insert(m_firsts.begin() + static_cast<long>(c) + 1, y);
+    }
+    Chunk &chunk = m_chunks[c];
+    auto const at = chunk.lines.begin() + (y - FirstOf(c));
+    chunk.lines.insert(at, records, records + count);
+    m_count += static_cast<int>(count);
+    Shift(c + 1, static_cast<int>(count));
+    SplitIfLong(c);
 }
 
 void LineBuffer::InsertLine(int y, std::string_view text)
 {
-    ReleaseAssert(Count() < INT_MAX - 1, "Too many lines");
-    if (m_gapStart == m_gapEnd)
-        ReserveLines(m_capacity + 1);
-    MoveGapTo(static_cast<size_t>(y));
-    Line &line = m_lines[m_gapStart++];
-    line = Line{nullptr, 0, 0};
+    Line line{nullptr, 0, 0};
     if (!text.empty()) {
         MakeRoom(line, text.size());
         std::memcpy(line.data, text.data(), text.size());
         line.length = static_cast<int>(text.size());
     }
-}
-
-void LineBuffer::RemoveLine(int y)
-{
-    MoveGapTo(static_cast<size_t>(y));
-    FreeLine(m_lines[m_gapEnd]);
-    ++m_gapEnd;
+    InsertRecords(y, &line, 1);
 }
 
 int LineBuffer::InsertLines(int y, std::string_view text, bool reversed)
 {
     size_t const lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     ReleaseAssert(static_cast<size_t>(Count()) + lines < static_cast<size_t>(INT_MAX) - 1, "Too many lines");
-    if (m_gapEnd - m_gapStart < lines)
-        ReserveLines(static_cast<size_t>(Count()) + lines);
-    MoveGapTo(static_cast<size_t>(y));
-    if (text.size() >= kSharedBlockMinimum && StoreLinesInBlock(text, reversed, lines))
+    std::vector<Chunk> fresh = MakeLines(text, reversed, lines);
+    if (fresh.size() == 1) {
+        InsertRecords(y, fresh[0].lines.data(), lines);
         return static_cast<int>(lines);
-
-    auto store = [&](size_t from, size_t to) {
-        Line &line = m_lines[m_gapStart++];
-        line = Line{nullptr, 0, 0};
-        if (to == from)
-            return;
-        MakeRoom(line, to - from);
-        if (reversed)
-            std::reverse_copy(text.data() + from, text.data() + to, line.data);
-        else
-            std::memcpy(line.data, text.data() + from, to - from);
-        line.length = static_cast<int>(to - from);
-    };
-    ForEachLine(text, reversed, store);
+    }
+    // Many lines: whole new chunks go in between the two halves of the chunk at y.
+    Settle();
+    if (m_chunks.empty()) {
+        m_chunks.emplace_back();
+        m_firsts.assign({0, 0});
+    }
+    size_t c = FindChunk(y);
+    size_t const local = static_cast<size_t>(y - FirstOf(c));
+    Unpack(m_chunks[c]);
+    if (local > 0) {
+        Chunk rest;
+        std::vector<Line> &before = m_chunks[c].lines;
+        rest.lines.assign(before.begin() + static_cast<long>(local), before.end());
+        before.resize(local);
+        ++c;
+        m_chunks.insert(m_chunks.begin() + static_cast<long>(c), std::move(rest));
+    }
+    m_chunks.insert(m_chunks.begin() + static_cast<long>(c), std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+    m_count += static_cast<int>(lines);
+    size_t const renumberFrom = local > 0 ? c - 1 : c;
+    RenumberFrom(renumberFrom);
+    // The halves of the chunk that was cut may be short now.
+    size_t const after = c + fresh.size();
+    if (after < m_chunks.size() && m_chunks[after].Size() < kMergeBelow)
+        MergeIfShort(after);
+    if (m_chunks[renumberFrom].Size() < kMergeBelow)
+        MergeIfShort(renumberFrom);
     return static_cast<int>(lines);
 }
 
-// Many lines at once: one block for all of their bytes instead of an allocation each.
-bool LineBuffer::StoreLinesInBlock(std::string_view text, bool reversed, size_t lines)
+std::vector<LineBuffer::Chunk> LineBuffer::MakeLines(std::string_view text, bool reversed, size_t lines)
 {
+    std::vector<Chunk> chunks(lines <= kChunkLines ? 1 : (lines + kSplitLines - 1) / kSplitLines);
+    size_t const each = (lines + chunks.size() - 1) / chunks.size();
+    for (Chunk &chunk : chunks)
+        chunk.lines.reserve(each);
+    size_t chunk = 0;
+    auto add = [&](Line const &line) {
+        if (chunks[chunk].lines.size() == each)
+            ++chunk;
+        chunks[chunk].lines.push_back(line);
+    };
     size_t const bytes = text.size() - (lines - 1);
-    if (bytes == 0)
-        return false;
-    SharedBlock shared;
-    shared.block = AllocateBlock(bytes);
-    char *next = shared.block.data;
+    if (text.size() >= kSharedBlockMinimum && bytes > 0) {
+        // Many lines at once: one block for all of their bytes instead of an allocation each.
+        SharedBlock shared;
+        shared.block = AllocateBlock(bytes);
+        char *next = shared.block.data;
+        ForEachLine(text, reversed, [&](size_t from, size_t to) {
+            if (to == from) {
+                add(Line{nullptr, 0, 0});
+                return;
+            }
+            CopyText(next, text, from, to, reversed);
+            add(Line{next, static_cast<int>(to - from), 0});
+            next += to - from;
+            ++shared.users;
+        });
+        m_sharedBlocks.emplace(shared.block.data, shared);
+        return chunks;
+    }
     ForEachLine(text, reversed, [&](size_t from, size_t to) {
-        Line &line = m_lines[m_gapStart++];
-        line = Line{nullptr, 0, 0};
-        if (to == from)
-            return;
-        if (reversed)
-            std::reverse_copy(text.data() + from, text.data() + to, next);
-        else
-            std::memcpy(next, text.data() + from, to - from);
-        line = Line{next, static_cast<int>(to - from), 0};
-        next += to - from;
-        ++shared.users;
+        Line line{nullptr, 0, 0};
+        if (to > from) {
+            MakeRoom(line, to - from);
+            CopyText(line.data, text, from, to, reversed);
+            line.length = static_cast<int>(to - from);
+        }
+        add(line);
     });
-    m_sharedBlocks.emplace(shared.block.data, shared);
-    return true;
+    return chunks;
 }
 
 void LineBuffer::RemoveLines(int y, int count)
 {
     if (count <= 0)
         return;
-    MoveGapTo(static_cast<size_t>(y));
-    for (int i = 0; i < count; ++i)
-        FreeLine(m_lines[m_gapEnd++]);
+    size_t const first = FindChunk(y);
+    size_t c = first;
+    size_t local = static_cast<size_t>(y - FirstOf(c));
+    size_t remaining = static_cast<size_t>(count);
+    bool emptied = false;
+    while (remaining > 0 && c < m_chunks.size()) {
+        Chunk &chunk = m_chunks[c];
+        size_t const size = chunk.Size();
+        size_t const take = std::min(remaining, size - local);
+        if (local == 0 && take == size) {
+            FreeLines(chunk, 0, size);
+            chunk = Chunk();
+            emptied = true;
+        } else {
+            Unpack(chunk);
+            FreeLines(chunk, local, local + take);
+            chunk.lines.erase(chunk.lines.begin() + static_cast<long>(local),
+                              chunk.lines.begin() + static_cast<long>(local + take));
+            // Room given back once most of it is unused (at most once per halving).
+            if (chunk.lines.capacity() > 16 && chunk.lines.size() * 4 < chunk.lines.capacity())
+                chunk.lines.shrink_to_fit();
+        }
+        remaining -= take;
+        local = 0;
+        ++c;
+    }
+    int const removed = count - static_cast<int>(remaining);
+    m_count -= removed;
+    if (emptied || c > first + 1) {
+        auto const begin = m_chunks.begin() + static_cast<long>(first);
+        auto const end = m_chunks.begin() + static_cast<long>(c);
+        m_chunks.erase(std::remove_if(begin, end, [](Chunk const &chunk) { return chunk.Size() == 0; }), end);
+        if (m_chunks.capacity() > 2 * m_chunks.size() + 4)
+            m_chunks.shrink_to_fit();
+        RenumberFrom(first);
+    } else {
+        // Lines left one chunk only: the chunks after it just move up.
+        Shift(first + 1, -removed);
+    }
+    // The chunk now at the place of the removal, and the one before it.
+    if (!m_chunks.empty() && m_chunks[std::min(first, m_chunks.size() - 1)].Size() < kMergeBelow)
+        MergeIfShort(std::min(first, m_chunks.size() - 1));
+    if (first > 0 && first - 1 < m_chunks.size() && m_chunks[first - 1].Size() < kMergeBelow)
+        MergeIfShort(first - 1);
 }
 
 void LineBuffer::RemoveAll()
 {
-    int const count = Count();
-    for (int y = 0; y < count; ++y)
-        FreeLine(At(y));
-    m_gapStart = 0;
-    m_gapEnd = m_capacity;
+    for (Chunk &chunk : m_chunks) {
+        if (chunk.packed)
+            continue;
+        // Every block goes below: only the lines' own buffers need freeing.
+        for (Line const &line : chunk.lines)
+            if (line.capacity > 0)
+                std::free(line.data);
+    }
+    m_chunks.clear();
+    m_firsts.assign({0});
+    m_shift = 0;
+    m_shiftFrom = SIZE_MAX;
+    m_count = 0;
+    m_lastChunk = 0;
     for (LoadBlock &block : m_loadBlocks)
         FreeLoadBlock(block);
     m_loadBlocks.clear();
-    for (auto &[start, shared] : m_sharedBlocks) // none left once their lines are gone
+    for (auto &[start, shared] : m_sharedBlocks)
         FreeLoadBlock(shared.block);
     m_sharedBlocks.clear();
 }
+
+void LineBuffer::SplitLine(int y, int x)
+{
+    // The rest is copied before the table changes; its bytes never move meanwhile.
+    std::string_view const rest = Get(y).substr(static_cast<size_t>(x));
+    InsertLine(y + 1, rest);
+    MutableLine(y).length = x;
+}
+
+void LineBuffer::JoinWithNext(int y)
+{
+    Append(y, Get(y + 1));
+    RemoveLine(y + 1);
+}
+
+// ---- Loading
 
 void LineBuffer::FreeLoadBlock(LoadBlock &block)
 {
@@ -266,22 +527,6 @@ void LineBuffer::FreeLoadBlock(LoadBlock &block)
     else
         delete[] block.data;
     block = LoadBlock();
-}
-
-void LineBuffer::SplitLine(int y, int x)
-{
-    Line &line = At(y);
-    std::string_view const rest(line.data + x, static_cast<size_t>(line.length - x));
-    InsertLine(y + 1, rest);
-    At(y).length = x; // the table may have moved: look the line up again
-}
-
-void LineBuffer::JoinWithNext(int y)
-{
-    Line &next = At(y + 1);
-    std::string_view const text(next.data, static_cast<size_t>(next.length));
-    Append(y, text);
-    RemoveLine(y + 1);
 }
 
 LineBuffer::LoadBlock LineBuffer::AllocateBlock(size_t size)
@@ -308,34 +553,160 @@ char *LineBuffer::NewLoadBlock(size_t size)
     return m_loadBlocks.back().data;
 }
 
+LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
+{
+    Settle();
+    if (!m_chunks.empty()) {
+        Chunk &last = m_chunks.back();
+        if (!packed && !last.packed && last.lines.size() < kChunkLines)
+            return last;
+        if (packed && last.packed && last.base == block && !last.openEnd && last.starts.back() == from &&
+            last.Size() < kChunkLines)
+            return last;
+    }
+    m_chunks.emplace_back();
+    m_firsts.back() = m_count; // the new chunk's first line
+    m_firsts.push_back(m_count);
+    Chunk &chunk = m_chunks.back();
+    if (packed) {
+        chunk.packed = true;
+        chunk.base = block;
+        chunk.starts.reserve(kChunkLines + 1);
+        chunk.starts.push_back(static_cast<uint32_t>(from));
+    } else {
+        chunk.lines.reserve(kChunkLines);
+    }
+    return chunk;
+}
+
 void LineBuffer::AppendLoadedLine(char const *data, int length)
 {
-    if (m_gapStart == m_gapEnd)
-        ReserveLines(m_capacity + 1);
-    MoveGapTo(static_cast<size_t>(Count()));
-    // An empty line points nowhere: never just past the end of a block, where another
-    // block may begin.
-    m_lines[m_gapStart++] = Line{length > 0 ? const_cast<char *>(data) : nullptr, length, 0};
+    Settle();
+    ReleaseAssert(m_count < INT_MAX - 1, "Too many lines");
+    LoadChunk(nullptr, 0, false).lines.push_back(Line{length > 0 ? const_cast<char *>(data) : nullptr, length, 0});
+    m_firsts.back() = ++m_count;
+}
+
+size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, LoadedBreaks &breaks, int maxLines)
+{
+    int const limit = std::min(INT_MAX - 2, m_count + maxLines);
+    Settle();
+    // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
+    bool const packable = to <= UINT32_MAX;
+    Chunk *chunk = nullptr;
+    size_t position = from;
+    while (position < to && m_count < limit) {
+        void const *feed = std::memchr(block + position, '\n', to - position);
+        if (!feed)
+            break;
+        size_t const end = static_cast<size_t>(static_cast<char const *>(feed) - block);
+        bool const crlf = end > position && block[end - 1] == '\r';
+        if (crlf)
+            ++breaks.crlf;
+        else
+            ++breaks.lf;
+        breaks.lastWasCrlf = crlf;
+        if (packable) {
+            if (!chunk || chunk->starts.size() > kChunkLines)
+                chunk = &LoadChunk(block, position, true);
+            chunk->starts.push_back(static_cast<uint32_t>(end + 1));
+            ++(crlf ? chunk->crlfBreaks : chunk->lfBreaks);
+            ++m_count;
+        } else {
+            AppendLoadedLine(block + position, static_cast<int>(end - position - (crlf ? 1 : 0)));
+            chunk = nullptr;
+        }
+        position = end + 1;
+    }
+    m_firsts.back() = m_count;
+    return position;
+}
+
+void LineBuffer::AppendLastLoadedLine(char const *block, size_t from, size_t length)
+{
+    Settle();
+    ReleaseAssert(m_count < INT_MAX - 1, "Too many lines");
+    if (from + length > UINT32_MAX) {
+        AppendLoadedLine(block + from, static_cast<int>(length));
+        return;
+    }
+    Chunk &chunk = LoadChunk(block, from, true);
+    chunk.starts.push_back(static_cast<uint32_t>(from + length));
+    chunk.openEnd = true;
+    m_firsts.back() = ++m_count;
 }
 
 void LineBuffer::Compact()
 {
-    size_t const count = static_cast<size_t>(Count());
-    size_t const wanted = std::max(kMinimumTableSize, count + count / 16);
-    if (wanted >= m_capacity)
-        return;
-    MoveGapTo(count);
-    m_lines = static_cast<Line *>(CheckedRealloc(m_lines, wanted * sizeof(Line)));
-    m_capacity = wanted;
-    m_gapEnd = wanted;
+    Settle();
+    if (!m_chunks.empty()) {
+        Chunk &last = m_chunks.back();
+        if (last.starts.capacity() > last.starts.size() + 64)
+            last.starts.shrink_to_fit();
+        if (last.lines.capacity() > last.lines.size() + 64)
+            last.lines.shrink_to_fit();
+    }
+    if (m_chunks.capacity() > m_chunks.size() + m_chunks.size() / 16 + 16) {
+        m_chunks.shrink_to_fit();
+        m_firsts.shrink_to_fit();
+    }
+}
+
+// ---- Saving
+
+bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const
+{
+    bool const crlf = lineBreak == "\r\n";
+    // Edited lines are gathered, so that the writer sees large pieces either way; untouched
+    // chunks that follow each other in their block go as one piece.
+    std::string pending;
+    std::string_view run;
+    auto flush = [&] {
+        bool const ok = (pending.empty() || write(pending)) && (run.empty() || write(run));
+        pending.clear();
+        run = {};
+        return ok;
+    };
+    for (size_t c = 0; c < m_chunks.size(); ++c) {
+        Chunk const &chunk = m_chunks[c];
+        bool const lastChunk = c + 1 == m_chunks.size();
+        if (chunk.packed && (crlf ? chunk.lfBreaks : chunk.crlfBreaks) == 0) {
+            // The lines lie in the block as they will be written.
+            size_t const begin = chunk.starts.front();
+            size_t end = chunk.starts.back();
+            if (lastChunk && !chunk.openEnd)
+                end -= lineBreak.size(); // no break after the last line
+            std::string_view const piece(chunk.base + begin, end - begin);
+            if (!run.empty() && run.data() + run.size() == piece.data())
+                run = std::string_view(run.data(), run.size() + piece.size());
+            else if (!flush())
+                return false;
+            else
+                run = piece;
+            continue;
+        }
+        if (!run.empty() && !flush())
+            return false;
+        size_t const size = chunk.Size();
+        for (size_t i = 0; i < size; ++i) {
+            pending.append(chunk.Get(i));
+            if (!lastChunk || i + 1 < size)
+                pending.append(lineBreak);
+            if (pending.size() >= kWritePiece && !flush())
+                return false;
+        }
+    }
+    return flush();
 }
 
 size_t LineBuffer::MemoryUse() const
 {
-    size_t total = m_capacity * sizeof(Line);
-    int const count = Count();
-    for (int y = 0; y < count; ++y)
-        total += static_cast<size_t>(At(y).capacity);
+    size_t total = m_chunks.capacity() * sizeof(Chunk) + m_firsts.capacity() * sizeof(int);
+    for (Chunk const &chunk : m_chunks) {
+        total += chunk.starts.capacity() * sizeof(uint32_t) + chunk.lines.capacity() * sizeof(Line);
+        for (Line const &line : chunk.lines)
+            total += static_cast<size_t>(line.capacity);
+    }
     for (auto const &[start, shared] : m_sharedBlocks)
         total += shared.block.size;
     return total;

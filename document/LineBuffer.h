@@ -1,17 +1,25 @@
 // LineBuffer: the lines of a document, reachable by index in constant time.
 //
-// The lines sit in a gap buffer of small line records, so inserting or removing lines
-// near the last edit is cheap even in files of millions of lines, and any line is one
-// index calculation away (views, searches and "GotoLine" jump around freely).
+// The lines sit in chunks of at most a few thousand line records, with a small index of
+// the first line of each chunk, so that an edit anywhere costs the same in a file of ten
+// lines or ten million: it moves the records of one chunk and the index, never the whole
+// table. Looking a line up finds its chunk from the last one used (sequential walks of the
+// view and the searches) or by a binary search of the index.
 //
 // A freshly loaded line does not own its bytes: they stay in the large load blocks the
-// file was read into, which saves one allocation and one copy per line. The first edit of
-// such a line copies it into its own heap buffer. Many lines put back at once (the undo of
-// a big deletion) share one block the same way, which goes once its last line has left it.
+// file was read into, which saves one allocation and one copy per line. A chunk of loaded
+// lines that no edit has touched keeps only where each line starts in its block, 4 bytes
+// a line (a line's length follows from where the next one starts and its break), and its
+// lines still lie in the block as they lay in the file, so a save can write them in one
+// piece. The first edit in a chunk gives it full line records; the first edit of a line
+// copies it into its own heap buffer. Many lines put back at once (the undo of a big
+// deletion) share one block the same way, which goes once its last line has left it.
 // Lines hold any bytes, NUL included, and carry no line break.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -23,14 +31,14 @@ public:
     LineBuffer(LineBuffer const &) = delete;
     LineBuffer &operator=(LineBuffer const &) = delete;
 
-    int Count() const { return static_cast<int>(m_gapStart + (m_capacity - m_gapEnd)); }
+    int Count() const { return m_count; }
     std::string_view Get(int y) const
     {
-        Line const &line = At(y);
-        return {line.data, static_cast<size_t>(line.length)};
+        size_t const chunk = FindChunk(y);
+        return m_chunks[chunk].Get(static_cast<size_t>(y - FirstOf(chunk)));
     }
-    int Length(int y) const { return At(y).length; }
-    char CharAt(int x, int y) const { return At(y).data[x]; }
+    int Length(int y) const { return static_cast<int>(Get(y).size()); }
+    char CharAt(int x, int y) const { return Get(y)[static_cast<size_t>(x)]; }
 
     // Text changes inside one line.
     void InsertChars(int y, int x, std::string_view chars);
@@ -39,7 +47,7 @@ public:
 
     // Line-level changes.
     void InsertLine(int y, std::string_view text);
-    void RemoveLine(int y);
+    void RemoveLine(int y) { RemoveLines(y, 1); }
     // Inserts the lines of text ('\n' between lines) before line y; returns how many.
     // A reversed text is stored back to front (as deletions keep it): read from its end.
     int InsertLines(int y, std::string_view text, bool reversed = false);
@@ -55,8 +63,24 @@ public:
     // appended at the end that point into it.
     char *NewLoadBlock(size_t size);
     void AppendLoadedLine(char const *data, int length);
-    // Gives back the unused room at the end of the line table once a load is done.
+    // Appends the complete lines of block[from, to), at most maxLines of them (each ends
+    // with a line feed, a carriage return before it belongs to the break). Returns where
+    // the first line not appended begins, and counts the breaks of each kind.
+    struct LoadedBreaks {
+        int64_t lf = 0;
+        int64_t crlf = 0;
+        bool lastWasCrlf = false;
+    };
+    size_t AppendLoadedLines(char const *block, size_t from, size_t to, LoadedBreaks &breaks, int maxLines);
+    // The file's last line, block[from, from + length), which has no break after it.
+    void AppendLastLoadedLine(char const *block, size_t from, size_t length);
+    // Gives back unused room once a load is done.
     void Compact();
+
+    // Hands the text to write as it is on disk with this line break after every line but
+    // the last, in as few pieces as it can: untouched loaded lines whose breaks already are
+    // of that kind go as one piece per chunk. False as soon as write answers false.
+    bool WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const;
 
     // Bytes used by the line table and the line texts (for diagnostics and benchmarks).
     size_t MemoryUse() const;
@@ -70,26 +94,80 @@ private:
         int capacity;
     };
 
-    Line &At(int y) { return m_lines[Physical(y)]; }
-    Line const &At(int y) const { return m_lines[Physical(y)]; }
-    size_t Physical(int y) const
-    {
-        size_t const index = static_cast<size_t>(y);
-        return index < m_gapStart ? index : index + (m_gapEnd - m_gapStart);
-    }
+    // A run of consecutive lines. Packed: untouched loaded lines, line i being
+    // base[starts[i], starts[i + 1]) without its break (the last line of the file has
+    // none: openEnd). Otherwise full records in lines.
+    struct Chunk {
+        std::vector<Line> lines;
+        char const *base = nullptr;
+        std::vector<uint32_t> starts;
+        bool packed = false;
+        bool openEnd = false;
+        // Breaks of each kind in a packed chunk.
+        uint32_t lfBreaks = 0;
+        uint32_t crlfBreaks = 0;
 
-    void MoveGapTo(size_t index);
-    void ReserveLines(size_t count);
+        size_t Size() const { return packed ? starts.size() - 1 : lines.size(); }
+        std::string_view Get(size_t i) const
+        {
+            if (!packed)
+                return {lines[i].data, static_cast<size_t>(lines[i].length)};
+            size_t const begin = starts[i];
+            size_t end = starts[i + 1];
+            if (!openEnd || i + 2 != starts.size()) {
+                --end; // the line feed
+                if (end > begin && base[end - 1] == '\r')
+                    --end;
+            }
+            return {base + begin, end - begin};
+        }
+    };
+
+    // The chunk that holds line y (y == Count(): the last chunk).
+    size_t FindChunk(int y) const
+    {
+        size_t const cached = m_lastChunk;
+        if (cached + 1 < m_firsts.size() && y >= FirstOf(cached) && y < FirstOf(cached + 1))
+            return cached;
+        return FindChunkSlowly(y);
+    }
+    // The first line of a chunk (of the end, for the index past the last chunk).
+    int FirstOf(size_t chunk) const { return m_firsts[chunk] + (chunk >= m_shiftFrom ? m_shift : 0); }
+    // Lines typed or removed one after another in one chunk move every later chunk's first
+    // line: the move is kept as one pending shift and applied when another place changes.
+    void Shift(size_t from, int delta);
+    void Settle();
+    size_t FindChunkSlowly(int y) const;
+    // The record of line y, its chunk made editable.
+    Line &MutableLine(int y);
+    // Makes a packed chunk editable.
+    void Unpack(Chunk &chunk);
+    // Chunk c (unpacked), split into pieces of a fitting size when it grew too long.
+    void SplitIfLong(size_t c);
+    // Chunk c merged into a neighbour when both are short; empty chunks removed.
+    void MergeIfShort(size_t c);
+    void RenumberFrom(size_t c);
+    void FreeLines(Chunk &chunk, size_t from, size_t to);
     void MakeRoom(Line &line, size_t length);
     void FreeLine(Line &line);
     // A line that borrowed its bytes no longer does: a shared block may be done with.
     void LeaveBlock(Line const &line);
-    bool StoreLinesInBlock(std::string_view text, bool reversed, size_t lines);
+    // Chunks of the records of the lines of text (one chunk when they fit in one), their
+    // bytes in one shared block when there are many.
+    std::vector<Chunk> MakeLines(std::string_view text, bool reversed, size_t lines);
+    // Puts count records in before line y.
+    void InsertRecords(int y, Line const *records, size_t count);
+    // The last chunk, ready to take loaded lines (packed: lines of this block from "from" on).
+    Chunk &LoadChunk(char const *block, size_t from, bool packed);
 
-    Line *m_lines = nullptr;
-    size_t m_capacity = 0;
-    size_t m_gapStart = 0;
-    size_t m_gapEnd = 0;
+    std::vector<Chunk> m_chunks;
+    // The first line of each chunk, and Count() at the end.
+    std::vector<int> m_firsts{0};
+    size_t m_shiftFrom = SIZE_MAX; // m_firsts from here on are m_shift short
+    int m_shift = 0;
+    int m_count = 0;
+    mutable size_t m_lastChunk = 0;
+
     // Load blocks: large ones are mapped directly (with huge pages where the system offers
     // them: far fewer page faults while reading), small ones come from the heap.
     struct LoadBlock {

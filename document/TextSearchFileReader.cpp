@@ -46,7 +46,10 @@ bool LineBlockReader::Open(std::string const &path)
         close(fd);
         return false;
     }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The size seen now ends the reading: no last read just to learn of the end (a file
+    // that grows meanwhile is searched as it was when opened; one that shrinks ends at its
+    // end). A size of 0 may be a file whose size the system does not know: read to the end.
+    m_unread = info.st_size > 0 ? static_cast<int64_t>(info.st_size) : -1;
     if (!m_buffer) {
         m_buffer.reset(new (std::nothrow) char[kInitialBuffer]);
         if (!m_buffer) {
@@ -119,6 +122,10 @@ bool LineBlockReader::NextBlock()
             continue;
         }
         m_filled += static_cast<size_t>(got);
+        if (m_unread > 0) {
+            m_unread -= std::min<int64_t>(got, m_unread);
+            m_endOfFile = m_unread == 0;
+        }
         void const *lastFeed = memrchr(m_buffer.get() + searchedTo, '\n', m_filled - searchedTo);
         if (lastFeed) {
             m_blockEnd = static_cast<size_t>(static_cast<char const *>(lastFeed) - m_buffer.get()) + 1;

@@ -44,6 +44,7 @@ private:
     size_t m_blockEnd = 0; // end of the current block; the rest is the start of a line
     int64_t m_blockOffset = 0;
     bool m_endOfFile = false;
+    int64_t m_unread = -1; // bytes of the size at opening not read yet; -1: size unknown
     std::string m_error;
 };
 

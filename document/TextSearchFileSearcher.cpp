@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+namespace {
+
+constexpr size_t kNowhere = std::string_view::npos;
+
+} // namespace
+
 bool FileSearcher::Open(std::string const &path)
 {
     Close();
@@ -11,6 +17,7 @@ bool FileSearcher::Open(std::string const &path)
     m_matchCount = 0;
     m_linesBefore = 0;
     m_regex = nullptr;
+    m_lineByLine = false;
     if (!m_reader.Open(path)) {
         m_error = "Couldn't open file " + path;
         return false;
@@ -84,23 +91,22 @@ void FileSearcher::MoveToLine(size_t begin)
     m_cursor = MatchCursor();
 }
 
-// Lines one at a time, skipping those that lack a byte every match needs.
+// Lines one at a time, skipping those that cannot match: up to the line where the pattern's
+// whole-block form next matches, or else those that lack a byte every match needs.
 int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
 {
     std::string_view const block = m_reader.Block();
-    unsigned char const *required = regex.RequiredBytes();
-    bool const filter = regex.RequiredByteCount() > 0;
     for (;;) {
         if (m_line.begin >= block.size())
             return 0;
-        if (filter && m_cursor.position == 0 && !m_cursor.afterEmptyMatch) {
-            size_t const at = m_line.begin + FindAnyOfBytes(block.data() + m_line.begin, block.size() - m_line.begin,
-                                                            required, regex.RequiredByteCount());
-            if (at >= block.size()) {
+        if (m_cursor.position == 0 && !m_cursor.afterEmptyMatch) {
+            size_t const at = NextCandidate(regex, block);
+            if (at == kNowhere) {
                 m_line.begin = block.size();
                 return 0;
             }
-            if (at >= m_line.next) {
+            // (An empty match at the very end of a last line without a break lies at its next.)
+            if (at >= m_line.next && m_line.next < block.size()) {
                 void const *feed = memrchr(block.data() + m_line.next, '\n', at - m_line.next);
                 MoveToLine(feed ? static_cast<size_t>(static_cast<char const *>(feed) - block.data()) + 1 : m_line.next);
             }
@@ -116,6 +122,28 @@ int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
         }
         MoveToLine(m_line.next);
     }
+}
+
+// Where in the block, from the current line on, a match may begin (an empty one at the very
+// end too), or kNowhere.
+size_t FileSearcher::NextCandidate(SearchRegex const &regex, std::string_view block)
+{
+    if (regex.HasBlockSearch() && !m_lineByLine) {
+        size_t at = 0;
+        int const result = regex.FindCandidate(block, m_line.begin, &at);
+        if (result == 0)
+            return kNowhere;
+        if (result > 0)
+            return at;
+        // A limit of the library over a whole block: this file goes on a line at a time,
+        // where each search is small.
+        m_lineByLine = true;
+    }
+    if (regex.RequiredByteCount() == 0)
+        return m_line.begin;
+    size_t const at = m_line.begin + FindAnyOfBytes(block.data() + m_line.begin, block.size() - m_line.begin,
+                                                    regex.RequiredBytes(), regex.RequiredByteCount());
+    return at < block.size() ? at : kNowhere;
 }
 
 // Literal text without line breaks cannot match across lines, and its whole-word check sees

@@ -1,7 +1,9 @@
 // FileSearcher: every match of a pattern in one file, with the line number of each.
 //
 // Files are matched line by line, exactly as FileReplacer does: each line without its break
-// (LF or CR LF), so "^" and "$" match at every line's ends and no match spans lines. Line
+// (LF or CR LF), so "^" and "$" match at every line's ends and no match spans lines. Lines
+// that cannot match are skipped in bulk: literal text and most patterns are looked for in
+// a whole block of lines at once, and only a line where one turns up is matched by itself. Line
 // numbers are counted on from the previous match, never from the start of the file again.
 //
 // One searcher can serve many files in turn (Open, FindMatch..., Close); its read buffer is
@@ -47,6 +49,7 @@ private:
     // The next match in the current block; 1, 0 when the block has no more, negative on error.
     int FindInBlock(SearchRegex const &regex, bool wholeWord);
     int FindLiteralInBlock(SearchRegex const &regex, bool wholeWord);
+    size_t NextCandidate(SearchRegex const &regex, std::string_view block);
     void SetMatchLine(BlockLine const &line);
     void MoveToLine(size_t begin);
 
@@ -55,6 +58,7 @@ private:
     std::string m_error;
     bool m_haveBlock = false;
     SearchRegex const *m_regex = nullptr; // the pattern of this file's search
+    bool m_lineByLine = false;            // whole-block candidates gave up in this file
 
     // Within the current block.
     BlockLine m_line;        // the line being searched

@@ -24,17 +24,44 @@ bool IsAsciiLetter(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Whether a match of the pattern depends only on the text it covers and on ^, $, \b and
+// \B, which see a line break as a line's end: then matching with line breaks as ordinary
+// text finds every match inside a line, or an earlier one. Lookaround, anchors of the
+// whole subject, atomic and possessive parts (which may swallow a line break and then
+// fail), \K, \N and verbs are left to the line-by-line search. Conservative: any "(?"
+// but a plain group counts against.
+bool CanSearchWholeBlocks(std::string_view pattern)
+{
+    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+        char const c = pattern[i];
+        char const next = pattern[i + 1];
+        if (c == '\\') {
+            if (std::string_view("AzZGKN").find(next) != std::string_view::npos)
+                return false;
+            ++i; // an escaped character is no group, quantifier or escape
+            continue;
+        }
+        if (c == '(' && (next == '*' || (next == '?' && (i + 2 >= pattern.size() || pattern[i + 2] != ':'))))
+            return false;
+        if ((c == '*' || c == '+' || c == '?' || c == '}') && next == '+')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SearchRegex::~SearchRegex()
 {
+    pcre2_match_data_free(m_blockMatchData);
+    pcre2_code_free(m_blockCode);
     pcre2_jit_stack_free(m_jitStack);
     pcre2_match_context_free(m_context);
     pcre2_match_data_free(m_matchData);
     pcre2_code_free(m_code);
 }
 
-bool SearchRegex::Prepare(bool singleLineLiteral)
+bool SearchRegex::Prepare(bool singleLineLiteral, bool mayFoldCase)
 {
     // Without JIT support the interpreter does the same work, only slower.
     if (pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0) {
@@ -66,8 +93,8 @@ bool SearchRegex::Prepare(bool singleLineLiteral)
     if (type == 1 && unit < 256) {
         unsigned char const byte = static_cast<unsigned char>(unit);
         m_required[m_requiredCount++] = byte;
-        // Parts of a pattern may be caseless ((?i)), so a letter counts in both cases.
-        if (IsAsciiLetter(byte))
+        // A caseless pattern, or one with caseless parts ((?i)), may match either case.
+        if (mayFoldCase && IsAsciiLetter(byte))
             m_required[m_requiredCount++] = byte ^ 0x20;
         return true;
     }
@@ -91,6 +118,42 @@ bool SearchRegex::Prepare(bool singleLineLiteral)
         m_required[i] = bytes[i];
     m_requiredCount = count;
     return true;
+}
+
+void SearchRegex::PrepareBlockSearch(std::string_view pattern, uint32_t options)
+{
+    pcre2_compile_context *context = pcre2_compile_context_create(nullptr);
+    if (!context)
+        return;
+    // Both kinds of break end a line for ^ and $; a lone carriage return does too, which
+    // only adds places worth a look.
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    auto const text = reinterpret_cast<PCRE2_SPTR>(pattern.data() ? pattern.data() : "");
+    m_blockCode = pcre2_compile(text, pattern.size(), options | PCRE2_MULTILINE | PCRE2_DOTALL, &errorCode,
+                                &errorOffset, context);
+    pcre2_compile_context_free(context);
+    if (!m_blockCode)
+        return;
+    pcre2_jit_compile(m_blockCode, PCRE2_JIT_COMPLETE);
+    m_blockMatchData = pcre2_match_data_create(1, nullptr);
+    if (!m_blockMatchData) {
+        pcre2_code_free(m_blockCode);
+        m_blockCode = nullptr;
+    }
+}
+
+int SearchRegex::FindCandidate(std::string_view text, size_t start, size_t *at) const
+{
+    auto const subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
+    int const result = pcre2_match(m_blockCode, subject, text.size(), start, 0, m_blockMatchData, m_context);
+    if (result == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (result < 0)
+        return result;
+    *at = pcre2_get_ovector_pointer(m_blockMatchData)[0];
+    return 1;
 }
 
 int SearchRegex::Match(std::string_view text, size_t start, unsigned options) const
@@ -120,7 +183,7 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
     // and invalid bytes in a subject are passed over instead of failing the search. A
     // pattern that is not UTF-8 itself (raw bytes from a script) is matched as bytes.
     // \w, \d and \b follow Unicode properties too (literal text has no such classes).
-    if (TextCells::IsValidUtf8(pattern))
+    if (!(flags & SearchBytes) && TextCells::IsValidUtf8(pattern))
         options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (regex ? PCRE2_UCP : 0);
     if (flags & SearchCaseless)
         options |= PCRE2_CASELESS;
@@ -152,13 +215,16 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
     std::unique_ptr<SearchRegex> result(new SearchRegex);
     result->m_code = code;
     bool const singleLineLiteral = !regex && !pattern.empty() && pattern.find_first_of("\r\n") == std::string_view::npos;
-    if (!result->Prepare(singleLineLiteral)) {
+    bool const mayFoldCase = (options & PCRE2_CASELESS) || (regex && pattern.find("(?") != std::string_view::npos);
+    if (!result->Prepare(singleLineLiteral, mayFoldCase)) {
         if (error) {
             error->message = "out of memory";
             error->offset = 0;
         }
         return nullptr;
     }
+    if (regex && CanSearchWholeBlocks(pattern))
+        result->PrepareBlockSearch(pattern, options);
     return result;
 }
 

@@ -45,6 +45,7 @@ enum SearchRegexFlags : unsigned {
     SearchPlainText = 0,    // the pattern is literal text
     SearchRegularExpression = 1,
     SearchCaseless = 2,
+    SearchBytes = 4, // match bytes even when the pattern is UTF-8 (raw-byte searches)
 };
 
 struct RegexCompileError {
@@ -69,6 +70,16 @@ public:
     int RequiredByteCount() const { return m_requiredCount; }
     unsigned char const *RequiredBytes() const { return m_required; }
 
+    // Whole blocks of lines searched at once for where a match may begin. A pattern that
+    // can only look inside the text it matches (no lookaround, \A, \z, atomic groups...)
+    // gets a second compiled form in which line breaks are ordinary text ("." and "$"
+    // included): wherever the pattern matches inside one line, that form matches at the
+    // same place or earlier, so its first match shows the first line worth searching.
+    bool HasBlockSearch() const { return m_blockCode != nullptr; }
+    // 1 with *at = where that form's first match at or after start begins, 0 for none,
+    // negative for a library error.
+    int FindCandidate(std::string_view text, size_t start, size_t *at) const;
+
     // Raw match with the library's options; returns its result code.
     int Match(std::string_view text, size_t start, unsigned options) const;
     // The pairs of the last Match, up to max pairs.
@@ -77,12 +88,15 @@ public:
 private:
     friend std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view, unsigned, RegexCompileError *);
     SearchRegex() = default;
-    bool Prepare(bool singleLineLiteral);
+    bool Prepare(bool singleLineLiteral, bool mayFoldCase);
+    void PrepareBlockSearch(std::string_view pattern, uint32_t options);
 
     pcre2_real_code_8 *m_code = nullptr;
     pcre2_real_match_data_8 *m_matchData = nullptr;
     pcre2_real_match_context_8 *m_context = nullptr;
     pcre2_real_jit_stack_8 *m_jitStack = nullptr;
+    pcre2_real_code_8 *m_blockCode = nullptr;
+    pcre2_real_match_data_8 *m_blockMatchData = nullptr;
     int m_captureCount = 0;
     bool m_singleLineLiteral = false;
     int m_requiredCount = 0;

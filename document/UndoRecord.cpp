@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 
 // Histories hold hundreds of thousands of records: keep them small.
@@ -42,6 +43,7 @@ void UndoChars::Grow(uint32_t frontRoom, uint32_t backRoom)
     uint32_t const capacity = static_cast<uint32_t>(wanted);
     char *buffer = static_cast<char *>(std::malloc(capacity));
     ReleaseAssert(buffer != nullptr, "Out of memory (%u bytes)", capacity);
+    AskForHugePages(buffer, capacity);
     std::memcpy(buffer + frontRoom, Data() + m_begin, size);
     if (!IsInline())
         std::free(m_heap);
@@ -97,6 +99,36 @@ void UndoChars::PushBackReversed(std::string_view text)
     if (text.empty())
         return;
     Reserve(text.size());
-    std::reverse_copy(text.begin(), text.end(), Data() + m_end);
+    CopyReversed(text, Data() + m_end);
     m_end += static_cast<uint32_t>(text.size());
+}
+
+void CopyReversed(std::string_view text, char *to)
+{
+    // Eight bytes at a time, each word with its bytes swapped: a deletion of a whole big
+    // file goes through here.
+    size_t const size = text.size();
+    char const *from = text.data() + size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, from - i - 8, 8);
+        word = __builtin_bswap64(word);
+        std::memcpy(to + i, &word, 8);
+    }
+    for (; i < size; ++i)
+        to[i] = from[-1 - static_cast<long>(i)];
+}
+
+void AskForHugePages(void *memory, size_t size)
+{
+    // Big buffers (the record of a deletion of a whole file) are filled at once: with huge
+    // pages that costs a few hundred page faults instead of tens of thousands.
+    constexpr size_t kHugePage = 2 * 1024 * 1024;
+    if (size < 4 * kHugePage)
+        return;
+    uintptr_t const begin = (reinterpret_cast<uintptr_t>(memory) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t const end = (reinterpret_cast<uintptr_t>(memory) + size) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }

@@ -54,6 +54,11 @@ private:
     uint32_t m_capacity = kInlineSize;
 };
 
+// Writes text back to front at to (text.size() bytes).
+void CopyReversed(std::string_view text, char *to);
+// Lets the system back a large heap buffer with huge pages where it can.
+void AskForHugePages(void *memory, size_t size);
+
 struct UndoRecord {
     UndoChars m_chars;
     // UndoInsert: index of the last character inserted; UndoDelete: index of the last

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the editor need.
 # Idempotent: when everything is present it only runs dpkg-query and returns.
+# With --bench it also installs the programs the benchmarks time as references (vim,
+# ripgrep); the benchmarks skip those rows when they are missing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   clang libclang-rt-14-dev
 )
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(vim ripgrep)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

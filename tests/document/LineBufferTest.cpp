@@ -1,4 +1,4 @@
-// The gap buffer of lines against a plain vector of strings.
+// The chunked table of lines against a plain vector of strings.
 #include "document/LineBuffer.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +181,157 @@ TEST(LineBuffer, CuttingTheEndOfABorrowedLineDoesNotTouchItsNeighbour)
     buffer.Append(0, "XY"); // must copy, not write over "def"
     EXPECT_EQ(buffer.Get(0), "aXY");
     EXPECT_EQ(buffer.Get(1), "def");
+}
+
+// Lines as a file holds them: LF or CR LF breaks, a lone CR inside some lines, NULs.
+std::string MakeFileText(int lines, std::mt19937 &random, bool crlfOnly, bool lfOnly)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += "line " + std::to_string(i);
+        if (random() % 13 == 0)
+            text += '\r'; // stays in the line: the break is the LF after the next byte
+        text += std::string(random() % 20, "xyz\0"[random() % 4]);
+        bool const crlf = crlfOnly || (!lfOnly && random() % 3 == 0);
+        text += crlf ? "\r\n" : "\n";
+    }
+    text += "end";
+    return text;
+}
+
+std::vector<std::string> SplitFileText(std::string const &text)
+{
+    std::vector<std::string> lines{""};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            if (!lines.back().empty() && lines.back().back() == '\r')
+                lines.back().pop_back();
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(text[i]);
+        }
+    }
+    return lines;
+}
+
+// Loads text as the loader does: complete lines in batches, then the last line.
+void LoadText(LineBuffer &buffer, std::string const &text, LineBuffer::LoadedBreaks &breaks)
+{
+    char *block = buffer.NewLoadBlock(text.size() + 1);
+    std::memcpy(block, text.data(), text.size());
+    size_t from = 0;
+    for (int batch = 1; from < text.size(); batch = batch * 3 % 1000 + 1) {
+        size_t const next = buffer.AppendLoadedLines(block, from, text.size(), breaks, batch);
+        if (next == from)
+            break;
+        from = next;
+    }
+    buffer.AppendLastLoadedLine(block, from, text.size() - from);
+}
+
+std::string Joined(std::vector<std::string> const &lines, std::string const &lineBreak)
+{
+    std::string text;
+    for (size_t y = 0; y < lines.size(); ++y)
+        text += (y ? lineBreak : "") + lines[y];
+    return text;
+}
+
+// Tens of thousands of lines: loaded lines packed in chunks, edits that split, empty and
+// merge chunks, and whole runs of lines in and out far apart.
+TEST(LineBuffer, LoadedLinesAcrossManyChunksFollowLargeEdits)
+{
+    std::mt19937 random(23);
+    LineBuffer buffer;
+    std::string const text = MakeFileText(30000, random, false, false);
+    std::vector<std::string> model = SplitFileText(text);
+    LineBuffer::LoadedBreaks breaks;
+    LoadText(buffer, text, breaks);
+    ExpectSame(buffer, model, "after load");
+    EXPECT_EQ(breaks.lf + breaks.crlf, 30000);
+
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int step = 0; step < 3000; ++step) {
+        size_t const y = pick(model.size());
+        int const Y = static_cast<int>(y);
+        if (step % 3 == 0) {
+            // A run of lines out, up to a few chunks long.
+            size_t const n = std::min(pick(6000), model.size() - 1 - y);
+            buffer.RemoveLines(Y, static_cast<int>(n));
+            model.erase(model.begin() + Y, model.begin() + Y + static_cast<long>(n));
+        } else if (step % 3 == 1) {
+            std::string lines;
+            for (size_t i = pick(5000); i > 0; --i)
+                lines += (i % 17 ? "ab" : "") + std::string(i % 3, 'c') + "\n";
+            buffer.InsertLines(Y, lines);
+            std::vector<std::string> added = SplitFileText(lines);
+            model.insert(model.begin() + Y, added.begin(), added.end());
+        } else {
+            RandomStep(buffer, model, random);
+        }
+        if (HasFatalFailure())
+            return;
+        if (step % 300 == 0)
+            ExpectSame(buffer, model, "during edits");
+    }
+    ExpectSame(buffer, model, "after the edits");
+    buffer.RemoveLines(0, buffer.Count() - 1);
+    model.erase(model.begin(), model.end() - 1);
+    ExpectSame(buffer, model, "all but the last line removed");
+}
+
+// Saving hands the text back byte for byte with the line break asked for, untouched
+// loaded lines in a few large pieces, whatever was edited.
+TEST(LineBuffer, WriteTextGivesTheTextBackWithTheBreakAskedFor)
+{
+    struct Case {
+        char const *name;
+        bool crlfOnly;
+        bool lfOnly;
+        char const *lineBreak;
+        bool edit;
+    };
+    Case const cases[] = {
+        {"lf as lf", false, true, "\n", false},         {"crlf as crlf", true, false, "\r\n", false},
+        {"lf as crlf", false, true, "\r\n", false},    {"mixed as lf", false, false, "\n", false},
+        {"lf edited", false, true, "\n", true},         {"crlf edited", true, false, "\r\n", true},
+        {"mixed edited as crlf", false, false, "\r\n", true},
+    };
+    for (Case const &test : cases) {
+        std::mt19937 random(5);
+        LineBuffer buffer;
+        std::string const text = MakeFileText(10000, random, test.crlfOnly, test.lfOnly);
+        std::vector<std::string> model = SplitFileText(text);
+        LineBuffer::LoadedBreaks breaks;
+        LoadText(buffer, text, breaks);
+        if (test.edit) {
+            buffer.InsertChars(5000, 2, "edited");
+            model[5000].insert(2, "edited");
+            buffer.RemoveLines(9000, 1000); // the last chunks, so the file's last line goes
+            model.erase(model.begin() + 9000, model.begin() + 10000);
+            buffer.SplitLine(10, 3);
+            model.insert(model.begin() + 11, model[10].substr(3));
+            model[10].resize(3);
+        }
+        std::string written;
+        int pieces = 0;
+        ASSERT_TRUE(buffer.WriteText(test.lineBreak, [&](std::string_view piece) {
+            written += piece;
+            ++pieces;
+            return true;
+        })) << test.name;
+        EXPECT_EQ(written, Joined(model, test.lineBreak)) << test.name;
+        EXPECT_LT(pieces, 100) << test.name;
+        // Lines untouched and already with the break asked for go as they lie, in one piece.
+        bool const asLoaded = (test.lfOnly && std::string_view(test.lineBreak) == "\n") ||
+                              (test.crlfOnly && std::string_view(test.lineBreak) == "\r\n");
+        if (asLoaded && !test.edit) {
+            EXPECT_EQ(pieces, 1) << test.name;
+        }
+        int calls = 0;
+        EXPECT_FALSE(buffer.WriteText(test.lineBreak, [&](std::string_view) { return ++calls > 1; })) << test.name;
+        EXPECT_EQ(calls, 1) << test.name; // stops at the first refusal
+    }
 }
 
 } // namespace

@@ -74,6 +74,73 @@ std::vector<Hit> SearchLinesDirectly(std::string const &text, SearchRegex const 
     return hits;
 }
 
+// Every match of each line searched by itself, as the reference for the file searcher.
+std::vector<Hit> SearchLinesOneByOne(std::string const &content, SearchRegex const &regex, bool wholeWord)
+{
+    std::vector<Hit> hits;
+    int64_t number = 0;
+    for (size_t begin = 0; begin <= content.size();) {
+        size_t end = std::min(content.find('\n', begin), content.size());
+        size_t const next = end + 1;
+        if (end < content.size() && end > begin && content[end - 1] == '\r')
+            --end;
+        std::string const line = content.substr(begin, end - begin);
+        ++number;
+        MatchCursor cursor;
+        MatchPairs pairs;
+        while (FindNextMatch(regex, line, cursor, wholeWord, &pairs) > 0) {
+            hits.push_back({number, line, pairs.Start(), pairs.End()});
+            cursor.MovePast(pairs);
+        }
+        begin = next;
+    }
+    return hits;
+}
+
+// Lines that cannot match are skipped by searching whole blocks; what is found must be
+// exactly what searching each line by itself finds, whatever the pattern looks at.
+TEST(SearchFileSearcher, BlockSearchFindsWhatEachLineFinds)
+{
+    TempDir dir;
+    std::string content;
+    for (int i = 0; i < 3000; ++i) {
+        static char const *const lines[] = {"a\rb x", "foo  \r", "  foo", "ab", "a c", "bc", "\xC3\xA9t\xC3\xA9 caf\xC3\xA9",
+                                            "Zebra12 zebra7", "", "x  ", "\tfoo bar\r"};
+        content += lines[(i * 7) % std::size(lines)];
+        content += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    content += "last a"; // no break after the last line
+    std::string const path = dir.Write("lines.txt", content);
+    struct {
+        char const *pattern;
+        unsigned flags;
+        bool wholeWord;
+    } const cases[] = {
+        {"a.b", SearchRegularExpression, false},          // "." over a lone carriage return
+        {"\\s+$", SearchRegularExpression, false},        // "$" before CR LF
+        {"a[^b]*c", SearchRegularExpression, false},       // a block match may span lines
+        {"$", SearchRegularExpression, false},             // the very end of the file
+        {"^\\s*foo", SearchRegularExpression, false},
+        {"foo(?!\\s)", SearchRegularExpression, false},   // lookahead: line by line
+        {"o\\s*+$", SearchRegularExpression, false},      // possessive: line by line
+        {"\\bZebra[A-Za-z]*[0-9]+\\b", SearchRegularExpression, false},
+        {"(?i)zebra\\d", SearchRegularExpression, false},
+        {"\xC3\x89T\xC3\x89", SearchRegularExpression | SearchCaseless, false},
+        {"a", SearchRegularExpression, true},
+        {"x*", SearchRegularExpression, false},
+    };
+    for (auto const &c : cases) {
+        auto regex = Regex(c.pattern, c.flags);
+        std::vector<Hit> const expected = SearchLinesOneByOne(content, *regex, c.wholeWord);
+        EXPECT_FALSE(expected.empty()) << c.pattern;
+        std::vector<Hit> const found = SearchFile(path, *regex, c.wholeWord);
+        EXPECT_EQ(found.size(), expected.size()) << c.pattern;
+        for (size_t i = 0; i < std::min(found.size(), expected.size()); ++i) {
+            ASSERT_EQ(found[i], expected[i]) << c.pattern << ", match " << i;
+        }
+    }
+}
+
 } // namespace
 
 TEST(SearchFileSearcher, MatchTable)

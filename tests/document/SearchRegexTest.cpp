@@ -166,3 +166,13 @@ TEST(SearchRegex, RequiredBytesAllowSkippingLines)
     EXPECT_EQ(Compile("\\w+", SearchRegularExpression)->RequiredByteCount(), 0);
     EXPECT_EQ(Compile("[ab]*", SearchRegularExpression)->RequiredByteCount(), 0);
 }
+
+// A pattern with case takes its letter in that case only: the other case would make every
+// line with it a candidate for nothing.
+TEST(SearchRegex, RequiredLetterOfACaseSensitivePatternIsOneByte)
+{
+    auto regex = Compile("Zebra[0-9]", SearchRegularExpression);
+    ASSERT_EQ(regex->RequiredByteCount(), 1);
+    EXPECT_TRUE(regex->RequiredBytes()[0] == 'Z' || regex->RequiredBytes()[0] == 'a');
+    EXPECT_EQ(Compile("needle", SearchPlainText)->RequiredByteCount(), 1);
+}

@@ -45,6 +45,11 @@ TEST(SearchUtf8, MatchTable)
         {"punctuation beyond ASCII separates words", "cat", kText, "\xC2\xAB" "cat\xC2\xBB", true, 2, 5},
         {"a Latin-1 letter is a word character too", "caf", kText, "caf\xE9 caf", true, 5, 8},
         {"\\w takes letters of any script", "\\w+", kRegex, "--na\xC3\xAFve--", false, 2, 8},
+        {"bytes mode folds no accented letter", "\xC3\x89t\xC3\xA9", kText | kCaseless | SearchBytes,
+         "un \xC3\xA9T\xC3\x89", false, kNone, 0},
+        {"bytes mode still folds ASCII", "\xC3\x89t\xC3\xA9", kText | kCaseless | SearchBytes, "un \xC3\x89T\xC3\xA9",
+         false, 3, 8},
+        {"bytes mode: dot is one byte", "a.b", kRegex | SearchBytes, "a\xC3\xA9" "b a\xC3" "b", false, 5, 8},
     };
     for (Utf8Case const &c : cases) {
         RegexCompileError error;

@@ -1,0 +1,93 @@
+// Keeps the unsaved text of open documents on disk while they are modified, so that a
+// crash, a kill or a power cut loses at most the last few seconds of typing.
+//
+// Once a frame the document manager hands over its documents. A modified document that has
+// been left alone for a few seconds is copied a slice at a time (a 100 MB text never holds
+// up a frame; a change meanwhile starts the copy over) and the copy is written by the
+// writer thread. A document that is saved, closed or back to its saved text loses its file.
+#pragma once
+
+#include "document/RecoveryFolder.h"
+#include "document/RecoveryWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+class Document;
+
+struct KeptDocument {
+    std::uint64_t id = 0; // stable while the document is open; never reused in a run
+    Document const *document = nullptr;
+};
+
+class RecoveryKeeper {
+public:
+    static constexpr double kQuietSeconds = 3.0;
+    static constexpr size_t kSliceBytes = 4u << 20;
+
+    explicit RecoveryKeeper(RecoveryFolder folder);
+
+    // Prepares the folder; false (with the reason) when it cannot be used: the keeper then
+    // does nothing, and the caller reports it once.
+    bool Start(std::string &error);
+
+    // One frame's work. Returns when it next needs a frame (seconds on the same clock as
+    // now), or infinity when it needs none.
+    double Advance(std::vector<KeptDocument> const &documents, double now);
+    // The document was saved or closed without saving: its file goes.
+    void Forget(std::uint64_t id);
+    // Writes every modified document now, whole, and waits for the writes (the program is
+    // about to end on a signal).
+    void WriteAllNow(std::vector<KeptDocument> const &documents);
+    // A clean exit: every file of this process goes.
+    void RemoveAll();
+    // Writes that failed since the last call, for the status bar.
+    std::vector<std::string> TakeErrors() { return m_writer.TakeErrors(); }
+    // Waits for the writes asked for so far.
+    void Flush() { m_writer.Flush(); }
+
+    // Takes over the files that runs which did not end cleanly left behind: each becomes
+    // the file of the id that nextId gives (the id of the document the caller will open
+    // with its text). Damaged files are set aside; messages say what was found.
+    struct Recovered {
+        std::uint64_t id = 0;
+        RecoveryRecord record;
+    };
+    std::vector<Recovered> TakeOverLeftOver(std::function<std::uint64_t()> const &nextId,
+                                            std::vector<std::string> &messages);
+
+    // The file kept for a document (tests).
+    std::string FileFor(std::uint64_t id) const;
+
+private:
+    struct Kept {
+        bool seen = false;
+        std::uint64_t seenVersion = 0;   // the text version last seen
+        double changedAt = 0;            // when it was first seen
+        std::uint64_t writtenVersion = 0; // the version on disk (or being written)
+        bool written = false;
+        // A copy under way.
+        bool copying = false;
+        std::uint64_t copyVersion = 0;
+        int copyLine = 0;
+        std::string copy;
+        bool present = false; // seen in this frame
+    };
+
+    RecoveryRecord Header(Document const &document) const;
+    // Copies up to a slice; true when the copy is whole.
+    bool CopySlice(Kept &kept, Document const &document);
+    // The whole copy goes to the writer thread.
+    void HandToWriter(std::uint64_t id, Kept &kept, Document const &document);
+    void Drop(std::uint64_t id, Kept &kept);
+
+    RecoveryFolder m_folder;
+    ProcessIdentity m_self;
+    bool m_started = false;
+    std::map<std::uint64_t, Kept> m_kept;
+    RecoveryWriter m_writer;
+};

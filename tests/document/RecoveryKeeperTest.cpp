@@ -1,0 +1,164 @@
+// Keeping unsaved text on disk: when files are written (after a quiet spell, in slices,
+// again after a change), when they go (saved, back to the saved text, closed), and taking
+// over what an ended run left.
+#include "document/RecoveryKeeper.h"
+
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(std::string const &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string RecoveredText(std::string const &file)
+{
+    RecoveryRecord record;
+    std::string reason;
+    EXPECT_EQ(ReadRecoveryFile(file, record, reason), RecoveryReadResult::Read) << reason;
+    return record.text;
+}
+
+class RecoveryKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_keeper.Start(error)) << error;
+    }
+
+    double Advance(double now)
+    {
+        double const next = m_keeper.Advance({{7, &m_doc}}, now);
+        m_keeper.Flush();
+        return next;
+    }
+
+    TempDir m_home;
+    RecoveryKeeper m_keeper{RecoveryFolder(m_home.File("recovery"))};
+    Document m_doc;
+};
+
+TEST_F(RecoveryKeeperTest, WrittenAfterAQuietSpellAndGoneWhenBackToTheSavedText)
+{
+    std::string const file = m_keeper.FileFor(7);
+    EXPECT_EQ(Advance(0.0), std::numeric_limits<double>::infinity()); // nothing to keep
+    InsertText(m_doc, "hello\nworld");
+    EXPECT_DOUBLE_EQ(Advance(10.0), 10.0 + RecoveryKeeper::kQuietSeconds);
+    InsertText(m_doc, "!");
+    EXPECT_DOUBLE_EQ(Advance(12.0), 12.0 + RecoveryKeeper::kQuietSeconds); // typing postpones
+    EXPECT_FALSE(Exists(file));
+    Advance(15.0);
+    ASSERT_TRUE(Exists(file));
+    EXPECT_EQ(RecoveredText(file), "hello\nworld!");
+    InsertText(m_doc, "?");
+    Advance(16.0);
+    EXPECT_EQ(RecoveredText(file), "hello\nworld!"); // the new text waits its quiet spell
+    Advance(19.0);
+    EXPECT_EQ(RecoveredText(file), "hello\nworld!?");
+
+    // Undone back to the saved (empty) text: the file goes.
+    int x = 0, y = 0;
+    while (m_doc.IsModified() && m_doc.Undo(x, y)) {
+    }
+    ASSERT_FALSE(m_doc.IsModified());
+    Advance(20.0);
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
+{
+    std::string const line(1000, 'x');
+    std::string text;
+    for (int i = 0; i < 10000; ++i) // 10 MB: three slices
+        text += line + "\r\n";
+    m_doc.SetLineEnding(Document::kLineEndingDos);
+    InsertText(m_doc, text);
+    std::string const file = m_keeper.FileFor(7);
+    Advance(0.0);
+    EXPECT_DOUBLE_EQ(Advance(5.0), 5.0); // a slice copied, more to come at once
+    EXPECT_FALSE(Exists(file));
+    InsertText(m_doc, "changed ");  // under the copy: it starts over after a quiet spell
+    EXPECT_DOUBLE_EQ(Advance(5.1), 5.1 + RecoveryKeeper::kQuietSeconds);
+    double now = 8.1;
+    for (int slices = 0; slices < 10 && !Exists(file); ++slices)
+        Advance(now += 0.02);
+    ASSERT_TRUE(Exists(file));
+    std::string expected;
+    m_doc.WriteLinesTo([&](std::string_view bytes) {
+        expected.append(bytes);
+        return true;
+    });
+    EXPECT_TRUE(RecoveredText(file) == expected);
+}
+
+TEST_F(RecoveryKeeperTest, ForgetCloseSignalAndCleanExit)
+{
+    InsertText(m_doc, "unsaved");
+    std::string const file = m_keeper.FileFor(7);
+    // A signal: written at once, whatever the quiet spell.
+    m_keeper.WriteAllNow({{7, &m_doc}});
+    EXPECT_EQ(RecoveredText(file), "unsaved");
+    m_keeper.Forget(7); // saved, or closed without saving
+    m_keeper.Flush();
+    EXPECT_FALSE(Exists(file));
+
+    m_keeper.WriteAllNow({{7, &m_doc}});
+    ASSERT_TRUE(Exists(file));
+    m_keeper.Advance({}, 1.0); // no longer open
+    m_keeper.Flush();
+    EXPECT_FALSE(Exists(file));
+
+    m_keeper.WriteAllNow({{7, &m_doc}});
+    m_keeper.RemoveAll();
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
+{
+    TempDir home;
+    RecoveryFolder const folder(home.File("recovery"));
+    std::string error;
+    ASSERT_TRUE(folder.Prepare(error));
+    pid_t const pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    ProcessIdentity const ended{pid, 99};
+    RecoveryRecord record;
+    record.writer = ended;
+    record.path = "/work/notes.txt";
+    record.text = std::string("NUL \0 and CR LF\r\n", 17);
+    ASSERT_TRUE(WriteRecoveryFile(folder.FileFor(ended, 1), record, error));
+    WriteFileBytes(folder.FileFor(ended, 2), "codeplinket-recovery 1\ncut short");
+
+    RecoveryKeeper keeper(folder);
+    ASSERT_TRUE(keeper.Start(error));
+    std::uint64_t next = 40;
+    std::vector<std::string> messages;
+    std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, messages);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].record.path, "/work/notes.txt");
+    EXPECT_TRUE(found[0].record.text == record.text);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("Recovered unsaved changes of /work/notes.txt"), std::string::npos);
+    EXPECT_NE(messages[1].find(".damaged"), std::string::npos);
+    EXPECT_TRUE(Exists(keeper.FileFor(found[0].id)));
+    EXPECT_TRUE(folder.FindLeftOver().empty());
+
+    // The reopened document is saved: its file goes.
+    keeper.Forget(found[0].id);
+    keeper.Flush();
+    EXPECT_FALSE(Exists(keeper.FileFor(found[0].id)));
+}
+
+} // namespace

@@ -151,7 +151,6 @@ private:
     int m_mruCursor = 0;
     int m_anchorRow = -1;
     ScrollTarget m_scroll; // only the vertical offsets are used
-    double m_lastGlideTime = -1.0;
     VScrollBar m_scrollBar;
     Menu m_fileMenu;
     Menu m_folderMenu;

@@ -140,9 +140,8 @@ void DocViewManager::OpenContextMenu()
 // The same glide as the document view's, so both settle alike.
 void DocViewManager::GlideScroll()
 {
-    double const now = GetHighResTime();
-    double const dt = m_lastGlideTime < 0.0 ? 0.0 : std::min(now - m_lastGlideTime, 0.3);
-    m_lastGlideTime = now;
+    InputManager const *input = Service<InputManager>::Get();
+    double const dt = std::min(input ? input->GetFrameSeconds() : 0.0, 0.3);
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (GlideTowardsTarget(m_scroll, prefs ? prefs->GetScrollRate() : 1.0f, dt))
         GetFramePacer().ResetCounter();

@@ -83,6 +83,8 @@ public:
     bool SaveAll();
     void DeleteCurrentFile();
     void StartOpenDialog(std::string const &folder);
+    // An exit waits for the save dialog of an untitled document.
+    bool IsExitWaitingForSave() const { return m_exitWaitingForId != 0; }
 
     // ---- Panel
     std::vector<FileListRow> const &Rows() const { return m_rows; }

@@ -127,6 +127,7 @@ private:
     // DocViewManagerFiles.cpp
     bool MayDiscard(int index);
     void EndExitSave(uint64_t id, bool saved);
+    void KeepUnsavedForNextRun();
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
     // DocViewManagerPanel.cpp

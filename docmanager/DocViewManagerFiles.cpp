@@ -9,6 +9,8 @@
 #include "document/DocumentServices.h"
 #include "docview/DocView.h"
 #include "docview/LoadProgress.h"
+#include "document/RecoveryKeeper.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Path.h"
@@ -19,6 +21,7 @@
 #include "gui/GuiManager.h"
 #include "platform/ExitRequest.h"
 #include "platform/FileDialog.h"
+#include "platform/Platform.h"
 
 #include <unistd.h>
 
@@ -58,8 +61,37 @@ bool DocViewManager::MayDiscard(int index)
     }
 }
 
+// Without a display nobody can answer (a logout's SIGTERM): the unsaved documents are
+// written to the recovery folder, where the next run finds them, and the program ends.
+void DocViewManager::KeepUnsavedForNextRun()
+{
+    if (!Service<ProgramPaths>::Get())
+        return;
+    std::vector<KeptDocument> kept;
+    for (DocEntry const &entry : m_docs)
+        if (entry.view->GetDocument().IsModified())
+            kept.push_back({entry.id, &entry.view->GetDocument()});
+    if (kept.empty())
+        return;
+    RecoveryKeeper keeper{RecoveryFolder(HomePath("recovery"))};
+    std::string error;
+    if (!keeper.Start(error)) {
+        DebugOut("Couldn't keep the unsaved documents: %s\n", error.c_str());
+        return;
+    }
+    keeper.WriteAllNow(kept);
+    keeper.Flush();
+    for (std::string const &failure : keeper.TakeErrors())
+        DebugOut("Couldn't keep an unsaved document: %s\n", failure.c_str());
+    DebugOut("Kept %d unsaved document(s) in %s\n", int(kept.size()), HomePath("recovery").c_str());
+}
+
 ExitDecision DocViewManager::CheckUnsavedDocuments()
 {
+    if (!GetPlatform().CanAskUser()) {
+        KeepUnsavedForNextRun();
+        return ExitDecision::GoAhead;
+    }
     if (m_exitWaitingForId != 0)
         return ExitDecision::Cancel; // a save dialog for the exit is still open
     for (int i = 0; i < Count(); ++i) {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -300,6 +301,28 @@ TEST(DocViewManager, DeletingAFileAsksNamingItAndClosesTheDocument)
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_TRUE(std::ifstream(neighbour).good());
     EXPECT_EQ(w.Names(), (std::vector<std::string>{"neighbour.txt"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocViewManager, WithoutADisplayTheExitKeepsUnsavedDocumentsAndGoesAhead)
+{
+    ManagerWorld w;
+    w.Send("Open", w.File("a.txt").c_str());
+    w.Type("unsaved ");
+    w.World().Platform().m_canAsk = false;
+    EXPECT_EQ(w.Manager().CheckUnsavedDocuments(), ExitDecision::GoAhead);
+    EXPECT_TRUE(w.World().Platform().m_boxes.empty());
+    EXPECT_EQ(ReadFile(w.Files().File("a.txt")), "text\n");
+    DIR *folder = opendir(w.Home("recovery").c_str());
+    ASSERT_NE(folder, nullptr);
+    int files = 0;
+    while (dirent const *entry = readdir(folder))
+        files += entry->d_name[0] != '.';
+    closedir(folder);
+    EXPECT_EQ(files, 1);
 }
 
 } // namespace

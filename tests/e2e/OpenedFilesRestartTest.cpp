@@ -86,4 +86,16 @@ TEST(OpenedFilesRestart, ASecondInstanceHandsItsFileToTheRunningWindow)
     EXPECT_EQ(ReadFileBytes(config.File("CodePlinket/opened_files.prj")), handed + ", 0\n");
 }
 
+TEST(OpenedFilesRestart, SigtermWithoutADisplayKeepsUnsavedWorkAndEnds)
+{
+    TempDir config, data, output, files;
+    CopyShippedData(data);
+    std::string const path = files.Write("a.txt", "saved\n");
+    AddScript(data, output, "editor.send_command('CurrentDoc', 'insert_text', 'unsaved ')\n");
+    ProcessResult const result = RunUntilReady({"--new-instance", path}, HeadlessOptions(config, data), output);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(ReadFileBytes(path), "saved\n");
+    EXPECT_NE(result.errors.find("Kept 1 unsaved document(s)"), std::string::npos) << result.errors;
+}
+
 } // namespace

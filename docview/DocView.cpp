@@ -10,12 +10,23 @@
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
+#include "gui/Menu.h"
+#include "gui/MenuBar.h"
+#include "gui/ScrollBar.h"
+#include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "settings/PrefsManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int kMenuKey = 93; // the keyboard's context-menu (application) key
+
+} // namespace
 
 DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     : Widget("DocView", parent, 20), m_document(std::move(document)), m_clock(GetHighResTime)
@@ -23,10 +34,23 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     if (!m_document)
         m_document = std::make_unique<Document>(this);
     m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    m_hScrollBar = std::make_unique<HScrollBar>(this);
+    m_vScrollBar = std::make_unique<VScrollBar>(this);
+    m_contextMenu = std::make_unique<Menu>("DocView Context Menu", this);
+    // Label, command (to "DocView") and the index of the hotkey letter.
+    for (auto [label, hotkey] : {std::pair{"Cut", 2}, {"Copy", 0}, {"Paste", 0}}) {
+        MenuItem item;
+        item.label = label;
+        item.object = "DocView";
+        item.command = label;
+        item.hotkeyIndex = hotkey;
+        m_contextMenu->AddItem(item);
+    }
     if (TextRenderer const *font = GetMainFont()) {
         m_lineHeight = std::max(font->GetCharHeight(), 1);
         m_charWidth = std::max(::TextWidth(font, "1"), 1);
     }
+    m_vScrollBar->SetLineStep(m_lineHeight);
 }
 
 DocView::~DocView() = default;
@@ -43,13 +67,58 @@ int DocView::LineTop(int line) const
 
 double DocView::VisibleLines() const
 {
-    return static_cast<double>(Height()) / m_lineHeight;
+    int const bar = HScrollBarNeeded() ? VScrollBar::kWidth : 0;
+    return static_cast<double>(Height() - bar) / m_lineHeight;
+}
+
+bool DocView::HScrollBarNeeded() const
+{
+    return m_textWidth < m_maxLineWidth || m_scroll.m_targetX > 0.0;
+}
+
+void DocView::PlaceScrollBars()
+{
+    int const s = VScrollBar::kWidth;
+    m_hScrollBar->SetRect(Left(), Top() + Height() - s, Width() - s + 1, s);
+    m_hScrollBar->SetContentSize(m_maxLineWidth);
+    m_hScrollBar->SetPageSize(Width() - s - m_gutterWidth - 1);
+    m_hScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetX));
+    m_hScrollBar->SetHiddenState(HScrollBarNeeded() ? HiddenState::Shown : HiddenState::Hidden);
+    m_vScrollBar->SetRect(Left() + Width() - s, Top(), s, Height() - s);
+    double const content = static_cast<double>(m_document->LineCount()) * m_lineHeight + 0.1 * Height();
+    m_vScrollBar->SetContentSize(static_cast<int>(std::min(content, 2.0e9)));
+    m_vScrollBar->SetPageSize(Height());
+    m_vScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetY));
+}
+
+bool DocView::IsOverScrollBar(int x, int y) const
+{
+    return m_vScrollBar->IsInside(x, y) || (!m_hScrollBar->IsHidden() && m_hScrollBar->IsInside(x, y));
+}
+
+// The menu opens where the mouse let go of the right button, or at the cursor for the
+// keyboard's menu key. Without a menu bar (which shows every menu) there is none.
+void DocView::OpenContextMenu()
+{
+    InputManager *input = Service<InputManager>::Get();
+    MenuBar *bar = FindMenuBar();
+    if (!input || !bar)
+        return;
+    if (input->IsButtonReleased(MouseButton::Right) && IsMouseOver()) {
+        m_contextMenu->SetRect(input->GetMouseX(), input->GetMouseY(), -1, -1);
+    } else if (IsFocused() && input->WasKeyReleased(kMenuKey)) {
+        Document const &doc = *m_document;
+        m_contextMenu->SetRect(ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY)), LineTop(doc.m_cursorY + 1), -1, -1);
+    } else {
+        return;
+    }
+    bar->ShowContextMenu(*m_contextMenu);
 }
 
 void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
-    m_textWidth = std::max(width - m_gutterWidth, 0);
+    m_textWidth = std::max(width - VScrollBar::kWidth - m_gutterWidth, 0);
     m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
 }
 
@@ -114,6 +183,18 @@ void DocView::LimitAndGlide()
         GetFramePacer().ResetCounter();
 }
 
+// While nothing else happens, the syntax states of the lines below are found a slice at
+// a time, so that a jump to the end of a large file draws its first frame at once.
+void DocView::WarmSyntaxStates()
+{
+    if (m_document->IsLoading() || !m_document->GetLanguage())
+        return;
+    constexpr int kLinesPerFrame = 8000;
+    if (m_syntaxStates.Extend(*m_document, kLinesPerFrame,
+                              [this](int line, HighlightState before) { return StateAfterLine(line, before); }))
+        GetFramePacer().RequestWakeUpBy(Now());
+}
+
 void DocView::PageMove(bool down, bool select)
 {
     Document &doc = *m_document;
@@ -133,7 +214,8 @@ void DocView::Advance()
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
     if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + m_gutterWidth &&
-        !m_closeIcon->IsMouseOver() && gui->GetMouseOwner() != this)
+        !IsOverScrollBar(input->GetMouseX(), input->GetMouseY()) && !m_closeIcon->IsMouseOver() &&
+        gui->GetMouseOwner() != this)
         gui->SetCursorKind(CursorKind::TextBeam);
     if (m_closeIcon->IsClicked()) {
         SendCommandAndFree("DocView", "DocViewManager", "Close", "");
@@ -141,7 +223,13 @@ void DocView::Advance()
     }
     HandleMouse();
     UpdateScroll();
+    OpenContextMenu();
     LimitAndGlide();
+    WarmSyntaxStates();
+    PlaceScrollBars();
+    if (!m_hScrollBar->IsHidden())
+        m_hScrollBar->Advance();
+    m_vScrollBar->Advance();
 }
 
 DocumentStatus DocView::GetDocumentStatus()

@@ -7,7 +7,8 @@
 // document's command table.
 //
 // The class is split over several files by job:
-//   DocView.cpp          construction, layout, the frame's Advance, the status bar's answers
+//   DocView.cpp          construction, layout, scroll bars, context menu, the frame's Advance,
+//                        the status bar's answers
 //   DocViewCommands.cpp  the command table
 //   DocViewMouse.cpp     mouse position to text position, clicks and drags
 //   DocViewRender.cpp    the drawing steps
@@ -25,9 +26,13 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Document;
+class HScrollBar;
 class Icon;
+class Menu;
+class VScrollBar;
 
 class DocView : public Widget, public DocumentStatusSource {
 public:
@@ -83,8 +88,14 @@ private:
     void TakeDocumentChanges();
     void UpdateScroll();
     void LimitAndGlide();
+    void WarmSyntaxStates();
     void PageMove(bool down, bool select);
     ScrollView GetScrollView() const;
+    bool HScrollBarNeeded() const;
+    // Places the bars and tells them the sizes and positions, for their Advance and Render.
+    void PlaceScrollBars();
+    bool IsOverScrollBar(int x, int y) const;
+    void OpenContextMenu();
     // DocViewMouse.cpp
     void HandleMouse();
     bool ColumnGesture(bool middlePressed) const;
@@ -96,18 +107,42 @@ private:
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();
+    void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
     // DocViewText.cpp
+    // Where the visible part of a line starts and ends.
+    struct LineSpan {
+        size_t begin = 0;    // byte of the first character drawn
+        size_t end = 0;      // byte after the last one
+        int beginColumn = 0; // the column where the first character begins
+    };
+    struct ColourRun {
+        size_t start;
+        size_t end;
+        HighlightColour colour;
+    };
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    LineSpan VisibleSpan(int line, std::string_view text, int tabSize);
+    void ColourSpan(int line, std::string_view text, LineSpan const &span, HighlightState state,
+                    std::vector<ColourRun> &runs);
+    void DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
+                  bool showTabs, int tabSize);
+    void DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize);
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);
+    // The syntax state after line y (a long line's through its index).
+    HighlightState StateAfterLine(int y, HighlightState before);
+    HighlightState StateAtLine(int y);
 
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Icon> m_closeIcon;
+    std::unique_ptr<Menu> m_contextMenu;
+    std::unique_ptr<HScrollBar> m_hScrollBar;
+    std::unique_ptr<VScrollBar> m_vScrollBar;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;
@@ -121,6 +156,7 @@ private:
     int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;
+    std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;
     // The selection's size for the status bar, kept until the text or the selection changes.

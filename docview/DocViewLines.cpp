@@ -55,3 +55,20 @@ int DocView::LineColumns(int y)
         return index->EstimatedColumns(m_document->GetLine(y));
     return TextCells::LineColumns(m_document->GetLine(y), m_document->GetTabSize());
 }
+
+HighlightState DocView::StateAfterLine(int y, HighlightState before)
+{
+    HighlighterLanguage const *language = m_document->GetLanguage();
+    if (!language)
+        return before;
+    if (LineIndex *index = IndexFor(y))
+        return index->StateAfter(*language, m_document->GetLine(y), before);
+    AdvanceStateOverLine(*language, m_document->GetLine(y), before);
+    return before;
+}
+
+HighlightState DocView::StateAtLine(int y)
+{
+    return m_syntaxStates.StateAt(*m_document, y,
+                                  [this](int line, HighlightState before) { return StateAfterLine(line, before); });
+}

@@ -79,7 +79,9 @@ void DocView::HandleMouse()
     bool const shift = input->IsKeyHeld(InputManager::kKeyShift);
     bool moved = false;
 
-    MousePlace const place = MouseToText(input->GetMouseX(), input->GetMouseY());
+    MousePlace place = MouseToText(input->GetMouseX(), input->GetMouseY());
+    if (IsOverScrollBar(input->GetMouseX(), input->GetMouseY()))
+        place.inText = place.inGutter = false;
     if (pressed) {
         if (place.inGutter && !middlePressed) {
             doc.SetCursor(0, place.y, false);

@@ -3,12 +3,14 @@
 #include "docview/DocView.h"
 
 #include "document/Document.h"
+#include "document/MarksManagers.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
+#include "gui/ScrollBar.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -73,6 +75,20 @@ void DocView::Render()
         m_closeIcon->Render();
     }
     RenderGutter();
+    RenderScrollBars();
+}
+
+void DocView::RenderScrollBars()
+{
+    ProfileScope section("Scrollbars");
+    PlaceScrollBars();
+    if (!m_hScrollBar->IsHidden())
+        m_hScrollBar->Render();
+    m_vScrollBar->Render();
+    int const s = VScrollBar::kWidth;
+    GuiColours const &colours = CurrentGuiColours();
+    DrawFilledRect(Left() + Width() - s, Top() + Height() - s, s, s - 1,
+                   IsFocused() ? colours.background : colours.panelBackground);
 }
 
 void DocView::RenderColumnGuides()
@@ -206,6 +222,29 @@ void DocView::RenderGutter()
     Colour const fill = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
     DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
     DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
+
+    // Bookmarks and breakpoints of the visible lines.
+    ResourceManager *resources = Service<ResourceManager>::Get();
+    if (!resources)
+        return;
+    std::string const &path = m_document->GetFullPath();
+    struct Marks {
+        LineMarks const *marks;
+        char const *image;
+        int dx, dy;
+    } const kinds[] = {
+        {Service<BookmarksManager>::Get(), kBookmarkImage, 1, 0},
+        {Service<BreakpointsManager>::Get(), kBreakpointImage, 2, 1},
+    };
+    ScopedClip clip(Left(), Top(), Width(), Height());
+    for (Marks const &kind : kinds) {
+        Image const *image = kind.marks ? resources->GetImage(kind.image) : nullptr;
+        if (!image || !kind.marks->FindMarkFile(path))
+            continue;
+        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
+            if (kind.marks->HasMark(path, line))
+                image->Draw(Left() + kind.dx, LineTop(line) + kind.dy);
+    }
 }
 
 // A thousand stars flying towards the viewer, behind a document that starts with the

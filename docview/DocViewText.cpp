@@ -21,12 +21,6 @@ constexpr Colour kControlBoxColour(0xb2, 0xb2, 0xb2);
 // Colouring looks this far past the right edge, so that a token cut by the edge is whole.
 constexpr size_t kTokenLookahead = 256;
 
-struct ColourRun {
-    size_t start;
-    size_t end;
-    HighlightColour colour;
-};
-
 Colour TextColour(HighlightColour colour)
 {
     GuiColours const &colours = CurrentGuiColours();
@@ -45,13 +39,6 @@ Colour TextColour(HighlightColour colour)
     return colours.textNormal;
 }
 
-// Where the visible part of a line starts and ends.
-struct Span {
-    size_t begin = 0;   // byte of the first character drawn
-    size_t end = 0;     // byte after the last one
-    int beginColumn = 0; // the column where the first character begins
-};
-
 } // namespace
 
 void DocView::RenderText()
@@ -62,8 +49,7 @@ void DocView::RenderText()
     int const last = LastVisibleLine();
     m_maxLineWidth = 0;
 
-    HighlighterLanguage const *language = doc.GetLanguage();
-    HighlightState state = m_syntaxStates.StateAt(doc, first);
+    HighlightState state = StateAtLine(first);
     int const displayTabs = doc.GetSetting("DisplayTabs");
     bool const showTabs = displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0);
     bool const showTrailing = doc.GetSetting("DisplayTrailingSpace") != 0;
@@ -73,59 +59,67 @@ void DocView::RenderText()
         m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
         // Each line starts from the state the whole-line tests give, as the cache has it,
         // so its colours never depend on where the view is scrolled.
-        if (language)
-            AdvanceStateOverLine(*language, doc.GetLine(line), state);
+        state = StateAfterLine(line, state);
     }
     if (last == doc.LineCount() - 1)
         DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
-int DocView::RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize)
+// The part of the line between the view's left and right edges.
+DocView::LineSpan DocView::VisibleSpan(int line, std::string_view text, int tabSize)
 {
-    std::string_view const text = m_document->GetLine(line);
-    int const lineColumns = LineColumns(line);
     int const firstColumn = std::max(0, static_cast<int>(std::floor(m_scroll.m_scrollX / m_charWidth)) - 1);
     int const endColumn = firstColumn + m_textWidth / m_charWidth + 3;
-    Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
-
-    // The visible span.
-    Span span;
+    LineSpan span;
     int intoChar = 0;
     span.begin = static_cast<size_t>(ColumnToChar(firstColumn, line, &intoChar));
     span.beginColumn = firstColumn - intoChar;
     if (span.begin >= text.size()) {
         span.begin = span.end = text.size();
-    } else {
-        span.end = span.begin;
-        for (int column = span.beginColumn; span.end < text.size() && column < endColumn;) {
-            column += TextCells::CharCells(text, span.end, column, tabSize);
-            span.end = TextCells::NextCharStart(text, span.end);
-        }
+        return span;
     }
+    span.end = span.begin;
+    for (int column = span.beginColumn; span.end < text.size() && column < endColumn;) {
+        column += TextCells::CharCells(text, span.end, column, tabSize);
+        span.end = TextCells::NextCharStart(text, span.end);
+    }
+    return span;
+}
 
-    // Its colours: from a token boundary at or before the span, with the state there.
-    std::vector<ColourRun> runs;
-    if (HighlighterLanguage const *language = m_document->GetLanguage(); language && span.end > span.begin) {
-        HighlightState walk = state;
-        size_t from = 0;
-        if (LineIndex *index = IndexFor(line))
-            from = index->HighlightStart(*language, text, span.begin, state, walk);
-        std::string_view const cut = text.substr(0, std::min(text.size(), span.end + kTokenLookahead));
-        HighlightLineFrom(
-            *language, cut, from, walk,
-            [&](size_t start, size_t length, HighlightColour colour) {
-                size_t const end = start + length;
-                if (end > span.begin && start < span.end)
-                    runs.push_back(ColourRun{std::max(start, span.begin), std::min(end, span.end), colour});
-            },
-            span.end, [](size_t, HighlightState const &) {});
-    } else {
+// The colours of the span: coloured from a token boundary at or before it, with the state
+// there (the line's start, or a place of the line's index).
+void DocView::ColourSpan(int line, std::string_view text, LineSpan const &span, HighlightState state,
+                         std::vector<ColourRun> &runs)
+{
+    runs.clear();
+    HighlighterLanguage const *language = m_document->GetLanguage();
+    if (!language || span.end <= span.begin) {
         runs.push_back(ColourRun{span.begin, span.end, StartColour(state)});
+        return;
     }
+    size_t from = 0;
+    HighlightState walk = state;
+    if (LineIndex *index = IndexFor(line))
+        from = index->HighlightStart(*language, text, span.begin, state, walk);
+    std::string_view const cut = text.substr(0, std::min(text.size(), span.end + kTokenLookahead));
+    HighlightLineFrom(
+        *language, cut, from, walk,
+        [&](size_t start, size_t length, HighlightColour colour) {
+            size_t const end = start + length;
+            if (end > span.begin && start < span.end)
+                runs.push_back(ColourRun{std::max(start, span.begin), std::min(end, span.end), colour});
+        },
+        span.end, [](size_t, HighlightState const &) {});
+}
 
-    // The characters, in runs of one colour; tabs and control characters drawn apart.
+// Draws the span's characters in runs of one colour; tabs (with their marks) and control
+// characters (as boxes) apart.
+void DocView::DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
+                       bool showTabs, int tabSize)
+{
     TextRenderer const *font = GetMainFont();
     Bitmap *backBuffer = GetBackBuffer();
+    Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
     size_t pending = span.begin;
     int pendingColumn = span.beginColumn;
     HighlightColour pendingColour = runs.empty() ? HighlightColour::Normal : runs.front().colour;
@@ -162,14 +156,29 @@ int DocView::RenderLine(int line, int x, int y, HighlightState state, bool showT
         at = next;
     }
     flush(span.end);
+}
 
-    // Dots on trailing white space, from the end backwards while they are in view.
-    if (showTrailing && !text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        int dotX = x + lineColumns * m_charWidth - m_charWidth / 2 - 2;
-        for (size_t i = text.size(); i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t') && dotX >= Left(); --i) {
-            DrawFilledRect(dotX, y + m_lineHeight / 2, 3, 3, markColour);
-            dotX -= (text[i - 1] == '\t' ? tabSize : 1) * m_charWidth;
-        }
+// Dots on trailing white space, from the end of the line backwards while they are in view.
+void DocView::DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize)
+{
+    if (text.empty() || (text.back() != ' ' && text.back() != '\t'))
+        return;
+    Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
+    int dotX = x + lineColumns * m_charWidth - m_charWidth / 2 - 2;
+    for (size_t i = text.size(); i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t') && dotX >= Left(); --i) {
+        DrawFilledRect(dotX, y + m_lineHeight / 2, 3, 3, markColour);
+        dotX -= (text[i - 1] == '\t' ? tabSize : 1) * m_charWidth;
     }
+}
+
+int DocView::RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize)
+{
+    std::string_view const text = m_document->GetLine(line);
+    int const lineColumns = LineColumns(line);
+    LineSpan const span = VisibleSpan(line, text, tabSize);
+    ColourSpan(line, text, span, state, m_colourRuns);
+    DrawSpan(text, span, m_colourRuns, x, y, showTabs, tabSize);
+    if (showTrailing)
+        DrawTrailingSpace(text, lineColumns, x, y, tabSize);
     return lineColumns * m_charWidth;
 }

@@ -35,6 +35,10 @@ public:
     size_t HighlightStart(HighlighterLanguage const &language, std::string_view text, size_t byteIndex,
                           HighlightState lineStart, HighlightState &state);
 
+    // The state after the line by the two whole-line tests (as AdvanceStateOverLine),
+    // the scans going on from the last place kept before an edit.
+    HighlightState StateAfter(HighlighterLanguage const &language, std::string_view text, HighlightState before);
+
     // The text changed from byteIndex on.
     void ChangedFrom(size_t byteIndex);
 
@@ -56,4 +60,12 @@ private:
     std::vector<ColumnPlace> m_columns; // starts with {0, 0}
     std::vector<StatePlace> m_states;   // starts with the line's start
     bool m_statesReachEnd = false;      // a line comment ends the walk: no later places
+    // The whole-line tests' scans, where they stood about every 4 KB (never finished
+    // ones: finishing depends on the text after), and their results for the line as it is.
+    std::vector<HighlighterLanguage::CommentScan> m_commentScans;
+    std::vector<HighlighterLanguage::StringScan> m_stringScans;
+    HighlighterLanguage const *m_scannedLanguage = nullptr;
+    bool m_lineScanned = false;
+    int m_commentResult = 0;
+    int m_stringResult = 0;
 };

@@ -7,16 +7,20 @@
 namespace {
 
 HighlightState Advance(HighlighterLanguage const &language, Document const &doc, int from, int to,
-                       HighlightState state)
+                       HighlightState state, SyntaxStateCache::LineAdvance const &advance = nullptr)
 {
-    for (int line = from; line < to; ++line)
-        AdvanceStateOverLine(language, doc.GetLine(line), state);
+    for (int line = from; line < to; ++line) {
+        if (advance)
+            state = advance(line, state);
+        else
+            AdvanceStateOverLine(language, doc.GetLine(line), state);
+    }
     return state;
 }
 
 } // namespace
 
-HighlightState SyntaxStateCache::StateAt(Document const &doc, int y)
+HighlightState SyntaxStateCache::StateAt(Document const &doc, int y, LineAdvance const &advance)
 {
     HighlighterLanguage const *language = doc.GetLanguage();
     if (language != m_language) {
@@ -31,10 +35,23 @@ HighlightState SyntaxStateCache::StateAt(Document const &doc, int y)
     size_t const wanted = static_cast<size_t>(y / kStride);
     while (m_checkpoints.size() <= wanted) {
         int const from = static_cast<int>(m_checkpoints.size() - 1) * kStride;
-        m_checkpoints.push_back(Advance(*language, doc, from, from + kStride, m_checkpoints.back()));
+        m_checkpoints.push_back(Advance(*language, doc, from, from + kStride, m_checkpoints.back(), advance));
     }
     int const from = static_cast<int>(wanted) * kStride;
-    return Advance(*language, doc, from, y, m_checkpoints[wanted]);
+    return Advance(*language, doc, from, y, m_checkpoints[wanted], advance);
+}
+
+bool SyntaxStateCache::Extend(Document const &doc, int lines, LineAdvance const &advance)
+{
+    if (!doc.GetLanguage())
+        return false;
+    int const last = doc.LineCount() - 1;
+    bool const current = m_language == doc.GetLanguage() && !m_checkpoints.empty();
+    int const lastKnown = current ? static_cast<int>(m_checkpoints.size() - 1) * kStride : 0;
+    if (lastKnown + kStride > last)
+        return false; // the next checkpoint would lie past the last line
+    StateAt(doc, std::min(lastKnown + std::max(lines, kStride), last), advance);
+    return true;
 }
 
 void SyntaxStateCache::LineChanged(int y)

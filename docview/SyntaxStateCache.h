@@ -10,6 +10,7 @@
 
 #include "syntax/LineHighlighter.h"
 
+#include <functional>
 #include <vector>
 
 class Document;
@@ -18,8 +19,16 @@ class SyntaxStateCache {
 public:
     static constexpr int kStride = 32;
 
+    // How a line moves the state on: AdvanceStateOverLine unless the caller knows a
+    // quicker way to the same answer (the view's long-line indexes).
+    using LineAdvance = std::function<HighlightState(int line, HighlightState before)>;
+
     // The state at the start of line y of the document (0 <= y < LineCount()).
-    HighlightState StateAt(Document const &doc, int y);
+    HighlightState StateAt(Document const &doc, int y, LineAdvance const &advance = nullptr);
+    // Finds the states of up to `lines` more lines below the known ones, so that a jump far
+    // down finds them ready. False once the cache reaches the last line.
+    bool Extend(Document const &doc, int lines, LineAdvance const &advance = nullptr);
+
     // The text of line y (or what follows it) changed: states below it may differ.
     void LineChanged(int y);
     void Clear();

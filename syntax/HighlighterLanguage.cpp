@@ -136,51 +136,81 @@ HighlightToken const *HighlighterLanguage::GetTokenAt(std::string_view text, int
 
 int HighlighterLanguage::BlockCommentState(std::string_view text) const
 {
-    if (!m_blockCommentStart || !m_blockCommentEnd)
-        return 0;
+    CommentScan scan;
+    ContinueCommentScan(text, scan, std::string_view::npos);
+    return scan.state;
+}
+
+void HighlighterLanguage::ContinueCommentScan(std::string_view text, CommentScan &scan, size_t until) const
+{
+    if (!m_blockCommentStart || !m_blockCommentEnd) {
+        scan.done = true;
+        return;
+    }
     HighlightToken const &start = *m_blockCommentStart;
     HighlightToken const &end = *m_blockCommentEnd;
-    int state = 0;
-    size_t from = 0;
-    for (;;) {
-        size_t const startAt = Find(text, start, from);
-        size_t const endAt = Find(text, end, from);
-        if (startAt == std::string_view::npos && endAt == std::string_view::npos)
+    while (!scan.done && scan.from < until) {
+        size_t const startAt = Find(text, start, scan.from);
+        size_t const endAt = Find(text, end, scan.from);
+        if (startAt == std::string_view::npos && endAt == std::string_view::npos) {
+            scan.done = true;
             break;
+        }
         if (endAt < startAt) {
-            state = -1;
-            from = endAt + end.m_text.size();
+            scan.state = -1;
+            scan.from = endAt + end.m_text.size();
             continue;
         }
         // The comment opens; its end is looked for after the whole start marker, so that
         // markers sharing characters ("/*/") do not close it.
-        state = 1;
-        from = startAt + start.m_text.size();
-        size_t const closeAt = Find(text, end, from);
-        if (closeAt == std::string_view::npos)
+        scan.state = 1;
+        scan.from = startAt + start.m_text.size();
+        size_t const closeAt = Find(text, end, scan.from);
+        if (closeAt == std::string_view::npos) {
+            scan.done = true;
             break;
-        state = -1;
-        from = closeAt + end.m_text.size();
+        }
+        scan.state = -1;
+        scan.from = closeAt + end.m_text.size();
     }
-    return state;
 }
 
 int HighlighterLanguage::MultilineStringState(std::string_view text) const
 {
-    if (!m_multilineString)
-        return 0;
-    size_t limit = text.size();
-    if (m_lineComment) {
-        size_t const commentAt = text.find(m_lineComment->m_text);
-        if (commentAt != std::string_view::npos)
-            limit = commentAt;
+    StringScan scan;
+    ContinueStringScan(text, scan, std::string_view::npos);
+    return scan.count & 1;
+}
+
+void HighlighterLanguage::ContinueStringScan(std::string_view text, StringScan &scan, size_t until) const
+{
+    if (!m_multilineString) {
+        scan.done = true;
+        return;
     }
+    // Markers count up to the first line comment; none starts before where the scan stands.
+    if (!scan.limitKnown) {
+        scan.limit = text.size();
+        if (m_lineComment) {
+            size_t const commentAt = text.find(m_lineComment->m_text, scan.from);
+            if (commentAt != std::string_view::npos)
+                scan.limit = commentAt;
+        }
+        scan.limitKnown = true;
+    }
+    size_t const limit = scan.limit;
     std::string_view const marker = m_multilineString->m_text;
-    int count = 0;
-    for (size_t at = text.find(marker); at != std::string_view::npos && at < limit;
-         at = text.find(marker, at + marker.size()))
-        ++count;
-    return count & 1;
+    while (!scan.done && scan.from < until) {
+        size_t const at = text.find(marker, scan.from);
+        if (at == std::string_view::npos || at >= limit) {
+            scan.done = true;
+            break;
+        }
+        ++scan.count;
+        scan.from = at + marker.size();
+        if (scan.from > limit)
+            scan.done = true; // the comment starts inside this marker: nothing after counts
+    }
 }
 
 void HighlighterLanguage::SetSetting(char const *dottedName, std::unique_ptr<PrefsItem> item)

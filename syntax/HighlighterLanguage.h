@@ -58,6 +58,26 @@ public:
     // line comment (so the line toggles the state), else 0.
     int MultilineStringState(std::string_view text) const;
 
+    // The two tests as scans that stop once they stand at or past `until` and go on from
+    // there on a later call (a long line is then scanned again only from near an edit).
+    // What a scan has found up to where it stands depends only on the text before that.
+    struct CommentScan {
+        size_t from = 0;
+        int state = 0; // as BlockCommentState
+        bool done = false;
+    };
+    struct StringScan {
+        size_t from = 0;
+        int count = 0; // markers counted
+        bool done = false;
+        // Where the first line comment at or after `from` starts, once looked up (it
+        // depends on the text after `from`: a place kept across edits forgets it).
+        size_t limit = 0;
+        bool limitKnown = false;
+    };
+    void ContinueCommentScan(std::string_view text, CommentScan &scan, size_t until) const;
+    void ContinueStringScan(std::string_view text, StringScan &scan, size_t until) const;
+
     HighlightToken const *GetLineComment() const { return m_lineComment.get(); }
     HighlightToken const *GetBlockCommentStart() const { return m_blockCommentStart.get(); }
     HighlightToken const *GetBlockCommentEnd() const { return m_blockCommentEnd.get(); }

@@ -4,7 +4,11 @@
 #include "tests/docview/DocViewTestSupport.h"
 
 #include "commands/CommandSender.h"
+#include "document/MarksManagers.h"
+#include "foundation/ResourceManager.h"
+#include "foundation/Service.h"
 #include "gui/GuiManager.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <string>
@@ -129,6 +133,41 @@ TEST(DocViewRender, TheEndOfATenMegabyteLineShowsWhenScrolledThere)
     EXPECT_FALSE(view.CellHas(kLength + 1, 1, ink));
     EXPECT_GE(v.MaxLineWidth(), kLength * v.CharWidth());
     EXPECT_GE(v.Scroll().m_scrollX + v.TextWidth(), double(kLength) * v.CharWidth());
+}
+
+// Bookmarks and breakpoints of the document's file show in the gutter beside their lines.
+TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
+{
+    std::string error;
+    std::unique_ptr<ResourceManager> resources = ResourceManager::Create(PLINKET_DATA_DIR, error);
+    ASSERT_NE(resources, nullptr) << error;
+    ScopedService<ResourceManager> installedResources(*resources);
+    TempDir dir;
+    BookmarksManager bookmarks(dir.File("bookmarks.txt"));
+    BreakpointsManager breakpoints(dir.File("breakpoints.txt"));
+    ScopedService<BookmarksManager> installedBookmarks(bookmarks);
+    ScopedService<BreakpointsManager> installedBreakpoints(breakpoints);
+
+    ViewWorld view;
+    std::string const path = dir.Write("marked.c", "a\nb\nc\nd\n");
+    ASSERT_TRUE(view.Open(path));
+    bookmarks.Toggle(view.Doc().GetFullPath(), 1);
+    breakpoints.Toggle(view.Doc().GetFullPath(), 3);
+    view.Frame();
+    view.Render();
+    DocView &v = view.View();
+    auto gutterInk = [&](int line) {
+        Colour const fill = view.PixelAt(v.Left() + 1, v.LineTop(line) + v.LineHeight() - 1);
+        int differing = 0;
+        for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1) - 1; ++y)
+            for (int x = v.Left() + 1; x < v.Left() + DocView::kGutterWidth - 1; ++x)
+                differing += view.PixelAt(x, y) != fill ? 1 : 0;
+        return differing;
+    };
+    EXPECT_EQ(gutterInk(0), 0);
+    EXPECT_GT(gutterInk(1), 10);
+    EXPECT_EQ(gutterInk(2), 0);
+    EXPECT_GT(gutterInk(3), 10);
 }
 
 } // namespace

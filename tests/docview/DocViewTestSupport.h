@@ -56,8 +56,10 @@ public:
     }
     std::string Text()
     {
-        int const last = Doc().LineCount() - 1;
-        return Doc().GetText(0, 0, Doc().LineLength(last), last);
+        std::string text;
+        for (int y = 0; y < Doc().LineCount(); ++y)
+            text += std::string(Doc().GetLine(y)) + (y + 1 < Doc().LineCount() ? "\n" : "");
+        return text;
     }
 
     // One frame with the view's clock 1/60 s later.

@@ -131,6 +131,12 @@ TEST(SyntaxStateCache, AnOpenCommentReachesPastTwoThousandLines)
     text += "*/\nint code;";
     InsertText(doc, text);
     SyntaxStateCache cache;
+    // Found ahead a slice at a time, as the view does while idle, or at once.
+    int slices = 0;
+    while (cache.Extend(doc, 1000))
+        ++slices;
+    EXPECT_EQ(slices, 3); // 3003 lines, checkpoints every 32
+    EXPECT_GE(cache.KnownLines(), doc.LineCount() - SyntaxStateCache::kStride);
     EXPECT_TRUE(cache.StateAt(doc, 2500).m_inComment);
     EXPECT_TRUE(cache.StateAt(doc, 3001).m_inComment);
     EXPECT_FALSE(cache.StateAt(doc, 3002).m_inComment);

@@ -1,0 +1,138 @@
+// The view's own commands, typing through it, paging, its scroll bars and its context menu.
+#include "tests/docview/DocViewTestSupport.h"
+
+#include "commands/CommandSender.h"
+#include "foundation/Service.h"
+#include "gui/MenuBar.h"
+#include "settings/PrefsManager.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+
+namespace {
+
+std::string Lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + (i + 1 < count ? "\n" : "");
+    return text;
+}
+
+void Send(char const *command, char const *argument = "")
+{
+    SendCommandAndFree("test", "CurrentDoc", command, argument);
+}
+
+TEST(DocViewCommands, TypedTextGoesIntoTheDocumentAndOtherCommandsOnToIt)
+{
+    ViewWorld view;
+    for (char const *typed : {"a", "\xE4\xB8\xAD", "bc", "\r", "d"})
+        Send("insert_text", typed);
+    EXPECT_EQ(view.Text(), "a\xE4\xB8\xAD" "bc\nd");
+    Send("CursorLeft", "select=true");
+    Send("insert_text", "\x08"); // backspace takes the selection
+    EXPECT_EQ(view.Text(), "a\xE4\xB8\xAD" "bc\n");
+    EXPECT_EQ(CommandResult(SendCommand("test", "CurrentDoc", "GetCursorY", "")).Text(), "1");
+}
+
+TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
+{
+    ViewWorld view;
+    view.SetText(Lines(500));
+    view.Frame();
+    int const page = static_cast<int>(view.View().VisibleLines());
+    float const leadAhead = view.View().Scroll().m_leadAhead;
+    Send("PageDown");
+    EXPECT_EQ(view.Doc().m_cursorY, page);
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, double(page) * view.View().LineHeight());
+    // A page is not a line-by-line move: the look-ahead keeps its size.
+    view.Frame();
+    EXPECT_FLOAT_EQ(view.View().Scroll().m_leadAhead, leadAhead);
+    Send("PageDown", "select=true");
+    EXPECT_EQ(GetSelectedText(view.Doc()).substr(0, 6), "line " + std::to_string(page).substr(0, 1));
+    Send("PageUp");
+    Send("PageUp");
+    EXPECT_EQ(view.Doc().m_cursorY, 0);
+}
+
+TEST(DocViewCommands, ScrollCommandsAndSettings)
+{
+    ViewWorld view;
+    view.SetText(Lines(500));
+    Send("VScrollLine", "10");
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, 10.0 * view.View().LineHeight());
+    Send("VScroll", "-5");
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, 10.0 * view.View().LineHeight() - 5);
+    Send("HScroll", "40");
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetX, 40.0);
+
+    Send("SetLeadAheadFactor", "0.9");
+    EXPECT_FLOAT_EQ(view.View().Scroll().m_leadAhead, 0.5f);
+    Send("SetLeadAheadFactor", "0.001");
+    EXPECT_FLOAT_EQ(view.View().Scroll().m_leadAhead, 0.035f);
+
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    for (auto [argument, want] : {std::pair{"2", 2}, {"0", 0}, {"5", 1}}) {
+        Send("DisplayTabs", argument);
+        EXPECT_EQ(prefs.GetInt("DisplayTabs"), want) << argument;
+    }
+    Send("DisplayTrailingSpace", "7");
+    EXPECT_EQ(prefs.GetInt("DisplayTrailingSpace"), 1);
+    Send("DisplayTrailingSpace", "0");
+    EXPECT_EQ(prefs.GetInt("DisplayTrailingSpace"), 0);
+}
+
+TEST(DocViewCommands, AClickOnTheVerticalBarsTrackPagesDown)
+{
+    ViewWorld view;
+    view.SetText(Lines(2000));
+    view.Frame();
+    DocView &v = view.View();
+    view.World().Click(v.Left() + v.Width() - 7, v.Top() + v.Height() - 40);
+    EXPECT_GT(v.Scroll().m_targetY, 0.0);
+    EXPECT_EQ(view.Doc().m_cursorY, 0); // the bar scrolls; the cursor stays
+}
+
+TEST(DocViewCommands, TheRightButtonOpensTheContextMenu)
+{
+    ViewWorld view;
+    view.SetText("some text");
+    view.Frame();
+    MenuBar *bar = FindMenuBar();
+    ASSERT_NE(bar, nullptr);
+    view.World().Click(view.CellX(2), view.CellY(0), MouseButton::Right);
+    Menu *menu = bar->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->GetName(), "DocView Context Menu");
+    ASSERT_EQ(menu->Items().size(), 3u);
+    EXPECT_EQ(menu->Items()[0].label, "Cut");
+    EXPECT_EQ(*menu->Items()[2].command, "Paste");
+}
+
+// The document manager around the views: "Save" saves the current document, and a file
+// dropped or handed over opens beside an unsaved one without touching it.
+TEST(DocumentManagerViews, SavesAndTakesAFileHandedOver)
+{
+    ViewWorld view;
+    TempDir dir;
+    std::string const first = dir.Write("first.txt", "one\n");
+    std::string const second = dir.Write("second.txt", "two\n");
+    auto *manager = dynamic_cast<DocViewManager *>(view.World().Gui().GetWidgetByName("DocViewManager"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(view.Open(first));
+    SendCommandAndFree("test", "CurrentDoc", "insert_text", "x");
+    SendCommandAndFree("test", "DocViewManager", "Save", "");
+    EXPECT_EQ(ReadFileBytes(first), "xone\n");
+
+    SendCommandAndFree("test", "CurrentDoc", "insert_text", "y");
+    manager->HandleFileOpenEvent(second);
+    EXPECT_TRUE(view.World().Platform().m_boxes.empty());
+    EXPECT_EQ(view.Doc().GetFullPath(), second);
+    ASSERT_EQ(manager->Count(), 2);
+    EXPECT_TRUE(manager->ViewAt(manager->GetDocViewIndex(first))->GetDocument().IsModified());
+    EXPECT_EQ(ReadFileBytes(first), "xone\n");
+    EXPECT_EQ(view.World().Gui().GetWidgetByName("CurrentDoc"), &view.View());
+}
+
+} // namespace

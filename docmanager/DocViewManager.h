@@ -126,7 +126,7 @@ private:
     void ReloadIds(std::vector<uint64_t> const &ids, bool force);
     // DocViewManagerFiles.cpp
     bool MayDiscard(int index);
-    void EndExitSave(uint64_t id, bool saved);
+    void EndDialogSave(uint64_t id, bool saved);
     void KeepUnsavedForNextRun();
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
@@ -161,6 +161,8 @@ private:
     std::vector<std::string> m_pendingOpens;
     // The untitled document whose save dialog the exit waits for (0: none).
     uint64_t m_exitWaitingForId = 0;
+    // The untitled document that "Close" answered Yes for closes once saved (0: none).
+    uint64_t m_closeAfterSaveId = 0;
     // The document a save-as question on the command line is for.
     uint64_t m_promptId = 0;
     bool m_promptCopy = false;

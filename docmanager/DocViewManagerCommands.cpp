@@ -186,11 +186,11 @@ char *DocViewManager::HandleFileCommand(char const *command, char const *argumen
     } else if (Is(command, "SaveAll")) {
         SaveAll();
     } else if (Is(command, "SaveDocumentAs") && SplitIdAndPath(argument, id, path)) {
-        EndExitSave(id, SaveDocAs(IndexOfId(id), path));
+        EndDialogSave(id, SaveDocAs(IndexOfId(id), path));
     } else if (Is(command, "SaveDocumentCopy") && SplitIdAndPath(argument, id, path)) {
-        EndExitSave(id, SaveDocCopy(IndexOfId(id), path));
+        EndDialogSave(id, SaveDocCopy(IndexOfId(id), path));
     } else if (Is(command, "SaveDialogClosed")) {
-        EndExitSave(std::strtoull(Arg(argument).c_str(), nullptr, 10), false);
+        EndDialogSave(std::strtoull(Arg(argument).c_str(), nullptr, 10), false);
     } else if ((Is(command, "PromptSaveAs") || Is(command, "PromptSaveCopy")) && SplitIdAndPath(argument, id, path)) {
         AskForPathOnCommandLine(id, Is(command, "PromptSaveCopy"), path);
     } else if (Is(command, "PromptAnswer")) {

@@ -51,7 +51,8 @@ bool DocViewManager::MayDiscard(int index)
         return true;
     case MessageBoxAnswer::Yes:
         if (!doc.HasFile()) {
-            // The dialog answers later; the document stays until it is saved.
+            // The dialog answers later: the document closes once it is saved there.
+            m_closeAfterSaveId = m_docs[index].id;
             SaveAsWithDialog(index, false);
             return false;
         }
@@ -123,9 +124,15 @@ ExitDecision DocViewManager::CheckUnsavedDocuments()
     return ExitDecision::GoAhead;
 }
 
-// A save asked for by the exit has ended: go on with the exit, or give it up.
-void DocViewManager::EndExitSave(uint64_t id, bool saved)
+// A save asked for by "Close" or the exit has ended: close the document or go on with the
+// exit once it is saved; otherwise the document stays as it is and the exit is given up.
+void DocViewManager::EndDialogSave(uint64_t id, bool saved)
 {
+    if (m_closeAfterSaveId != 0 && m_closeAfterSaveId == id) {
+        m_closeAfterSaveId = 0;
+        if (saved)
+            CloseDoc(IndexOfId(id), false);
+    }
     if (m_exitWaitingForId == 0 || m_exitWaitingForId != id)
         return;
     m_exitWaitingForId = 0;
@@ -358,7 +365,7 @@ void DocViewManager::AskForPathOnCommandLine(uint64_t id, bool copy, std::string
     auto *bar = dynamic_cast<CommandLineBar *>(m_gui.GetWidgetByName("CommandLine"));
     if (!bar || !bar->WaitForInput(copy ? "Save a copy as:" : "Save as:", suggested, "DocViewManager",
                                    "PromptAnswer")) {
-        EndExitSave(id, false);
+        EndDialogSave(id, false);
         return;
     }
     m_promptId = id;
@@ -371,7 +378,7 @@ void DocViewManager::AnswerPrompt(std::string const &path)
     int const index = IndexOfId(id);
     bool const saved = index >= 0 && !path.empty() &&
                        (m_promptCopy ? SaveDocCopy(index, path) : SaveDocAs(index, path));
-    EndExitSave(id, saved);
+    EndDialogSave(id, saved);
 }
 
 void DocViewManager::StartOpenDialog(std::string const &folder)

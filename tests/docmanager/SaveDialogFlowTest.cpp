@@ -93,3 +93,41 @@ TEST(SaveDialogFlow, WithoutADialogProgramTheCommandLineAsks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SaveDialogFlow, CloseAnsweredYesSavesThroughTheWholeFlow)
+{
+    struct Case {
+        char const *name;
+        bool untitled;
+        bool readOnly;
+        bool closed;
+    };
+    for (Case const &c : {Case{"untitled: named in the dialog, then closed", true, false, true},
+                          Case{"read-only file: says why, stays open", false, true, false},
+                          Case{"file: saved and closed", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        DialogWorld w;
+        std::string const file = w.File("a.txt", "old\n");
+        std::string const target = c.untitled ? w.Files().File("named.txt") : file;
+        if (!c.untitled)
+            w.Send("Open", file.c_str());
+        if (c.readOnly)
+            chmod(file.c_str(), 0444);
+        w.DialogAnswers(target);
+        w.Type("new ");
+        w.World().Platform().QueueAnswer(MessageBoxAnswer::Yes);
+        w.Send("Close");
+        if (c.untitled)
+            ASSERT_TRUE(w.PumpUntil([&] { return w.Manager().Count() == 0; }));
+        EXPECT_EQ(w.Manager().Count(), c.closed ? 0 : 1);
+        EXPECT_EQ(ReadFile(target), c.readOnly ? "old\n" : c.untitled ? "new " : "new old\n");
+        if (!c.closed) {
+            EXPECT_TRUE(w.Current().IsModified());
+            EXPECT_NE(w.World().Platform().m_boxes.back().text.find("read only"), std::string::npos);
+        }
+    }
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
+#include "gui/SettingsView.h"
 #include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
@@ -26,12 +27,15 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "search/SearchWidgets.h"
 #include "scripting/Debugger.h"
+#include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
+#include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageList.h"
 
 #include <cstdlib>
@@ -63,6 +67,18 @@ std::unique_ptr<Fonts> CreateFonts(PrefsManager const &prefs)
     fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"), antiAliased);
     fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"), antiAliased);
     return fonts;
+}
+
+// The settings view (below the syntax layer) learns the languages' names and own values.
+void ListLanguagesInSettingsView(GuiManager &gui, LanguageList const &languages)
+{
+    auto *view = dynamic_cast<SettingsView *>(gui.GetWidgetByName("SettingsView"));
+    if (!view)
+        return;
+    SettingsLanguages listed;
+    for (auto const &language : languages.All())
+        listed.push_back({language->GetName(), &language->GetSettings()});
+    view->SetLanguages(std::move(listed));
 }
 
 // The window opens where it was at the end of the previous run.
@@ -127,18 +143,23 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<AppWindow>(CreateMainWindow(*history));
     services.Add<Fonts>(CreateFonts(*prefs));
     GuiManager *gui = services.Add<GuiManager>(std::make_unique<GuiManager>());
-    services.Add<LanguageList>(LoadProgramLanguages());
+    LanguageList const *languages = services.Add<LanguageList>(LoadProgramLanguages());
     services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(HomePath("bookmarks.txt")));
     BreakpointsManager *breakpoints =
         services.Add<BreakpointsManager>(std::make_unique<BreakpointsManager>(HomePath("breakpoints.txt")));
-    services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
+    Debugger *debugger = services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
+    services.AddUnowned<DebugState>(*debugger); // the status bar and the views show its state
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
     BuildWidgetTree(*gui);
+    if (languages)
+        ListLanguagesInSettingsView(*gui, *languages);
+    InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     InstallDocViewManager(*gui, file);
+    InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }
 

@@ -160,6 +160,10 @@ char *DocViewManager::HandleFileCommand(char const *command, char const *argumen
         ReloadIds(SelectedIds(), false);
     } else if (Is(command, "ReloadAllInFolder")) {
         ReloadIds(IdsInAnchorFolder(), false);
+    } else if (Is(command, "ReloadFile")) {
+        // A file rewritten by this editor (a replace across files): re-read its document.
+        if (int const index = GetDocViewIndex(Arg(argument)); index >= 0)
+            ReloadDoc(index, true);
     } else if (Is(command, "ReloadDoc")) {
         ReloadDoc(m_current, true);
     } else if (Is(command, "ReloadAll")) {

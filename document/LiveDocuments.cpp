@@ -25,6 +25,11 @@ void RemoveLiveDocument(Document *document)
     std::erase(LiveDocuments(), document);
 }
 
+std::vector<Document *> const &GetLiveDocuments()
+{
+    return LiveDocuments();
+}
+
 void CloseCommandUndoGroupsLeftOpen()
 {
     for (Document *document : LiveDocuments()) {

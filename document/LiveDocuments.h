@@ -9,5 +9,9 @@
 
 class Document;
 
+#include <vector>
+
 void AddLiveDocument(Document *document);
 void RemoveLiveDocument(Document *document);
+// Every document now, in the order they were made.
+std::vector<Document *> const &GetLiveDocuments();

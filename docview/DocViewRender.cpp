@@ -8,6 +8,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "gui/DebugState.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
 #include "gui/ScrollBar.h"
@@ -244,6 +245,15 @@ void DocView::RenderGutter()
         for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
             if (kind.marks->HasMark(path, line))
                 image->Draw(Left() + kind.dx, LineTop(line) + kind.dy);
+    }
+    // Where the paused program is.
+    DebugState const *debugging = Service<DebugState>::Get();
+    std::string pcFile;
+    int pcLine = 0;
+    if (debugging && debugging->GetProgramCounter(pcFile, pcLine) && pcLine >= FirstVisibleLine() &&
+        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine)) {
+        if (Image const *arrow = resources->GetImage(kCurrentLineImage))
+            arrow->Draw(Left() + 2, LineTop(pcLine) + 1);
     }
 }
 

@@ -51,44 +51,16 @@ void LimitTargetToText(ScrollTarget &scroll, double textHeight)
         scroll.m_targetY = textHeight - 100.0;
 }
 
-float SaneScrollRate(float setting)
-{
-    if (!(setting >= 0.0f)) // NaN fails every comparison
-        return 1.0f;
-    return std::min(setting, 10.0f);
-}
-
-namespace {
-
-// Steps of min(1, r x dt) of the remaining distance: one side of the target, never past.
-bool Glide(double &current, double target, double r, double dt, int steps, double closeEnough, bool jumpWhenSlow)
-{
-    bool moving = false;
-    double const factor = std::min(1.0, r * dt);
-    for (int i = 0; i < steps; ++i) {
-        if (std::fabs(target - current) < closeEnough || (jumpWhenSlow && r < 0.1) || factor >= 1.0) {
-            current = target;
-            break;
-        }
-        current += factor * (target - current);
-        moving = true;
-    }
-    current = std::max(0.0, current);
-    return moving && current != target;
-}
-
-} // namespace
-
 bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt)
 {
     double const r = 3.0 * SaneScrollRate(scrollRate);
     if (!(dt >= 0.0))
         dt = 0.0;
-    bool const vertical = Glide(scroll.m_scrollY, scroll.m_targetY, r, std::min(dt, 0.2), 6, 1.0, true);
+    bool const vertical = GlideAxis(scroll.m_scrollY, scroll.m_targetY, r, std::min(dt, 0.2), 6, 1.0, true);
     bool horizontal = false;
     if (std::fabs(scroll.m_targetX - scroll.m_scrollX) < 0.5)
         scroll.m_scrollX = scroll.m_targetX;
     else
-        horizontal = Glide(scroll.m_scrollX, scroll.m_targetX, r, std::min(dt, 0.3), 3, 0.5, true);
+        horizontal = GlideAxis(scroll.m_scrollX, scroll.m_targetX, r, std::min(dt, 0.3), 3, 0.5, true);
     return vertical || horizontal;
 }

@@ -4,6 +4,8 @@
 // the target every frame.
 #pragma once
 
+#include "gui/ScrollGlide.h"
+
 struct ScrollTarget {
     static constexpr float kRestingLeadAhead = 0.035f;
     static constexpr float kMaxLeadAhead = 0.4f;
@@ -45,10 +47,6 @@ bool FollowCursor(ScrollTarget &scroll, ScrollView const &view, CursorPlace cons
 
 // Keeps the last 100 pixels of text in view: the target never passes textHeight - 100.
 void LimitTargetToText(ScrollTarget &scroll, double textHeight);
-
-// "ScrollRate" made safe: NaN or negative gives the default 1, and the rest is cut to
-// 0..10 (the glide's own factor then stays well below overshooting in normal frames).
-float SaneScrollRate(float setting);
 
 // One frame of the glide from the shown offsets towards the target, dt the frame's
 // duration in seconds. Each step covers min(1, rate x dt) of the rest of the way, so the

@@ -64,6 +64,26 @@ void Container::RemoveChildAt(int index)
     m_children.erase(m_children.begin() + index);
 }
 
+void Container::ReplaceChildAt(int index, Widget *widget)
+{
+    if (index < 0 || index >= int(m_children.size()))
+        return;
+    m_children[index]->SetParent(nullptr);
+    m_children[index] = widget;
+    widget->SetParent(this);
+}
+
+bool Container::ReplaceChild(char const *name, Widget *replacement)
+{
+    for (int index = 0; index < int(m_children.size()); ++index) {
+        if (m_children[index]->HasName(name)) {
+            ReplaceChildAt(index, replacement);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Container::ForgetChild(Widget *child)
 {
     RemoveChildAt(IndexOf(child));

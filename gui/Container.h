@@ -22,11 +22,16 @@ public:
     void ForgetChild(Widget *child) override;
 
     std::vector<Widget *> const &Children() const { return m_children; }
+    // Puts the widget in the place of the direct child of that name (a placeholder that a
+    // later part of the program fills), in the same position; false when there is none.
+    bool ReplaceChild(char const *name, Widget *replacement);
     int IndexOf(Widget const *child) const;
 
 protected:
     void AppendChild(Widget *child);
     void RemoveChildAt(int index);
+    // Puts the widget in the child's place; the child is left without a parent.
+    void ReplaceChildAt(int index, Widget *widget);
     // The first child whose subtree holds the name, or -1.
     int IndexHolding(char const *name) const;
 

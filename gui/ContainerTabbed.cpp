@@ -8,7 +8,6 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 #include "settings/WidgetHistory.h"
-#include "settings/WidgetHistory.h"
 
 #include <algorithm>
 #include <string>
@@ -41,6 +40,22 @@ void ContainerTabbed::AddTab(Widget *widget, char const *title)
     AppendChild(widget);
     if (m_foreground == -1)
         m_foreground = int(Children().size()) - 1;
+}
+
+bool ContainerTabbed::ReplaceTab(char const *name, Widget *widget)
+{
+    for (int index = 0; index < int(Children().size()); ++index) {
+        Widget *old = Children()[index];
+        if (!old->HasName(name))
+            continue;
+        ReplaceChildAt(index, widget);
+        widget->SetHiddenState(old->GetHiddenState());
+        widget->SetRect(old->Left(), old->Top(), old->Width(), old->Height());
+        if (GuiManager *gui = Service<GuiManager>::Get(); gui && gui->GetFocus() == old)
+            gui->SetFocus(widget);
+        return true;
+    }
+    return false;
 }
 
 void ContainerTabbed::SetForeground(int index)

@@ -30,6 +30,9 @@ public:
     // title nullptr: the widget's name. The first tab added comes to the front unless the
     // history named one.
     void AddTab(Widget *widget, char const *title);
+    // Puts the widget in place of the tab widget of that name (its slot), keeping the
+    // tab's title and place; the old widget leaves the tree. False when no tab has it.
+    bool ReplaceTab(char const *name, Widget *widget);
     // Brings the tab to the front and remembers it.
     void SetForeground(int index);
     // The tab in front: the remembered one when it exists, else the first; -1 without tabs.

@@ -58,7 +58,7 @@ GuiManager::~GuiManager()
 char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
 {
     if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show") &&
-        !Is(command, "ShowDataFile"))
+        !Is(command, "ShowDataFile") && !Is(command, "SetFocus"))
         return nullptr;
     if (Is(command, "MoveFocusUp"))
         MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
@@ -79,9 +79,23 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
         Show(argument);
     else if (Is(command, "ShowDataFile"))
         ShowDataFile(argument);
+    else if (Is(command, "SetFocus"))
+        FocusByName(argument);
     else
         return nullptr;
     return CommandNothing();
+}
+
+// Script errors bring the console forward this way: shown (its tab in front), and focused.
+void GuiManager::FocusByName(char const *name)
+{
+    Widget *widget = name && *name ? GetWidgetByName(name) : nullptr;
+    if (!widget) {
+        ShowError("SetFocus: no widget is named '%s'", name ? name : "");
+        return;
+    }
+    Show(name);
+    SetFocus(widget);
 }
 
 // One of the program's data files (the key bindings, say) opened as a document.

@@ -42,7 +42,8 @@ public:
     void SetMenuBar(MenuBar *bar) { m_menuBar = bar; }
     MenuBar *GetMenuBar() const { return m_menuBar; }
 
-    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>.
+    // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>,
+    // SetFocus <name> (shows the widget, its tab in front, and gives it the focus).
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // left and top are the window's place on the screen; the main container gets the
@@ -96,6 +97,7 @@ private:
     Widget *DocumentFocus();
     void MoveFocusToPoint(int x, int y);
     void ShowDataFile(char const *name);
+    void FocusByName(char const *name);
     void MoveFocusSideways(bool left);
     void FocusByClick(InputManager const &input);
     void AdvanceWidgets(InputManager const *input);

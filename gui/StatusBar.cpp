@@ -2,6 +2,7 @@
 
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "gui/DebugState.h"
 #include "foundation/Bitmap.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -131,6 +132,10 @@ void StatusBar::Render()
     if (IsRecordingMacro() && int(std::floor(GetHighResTime() * 2.0)) % 2 == 1) {
         SetTextColour(kErrorRed);
         DrawString(font, Left() + kTextLeft, Top(), "RECORDING MACRO");
+    }
+    if (std::string const debugging = DebugStatusText(Service<DebugState>::Get()); !debugging.empty()) {
+        SetTextColour(colours.textOnFrame);
+        DrawString(font, Left(), Top(), debugging.c_str());
     }
     GuiManager *gui = Service<GuiManager>::Get();
     auto *source = gui ? dynamic_cast<DocumentStatusSource *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;

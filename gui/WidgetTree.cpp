@@ -13,6 +13,7 @@
 #include "gui/MenuFile.h"
 #include "gui/PlaceholderWidget.h"
 #include "gui/ProfileWindow.h"
+#include "gui/SettingsView.h"
 #include "gui/StatusBar.h"
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
@@ -63,7 +64,7 @@ void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
     main->AddChild(output);
     output->AddTab(MakePlaceholder(gui, "SearchResultsView", output, 20), "Search results");
     output->AddTab(MakePlaceholder(gui, "PythonOutput", output, 20), "Python");
-    output->AddTab(MakePlaceholder(gui, "SettingsView", output, 20), "Settings");
+    output->AddTab(Make<SettingsView>(gui, output), "Settings");
     output->AddTab(Make<CommandHistory>(gui, output), "Commands");
 }
 

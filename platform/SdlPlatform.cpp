@@ -203,7 +203,15 @@ void SdlPlatform::PumpEvents()
     if (!OnMainThread())
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    SDL_PumpEvents();
+    bool typed = false;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        // Within a frame the keys are handled before the text, so a key pressed after text
+        // typed in this frame waits for the next one: "x" then Ctrl+Z must undo the "x".
+        if (typed && event.type == SDL_KEYDOWN)
+            break;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        typed = typed || event.type == SDL_TEXTINPUT;
         if (event.type == m_wakeEventType) {
             m_wakeEventQueued.store(false);
             continue;

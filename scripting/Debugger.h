@@ -15,12 +15,13 @@
 #pragma once
 
 #include "commands/CommandReceiver.h"
+#include "gui/DebugState.h"
 
 #include <string>
 
 class LineMarks;
 
-class Debugger : public CommandReceiver {
+class Debugger : public CommandReceiver, public DebugState {
 public:
     // Registers the receiver "Debugger". The breakpoints are sent to the script when a
     // run attaches.
@@ -33,8 +34,16 @@ public:
     // program runs and where it is. Never moves the cursor.
     void Poll(double now);
 
-    bool IsAttached() const { return m_attached; }
-    bool IsRunning() const { return m_running; }
+    bool IsAttached() const override { return m_attached; }
+    bool IsRunning() const override { return m_running; }
+    bool GetProgramCounter(std::string &file, int &line) const override
+    {
+        if (!HasPc())
+            return false;
+        file = m_pcFile;
+        line = m_pcLine;
+        return true;
+    }
     // The program counter as last reported: its file and 0-based line; no file when none
     // is known.
     bool HasPc() const { return !m_pcFile.empty(); }

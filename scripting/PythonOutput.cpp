@@ -101,10 +101,12 @@ void WritePythonOutput(std::string_view text)
     if (text.empty())
         return; // print(..., end='') writes nothing worth a command
     if (IsPythonMainThread()) {
-        bool const consoleExists = FindCommandReceiver(kConsoleName) != nullptr;
-        g_consoleSeen = consoleExists;
-        if (consoleExists)
-            SendCommandAndFree(kSenderName, kConsoleName, "InsertLine", WithVisibleNuls(text).c_str());
+        CommandReceiver *console = FindCommandReceiver(kConsoleName);
+        g_consoleSeen = console != nullptr;
+        // Straight to the console, not through SendCommand: a statement that prints
+        // megabytes must not fill the command history with its output.
+        if (console)
+            FreeCommandResult(console->HandleCommand(kSenderName, "InsertLine", WithVisibleNuls(text).c_str()));
         else
             WriteToStandardError(text);
         return;

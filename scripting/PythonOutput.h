@@ -2,7 +2,8 @@
 //
 // Python's sys.stdout and sys.stderr are replaced by a catcher: every write of some text
 // becomes one "InsertLine" command to the console "PythonOutput" when that receiver
-// exists, and goes to standard error until it does. Writes from threads a script started are posted to the
+// exists (handed to it directly: output is not logged in the command history), and goes
+// to standard error until it does. Writes from threads a script started are posted to the
 // main thread instead of sent.
 #pragma once
 

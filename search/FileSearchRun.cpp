@@ -1,5 +1,6 @@
 #include "search/FileSearchRun.h"
 
+#include "document/TextSearchFileReplacer.h"
 #include "document/TextSearchFileSearcher.h"
 #include "document/TextSearchRegex.h"
 #include "foundation/DirectoryWalker.h"
@@ -246,10 +247,38 @@ struct FileSearchRun::State {
         Publish(task.sequence, batch, true);
     }
 
+    // One event for the file, when replacing.
+    void ReplaceInFile(Task const &task, SearchRegex const &regex, ReplacementTemplate const &replacement)
+    {
+        std::vector<FileSearchEvent> batch;
+        FileSearchEvent event;
+        event.path = task.path;
+        if (std::find(options.heldFiles.begin(), options.heldFiles.end(), task.path) != options.heldFiles.end()) {
+            event.kind = FileSearchEvent::Kind::Held;
+            batch.push_back(std::move(event));
+        } else if (IsBinaryFile(task.path)) {
+            std::lock_guard<std::mutex> hold(lock);
+            ++counts.skippedBinary;
+        } else {
+            FileReplacer replacer;
+            if (!replacer.Open(task.path) || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
+                event.kind = FileSearchEvent::Kind::FileError;
+                event.message = replacer.ErrorText();
+                batch.push_back(std::move(event));
+            } else if (replacer.Replacements() > 0) {
+                event.kind = FileSearchEvent::Kind::FileDone;
+                event.fileMatches = replacer.Replacements();
+                batch.push_back(std::move(event));
+            }
+        }
+        Publish(task.sequence, batch, true);
+    }
+
     void Work()
     {
         // Each worker matches with its own compiled pattern: match data is per thread.
         std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(patternText, options.flags);
+        ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
         FileSearcher searcher;
         for (;;) {
             Task task;
@@ -261,7 +290,10 @@ struct FileSearchRun::State {
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
-            SearchFile(task, *regex, searcher);
+            if (options.replace)
+                ReplaceInFile(task, *regex, replacement);
+            else
+                SearchFile(task, *regex, searcher);
         }
     }
 };

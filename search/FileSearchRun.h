@@ -21,12 +21,19 @@ struct FileSearchOptions {
     unsigned flags = 0;             // SearchRegexFlags
     bool wholeWord = false;
     int workers = 0;                // 0: one per core
+    // Replace instead of find: each file with a match is rewritten with the replacement
+    // (back references expanded), except the held files, which are reported back untouched
+    // (open documents with unsaved changes: the caller replaces in their buffers).
+    bool replace = false;
+    std::string replacement;
+    std::vector<std::string> heldFiles;
 };
 
 struct FileSearchEvent {
     enum class Kind {
         Match,       // the first match on a line: path, line, lineText, matchStart/End
-        FileDone,    // a file with matches is done: path, fileMatches
+        FileDone,    // a file with matches is done (rewritten, when replacing): path, fileMatches
+        Held,        // replacing: a held file, left alone: path
         FileError,   // a file could not be searched: path, message
         FolderError, // a folder could not be listed: message
     };

@@ -2,12 +2,30 @@
 
 #include "settings/PrefsManager.h"
 
+#include <strings.h>
+
+namespace {
+
+constexpr char const kPropFontName[] = "DejaVu Sans";
+constexpr char const kMainFontName[] = "DejaVu Sans Mono";
+
+} // namespace
+
+char const *DefaultFontName(char const *settingName)
+{
+    if (strcasecmp(settingName, "PropFontName") == 0)
+        return kPropFontName;
+    if (strcasecmp(settingName, "MainFontName") == 0)
+        return kMainFontName;
+    return nullptr;
+}
+
 void RegisterDefaultSettings(PrefsManager &prefs)
 {
     prefs.RegisterIntSetting("PropFontSize", 8, 4, 40, false);
-    prefs.RegisterStringSetting("PropFontName", "DejaVu Sans");
+    prefs.RegisterStringSetting("PropFontName", kPropFontName);
     prefs.RegisterIntSetting("MainFontSize", 10, 4, 40, false);
-    prefs.RegisterStringSetting("MainFontName", "DejaVu Sans Mono");
+    prefs.RegisterStringSetting("MainFontName", kMainFontName);
     prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);

@@ -326,3 +326,20 @@ TEST(DocViewManager, WithoutADisplayTheExitKeepsUnsavedDocumentsAndGoesAhead)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DocViewManager, AFileRewrittenByAReplaceIsReadAgain)
+{
+    ManagerWorld w;
+    std::string const path = w.File("a.txt", "old\n");
+    w.Send("Open", path.c_str());
+    w.Send("Open", w.File("b.txt").c_str());
+    w.File("a.txt", "replaced\n");
+    w.Send("ReloadFile", path.c_str());
+    EXPECT_EQ(w.Doc(w.Manager().GetDocViewIndex(path)).GetText(0, 0, 0, 1), "replaced");
+    EXPECT_EQ(w.CurrentName(), "b.txt");
+    EXPECT_TRUE(w.World().Platform().m_boxes.empty());
+}
+
+} // namespace

@@ -68,8 +68,9 @@ TEST(DocViewMouse, PointsOutsideTheTextNeverPutTheCursorOutsideTheDocument)
             EXPECT_GE(place.y, 0);
             EXPECT_LT(place.y, view.Doc().LineCount());
             EXPECT_GE(place.x, 0);
-            if (!columnMode)
+            if (!columnMode) {
                 EXPECT_LE(place.x, view.Doc().LineLength(place.y));
+            }
         }
     }
     view.Doc().m_columnMode = false;

@@ -1,12 +1,13 @@
 // What the document view draws, checked on the back buffer: selection rectangles where
 // the columns say, the cursor in its cell, the end of a 10 MB line when scrolled there,
-// and control characters as boxes.
+// control characters as boxes, and the marks and the program-counter arrow in the gutter.
 #include "tests/docview/DocViewTestSupport.h"
 
 #include "commands/CommandSender.h"
 #include "document/MarksManagers.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "gui/DebugState.h"
 #include "gui/GuiManager.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
@@ -168,6 +169,46 @@ TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
     EXPECT_GT(gutterInk(1), 10);
     EXPECT_EQ(gutterInk(2), 0);
     EXPECT_GT(gutterInk(3), 10);
+
+    // The program counter's arrow: only while a run is attached and paused, only in its file.
+    struct Run : DebugState {
+        bool attached = true;
+        bool running = false;
+        std::string file;
+        bool IsAttached() const override { return attached; }
+        bool IsRunning() const override { return running; }
+        bool GetProgramCounter(std::string &f, int &line) const override
+        {
+            f = file;
+            line = 2;
+            return true;
+        }
+    } run;
+    ScopedService<DebugState> installedRun(run);
+    struct Case {
+        bool attached, running;
+        std::string file;
+        bool arrow;
+    } const cases[] = {
+        {true, false, view.Doc().GetFullPath(), true},
+        {true, true, view.Doc().GetFullPath(), false},
+        {false, false, view.Doc().GetFullPath(), false},
+        {true, false, view.Doc().GetFullPath() + ".other", false},
+    };
+    for (Case const &c : cases) {
+        run.attached = c.attached;
+        run.running = c.running;
+        run.file = c.file;
+        view.Frame();
+        view.Render();
+        EXPECT_EQ(gutterInk(2) > 10, c.arrow) << c.attached << c.running << c.file;
+    }
+    EXPECT_EQ(DebugStatusText(&run), "Status: Paused");
+    run.running = true;
+    EXPECT_EQ(DebugStatusText(&run), "Status: Running");
+    run.attached = false;
+    EXPECT_EQ(DebugStatusText(&run), "");
+    EXPECT_EQ(DebugStatusText(nullptr), "");
 }
 
 } // namespace

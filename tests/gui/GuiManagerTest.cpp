@@ -195,6 +195,24 @@ TEST(GuiManager, SetFocusShowsTheWidgetAndItsContainersWithoutWritingTheHistory)
     EXPECT_EQ(Service<WidgetHistory>::Get()->GetInt("OutputWindowHidden", -1), 1);
 }
 
+// What scripts use to bring the console forward after an error.
+TEST(GuiManager, SetFocusCommandBringsTheNamedTabToTheFrontAndFocusesIt)
+{
+    GuiWorld world;
+    SendCommandAndFree("test", "OutputWindow", "toggleHide", nullptr);
+    auto *output = world.Find<ContainerTabbed>("OutputWindow");
+    Widget *settings = world.Find("SettingsView");
+    CommandResult const result(SendCommand("test", "GuiManager", "SetFocus", "settingsview"));
+    EXPECT_TRUE(result.IsNothing());
+    EXPECT_EQ(world.Gui().GetFocus(), settings);
+    EXPECT_FALSE(output->IsHidden());
+    EXPECT_EQ(output->Children()[size_t(output->ForegroundIndex())], settings);
+
+    Widget *const before = world.Gui().GetFocus();
+    SendCommandAndFree("test", "GuiManager", "SetFocus", "NoSuchWidget");
+    EXPECT_EQ(world.Gui().GetFocus(), before);
+}
+
 TEST(GuiManager, HiddenWidgetsComeBackThroughShowAtTheirRememberedSize)
 {
     GuiWorld world("OutputWindowHidden = 1\nOutputWindowHeight = 200\n");

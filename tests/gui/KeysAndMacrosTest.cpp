@@ -59,8 +59,9 @@ TEST_F(KeysWorld, TheShippedFileLoadsWithoutAWarningOrAClash)
 TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
-    // the status bar's "couldn't find" error, or go unanswered, until they arrive.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "Debugger"};
+    // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
+    // bar and the results view come from search/, above this world (tests/search has theirs).
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar", "SearchResultsView", "Debugger"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents"};
     std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 
 namespace {
@@ -103,6 +105,40 @@ TEST_F(SdlPlatformOnDummyDriver, PumpedEventsReachTheInputStateAndCloseRequests)
     input->Advance();
     EXPECT_TRUE(GetPlatform().TakeCloseRequest());
     EXPECT_FALSE(GetPlatform().TakeCloseRequest());
+}
+
+TEST_F(SdlPlatformOnDummyDriver, AKeyAfterTypedTextWaitsForTheNextFrame)
+{
+    ASSERT_NE(OpenWindow(0, 0, 640, 480), nullptr);
+    InputManager *input = Service<InputManager>::Get();
+    ASSERT_NE(input, nullptr);
+    SDL_StartTextInput(); // text events are ignored unless text input is on
+    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "x");
+    SDL_Event undo{};
+    undo.type = SDL_KEYDOWN;
+    undo.key.keysym.scancode = SDL_SCANCODE_Z;
+    undo.key.keysym.sym = SDLK_z;
+    undo.key.keysym.mod = KMOD_LCTRL;
+    SDL_Event release{};
+    release.type = SDL_KEYUP;
+    release.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+    release.key.keysym.sym = SDLK_LCTRL;
+    SDL_Event more = text;
+    std::strcpy(more.text.text, "y");
+    push(text);
+    push(undo);
+    push(release);
+    push(more);
+    // Text first, then a key: the key (and what follows it) belongs to the next frame.
+    input->Advance();
+    EXPECT_EQ(input->GetCharacters(), "x");
+    EXPECT_FALSE(input->WasKeyPressed('Z'));
+    input->Advance();
+    EXPECT_TRUE(input->WasKeyPressed('Z'));
+    EXPECT_EQ(input->GetCharacters(), "y");
 }
 
 TEST_F(SdlPlatformOnDummyDriver, WithoutADisplayBoxesAnswerTheSafestButton)

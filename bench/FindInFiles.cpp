@@ -1,0 +1,150 @@
+// Find in files as the user runs it: the walk, the workers and the results taken into the
+// results list a frame at a time (FilesRun::AdvanceFrame, the find bar's own step), on
+// /usr/include and on a generated tree of 20,000 files. Against rg with its own threads and
+// with one (-j1). Counters: wall_ms, ours_per_ref, and the time frames spent taking results
+// on the main thread (max_frame_ms, p99_frame_ms, frames_over_4ms of frames).
+#include "Reference.h"
+
+#include "search/FilesRun.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr size_t kEventsPerFrame = 2000;
+constexpr auto kFrameBudget = std::chrono::milliseconds(2);
+
+// 20,000 files of 1 to 12 KB in 400 folders, a hit line now and then.
+std::string const &GeneratedTree()
+{
+    static TempDir dir("plinket-bench-tree");
+    static bool made = false;
+    if (!made) {
+        made = true;
+        char const *const words[] = {"int", "value", "struct", "const", "static", "index", "buffer", "count"};
+        std::mt19937 random(4321);
+        for (int i = 0; i < 20000; ++i) {
+            std::string text;
+            size_t const size = 1024 + random() % (11 * 1024);
+            while (text.size() < size) {
+                int const count = 3 + static_cast<int>(random() % 8);
+                for (int w = 0; w < count; ++w)
+                    text += std::string(words[random() % std::size(words)]) + " ";
+                if (random() % 50 == 0)
+                    text += "needle";
+                text += '\n';
+            }
+            dir.Write("d" + std::to_string(i % 400) + "/f" + std::to_string(i) + ".c", text);
+        }
+    }
+    return dir.Path();
+}
+
+std::string TargetPath(int target)
+{
+    return target == 0 ? std::string("/usr/include") : GeneratedTree();
+}
+
+char const *PatternOf(int target)
+{
+    return target == 0 ? "struct" : "needle";
+}
+
+std::string Key(char const *tool, int target)
+{
+    return std::string(tool) + (target == 0 ? ":include" : ":tree");
+}
+
+void BenchRg(benchmark::State &state, int target, bool oneThread)
+{
+    if (!bench::Installed("rg")) {
+        state.SkipWithError("rg not installed");
+        return;
+    }
+    std::vector<std::string> arguments = {"rg", "-n", "--no-ignore"};
+    if (oneThread)
+        arguments.push_back("-j1");
+    arguments.push_back(PatternOf(target));
+    arguments.push_back(TargetPath(target));
+    bench::Timing timing;
+    for (auto _ : state) {
+        bench::ProgramRun const run = bench::RunProgram(arguments);
+        state.SetIterationTime(run.wall);
+        timing.Keep(run.wall, run.cpu);
+        state.counters["lines"] = static_cast<double>(run.outputLines);
+    }
+    bench::References()[Key(oneThread ? "rg-j1" : "rg", target)] = timing;
+    bench::ReportAgainst(state, timing, "");
+}
+
+void BenchOurs(benchmark::State &state, int target, int workers)
+{
+    FilesRunRequest request;
+    request.root = TargetPath(target);
+    request.pattern = PatternOf(target);
+    request.options.matchCase = true;
+    request.workers = workers;
+    bench::Timing timing;
+    double longestFrame = 0.0;
+    std::vector<double> frames;
+    int lines = 0;
+    for (auto _ : state) {
+        ResultList results;
+        std::string error;
+        double const start = bench::Now();
+        double const cpuStart = bench::CpuSeconds(RUSAGE_SELF);
+        auto run = FilesRun::Start(request, results, nullptr, error);
+        if (!run) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (;;) {
+            double const frameStart = bench::Now();
+            bool const running = run->AdvanceFrame(kEventsPerFrame, kFrameBudget);
+            frames.push_back(bench::Now() - frameStart);
+            longestFrame = std::max(longestFrame, frames.back());
+            if (!running)
+                break;
+            // The frame loop sleeps until the run wakes it; a short nap stands in for that.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        double const wall = bench::Now() - start;
+        state.SetIterationTime(wall);
+        timing.Keep(wall, bench::CpuSeconds(RUSAGE_SELF) - cpuStart);
+        lines = results.Count();
+    }
+    bench::ReportAgainst(state, timing, Key(workers == 1 ? "rg-j1" : "rg", target));
+    // On a shared machine the longest frame is often a preempted one: the 99th percentile
+    // and the share of frames over 4 ms say more.
+    std::sort(frames.begin(), frames.end());
+    state.counters["max_frame_ms"] = longestFrame * 1000.0;
+    state.counters["p99_frame_ms"] = frames.empty() ? 0.0 : frames[frames.size() * 99 / 100] * 1000.0;
+    state.counters["frames_over_4ms"] = static_cast<double>(
+        frames.end() - std::upper_bound(frames.begin(), frames.end(), 0.004));
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["lines"] = lines;
+}
+
+void Register()
+{
+    for (int target : {0, 1}) {
+        char const *name = target == 0 ? "usr_include" : "tree_20000";
+        benchmark::RegisterBenchmark((std::string("rg_j1/") + name).c_str(), BenchRg, target, true)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("ours_1_worker/") + name).c_str(), BenchOurs, target, 1)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("rg/") + name).c_str(), BenchRg, target, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("ours_all_cores/") + name).c_str(), BenchOurs, target, 0)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
+
+int const registered = (Register(), 0);
+
+} // namespace

@@ -1,0 +1,218 @@
+// The find bar and the results view in the editor's widget tree: finding and replacing in
+// a real document view through the bar's commands, and a find in files whose results open
+// their file at their line through the document manager's commands.
+#include "search/FindBar.h"
+#include "search/ResultsView.h"
+#include "search/SearchWidgets.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "gui/Container.h"
+#include "gui/DocumentArea.h"
+#include "gui/PlaceholderWidget.h"
+#include "tests/docview/DocViewTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+namespace {
+
+void Send(char const *object, char const *command, char const *argument = nullptr)
+{
+    FreeCommandResult(SendCommand("test", object, command, argument));
+}
+
+std::string Lines(Document const &doc)
+{
+    std::string out;
+    for (int y = 0; y < doc.LineCount(); ++y)
+        out += std::string(y ? "\n" : "") + std::string(doc.GetLine(y));
+    return out;
+}
+
+struct BarWorld {
+    ViewWorld view;
+    FindBar *bar = nullptr;
+
+    explicit BarWorld(std::string const &text)
+    {
+        InstallSearchWidgets(view.World().Gui());
+        bar = view.World().Find<FindBar>("FindBar");
+        view.SetText(text);
+    }
+    void Find(char const *mode, char const *pattern, char const *replacement = "")
+    {
+        Send("FindBar", "setMode", mode);
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText(pattern);
+        if (auto *box = dynamic_cast<EditBox *>(bar->GetWidgetByName("ReplaceEditBox")))
+            box->SetText(replacement);
+    }
+};
+
+TEST(FindBarWidget, FindsAndReplacesInTheCurrentDocument)
+{
+    BarWorld world("one two\ntwo three two");
+    world.Find("mode=0", "two");
+    EXPECT_FALSE(world.bar->IsHidden());
+    EXPECT_EQ(world.view.World().Gui().GetFocus(), world.bar);
+    Send("FindBar", "FindNextButton");
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(world.view.Doc().GetSelection(x0, y0, x1, y1));
+    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{4, 0, 7, 0}));
+    Send("FindBar", "FindInDoc", "directionInverse=true");
+    world.view.Doc().GetSelection(x0, y0, x1, y1);
+    EXPECT_EQ((std::vector<int>{x0, y0}), (std::vector<int>{10, 1})) << "backwards wraps to the last match";
+
+    world.Find("mode=1", "t(\\w+)", "<\\1>");
+    dynamic_cast<TickBox *>(world.bar->GetWidgetByName("RegularExpressions"))->HandleCommand("t", "Select", nullptr);
+    Send("FindBar", "ReplaceAllButton");
+    EXPECT_EQ(Lines(world.view.Doc()), "one <wo>\n<wo> <hree> <wo>");
+    EXPECT_EQ(GetStatusMessage().text, "4 replacements made");
+    Send("CurrentDoc", "Undo");
+    EXPECT_EQ(Lines(world.view.Doc()), "one two\ntwo three two");
+}
+
+TEST(FindBarWidget, BadPatternIsShownOnceWithItsOffsetAndChangesNothing)
+{
+    BarWorld world("abc");
+    world.Find("mode=1", "a(b");
+    dynamic_cast<TickBox *>(world.bar->GetWidgetByName("RegularExpressions"))->HandleCommand("t", "Select", nullptr);
+    ClearStatusMessage();
+    unsigned const before = GetStatusMessage().serial;
+    Send("FindBar", "ReplaceAllButton");
+    EXPECT_EQ(GetStatusMessage().serial, before + 1);
+    EXPECT_EQ(GetStatusMessage().text.rfind("Regular expression compilation failed at offset 3: ", 0), 0u)
+        << GetStatusMessage().text;
+    EXPECT_EQ(Lines(world.view.Doc()), "abc");
+}
+
+TEST(FindBarWidget, EditBoxesCycleAndCloseHides)
+{
+    BarWorld world("x");
+    Send("FindBar", "setMode", "mode=3");
+    EXPECT_EQ(world.bar->FocusedEditBox()->GetName(), std::string("FindEditBox"));
+    for (char const *name : {"ReplaceEditBox", "PathEditBox", "FilePatternEditBox", "FindEditBox"}) {
+        Send("FindBar", "NextEditBox");
+        EXPECT_EQ(world.bar->FocusedEditBox()->GetName(), std::string(name));
+    }
+    Send("FindBar", "PrevEditBox");
+    EXPECT_EQ(world.bar->FocusedEditBox()->GetName(), std::string("FilePatternEditBox"));
+    Send("FindBar", "close");
+    EXPECT_TRUE(world.bar->IsHidden());
+}
+
+// The document manager's part: "Open" answers the document's index, "GotoLine" of the
+// current document moves to the line.
+class StandInManager : public PlaceholderWidget, public DocumentArea {
+public:
+    explicit StandInManager(GuiManager &gui) : PlaceholderWidget("DocViewManager", nullptr, 120), m_gui(gui)
+    {
+        gui.SetDocumentArea(this);
+    }
+    ~StandInManager() override { m_gui.SetDocumentArea(nullptr); }
+    char *HandleCommand(char const *, char const *command, char const *argument) override
+    {
+        calls.push_back(std::string(command) + " " + (argument ? argument : ""));
+        if (strcasecmp(command, "Open") == 0)
+            return CommandResultText(failOpen ? "-1" : "0");
+        return CommandNothing();
+    }
+    Widget *GetCurrentDocView() override { return this; }
+    ExitDecision CheckUnsavedDocuments() override { return ExitDecision::GoAhead; }
+    void SaveOpenedFiles() override {}
+
+    std::vector<std::string> calls;
+    bool failOpen = false;
+
+private:
+    GuiManager &m_gui;
+};
+
+TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    StandInManager manager(world.Gui());
+    auto *slot = dynamic_cast<Container *>(world.Gui().GetWidgetByName("DocViewManager")->GetParent());
+    ASSERT_TRUE(slot->ReplaceChild("DocViewManager", &manager));
+
+    TempDir dir;
+    dir.Write("a.txt", "x\nneedle\n");
+    dir.Write("b.txt", "needle\n");
+    Send("FindBar", "setMode", "mode=2");
+    auto *bar = world.Find<FindBar>("FindBar");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("needle");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path() + "/");
+    Send("FindBar", "GoButton");
+    for (int i = 0; i < 2000 && bar->IsRunning(); ++i) {
+        world.Frame();
+        usleep(500);
+    }
+    ASSERT_FALSE(bar->IsRunning());
+    auto *view = world.Find<ResultsView>("SearchResultsView");
+    ResultList const &results = view->Results();
+    ASSERT_GE(results.Count(), 5);
+    EXPECT_EQ(results.Line(1).text, "Searching in " + dir.Path() + "/...");
+    EXPECT_EQ(results.Line(results.Count() - 1).text, "Total of 2 matches found");
+    EXPECT_EQ(view->CursorLine(), 0);
+
+    Send("SearchResultsView", "NextResult");
+    ASSERT_EQ(manager.calls.size(), 2u);
+    EXPECT_EQ(manager.calls[0], "Open " + results.FileOf(results.Line(view->CursorLine())));
+    EXPECT_EQ(manager.calls[1], "GotoLine " + std::to_string(results.Line(view->CursorLine()).lineIndex + 1));
+    int const first = view->CursorLine();
+    Send("SearchResultsView", "NextResult");
+    Send("SearchResultsView", "PrevResult");
+    EXPECT_EQ(view->CursorLine(), first);
+
+    manager.failOpen = true;
+    manager.calls.clear();
+    Send("SearchResultsView", "ShowResult");
+    EXPECT_EQ(manager.calls.size(), 1u) << "no GotoLine after a failed open";
+    EXPECT_TRUE(GetStatusMessage().isError);
+    EXPECT_EQ(GetStatusMessage().text.rfind("Couldn't open file to show search result: ", 0), 0u);
+    slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
+}
+
+TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    TempDir dir;
+    for (int i = 0; i < 400; ++i)
+        dir.Write("f" + std::to_string(i) + ".txt", "hit\n");
+    Send("FindBar", "setMode", "mode=2");
+    auto *bar = world.Find<FindBar>("FindBar");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("hit");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+    Send("FindBar", "GoButton");
+    ASSERT_TRUE(bar->IsRunning());
+    char *result = SendCommand("test", "FindBar", "open", nullptr);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(GetStatusMessage().text, "Find-in-files is busy. Command ignored.");
+    // Closing stops the run instead of hiding the bar.
+    Send("FindBar", "close");
+    EXPECT_FALSE(bar->IsRunning());
+    EXPECT_FALSE(bar->IsHidden());
+    ResultList const &results = world.Find<ResultsView>("SearchResultsView")->Results();
+    EXPECT_EQ(results.Line(results.Count() - 1).text, "Stopped");
+    Send("FindBar", "close");
+    EXPECT_TRUE(bar->IsHidden());
+}
+
+TEST(SearchResultsWidget, InsertLineAndDeleteAll)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    auto *view = world.Find<ResultsView>("SearchResultsView");
+    Send("SearchResultsView", "InsertLine", "hit;/nowhere/a.c;7");
+    Send("SearchResultsView", "InsertLine", "no file");
+    ASSERT_EQ(view->Results().Count(), 2);
+    EXPECT_EQ(view->Results().Line(1).lineIndex, 6);
+    Send("SearchResultsView", "DeleteAll");
+    EXPECT_EQ(view->Results().Count(), 1);
+}
+
+} // namespace

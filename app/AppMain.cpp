@@ -7,10 +7,10 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
+#include "docmanager/DocViewManager.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
-#include "docview/SingleDocumentArea.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -160,10 +160,8 @@ void StartUp(ServiceStack &services, std::string const &file)
         ListLanguagesInSettingsView(*gui, *languages);
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
-    // One view until the document manager exists: an untitled document, or the file.
-    // The open documents come from the area (the document manager's part once it exists).
-    if (SingleDocumentArea *area = InstallSingleDocumentArea(*gui, file))
-        services.AddUnowned<OpenDocumentList>(*area);
+    if (DocViewManager *manager = InstallDocViewManager(*gui, file))
+        services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
     InstallGoAnywhereBox(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;

@@ -69,6 +69,9 @@ public:
     virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
     // The mouse pointer's shape while it is over the window.
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
+    // Whether a message box can reach the user (false without a display: its question
+    // would only get the safest answer).
+    virtual bool CanAskUser() { return true; }
 };
 
 // The installed Service<Platform>, or the headless platform while none is installed: the

@@ -46,6 +46,7 @@ public:
 
     // A real display: not SDL's dummy or offscreen driver.
     bool HasDisplay() const { return m_hasDisplay; }
+    bool CanAskUser() override { return m_hasDisplay; }
 
 private:
     bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }

@@ -110,31 +110,29 @@ TEST(DocViewCommands, TheRightButtonOpensTheContextMenu)
     EXPECT_EQ(*menu->Items()[2].command, "Paste");
 }
 
-// Until the document manager exists, one view holds one document: Ctrl+S saves it, and a
-// file dropped or handed over replaces it once unsaved changes are asked about.
-TEST(SingleDocumentArea, SavesAndTakesAFileHandedOver)
+// The document manager around the views: "Save" saves the current document, and a file
+// dropped or handed over opens beside an unsaved one without touching it.
+TEST(DocumentManagerViews, SavesAndTakesAFileHandedOver)
 {
     ViewWorld view;
     TempDir dir;
     std::string const first = dir.Write("first.txt", "one\n");
     std::string const second = dir.Write("second.txt", "two\n");
-    auto *area = dynamic_cast<SingleDocumentArea *>(view.World().Gui().GetWidgetByName("DocViewManager"));
-    ASSERT_NE(area, nullptr);
-    ASSERT_TRUE(area->Open(first));
-    view.World().Gui().SetFocus(area->GetView());
+    auto *manager = dynamic_cast<DocViewManager *>(view.World().Gui().GetWidgetByName("DocViewManager"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(view.Open(first));
     SendCommandAndFree("test", "CurrentDoc", "insert_text", "x");
     SendCommandAndFree("test", "DocViewManager", "Save", "");
     EXPECT_EQ(ReadFileBytes(first), "xone\n");
 
     SendCommandAndFree("test", "CurrentDoc", "insert_text", "y");
-    view.World().Platform().QueueAnswer(MessageBoxAnswer::Cancel); // keep the unsaved change
-    area->HandleFileOpenEvent(second);
-    EXPECT_EQ(area->GetView()->GetDocument().GetFullPath(), first);
-    view.World().Platform().QueueAnswer(MessageBoxAnswer::No); // let it go
-    area->HandleFileOpenEvent(second);
-    EXPECT_EQ(area->GetView()->GetDocument().GetFullPath(), second);
+    manager->HandleFileOpenEvent(second);
+    EXPECT_TRUE(view.World().Platform().m_boxes.empty());
+    EXPECT_EQ(view.Doc().GetFullPath(), second);
+    ASSERT_EQ(manager->Count(), 2);
+    EXPECT_TRUE(manager->ViewAt(manager->GetDocViewIndex(first))->GetDocument().IsModified());
     EXPECT_EQ(ReadFileBytes(first), "xone\n");
-    EXPECT_EQ(view.World().Gui().GetWidgetByName("CurrentDoc"), area->GetView());
+    EXPECT_EQ(view.World().Gui().GetWidgetByName("CurrentDoc"), &view.View());
 }
 
 } // namespace

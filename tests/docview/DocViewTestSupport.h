@@ -6,7 +6,7 @@
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "docview/DocView.h"
-#include "docview/SingleDocumentArea.h"
+#include "docmanager/DocViewManager.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ class ViewWorld {
 public:
     explicit ViewWorld(int width = 800, int height = 600) : m_world("", width, height)
     {
-        m_area = InstallSingleDocumentArea(m_world.Gui(), "");
+        m_area = InstallDocViewManager(m_world.Gui(), "");
         // The whole height for the document: the output window hidden.
         if (Widget *output = m_world.Gui().GetWidgetByName("OutputWindow"))
             output->Hide();
@@ -27,7 +27,7 @@ public:
     }
 
     GuiWorld &World() { return m_world; }
-    DocView &View() { return *m_area->GetView(); }
+    DocView &View() { return *m_area->ViewAt(m_area->Current()); }
     Document &Doc() { return View().GetDocument(); }
     double &Now() { return m_now; }
 
@@ -47,7 +47,13 @@ public:
         doc.m_selecting = false;
     }
     // Loads the file into the view as start-up does with a file named on the command line.
-    bool Open(std::string const &path) { return m_area->Open(path); }
+    // The file's document takes the untitled one's place, on the same clock.
+    bool Open(std::string const &path)
+    {
+        bool const opened = m_area->OpenDoc(path) >= 0;
+        View().SetClock([this] { return m_now; });
+        return opened;
+    }
     std::string Text()
     {
         std::string text;
@@ -97,6 +103,6 @@ public:
 
 private:
     GuiWorld m_world;
-    SingleDocumentArea *m_area = nullptr;
+    DocViewManager *m_area = nullptr;
     double m_now = 1000.0;
 };

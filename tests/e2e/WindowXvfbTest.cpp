@@ -47,7 +47,7 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
         FAIL() << "no window titled \"Code Plinket\" appeared; editor said:\n" << result.errors;
     }
     std::string const id = std::to_string(window);
-    EXPECT_EQ(m_session.Xdotool({"getwindowname", id}), "Code Plinket\n");
+    EXPECT_EQ(m_session.Xdotool({"getwindowname", id}), "Code Plinket - [*** Untitled ***/001]\n");
 
     // Where the window is, then a screenshot of the whole screen once frames were drawn.
     WindowGeometry const geometry = m_session.Geometry(window);

@@ -154,7 +154,7 @@ protected:
     ScopedService<RecentFiles> m_installedRecent{m_recent};
     ViewWorld m_view;
     ScopedService<OpenDocumentList> m_installedOpen{
-        *dynamic_cast<SingleDocumentArea *>(m_view.World().Gui().GetWidgetByName("DocViewManager"))};
+        *dynamic_cast<DocViewManager *>(m_view.World().Gui().GetWidgetByName("DocViewManager"))};
     GoAnywhereBox *m_box = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "commands/StatusMessages.h"
 #include "gui/Container.h"
 #include "gui/DocumentArea.h"
+#include "gui/PlaceholderWidget.h"
 #include "tests/docview/DocViewTestSupport.h"
 #include "tests/support/TempDir.h"
 

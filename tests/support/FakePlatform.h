@@ -109,6 +109,7 @@ public:
     }
 
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
+    bool CanAskUser() override { return m_canAsk; }
 
     // Scripting the fake.
     void QueueAnswer(MessageBoxAnswer answer) { m_answers.push_back(answer); }
@@ -118,6 +119,7 @@ public:
 
     std::vector<ShownBox> m_boxes;
     std::deque<MessageBoxAnswer> m_answers;
+    bool m_canAsk = true; // false: a program without a display
     std::string m_clipboard;
     bool m_clipboardFails = false;
     bool m_closeRequested = false;

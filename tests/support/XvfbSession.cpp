@@ -147,7 +147,9 @@ unsigned long XvfbSession::WaitForWindow(double timeoutSeconds)
     unsigned long previous = 0;
     WaitFor(
         [&] {
-            std::string const found = Xdotool({"search", "--onlyvisible", "--name", "^Code Plinket$"});
+            // The title names the current document after the program's name.
+            std::string const found =
+                Xdotool({"search", "--onlyvisible", "--name", "^Code Plinket( - \\[.*\\])?$"});
             unsigned long const now = found.empty() ? 0 : std::stoul(found);
             if (now != 0 && now == previous)
                 window = now;

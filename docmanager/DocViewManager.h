@@ -1,0 +1,180 @@
+// The document manager: owns every open document, shows the current one in the document
+// slot of the widget tree, and is the narrow panel that lists them by folder. It opens
+// files (command line, another instance, drops, the open dialog), keeps the
+// most-recently-used order and the window title, remembers the open files between runs,
+// and asks about unsaved documents before the program ends.
+//
+// The class is split over several files by job:
+//   DocViewManager.cpp          documents: open, show, close, untitled, use order, title
+//   DocViewManagerCommands.cpp  the command table
+//   DocViewManagerFiles.cpp     the exit check, opened_files.prj, save/reload/delete flows
+//   DocViewManagerPanel.cpp     the panel: layout, mouse, context menus, glide, drawing
+#pragma once
+
+#include "docmanager/DocumentOrder.h"
+#include "docview/ScrollTarget.h"
+#include "gui/DocumentArea.h"
+#include "gui/OpenDocumentList.h"
+#include "gui/Menu.h"
+#include "gui/ScrollBar.h"
+#include "gui/Widget.h"
+#include "platform/AppWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ContainerLine;
+class DocView;
+class FileDialogRunner;
+class GuiManager;
+
+class DocViewManager : public Widget, public DocumentArea, public FileOpenEventHandler, public OpenDocumentList {
+public:
+    // Takes the "DocViewManager" slot of the tree; views go into "DocContainerInner" in
+    // place of the "BLANK_FOR_DOCVIEW_MANAGER" placeholder.
+    DocViewManager(GuiManager &gui, ContainerLine &managerSlot, ContainerLine &viewSlot);
+    ~DocViewManager() override;
+
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    void SetRect(int left, int top, int width, int height) override;
+    void Advance() override;
+    void Render() override;
+
+    // DocumentArea
+    Widget *GetCurrentDocView() override;
+    ExitDecision CheckUnsavedDocuments() override;
+    void SaveOpenedFiles() override;
+    // FileOpenEventHandler: another instance's file, a dropped file.
+    void HandleFileOpenEvent(std::string const &path) override;
+
+    // ---- Documents
+    int Count() const { return int(m_docs.size()); }
+    int Current() const { return m_current; }
+    DocView *ViewAt(int index) const;
+    // Loads (or re-reads when already open) and makes current. The index, or -1 with the
+    // reason on the status bar.
+    int OpenDoc(std::string const &path);
+    int GetDocViewIndex(std::string const &path) const;
+    void MakeDocCurrent(int index);
+    void ShowDoc(int index);
+    void NewUntitledDoc();
+    // Start-up: when nothing was opened, an untitled document that the first opened file
+    // replaces while it is unmodified.
+    void NewAutomaticUntitledDoc();
+    // Asks about unsaved changes when ask is set; true when the document was closed.
+    bool CloseDoc(int index, bool ask);
+    // Re-reads a document that changed on disk, or any when forced; a document with
+    // unsaved changes is re-read only when the user agrees. True when re-read or nothing
+    // needed doing. A failed re-read keeps the document as it was.
+    bool ReloadDoc(int index, bool force);
+    bool LoadPreviousFiles();
+    // The full paths of the documents that have files, most recently used first.
+    std::vector<std::string> GetAllFilenames() const;
+    // The same, for the go-anywhere box.
+    std::vector<std::string> GetOpenDocumentPaths() override { return GetAllFilenames(); }
+    // The document at most-recently-used position k (0 = the most recent).
+    int DocAtRecentPosition(int k) const;
+
+    // ---- Saving (the save dialog answers through posted commands naming the document)
+    bool SaveDoc(int index);
+    bool SaveDocAs(int index, std::string const &path);
+    bool SaveDocCopy(int index, std::string const &path);
+    void SaveAsWithDialog(int index, bool copy);
+    bool SaveAll();
+    void DeleteCurrentFile();
+    void StartOpenDialog(std::string const &folder);
+    // An exit waits for the save dialog of an untitled document.
+    bool IsExitWaitingForSave() const { return m_exitWaitingForId != 0; }
+
+    // ---- Panel
+    std::vector<FileListRow> const &Rows() const { return m_rows; }
+    int AnchorRow() const { return m_anchorRow; }
+    double GetScrollTarget() const { return m_scroll.m_targetY; }
+    double GetScrollCurrent() const { return m_scroll.m_scrollY; }
+    std::string const &WindowTitle() const { return m_windowTitle; }
+    Menu &FileMenu() { return m_fileMenu; }
+    Menu &FolderMenu() { return m_folderMenu; }
+
+private:
+    struct DocEntry {
+        std::unique_ptr<DocView> view;
+        int lastUsed = 0;
+        uint64_t id = 0;        // identity that survives insertions and closes
+        int untitledNumber = 0; // for untitled documents
+    };
+
+    // DocViewManager.cpp
+    DocEntry MakeEntry(std::unique_ptr<DocView> view);
+    int InsertEntry(DocEntry entry);
+    DocEntry RemoveEntry(int index);
+    int IndexOfId(uint64_t id) const;
+    void RebuildFileList();
+    void ReplaceAutomaticUntitled();
+    void ShowBlankIfEmpty();
+    void StampCurrent();
+    void AdvanceUseStamps();
+    void UpdateWindowTitle();
+    void DrainPendingOpens();
+    int LoadDoc(std::string const &path, bool forceReload);
+    // DocViewManagerCommands.cpp
+    char *HandleDocumentListCommand(char const *command, char const *argument, bool &handled);
+    char *HandleFileCommand(char const *command, char const *argument, bool &handled);
+    std::string SelectedFilenames() const;
+    std::vector<uint64_t> SelectedIds() const;
+    std::vector<uint64_t> IdsInAnchorFolder() const;
+    void CloseIds(std::vector<uint64_t> const &ids);
+    void ReloadIds(std::vector<uint64_t> const &ids, bool force);
+    // DocViewManagerFiles.cpp
+    bool MayDiscard(int index);
+    void EndDialogSave(uint64_t id, bool saved);
+    void KeepUnsavedForNextRun();
+    void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
+    void AnswerPrompt(std::string const &path);
+    // DocViewManagerPanel.cpp
+    int RowAt(int mouseY) const;
+    int RowOfDoc(int index) const;
+    void SelectWithMouse();
+    void OpenContextMenu();
+    void GlideScroll();
+    void RenderRows(int usableWidth);
+    void RenderFileRow(FileListRow const &row, int y);
+    void RenderPathLabel(int x, int y, std::string const &path, int maxWidth);
+
+    GuiManager &m_gui;
+    ContainerLine &m_viewSlot;
+    Widget *m_blank = nullptr;
+    std::vector<DocEntry> m_docs;
+    std::vector<FileListRow> m_rows;
+    int m_current = -1;
+    uint64_t m_nextId = 1;
+    bool m_onlyAutomaticUntitled = false;
+    bool m_openFilesChanged = false;
+    std::string m_windowTitle = "Code Plinket - [";
+    int m_useCounter = 0;
+    int m_mruCursor = 0;
+    int m_anchorRow = -1;
+    ScrollTarget m_scroll; // only the vertical offsets are used
+    VScrollBar m_scrollBar;
+    Menu m_fileMenu;
+    Menu m_folderMenu;
+    std::mutex m_pendingLock;
+    std::vector<std::string> m_pendingOpens;
+    // The untitled document whose save dialog the exit waits for (0: none).
+    uint64_t m_exitWaitingForId = 0;
+    // The untitled document that "Close" answered Yes for closes once saved (0: none).
+    uint64_t m_closeAfterSaveId = 0;
+    // The document a save-as question on the command line is for.
+    uint64_t m_promptId = 0;
+    bool m_promptCopy = false;
+    std::unique_ptr<FileDialogRunner> m_dialogs;
+};
+
+// Builds the manager into the GUI manager's tree (which BuildWidgetTree made), reopens the
+// files of the last run when the settings say so, opens the file named on the command
+// line, and makes an untitled document when nothing else is open.
+DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file);
+// The installed manager (nullptr before start-up made it).
+DocViewManager *FindDocViewManager();

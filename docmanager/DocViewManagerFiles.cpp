@@ -1,0 +1,403 @@
+#include "docmanager/DocViewManager.h"
+
+#include "commands/CommandSender.h"
+#include "commands/PostedCommands.h"
+#include "commands/StatusMessages.h"
+#include "docmanager/OpenedFiles.h"
+#include "document/Document.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentServices.h"
+#include "docview/DocView.h"
+#include "docview/LoadProgress.h"
+#include "document/RecoveryKeeper.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Path.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
+#include "gui/CommandLineBar.h"
+#include "gui/ContainerLine.h"
+#include "gui/GuiManager.h"
+#include "platform/ExitRequest.h"
+#include "platform/FileDialog.h"
+#include "platform/Platform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr char const *kCaption = "Code Plinket";
+
+MessageBoxAnswer Ask(std::string const &text, MessageBoxButtons buttons)
+{
+    return ShowMessageBox(kCaption, text, buttons);
+}
+
+} // namespace
+
+// ---- Leaving documents: close and exit
+
+bool DocViewManager::MayDiscard(int index)
+{
+    Document &doc = m_docs[index].view->GetDocument();
+    if (!doc.IsModified())
+        return true;
+    switch (Ask("Save changes to " + doc.GetFullPath() + "?", MessageBoxButtons::YesNoCancel)) {
+    case MessageBoxAnswer::No:
+        return true;
+    case MessageBoxAnswer::Yes:
+        if (!doc.HasFile()) {
+            // The dialog answers later: the document closes once it is saved there.
+            m_closeAfterSaveId = m_docs[index].id;
+            SaveAsWithDialog(index, false);
+            return false;
+        }
+        return SaveDoc(index);
+    default:
+        return false;
+    }
+}
+
+// Without a display nobody can answer (a logout's SIGTERM): the unsaved documents are
+// written to the recovery folder, where the next run finds them, and the program ends.
+void DocViewManager::KeepUnsavedForNextRun()
+{
+    if (!Service<ProgramPaths>::Get())
+        return;
+    std::vector<KeptDocument> kept;
+    for (DocEntry const &entry : m_docs)
+        if (entry.view->GetDocument().IsModified())
+            kept.push_back({entry.id, &entry.view->GetDocument()});
+    if (kept.empty())
+        return;
+    RecoveryKeeper keeper{RecoveryFolder(HomePath("recovery"))};
+    std::string error;
+    if (!keeper.Start(error)) {
+        DebugOut("Couldn't keep the unsaved documents: %s\n", error.c_str());
+        return;
+    }
+    keeper.WriteAllNow(kept);
+    keeper.Flush();
+    for (std::string const &failure : keeper.TakeErrors())
+        DebugOut("Couldn't keep an unsaved document: %s\n", failure.c_str());
+    DebugOut("Kept %d unsaved document(s) in %s\n", int(kept.size()), HomePath("recovery").c_str());
+}
+
+ExitDecision DocViewManager::CheckUnsavedDocuments()
+{
+    if (!GetPlatform().CanAskUser()) {
+        KeepUnsavedForNextRun();
+        return ExitDecision::GoAhead;
+    }
+    if (m_exitWaitingForId != 0)
+        return ExitDecision::Cancel; // a save dialog for the exit is still open
+    for (int i = 0; i < Count(); ++i) {
+        Document &doc = m_docs[i].view->GetDocument();
+        if (!doc.IsModified() || doc.GetSaveDeclined())
+            continue;
+        if (i != m_current) {
+            ShowDoc(i); // the question comes next frame, with the document on screen
+            return ExitDecision::Defer;
+        }
+        MessageBoxAnswer const answer = Ask("Save changes to " + doc.GetFullPath(), MessageBoxButtons::YesNoCancel);
+        bool cancelled = answer == MessageBoxAnswer::Cancel || answer == MessageBoxAnswer::Ok;
+        if (answer == MessageBoxAnswer::No)
+            doc.SetSaveDeclined(true);
+        if (answer == MessageBoxAnswer::Yes && !doc.HasFile()) {
+            // The exit waits for the dialog and the save; their end asks for it again.
+            m_exitWaitingForId = m_docs[i].id;
+            SaveAsWithDialog(i, false);
+            return ExitDecision::Cancel;
+        }
+        if (answer == MessageBoxAnswer::Yes && !SaveDoc(i))
+            cancelled = true;
+        if (cancelled) {
+            for (DocEntry &entry : m_docs)
+                entry.view->GetDocument().SetSaveDeclined(false);
+            return ExitDecision::Cancel;
+        }
+    }
+    return ExitDecision::GoAhead;
+}
+
+// A save asked for by "Close" or the exit has ended: close the document or go on with the
+// exit once it is saved; otherwise the document stays as it is and the exit is given up.
+void DocViewManager::EndDialogSave(uint64_t id, bool saved)
+{
+    if (m_closeAfterSaveId != 0 && m_closeAfterSaveId == id) {
+        m_closeAfterSaveId = 0;
+        if (saved)
+            CloseDoc(IndexOfId(id), false);
+    }
+    if (m_exitWaitingForId == 0 || m_exitWaitingForId != id)
+        return;
+    m_exitWaitingForId = 0;
+    if (saved) {
+        RequestAppExit();
+        return;
+    }
+    for (DocEntry &entry : m_docs)
+        entry.view->GetDocument().SetSaveDeclined(false);
+}
+
+// ---- opened_files.prj
+
+void DocViewManager::SaveOpenedFiles()
+{
+    if (!Service<ProgramPaths>::Get())
+        return;
+    std::vector<OpenedFile> files;
+    for (int k = Count() - 1; k >= 0; --k) {
+        Document const &doc = m_docs[DocAtRecentPosition(k)].view->GetDocument();
+        if (doc.HasFile())
+            files.push_back({doc.GetFullPath(), doc.m_cursorY});
+    }
+    std::string error;
+    WriteOpenedFiles(HomePath("opened_files.prj"), files, error);
+}
+
+bool DocViewManager::LoadPreviousFiles()
+{
+    if (!Service<ProgramPaths>::Get())
+        return false;
+    std::string const path = HomePath("opened_files.prj");
+    if (!FileExists(path))
+        return false;
+    for (OpenedFile const &file : ReadOpenedFiles(path)) {
+        int const index = OpenDoc(file.path);
+        if (index < 0)
+            continue;
+        Document &doc = m_docs[index].view->GetDocument();
+        doc.SetCursor(0, std::clamp(file.cursorLine, 0, doc.LineCount() - 1), false);
+        doc.m_selecting = false;
+        doc.SetScrollHint(0.3f);
+    }
+    return true;
+}
+
+// ---- Reloading
+
+bool DocViewManager::ReloadDoc(int index, bool force)
+{
+    if (index < 0 || index >= Count())
+        return false;
+    DocEntry &entry = m_docs[index];
+    Document &doc = entry.view->GetDocument();
+    if (!doc.HasFile()) {
+        ShowError("Can't reload: file does not exist in the filesystem");
+        return false;
+    }
+    if (!force && !doc.HasChangedOnDisk())
+        return true;
+    if (doc.IsModified() &&
+        Ask("You will lose your changes to " + doc.GetFullPath() + "?", MessageBoxButtons::OkCancel) !=
+            MessageBoxAnswer::Ok)
+        return false;
+    // Into a new document, swapped in only when the whole file was read.
+    auto fresh = std::make_unique<DocView>(&m_viewSlot);
+    Document &loaded = fresh->GetDocument();
+    LoadProgress progress;
+    if (!loaded.Load(doc.GetFullPath(), &progress)) {
+        ShowError("Couldn't reload %s: %s", doc.GetFullPath().c_str(), loaded.GetLoadError().c_str());
+        return false;
+    }
+    loaded.SetLanguage(doc.GetLanguage());
+    int const line = std::min(doc.m_cursorY, loaded.LineCount() - 1);
+    loaded.SetCursor(std::min(doc.m_cursorX, loaded.LineLength(line)), line, false);
+    loaded.m_selecting = false;
+    loaded.SetScrollHint(0.3f);
+    bool const shown = index == m_current;
+    if (shown)
+        m_viewSlot.RemoveChild(entry.view->GetName());
+    entry.view = std::move(fresh);
+    if (shown) {
+        m_current = -1;
+        ShowDoc(index);
+    }
+    return true;
+}
+
+// ---- Saving
+
+bool DocViewManager::SaveDoc(int index)
+{
+    DocView *view = ViewAt(index);
+    if (!view)
+        return false;
+    Document &doc = view->GetDocument();
+    if (!doc.HasFile()) {
+        SaveAsWithDialog(index, false);
+        return false; // saved later, when the dialog answers
+    }
+    if (doc.IsReadOnly()) {
+        Ask("File " + doc.GetFullPath() + " is read only.\nUse \"MakeWritable\" first.", MessageBoxButtons::Ok);
+        return false;
+    }
+    return SaveDocumentAndReport(doc);
+}
+
+bool DocViewManager::SaveDocAs(int index, std::string const &path)
+{
+    DocView *view = ViewAt(index);
+    if (!view || path.empty())
+        return false;
+    std::string const full = NormalisedPath(AbsolutePath(path));
+    if (GetDocViewIndex(full) >= 0) {
+        Ask("A file with that name is already open.\nPlease close it before saving over it.", MessageBoxButtons::Ok);
+        return false;
+    }
+    if (FileExists(full) && Ask("A file with that name already exists.\nDo you wish to overwrite it?\n",
+                                MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok)
+        return false;
+    Document &doc = view->GetDocument();
+    if (!doc.SaveAs(full)) {
+        Ask("Couldn't save file " + full + ":\n" + doc.GetSaveError(), MessageBoxButtons::Ok);
+        return false;
+    }
+    ShowMessage("File saved");
+    if (!doc.GetLanguage())
+        doc.SetLanguage(ChooseLanguageForPath(full));
+    // The document moves to its place among the files.
+    DocEntry entry = RemoveEntry(index);
+    MakeDocCurrent(InsertEntry(std::move(entry)));
+    m_openFilesChanged = true;
+    return true;
+}
+
+bool DocViewManager::SaveDocCopy(int index, std::string const &path)
+{
+    DocView *view = ViewAt(index);
+    if (!view || path.empty())
+        return false;
+    std::string const full = NormalisedPath(AbsolutePath(path));
+    if (GetDocViewIndex(full) >= 0) {
+        Ask("A file with that name is already open.\nPlease close it before saving over it.", MessageBoxButtons::Ok);
+        return false;
+    }
+    if (FileExists(full) && Ask("A file with that name already exists.\nDo you wish to overwrite it?\n",
+                                MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok)
+        return false;
+    if (!view->GetDocument().WriteLines(full)) {
+        ShowError("Couldn't save file %s", full.c_str());
+        return false;
+    }
+    ShowMessage("Copy saved");
+    return true;
+}
+
+bool DocViewManager::SaveAll()
+{
+    std::vector<uint64_t> modified;
+    for (DocEntry const &entry : m_docs)
+        if (entry.view->GetDocument().IsModified())
+            modified.push_back(entry.id);
+    bool allSaved = true;
+    for (uint64_t id : modified) {
+        int const index = IndexOfId(id);
+        if (index < 0)
+            continue;
+        if (!m_docs[index].view->GetDocument().HasFile())
+            ShowMessage("Not saving untitled document.");
+        else if (!SaveDoc(index))
+            allSaved = false;
+    }
+    return allSaved;
+}
+
+void DocViewManager::DeleteCurrentFile()
+{
+    DocView *view = ViewAt(m_current);
+    if (!view)
+        return;
+    Document const &doc = view->GetDocument();
+    if (!doc.HasFile()) {
+        ShowError("An untitled document has no file to delete");
+        return;
+    }
+    std::string const path = doc.GetFullPath();
+    if (Ask("Delete the file " + path + "?", MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok)
+        return;
+    if (unlink(path.c_str()) != 0) {
+        ShowError("Couldn't delete %s", path.c_str());
+        return;
+    }
+    CloseDoc(m_current, false);
+    ShowMessage("Deleted %s", path.c_str());
+}
+
+// ---- Dialogs: the answers come back as posted commands naming the document
+
+void DocViewManager::SaveAsWithDialog(int index, bool copy)
+{
+    DocView *view = ViewAt(index);
+    if (!view)
+        return;
+    Document const &doc = view->GetDocument();
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Save;
+    request.folder = doc.GetPath().Directory();
+    request.name = doc.HasFile() ? doc.GetPath().Name() : "";
+    if (!doc.HasFile())
+        if (DocView const *previous = ViewAt(DocAtRecentPosition(1)))
+            request.folder = previous->GetDocument().GetPath().Directory();
+    uint64_t const id = m_docs[index].id;
+    std::string const suggested = request.folder + request.name;
+    m_dialogs->Start(request, [id, copy, suggested](FileDialogResult result) {
+        std::string const idText = std::to_string(id);
+        if (result.outcome == FileDialogOutcome::Chosen)
+            PostCommand("DocViewManager", "DocViewManager", copy ? "SaveDocumentCopy" : "SaveDocumentAs",
+                        (idText + ":" + result.paths.front()).c_str());
+        else if (result.outcome == FileDialogOutcome::NoDialogProgram)
+            PostCommand("DocViewManager", "DocViewManager", copy ? "PromptSaveCopy" : "PromptSaveAs",
+                        (idText + ":" + suggested).c_str());
+        else
+            PostCommand("DocViewManager", "DocViewManager", "SaveDialogClosed", idText.c_str());
+    });
+}
+
+// Without a dialog program the path is asked for on the command line.
+void DocViewManager::AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested)
+{
+    auto *bar = dynamic_cast<CommandLineBar *>(m_gui.GetWidgetByName("CommandLine"));
+    if (!bar || !bar->WaitForInput(copy ? "Save a copy as:" : "Save as:", suggested, "DocViewManager",
+                                   "PromptAnswer")) {
+        EndDialogSave(id, false);
+        return;
+    }
+    m_promptId = id;
+    m_promptCopy = copy;
+}
+
+void DocViewManager::AnswerPrompt(std::string const &path)
+{
+    uint64_t const id = std::exchange(m_promptId, 0);
+    int const index = IndexOfId(id);
+    bool const saved = index >= 0 && !path.empty() &&
+                       (m_promptCopy ? SaveDocCopy(index, path) : SaveDocAs(index, path));
+    EndDialogSave(id, saved);
+}
+
+void DocViewManager::StartOpenDialog(std::string const &folder)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.folder = folder;
+    m_dialogs->Start(request, [this](FileDialogResult result) {
+        if (result.outcome == FileDialogOutcome::NoDialogProgram) {
+            PostCommand("DocViewManager", "DocViewManager", "PromptOpen", "");
+            return;
+        }
+        if (result.outcome != FileDialogOutcome::Chosen)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_pendingLock);
+            for (std::string const &path : result.paths)
+                m_pendingOpens.push_back(path);
+        }
+        PostCommand("DocViewManager", "DocViewManager", "WakeUp", "");
+    });
+}

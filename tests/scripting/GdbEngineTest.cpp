@@ -212,9 +212,10 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
     EXPECT_EQ(m_document.ReceivedCommands().back().argument, std::to_string(kBreakpointLine + 2));
 
     Send("Go");
-    ASSERT_TRUE(WaitFor(m_debugger, [&] { return Script("IsRunning") == "0" && Script("GetPc").empty(); }))
-        << "the program never ended; console: " << m_console.JoinedArguments();
-    EXPECT_FALSE(m_debugger.IsRunning());
+    // The debugger's own state follows at its next poll, after the script's.
+    ASSERT_TRUE(WaitFor(m_debugger, [&] {
+        return Script("IsRunning") == "0" && Script("GetPc").empty() && !m_debugger.IsRunning();
+    })) << "the program never ended; console: " << m_console.JoinedArguments();
     EXPECT_EQ(ReadFileBytes(output), "3 two words\n") << "the arguments reached the program whole";
 
     Send("Detach");

@@ -99,6 +99,8 @@ public:
     Menu &FolderMenu() { return m_folderMenu; }
 
 private:
+    // The target of a save under a new name is not open and may be replaced (asks).
+    bool MayWriteTo(std::string const &full);
     struct DocEntry {
         std::unique_ptr<DocView> view;
         int lastUsed = 0;

@@ -240,18 +240,25 @@ bool DocViewManager::SaveDoc(int index)
     return SaveDocumentAndReport(doc);
 }
 
+// A save under a new name or a copy may write the file: it is not open here, and the user
+// agreed to replace it when it exists.
+bool DocViewManager::MayWriteTo(std::string const &full)
+{
+    if (GetDocViewIndex(full) >= 0) {
+        Ask("A file with that name is already open.\nPlease close it before saving over it.", MessageBoxButtons::Ok);
+        return false;
+    }
+    return !FileExists(full) || Ask("A file with that name already exists.\nDo you wish to overwrite it?\n",
+                                    MessageBoxButtons::OkCancel) == MessageBoxAnswer::Ok;
+}
+
 bool DocViewManager::SaveDocAs(int index, std::string const &path)
 {
     DocView *view = ViewAt(index);
     if (!view || path.empty())
         return false;
     std::string const full = NormalisedPath(AbsolutePath(path));
-    if (GetDocViewIndex(full) >= 0) {
-        Ask("A file with that name is already open.\nPlease close it before saving over it.", MessageBoxButtons::Ok);
-        return false;
-    }
-    if (FileExists(full) && Ask("A file with that name already exists.\nDo you wish to overwrite it?\n",
-                                MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok)
+    if (!MayWriteTo(full))
         return false;
     Document &doc = view->GetDocument();
     if (!doc.SaveAs(full)) {
@@ -274,12 +281,7 @@ bool DocViewManager::SaveDocCopy(int index, std::string const &path)
     if (!view || path.empty())
         return false;
     std::string const full = NormalisedPath(AbsolutePath(path));
-    if (GetDocViewIndex(full) >= 0) {
-        Ask("A file with that name is already open.\nPlease close it before saving over it.", MessageBoxButtons::Ok);
-        return false;
-    }
-    if (FileExists(full) && Ask("A file with that name already exists.\nDo you wish to overwrite it?\n",
-                                MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok)
+    if (!MayWriteTo(full))
         return false;
     if (!view->GetDocument().WriteLines(full)) {
         ShowError("Couldn't save file %s", full.c_str());

@@ -1,12 +1,14 @@
 // The go-anywhere box's costs per frame.
 //
-// FilterPerKeystroke: 100,000 made-up project paths (folders and names from a small word
-// list, 2-6 levels deep), a query typed one character at a time; each iteration is the
-// filtering of one keystroke (the candidates ranked, the best rows kept). Budget: 10 ms.
+// FilterPerKeystroke/<k>: 100,000 made-up project paths (folders and names from a small
+// word list, 2-6 levels deep), the query "guimenubar" typed one character at a time; each
+// iteration times the filtering of the k-th keystroke (the candidates ranked, the best
+// rows kept). Budget: 10 ms for every k.
 //
 // FramesWhileWalking/<n>: a tree of n empty files on disk walked by the project index
-// while "frames" take in what it has published so far, as the box does each frame; the
-// counter max_frame_ms is the slowest such frame (the walk itself runs on its own thread).
+// while "frames" take in what it has published so far and filter it for a typed query, as
+// the open box does each frame; the counter max_frame_ms is the slowest such frame (the
+// walk itself runs on its own thread). Budget: a frame, 16 ms.
 #include "search/GoAnywhereList.h"
 #include "search/ProjectFiles.h"
 #include "tests/support/TempDir.h"
@@ -48,40 +50,51 @@ std::vector<std::string> MadeUpPaths(size_t count)
     return paths;
 }
 
-void FilterPerKeystroke(benchmark::State &state)
+ProjectFileList MadeUpProject()
 {
     ProjectFileList project;
     project.root = "/project";
     project.files = MadeUpPaths(kFiles);
     project.complete = true;
+    return project;
+}
+
+// Keystroke <k>: the filtering when the k-th character of the query is typed, after the
+// k - 1 before it were filtered (untimed); keystroke 1 has no previous matches to narrow.
+void FilterPerKeystroke(benchmark::State &state)
+{
+    static ProjectFileList const project = MadeUpProject();
     GoAnywhereList list;
     list.SetSources({}, {}, &project);
-    std::string const typed = "guimenubar";
-    size_t keystroke = 0;
+    std::string_view const typed = "guimenubar";
+    size_t const keystroke = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
-        keystroke = keystroke % typed.size() + 1;
-        list.Filter(std::string_view(typed).substr(0, keystroke), 12);
+        state.PauseTiming();
+        list.Filter("", 12);
+        for (size_t k = 1; k < keystroke; ++k)
+            list.Filter(typed.substr(0, k), 12);
+        state.ResumeTiming();
+        list.Filter(typed.substr(0, keystroke), 12);
         benchmark::DoNotOptimize(list.Rows().data());
     }
     state.counters["candidates"] = static_cast<double>(list.CandidateCount());
 }
-BENCHMARK(FilterPerKeystroke)->Unit(benchmark::kMillisecond);
+// A fixed count: the untimed keystrokes before the timed one would make an adaptive run long.
+BENCHMARK(FilterPerKeystroke)->Unit(benchmark::kMillisecond)->DenseRange(1, 10)->Iterations(40);
 
-// The first character typed: every candidate is tried.
-void FilterFirstKeystroke(benchmark::State &state)
+// A query typed in one go (pasted): every candidate is tried with the whole of it.
+void FilterPasted(benchmark::State &state)
 {
-    ProjectFileList project;
-    project.root = "/project";
-    project.files = MadeUpPaths(kFiles);
+    static ProjectFileList const project = MadeUpProject();
     GoAnywhereList list;
     list.SetSources({}, {}, &project);
     for (auto _ : state) {
         list.Filter("", 12);
-        list.Filter("g", 12);
+        list.Filter("guimenubar", 12);
         benchmark::DoNotOptimize(list.Rows().data());
     }
 }
-BENCHMARK(FilterFirstKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterPasted)->Unit(benchmark::kMillisecond);
 
 void FramesWhileWalking(benchmark::State &state)
 {
@@ -99,26 +112,32 @@ void FramesWhileWalking(benchmark::State &state)
     }
     double slowest = 0.0;
     size_t found = 0;
+    size_t frames = 0;
     for (auto _ : state) {
         ProjectFileIndex index(files + 10);
         GoAnywhereList list;
+        list.SetSources({}, {}, nullptr);
         std::shared_ptr<ProjectFileList const> shown;
         for (;;) {
+            // What the open box does each frame with a query typed: take in a newer list
+            // and filter it again.
             auto const start = std::chrono::steady_clock::now();
             std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
             if (project != shown) {
                 shown = project;
-                list.SetSources({}, {}, project.get());
-                list.Filter("", 12);
+                list.UpdateProject(project.get());
+                list.Filter("gmb", 12);
             }
             double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             slowest = std::max(slowest, ms);
+            ++frames;
             if (project->complete)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(16)); // the rest of a frame
         }
         found = shown->files.size();
     }
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["max_frame_ms"] = slowest;
     state.counters["files"] = static_cast<double>(found);
 }

@@ -126,7 +126,7 @@ void GoAnywhereBox::TakeProjectFiles()
     if (project == m_project)
         return;
     m_project = project;
-    m_list.SetSources(m_openDocuments, m_recentFiles, m_project.get());
+    m_list.UpdateProject(m_project.get());
     Refilter();
 }
 

@@ -21,31 +21,73 @@ GoAnywhereQuery ParseGoAnywhereQuery(std::string_view typed)
     return query;
 }
 
+namespace {
+
+std::string ShownFor(std::string const &path, std::string const &rootSlash)
+{
+    bool const under = !rootSlash.empty() && path.compare(0, rootSlash.size(), rootSlash) == 0;
+    return under ? path.substr(rootSlash.size()) : path;
+}
+
+} // namespace
+
 void GoAnywhereList::SetSources(std::vector<std::string> const &openDocuments,
                                 std::vector<std::string> const &recentFiles, ProjectFileList const *project)
 {
     m_paths.clear();
-    m_shown.clear();
+    m_shown.Clear();
+    m_listed.clear();
     m_lastValid = false;
     std::string const rootSlash = project ? project->root + "/" : std::string();
-    auto shownFor = [&rootSlash](std::string const &path) {
-        bool const under = !rootSlash.empty() && path.compare(0, rootSlash.size(), rootSlash) == 0;
-        return under ? path.substr(rootSlash.size()) : path;
-    };
     // The walk lists each file once: only the open and recent files can repeat one.
     std::unordered_set<std::string> listed;
-    auto add = [&](std::string path) {
-        m_shown.push_back(shownFor(path));
-        m_paths.push_back(std::move(path));
-    };
     for (auto const *source : {&openDocuments, &recentFiles})
         for (std::string const &path : *source)
-            if (!path.empty() && listed.insert(path).second)
-                add(path);
-    if (project)
-        for (std::string const &file : project->files)
-            if (std::string path = rootSlash + file; !listed.count(path))
-                add(std::move(path));
+            if (!path.empty() && listed.insert(path).second) {
+                m_shown.Add(ShownFor(path, rootSlash));
+                m_paths.push_back(path);
+                m_listed.push_back(path);
+            }
+    m_projectRoot.clear();
+    m_projectCount = 0;
+    m_lastProjectFile.clear();
+    if (project) {
+        m_projectRoot = project->root;
+        AddProjectFiles(*project, 0);
+    }
+}
+
+void GoAnywhereList::UpdateProject(ProjectFileList const *project)
+{
+    bool const extends = project && !m_projectRoot.empty() && project->root == m_projectRoot &&
+                         project->files.size() >= m_projectCount &&
+                         (m_projectCount == 0 || project->files[m_projectCount - 1] == m_lastProjectFile);
+    if (extends) {
+        AddProjectFiles(*project, m_projectCount);
+        return;
+    }
+    std::vector<std::string> const listed(m_listed);
+    // The open documents and the recent files came first in that order; they are kept.
+    SetSources(listed, {}, project);
+}
+
+void GoAnywhereList::AddProjectFiles(ProjectFileList const &project, size_t from)
+{
+    if (from >= project.files.size())
+        return;
+    std::string const rootSlash = project.root + "/";
+    std::unordered_set<std::string> const listed(m_listed.begin(), m_listed.end());
+    for (size_t i = from; i < project.files.size(); ++i) {
+        std::string const &file = project.files[i];
+        std::string path = rootSlash + file;
+        if (listed.count(path))
+            continue;
+        m_shown.Add(file);
+        m_paths.push_back(std::move(path));
+    }
+    m_projectCount = project.files.size();
+    m_lastProjectFile = project.files.back();
+    m_lastValid = false; // the new files have not been filtered
 }
 
 void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
@@ -54,7 +96,7 @@ void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
     if (pattern.find_first_not_of(' ') == std::string_view::npos) {
         m_lastValid = false;
         for (size_t i = 0; i < m_paths.size() && m_rows.size() < limit; ++i)
-            m_rows.push_back(GoAnywhereRow{m_paths[i], m_shown[i], {}});
+            m_rows.push_back(GoAnywhereRow{m_paths[i], std::string(m_shown.Text(i)), {}});
         return;
     }
     bool const narrows = m_lastValid && pattern.substr(0, m_lastPattern.size()) == m_lastPattern;
@@ -65,5 +107,6 @@ void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
     m_lastMatches = std::move(matches);
     m_lastValid = true;
     for (RankedCandidate &entry : ranked)
-        m_rows.push_back(GoAnywhereRow{m_paths[entry.index], m_shown[entry.index], std::move(entry.match.positions)});
+        m_rows.push_back(
+            GoAnywhereRow{m_paths[entry.index], std::string(m_shown.Text(entry.index)), std::move(entry.match.positions)});
 }

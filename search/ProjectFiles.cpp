@@ -50,7 +50,14 @@ bool HasBinaryExtension(std::string const &name)
     return false;
 }
 
-constexpr size_t kPublishEvery = 2000;
+// Each publication copies the list found so far, so the gaps between them grow with it:
+// the first files show soon, and a big tree is copied only a few times over.
+constexpr size_t kFirstPublication = 2000;
+
+size_t NextPublication(size_t found)
+{
+    return found + std::max(kFirstPublication, found / 2);
+}
 
 } // namespace
 
@@ -113,6 +120,7 @@ struct ProjectFileIndex::State {
         ProjectFileList found;
         found.root = root;
         std::string rootError;
+        size_t nextPublication = kFirstPublication;
         WalkTree(
             root,
             [&](TreeFile const &file) {
@@ -125,8 +133,10 @@ struct ProjectFileIndex::State {
                     found.capped = true;
                     return false;
                 }
-                if (found.files.size() % kPublishEvery == 0)
+                if (found.files.size() >= nextPublication) {
                     Publish(root, found);
+                    nextPublication = NextPublication(found.files.size());
+                }
                 return true;
             },
             nullptr, rootError);

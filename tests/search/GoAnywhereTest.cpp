@@ -109,6 +109,36 @@ TEST(GoAnywhereList, TypingOnLooksAmongThePreviousMatchesWithTheSameRows)
     EXPECT_EQ(ShownRows(typing), std::vector<std::string>{"tools/runner.py"});
 }
 
+// While the walk runs the box takes in each longer list as it comes; the rows must be those
+// of the whole list taken at once, and a list of another project replaces the files.
+TEST(GoAnywhereList, AGrowingProjectListGivesTheRowsOfTheWholeList)
+{
+    ProjectFileList whole;
+    whole.root = "/p";
+    whole.files = {"src/main.c", "README", "src/menu.c", "docs/menu.txt", "src/util/strings.h", "Makefile"};
+    ProjectFileList part = whole;
+    GoAnywhereList growing;
+    growing.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, nullptr);
+    for (size_t count : {0u, 2u, 3u, 6u}) {
+        part.files.assign(whole.files.begin(), whole.files.begin() + count);
+        growing.UpdateProject(&part);
+        growing.Filter("menu", 10); // the box filters between two lists
+    }
+    GoAnywhereList at_once;
+    at_once.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, &whole);
+    for (char const *pattern : {"", "menu", "mc", "read"}) {
+        growing.Filter(pattern, 10);
+        at_once.Filter(pattern, 10);
+        EXPECT_EQ(ShownRows(growing), ShownRows(at_once)) << pattern;
+    }
+    ProjectFileList other;
+    other.root = "/q";
+    other.files = {"menu.h"};
+    growing.UpdateProject(&other);
+    growing.Filter("menu", 10);
+    EXPECT_EQ(ShownRows(growing), (std::vector<std::string>{"menu.h", "/elsewhere/menu.txt"}));
+}
+
 // The box in a window with one document view, over a project on disk.
 class GoAnywhereBoxTest : public testing::Test {
 protected:

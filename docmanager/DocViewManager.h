@@ -135,6 +135,7 @@ private:
     void KeepUnsavedForNextRun();
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
+    std::string PromptFolder();
     // DocViewManagerPanel.cpp
     int RowAt(int mouseY) const;
     int RowOfDoc(int index) const;

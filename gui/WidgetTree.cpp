@@ -33,8 +33,6 @@ PlaceholderWidget *MakePlaceholder(GuiManager &gui, char const *name, Widget *pa
     return Make<PlaceholderWidget>(gui, name, parent, width);
 }
 
-constexpr int kDocumentAreaFirstHeight = 450;
-
 void FitToWindow(GuiManager &gui)
 {
     if (AppWindow const *window = Service<AppWindow>::Get())
@@ -45,8 +43,6 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
 {
     int const lineHeight = GuiLineHeight();
     auto *outer = Make<ContainerHori>(gui, "DocContainerOuter", main, 20);
-    // The documents take three quarters of a first window against the output window's
-    // 150, until the user drags the gap (the history then remembers both).
     outer->SetPreferredHeight(kDocumentAreaFirstHeight);
     main->AddChild(outer);
     outer->AddChild(MakePlaceholder(gui, "DocViewManager", outer, 120));

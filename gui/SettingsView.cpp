@@ -100,6 +100,8 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
     } else if (Is(command, "PageDown")) {
         m_targetScroll += Height();
     } else if (Is(command, "CursorUp") || Is(command, "CursorDown")) {
+        if (!m_editing)
+            MoveSelection(Is(command, "CursorDown") ? 1 : -1);
     } else if (Is(command, "EditBoxReturn")) {
         Commit();
     } else if (Is(command, "insert_text")) {
@@ -108,6 +110,8 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
         // Typed Enter reaches only the focused widget: the view itself.
         if (argument && std::string_view(argument) == "\r")
             StartEditing();
+        else if (argument && static_cast<unsigned char>(argument[0]) >= ' ')
+            SelectByTyping(argument);
     } else if (m_editing) {
         return m_editBox.HandleCommand(sender, command, argument);
     } else {
@@ -123,8 +127,60 @@ Widget *SettingsView::GetWidgetByName(char const *name)
     return m_editBox.GetWidgetByName(name);
 }
 
+// ---- Choosing a row with the keyboard
+
+int SettingsView::SelectedIndex() const
+{
+    for (size_t index = 0; index < m_rows.size(); ++index)
+        if (m_rows[index].name == m_selected)
+            return int(index);
+    return -1;
+}
+
+void SettingsView::Select(size_t index)
+{
+    m_selected = m_rows[index].name;
+    // Scrolled just far enough that the whole row shows.
+    double const top = double(index) * GuiLineHeight();
+    if (top < m_targetScroll)
+        m_targetScroll = top;
+    else if (top + GuiLineHeight() + 4 > m_targetScroll + Height())
+        m_targetScroll = top + GuiLineHeight() + 4 - Height();
+    LimitScroll();
+}
+
+void SettingsView::MoveSelection(int step)
+{
+    m_typed.clear();
+    if (m_rows.empty())
+        return;
+    int const index = std::clamp(SelectedIndex() + step, 0, int(m_rows.size()) - 1);
+    Select(size_t(index));
+}
+
+// The typed letters so far pick the first row whose name begins with them (any case); a
+// letter that fits none starts the search again from itself.
+void SettingsView::SelectByTyping(std::string_view typed)
+{
+    auto const find = [this](std::string const &start) {
+        for (size_t index = 0; index < m_rows.size(); ++index)
+            if (strncasecmp(m_rows[index].name.c_str(), start.c_str(), start.size()) == 0)
+                return int(index);
+        return -1;
+    };
+    m_typed += typed;
+    int found = find(m_typed);
+    if (found < 0) {
+        m_typed = std::string(typed);
+        found = find(m_typed);
+    }
+    if (found >= 0)
+        Select(size_t(found));
+}
+
 void SettingsView::StartEditing()
 {
+    m_typed.clear();
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (!prefs || m_selected.empty())
         return;

@@ -5,9 +5,12 @@
 // (fonts and colours take effect at once; documents read the rest as they need it).
 // A refused value is reported on the status bar and changes nothing.
 //
+// Without the mouse: Up and Down ("CursorUp", "CursorDown") move the selection, and
+// typed letters select the first row whose name begins with the letters typed so far.
+//
 // Commands: "VScroll" <pixels>, "VScrollLine" <lines>, "PageUp", "PageDown",
 // "EditBoxReturn" (from the edit box), "insert_text" (to the edit box while editing; Enter
-// opens it otherwise); "CursorUp" and "CursorDown" are taken and do nothing.
+// opens it otherwise, other characters select a row), "CursorUp" and "CursorDown".
 #pragma once
 
 #include "gui/EditBox.h"
@@ -16,6 +19,7 @@
 #include "gui/Widget.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class InputManager;
@@ -43,6 +47,10 @@ public:
     int RowTop(size_t index) const;
 
 private:
+    int SelectedIndex() const;
+    void Select(size_t index);
+    void MoveSelection(int step);
+    void SelectByTyping(std::string_view typed);
     void StartEditing();
     void PlaceEditBox();
     void Commit();
@@ -54,6 +62,7 @@ private:
     SettingsLanguages m_languages;
     std::vector<SettingRow> m_rows;
     std::string m_selected;
+    std::string m_typed; // the letters typed to find a row
     bool m_editing = false;
     double m_targetScroll = 0.0;
     double m_displayedScroll = 0.0;

@@ -78,7 +78,8 @@ char *GoAnywhereBox::HandleCommand(char const *sender, char const *command, char
 void GoAnywhereBox::Advance()
 {
     if (m_gui.GetModalWidget() != this) {
-        m_active = false;
+        if (m_active)
+            End();
         return;
     }
     if (!m_active)
@@ -103,8 +104,15 @@ void GoAnywhereBox::Begin()
     m_root = file.empty() ? std::string() : FindProjectRoot(file);
     m_project.reset();
     m_list.SetSources(m_openDocuments, m_recentFiles, nullptr);
-    m_box.SetText("");
+    // The text is what was typed since the box became modal, maybe in that same frame.
     Refilter();
+}
+
+// Emptied as it closes, so that letters typed with the opening key are kept next time.
+void GoAnywhereBox::End()
+{
+    m_active = false;
+    m_box.SetText("");
 }
 
 void GoAnywhereBox::Layout()
@@ -158,7 +166,8 @@ void GoAnywhereBox::HandleMouse()
 
 void GoAnywhereBox::Close()
 {
-    m_active = false;
+    if (m_active)
+        End();
     if (m_gui.GetModalWidget() == this)
         m_gui.SetModalWidget(nullptr);
 }

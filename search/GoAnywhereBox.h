@@ -37,6 +37,7 @@ public:
 private:
     // Advance's steps.
     void Begin();
+    void End();
     void Layout();
     void TakeProjectFiles();
     void Refilter();

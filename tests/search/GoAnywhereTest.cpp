@@ -215,6 +215,20 @@ TEST_F(GoAnywhereBoxTest, TypingFiltersAndEnterOpensTheFileAtTheLineAskedFor)
     EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
 }
 
+// A quick typist's first letters arrive in the frame of Ctrl+P itself, before the box has
+// run once: they stay typed.
+TEST_F(GoAnywhereBoxTest, LettersTypedWithTheOpeningKeyAreKept)
+{
+    for (int round = 0; round < 2; ++round) {
+        SendCommandAndFree("test", "GuiManager", "SetModalWidget", "GoAnywhereBox");
+        SendCommandAndFree("test", "GoAnywhereBox", "insert_text", "s");
+        m_view.Frame();
+        EXPECT_EQ(m_box->Box().GetText(), "s") << "round " << round;
+        SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
+        m_view.Frame();
+    }
+}
+
 TEST_F(GoAnywhereBoxTest, ArrowsMoveTheMarkAndCloseGivesTheFocusBack)
 {
     OpenBox();

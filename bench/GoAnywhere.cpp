@@ -96,6 +96,25 @@ void FilterPasted(benchmark::State &state)
 }
 BENCHMARK(FilterPasted)->Unit(benchmark::kMillisecond);
 
+// Taking in a whole list of 100,000 project files at once (the box opened on a project
+// walked before).
+void TakeInProjectFiles(benchmark::State &state)
+{
+    static ProjectFileList const project = MadeUpProject();
+    for (auto _ : state) {
+        GoAnywhereList list;
+        list.SetSources({"/elsewhere/open.txt"}, {}, nullptr);
+        list.UpdateProject(&project);
+        benchmark::DoNotOptimize(list.CandidateCount());
+    }
+}
+BENCHMARK(TakeInProjectFiles)->Unit(benchmark::kMillisecond);
+
+double Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 void FramesWhileWalking(benchmark::State &state)
 {
     size_t const files = static_cast<size_t>(state.range(0));
@@ -111,6 +130,9 @@ void FramesWhileWalking(benchmark::State &state)
             ::close(fd);
     }
     double slowest = 0.0;
+    double slowestGet = 0.0; // its parts: asking for the list, taking it in, filtering it
+    double slowestUpdate = 0.0;
+    double slowestFilter = 0.0;
     size_t found = 0;
     size_t frames = 0;
     for (auto _ : state) {
@@ -123,13 +145,17 @@ void FramesWhileWalking(benchmark::State &state)
             // and filter it again.
             auto const start = std::chrono::steady_clock::now();
             std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
+            auto const got = std::chrono::steady_clock::now();
             if (project != shown) {
                 shown = project;
                 list.UpdateProject(project.get());
+                auto const updated = std::chrono::steady_clock::now();
                 list.Filter("gmb", 12);
+                slowestUpdate = std::max(slowestUpdate, Milliseconds(updated - got));
+                slowestFilter = std::max(slowestFilter, Milliseconds(std::chrono::steady_clock::now() - updated));
             }
-            double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            slowest = std::max(slowest, ms);
+            slowestGet = std::max(slowestGet, Milliseconds(got - start));
+            slowest = std::max(slowest, Milliseconds(std::chrono::steady_clock::now() - start));
             ++frames;
             if (project->complete)
                 break;
@@ -138,6 +164,9 @@ void FramesWhileWalking(benchmark::State &state)
         found = shown->files.size();
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["max_get_ms"] = slowestGet;
+    state.counters["max_update_ms"] = slowestUpdate;
+    state.counters["max_filter_ms"] = slowestFilter;
     state.counters["max_frame_ms"] = slowest;
     state.counters["files"] = static_cast<double>(found);
 }

@@ -104,13 +104,17 @@ struct ProjectFileIndex::State {
 
     void Publish(std::string const &root, ProjectFileList const &found)
     {
+        // Copied before the lock is taken: the frame that asks meanwhile never waits for it.
+        auto copy = std::make_shared<ProjectFileList const>(found);
+        std::shared_ptr<ProjectFileList const> replaced;
         {
             std::lock_guard<std::mutex> hold(lock);
             Kept &slot = kept[root];
             // A refresh shows the previous whole list until it has a whole one itself.
             if (!found.complete && slot.list && slot.list->complete)
                 return;
-            slot = Kept{std::make_shared<ProjectFileList const>(found), std::chrono::steady_clock::now()};
+            replaced = std::move(slot.list); // freed after the lock is let go
+            slot = Kept{std::move(copy), std::chrono::steady_clock::now()};
         }
         WakeFrameLoop();
     }

@@ -140,15 +140,16 @@ void FramesWhileWalking(benchmark::State &state)
         GoAnywhereList list;
         list.SetSources({}, {}, nullptr);
         std::shared_ptr<ProjectFileList const> shown;
+        bool takenIn = false;
         for (;;) {
-            // What the open box does each frame with a query typed: take in a newer list
-            // and filter it again.
+            // What the open box does each frame with a query typed: take in a newer list,
+            // a part each frame, and filter it again.
             auto const start = std::chrono::steady_clock::now();
             std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
             auto const got = std::chrono::steady_clock::now();
-            if (project != shown) {
+            if (project != shown || !takenIn) {
                 shown = project;
-                list.UpdateProject(project.get());
+                takenIn = list.UpdateProject(project.get());
                 auto const updated = std::chrono::steady_clock::now();
                 list.Filter("gmb", 12);
                 slowestUpdate = std::max(slowestUpdate, Milliseconds(updated - got));
@@ -157,7 +158,7 @@ void FramesWhileWalking(benchmark::State &state)
             slowestGet = std::max(slowestGet, Milliseconds(got - start));
             slowest = std::max(slowest, Milliseconds(std::chrono::steady_clock::now() - start));
             ++frames;
-            if (project->complete)
+            if (project->complete && takenIn)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(16)); // the rest of a frame
         }

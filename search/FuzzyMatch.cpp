@@ -1,6 +1,7 @@
 #include "search/FuzzyMatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -20,22 +21,32 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\' || c == '_' || c == '-' || c == '.' || c == ' ' || c == ':';
-}
+// What a byte is, for finding word starts.
+enum ByteKind : unsigned char { kOtherByte, kSeparatorByte, kLowerByte, kUpperByte, kDigitByte };
 
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (char c : std::string_view("/\\_-. :"))
+        kinds[static_cast<unsigned char>(c)] = kSeparatorByte;
+    for (int c = 'a'; c <= 'z'; ++c)
+        kinds[size_t(c)] = kLowerByte;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        kinds[size_t(c)] = kUpperByte;
+    for (int c = '0'; c <= '9'; ++c)
+        kinds[size_t(c)] = kDigitByte;
+    return kinds;
+}();
+
+// After a separator, at a lower-to-upper case change, or at a digit after a non-digit.
 bool IsWordStart(std::string_view text, size_t at)
 {
     if (at == 0)
         return true;
-    char const before = text[at - 1];
-    char const here = text[at];
-    if (IsSeparator(before))
-        return !IsSeparator(here);
-    bool const upperAfterLower = here >= 'A' && here <= 'Z' && before >= 'a' && before <= 'z';
-    bool const digitAfterLetter = here >= '0' && here <= '9' && !(before >= '0' && before <= '9');
-    return upperAfterLower || digitAfterLetter;
+    unsigned char const before = kByteKinds[static_cast<unsigned char>(text[at - 1])];
+    unsigned char const here = kByteKinds[static_cast<unsigned char>(text[at])];
+    if (before == kSeparatorByte)
+        return here != kSeparatorByte;
+    return (here == kUpperByte && before == kLowerByte) || (here == kDigitByte && before != kDigitByte);
 }
 
 std::string Compact(std::string_view query)
@@ -49,8 +60,8 @@ std::string Compact(std::string_view query)
 
 size_t FileNameStart(std::string_view text)
 {
-    size_t const slash = text.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    void const *slash = memrchr(text.data(), '/', text.size());
+    return slash ? size_t(static_cast<char const *>(slash) - text.data()) + 1 : 0;
 }
 
 // The score of matching a query character at this position on its own.
@@ -120,13 +131,15 @@ struct Prepared {
     std::string_view placeScores;
 };
 
-std::string PlaceScoresOf(std::string_view text)
+// Appends what matching a query character at each byte of the text scores on its own.
+void AppendPlaceScores(std::string_view text, std::string &scores)
 {
     size_t const nameStart = FileNameStart(text);
-    std::string scores(text.size(), '\0');
+    size_t const base = scores.size();
+    scores.resize(base + text.size());
+    char *out = scores.data() + base;
     for (size_t at = 0; at < text.size(); ++at)
-        scores[at] = static_cast<char>(PlaceScore(text, at, nameStart));
-    return scores;
+        out[at] = static_cast<char>(PlaceScore(text, at, nameStart));
 }
 
 int PlaceScoreAt(Prepared const &candidate, size_t at)
@@ -223,7 +236,8 @@ FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
     std::string lowered(candidate);
     for (char &c : lowered)
         c = Lower(c);
-    std::string const placeScores = PlaceScoresOf(candidate);
+    std::string placeScores;
+    AppendPlaceScores(candidate, placeScores);
     Scratch scratch;
     return MatchPrepared(Compact(query), Prepared{lowered, placeScores}, scratch);
 }
@@ -257,10 +271,12 @@ void FuzzyCandidates::Clear()
 void FuzzyCandidates::Add(std::string_view text)
 {
     m_text += text;
-    for (char c : text)
-        m_lowered += Lower(c);
+    size_t const start = m_lowered.size();
+    m_lowered += text;
+    for (size_t at = start; at < m_lowered.size(); ++at)
+        m_lowered[at] = Lower(m_lowered[at]);
     m_starts.push_back(m_text.size());
-    m_placeScores += PlaceScoresOf(text);
+    AppendPlaceScores(text, m_placeScores);
 }
 
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,

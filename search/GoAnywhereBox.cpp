@@ -103,6 +103,7 @@ void GoAnywhereBox::Begin()
     std::string const file = FileForProject(m_openDocuments, m_recentFiles);
     m_root = file.empty() ? std::string() : FindProjectRoot(file);
     m_project.reset();
+    m_projectTakenIn = false;
     m_list.SetSources(m_openDocuments, m_recentFiles, nullptr);
     // The text is what was typed since the box became modal, maybe in that same frame.
     Refilter();
@@ -125,17 +126,18 @@ void GoAnywhereBox::Layout()
     m_box.SetRect(Left() + kPadding, Top() + kPadding, width - 2 * kPadding, RowHeight());
 }
 
-// The walk publishes what it found so far now and then; a new list is taken in.
+// The walk publishes what it found so far now and then; a new list is taken in, a part
+// each frame.
 void GoAnywhereBox::TakeProjectFiles()
 {
     if (m_root.empty())
         return;
     std::shared_ptr<ProjectFileList const> const project = m_projectIndex.Get(m_root);
-    if (project == m_project)
+    if (project == m_project && m_projectTakenIn)
         return;
     m_project = project;
-    m_list.UpdateProject(m_project.get());
-    Refilter();
+    m_projectTakenIn = m_list.UpdateProject(m_project.get());
+    Refilter(); // and the next frame comes at once for the rest
 }
 
 void GoAnywhereBox::Refilter()

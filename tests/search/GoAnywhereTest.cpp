@@ -109,8 +109,9 @@ TEST(GoAnywhereList, TypingOnLooksAmongThePreviousMatchesWithTheSameRows)
     EXPECT_EQ(ShownRows(typing), std::vector<std::string>{"tools/runner.py"});
 }
 
-// While the walk runs the box takes in each longer list as it comes; the rows must be those
-// of the whole list taken at once, and a list of another project replaces the files.
+// While the walk runs the box takes in each longer list as it comes, a part at a time; the
+// rows must be those of the whole list taken at once, and a list of another project
+// replaces the files.
 TEST(GoAnywhereList, AGrowingProjectListGivesTheRowsOfTheWholeList)
 {
     ProjectFileList whole;
@@ -121,8 +122,12 @@ TEST(GoAnywhereList, AGrowingProjectListGivesTheRowsOfTheWholeList)
     growing.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, nullptr);
     for (size_t count : {0u, 2u, 3u, 6u}) {
         part.files.assign(whole.files.begin(), whole.files.begin() + count);
-        growing.UpdateProject(&part);
-        growing.Filter("menu", 10); // the box filters between two lists
+        // Two files at a time, filtered between two parts as the box does each frame.
+        int parts = 1;
+        for (; !growing.UpdateProject(&part, 2); ++parts)
+            growing.Filter("menu", 10);
+        EXPECT_LE(parts, 2) << count;
+        growing.Filter("menu", 10);
     }
     GoAnywhereList at_once;
     at_once.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, &whole);

@@ -15,6 +15,19 @@ std::string Counted(char const *before, std::int64_t count, char const *after)
 
 } // namespace
 
+std::string ReplaceInFilesQuestion(FilesRunRequest const &request)
+{
+    std::string where;
+    if (request.openFilesOnly)
+        where = "the open documents"; // the filter does not apply to them
+    else if (request.filter.empty())
+        where = "every file in " + request.root;
+    else
+        where = "the files matching \"" + request.filter + "\" in " + request.root;
+    return "Replace \"" + request.pattern + "\" with \"" + request.replacement + "\" in " + where +
+           "?\n\nFiles are rewritten on disk. This cannot be undone.";
+}
+
 FilesRun::FilesRun(FilesRunRequest const &request, ResultList &results, OpenDocuments *documents)
     : m_request(request), m_results(results), m_documents(documents)
 {

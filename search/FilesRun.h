@@ -39,6 +39,10 @@ struct FilesRunRequest {
     int workers = 0;         // 0: one per core
 };
 
+// The question replace in files asks before it starts: what is replaced, where (the folder
+// and the file-name filter, or the open documents), and that it cannot be undone.
+std::string ReplaceInFilesQuestion(FilesRunRequest const &request);
+
 class FilesRun {
 public:
     // Writes the heading into results (cleared first). nullptr when the run cannot start:

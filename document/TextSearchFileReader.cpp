@@ -29,6 +29,7 @@ bool LineBlockReader::Open(std::string const &path)
 {
     Close();
     m_error.clear();
+    m_stopped = false;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -92,7 +93,7 @@ bool LineBlockReader::Grow()
 
 bool LineBlockReader::NextBlock()
 {
-    if (m_fd < 0 || Failed())
+    if (m_fd < 0 || Failed() || m_stopped)
         return false;
     // The start of a line left over from the last block moves to the front.
     size_t const rest = m_filled - m_blockEnd;
@@ -107,6 +108,11 @@ bool LineBlockReader::NextBlock()
         if (m_endOfFile) {
             m_blockEnd = m_filled;
             return m_blockEnd > 0;
+        }
+        if (m_stopCheck && m_stopCheck()) {
+            m_stopped = true;
+            m_blockEnd = 0;
+            return false;
         }
         if (m_filled == m_capacity && !Grow())
             return false;

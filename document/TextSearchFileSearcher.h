@@ -15,6 +15,7 @@
 #include "document/TextSearchRegex.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,19 @@ public:
     // False (with Error() "Couldn't open file " + path) when the file cannot be read.
     bool Open(std::string const &path);
     void Close();
+    // Asked between reads of the file (see LineBlockReader::SetStopCheck); kept from file
+    // to file.
+    void SetStopCheck(std::function<bool()> check) { m_reader.SetStopCheck(std::move(check)); }
 
     // Moves to the next match. False at the end of the file, and when the search has to stop
-    // (a matching error such as the match limit, or a read error): Failed() and Error() tell.
+    // (a matching error such as the match limit, or a read error): Failed() and Error() tell;
+    // or when the stop check asked to stop: Stopped() tells (not a failure).
     // One file is searched with one pattern throughout.
     bool FindMatch(SearchRegex const &regex, bool wholeWord);
 
     bool Failed() const { return !m_error.empty(); }
     std::string const &Error() const { return m_error; }
+    bool Stopped() const { return m_reader.Stopped(); }
 
     // The last match: its 1-based line, that line's text without its break, and the match's
     // pairs as offsets into that text.

@@ -90,6 +90,8 @@ struct FileSearchRun::State {
     std::thread walker;
     std::vector<std::thread> workers;
 
+    bool StopAsked() const { return stop.load(std::memory_order_relaxed); }
+
     Slot &SlotOf(size_t sequence) { return slots[sequence - headSequence]; }
 
     // Adds a walked file, waiting while the walk is a window ahead.
@@ -261,6 +263,7 @@ struct FileSearchRun::State {
             ++counts.skippedBinary;
         } else {
             FileReplacer replacer;
+            replacer.SetStopCheck([this] { return StopAsked(); });
             if (!replacer.Open(task.path) || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
                 event.kind = FileSearchEvent::Kind::FileError;
                 event.message = replacer.ErrorText();
@@ -280,6 +283,8 @@ struct FileSearchRun::State {
         std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(patternText, options.flags);
         ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
         FileSearcher searcher;
+        // A stop ends the file being searched too, between two reads of it.
+        searcher.SetStopCheck([this] { return StopAsked(); });
         for (;;) {
             Task task;
             {

@@ -26,6 +26,8 @@ public:
     void Add(std::string_view text, std::string const *file = nullptr, std::int64_t lineNumber = -1);
     // Back to one empty line.
     void DeleteAll();
+    // How many times the lines were deleted, so a view can tell fresh lines from more lines.
+    unsigned Clears() const { return m_clears; }
 
     int Count() const { return static_cast<int>(m_lines.size()); }
     ResultLine const &Line(int index) const { return m_lines[static_cast<size_t>(index)]; }
@@ -39,6 +41,7 @@ public:
 private:
     std::vector<ResultLine> m_lines;
     std::vector<std::string> m_files;
+    unsigned m_clears = 0;
 };
 
 struct InsertLineParts {

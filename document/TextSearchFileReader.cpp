@@ -17,6 +17,7 @@ namespace {
 // Big enough that a block costs one read call and a handful of searches, small enough to
 // stay in the processor's cache.
 constexpr size_t kInitialBuffer = 256 * 1024;
+constexpr size_t kBinaryProbe = 8192;
 
 } // namespace
 
@@ -30,6 +31,7 @@ bool LineBlockReader::Open(std::string const &path)
     Close();
     m_error.clear();
     m_stopped = false;
+    m_headHasNul = false;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -127,7 +129,10 @@ bool LineBlockReader::NextBlock()
             m_endOfFile = true;
             continue;
         }
+        bool const head = m_blockOffset == 0 && m_filled < kBinaryProbe;
         m_filled += static_cast<size_t>(got);
+        if (head)
+            m_headHasNul = m_headHasNul || std::memchr(m_buffer.get(), 0, std::min(m_filled, kBinaryProbe)) != nullptr;
         if (m_unread > 0) {
             m_unread -= std::min<int64_t>(got, m_unread);
             m_endOfFile = m_unread == 0;

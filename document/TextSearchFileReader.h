@@ -40,6 +40,9 @@ public:
     bool Failed() const { return !m_error.empty(); }
     std::string const &Error() const { return m_error; }
     bool Stopped() const { return m_stopped; }
+    // A NUL among the file's first 8 KiB (the mark of a binary file), known once the first
+    // block was read: the probe costs no reading of its own.
+    bool HeadHasNul() const { return m_headHasNul; }
 
 private:
     bool Grow();
@@ -55,6 +58,7 @@ private:
     std::string m_error;
     std::function<bool()> m_stopCheck;
     bool m_stopped = false;
+    bool m_headHasNul = false;
 };
 
 // Line feeds in the bytes.

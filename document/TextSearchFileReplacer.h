@@ -26,6 +26,8 @@ public:
     // Asked between reads (see LineBlockReader::SetStopCheck): a stop leaves the file as it
     // was, with ErrorText() saying so.
     void SetStopCheck(std::function<bool()> check);
+    // A NUL in the first 8 KiB of the open file (see FileSearcher::IsBinary).
+    bool IsBinary() { return m_searcher.IsBinary(); }
     // True on success, also when nothing matched (the file is then left alone). False with
     // ErrorText() when the file could not be rewritten or the search had to stop; the file
     // is then unchanged. References the pattern cannot fill are dropped (the caller reports

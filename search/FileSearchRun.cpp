@@ -11,12 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +21,6 @@ constexpr size_t kWalkWindow = 1024;     // files the walk may run ahead of the 
 constexpr size_t kHeldPerFile = 4096;    // results a file not yet shown may hold
 constexpr size_t kWorkerBatch = 256;     // results a worker gathers before taking the lock
 constexpr size_t kMaxLineText = 4096;
-constexpr size_t kBinaryProbe = 8192;
-
-// A NUL in the first 8 KiB marks a binary file, which is not searched.
-bool IsBinaryFile(std::string const &path)
-{
-    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false; // the searcher reports why it cannot be opened
-    char head[kBinaryProbe];
-    ssize_t const got = read(fd, head, sizeof head);
-    close(fd);
-    return got > 0 && std::memchr(head, 0, static_cast<size_t>(got)) != nullptr;
-}
 
 // The root can be listed; else the walker's message for it.
 bool IsReadableFolder(std::string const &root, std::string &error)
@@ -196,20 +180,22 @@ struct FileSearchRun::State {
     void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher)
     {
         std::vector<FileSearchEvent> batch;
-        if (IsBinaryFile(task.path)) {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.skippedBinary;
-            }
-            Publish(task.sequence, batch, true);
-            return;
-        }
         if (!searcher.Open(task.path)) {
             FileSearchEvent event;
             event.kind = FileSearchEvent::Kind::FileError;
             event.path = task.path;
             event.message = searcher.Error();
             batch.push_back(std::move(event));
+            Publish(task.sequence, batch, true);
+            return;
+        }
+        // The probe looks at the first block the search reads anyway.
+        if (searcher.IsBinary()) {
+            searcher.Close();
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ++counts.skippedBinary;
+            }
             Publish(task.sequence, batch, true);
             return;
         }
@@ -258,13 +244,14 @@ struct FileSearchRun::State {
         if (std::find(options.heldFiles.begin(), options.heldFiles.end(), task.path) != options.heldFiles.end()) {
             event.kind = FileSearchEvent::Kind::Held;
             batch.push_back(std::move(event));
-        } else if (IsBinaryFile(task.path)) {
-            std::lock_guard<std::mutex> hold(lock);
-            ++counts.skippedBinary;
         } else {
             FileReplacer replacer;
             replacer.SetStopCheck([this] { return StopAsked(); });
-            if (!replacer.Open(task.path) || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
+            bool const opened = replacer.Open(task.path);
+            if (opened && replacer.IsBinary()) {
+                std::lock_guard<std::mutex> hold(lock);
+                ++counts.skippedBinary;
+            } else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
                 event.kind = FileSearchEvent::Kind::FileError;
                 event.message = replacer.ErrorText();
                 batch.push_back(std::move(event));

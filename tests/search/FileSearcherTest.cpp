@@ -1,7 +1,8 @@
-// A stop reaches into the file being searched or rewritten: the stop check is asked between
-// reads, so a cancelled search of a huge file ends within one read of it. The files here
-// are a few megabytes, several reads long; the check itself says when to stop, so nothing
-// depends on timing.
+// The file searcher and replacer as find in files drives them. A stop reaches into the
+// file being searched or rewritten: the stop check is asked between reads, so a cancelled
+// search of a huge file ends within one read of it (the files here are a few megabytes,
+// several reads long; the check itself says when to stop, so nothing depends on timing).
+// The binary probe looks at the first block the search reads anyway.
 #include "document/TextSearchFileReplacer.h"
 #include "document/TextSearchFileSearcher.h"
 #include "document/TextSearchRegex.h"
@@ -89,6 +90,36 @@ TEST(FileSearchStop, ReplaceStoppedMidFileLeavesTheFileAsItWasAndNoTemporaryFile
     EXPECT_EQ(*stop.calls, 3);
     EXPECT_TRUE(ReadFileBytes(path) == contents);
     EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"huge.txt"});
+}
+
+TEST(FileSearcherBinary, ANulInTheFirst8KiBMarksABinaryFileAndTheSearchGoesOnFromTheProbe)
+{
+    struct Case {
+        size_t nulAt; // 0: none
+        bool binary;
+    } const cases[] = {{0, false}, {7, true}, {8191, true}, {8192, false}, {300000, false}};
+    TempDir dir;
+    std::unique_ptr<SearchRegex> const regex = CompileSearchRegex("needle", SearchPlainText);
+    ASSERT_TRUE(regex);
+    FileSearcher searcher;
+    for (Case const &c : cases) {
+        std::string text = "needle\n";
+        while (text.size() < 400000)
+            text += "filler text line\n";
+        text += "needle\n";
+        if (c.nulAt > 0)
+            text[c.nulAt] = '\0';
+        std::string const path = dir.Write("f" + std::to_string(c.nulAt), text);
+        ASSERT_TRUE(searcher.Open(path));
+        EXPECT_EQ(searcher.IsBinary(), c.binary) << c.nulAt;
+        int found = 0;
+        while (searcher.FindMatch(*regex, false))
+            ++found;
+        EXPECT_EQ(found, 2) << "the probed block is searched too: " << c.nulAt;
+    }
+    ASSERT_TRUE(searcher.Open(dir.Write("empty", "")));
+    EXPECT_FALSE(searcher.IsBinary());
+    EXPECT_FALSE(searcher.FindMatch(*regex, false));
 }
 
 } // namespace

@@ -48,9 +48,10 @@ struct FileSearchRun::State {
         size_t sequence;
         std::string path;
     };
-    // The events of one file, in the order of the walk.
+    // The events of one file, in the order of the walk. A deque: the main thread takes
+    // them from the front a batch at a time, and the file being shown may hold very many.
     struct Slot {
-        std::vector<FileSearchEvent> events;
+        std::deque<FileSearchEvent> events;
         bool done = false;
     };
 

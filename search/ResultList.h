@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ public:
     int NextHit(int from, int step) const;
 
 private:
-    std::vector<ResultLine> m_lines;
+    std::deque<ResultLine> m_lines; // grows without moving what it holds
     std::vector<std::string> m_files;
     unsigned m_clears = 0;
 };

@@ -4,10 +4,13 @@
 #include "search/ResultsViewSelection.h"
 #include "search/SearchWidgets.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "foundation/TextRenderer.h"
 #include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/TestDocView.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,41 @@ TEST(SearchResultsWidget, LongLinesScrollSidewaysAndTheGlideNeverPassesItsTarget
     w.world.Frame();
     EXPECT_EQ(w.view->Scroll().m_targetX, 0.0);
     EXPECT_EQ(w.view->TextAreaHeight(), w.view->Height());
+}
+
+// The shipped keys while the view has the focus: every binding of the view is answered,
+// and the cursor keys with Shift select what Ctrl+C copies.
+TEST(SearchResultsWidget, ShippedKeysMoveSelectAndCopy)
+{
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    ASSERT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    ScopedService<KeyboardShortcuts> installed(shortcuts);
+    ResultsWorld w({"alpha needle beta", "gamma needle"});
+    int bindings = 0;
+    for (ShortcutRecord const &record : shortcuts.Records()) {
+        if (record.object != "SearchResultsView")
+            continue;
+        ++bindings;
+        char *result = SendCommand("test", record.object.c_str(), record.command.c_str(),
+                                   record.argument ? record.argument->c_str() : nullptr);
+        EXPECT_NE(result, nullptr) << record.command;
+        FreeCommandResult(result);
+    }
+    EXPECT_GT(bindings, 20);
+
+    w.view->SetCursorLine(0);
+    w.world.Gui().SetFocus(w.view);
+    constexpr int kShift = InputManager::kKeyShift, kCtrl = InputManager::kKeyCtrl;
+    constexpr int kDown = 40, kEnd = 35, kRight = 39;
+    PressKey(w.world, {}, kDown);
+    PressKey(w.world, {}, kRight);
+    PressKey(w.world, {kShift}, kEnd);
+    PressKey(w.world, {kCtrl}, 'C');
+    EXPECT_EQ(w.world.Platform().m_clipboard, "lpha needle beta");
+    PressKey(w.world, {kShift}, kDown);
+    PressKey(w.world, {kCtrl}, 'C');
+    EXPECT_EQ(w.world.Platform().m_clipboard, "lpha needle beta\ngamma needle");
 }
 
 TEST(SearchResultsWidget, ContextMenuCopiesOpensAndClears)

@@ -168,8 +168,10 @@ struct FileSearchRun::State {
         changed.wait(hold, [&] {
             return stop || sequence == headSequence || SlotOf(sequence).events.size() < kHeldPerFile;
         });
-        if (stop)
+        if (stop) {
+            batch.clear();
             return;
+        }
         Slot &slot = SlotOf(sequence);
         std::move(batch.begin(), batch.end(), std::back_inserter(slot.events));
         batch.clear();
@@ -178,9 +180,10 @@ struct FileSearchRun::State {
             Wake(hold);
     }
 
-    void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher)
+    // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
+    void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher,
+                    std::vector<FileSearchEvent> &batch)
     {
-        std::vector<FileSearchEvent> batch;
         if (!searcher.Open(task.path)) {
             FileSearchEvent event;
             event.kind = FileSearchEvent::Kind::FileError;
@@ -271,6 +274,8 @@ struct FileSearchRun::State {
         std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(patternText, options.flags);
         ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
         FileSearcher searcher;
+        std::vector<FileSearchEvent> batch;
+        batch.reserve(kWorkerBatch + 2);
         // A stop ends the file being searched too, between two reads of it.
         searcher.SetStopCheck([this] { return StopAsked(); });
         for (;;) {
@@ -286,7 +291,7 @@ struct FileSearchRun::State {
             if (options.replace)
                 ReplaceInFile(task, *regex, replacement);
             else
-                SearchFile(task, *regex, searcher);
+                SearchFile(task, *regex, searcher, batch);
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "search/FilesRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -122,7 +123,7 @@ void FilesRun::AddEvent(FileSearchEvent const &event)
     switch (event.kind) {
     case FileSearchEvent::Kind::Match:
         AddFileHeading(event.path);
-        m_results.Add(Counted(" ", event.line, ": ") + event.lineText, &event.path, event.line);
+        AddHit(event);
         break;
     case FileSearchEvent::Kind::FileDone:
         if (m_request.replace) {
@@ -141,6 +142,18 @@ void FilesRun::AddEvent(FileSearchEvent const &event)
         m_results.Add(event.message);
         break;
     }
+}
+
+// " 12: text", built in a buffer kept from hit to hit: a run may add very many.
+void FilesRun::AddHit(FileSearchEvent const &event)
+{
+    char number[24];
+    auto const written = std::to_chars(number, number + sizeof number, event.line);
+    m_hitText.assign(1, ' ');
+    m_hitText.append(number, written.ptr);
+    m_hitText.append(": ");
+    m_hitText.append(event.lineText);
+    m_results.Add(m_hitText, &event.path, event.line);
 }
 
 // An open document with unsaved changes: its buffer takes the replacements as one undo

@@ -67,6 +67,7 @@ private:
     FilesRun(FilesRunRequest const &request, ResultList &results, OpenDocuments *documents);
     void AddEvent(FileSearchEvent const &event);
     void AddFileHeading(std::string const &path);
+    void AddHit(FileSearchEvent const &event);
     void ReplaceHeld(std::string const &path);
     void Finish();
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<FileSearchRun> m_run;
     std::unique_ptr<SearchRegex> m_regex; // for held documents, on the main thread
     std::string m_headedFile;             // the file whose heading was written last
+    std::string m_hitText;
     std::int64_t m_heldFiles = 0, m_heldReplacements = 0;
     FileSearchCounts m_counts;
     bool m_running = false;

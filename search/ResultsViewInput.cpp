@@ -63,10 +63,14 @@ void ResultsView::MeasureNewLines()
     TextRenderer const *font = GetMainFont();
     if (!font)
         return;
+    // A character is never wider than the widest glyph for each of its bytes, so a line too
+    // short in bytes to be the widest is not measured.
+    int const widestByte = std::max(1, font->GetMaxCharWidth());
     int const end = std::min(m_results.Count(), m_measuredLines + kMeasuredPerFrame);
     for (; m_measuredLines < end; ++m_measuredLines) {
         std::string const &text = m_results.Line(m_measuredLines).text;
-        m_widestLine = std::max(m_widestLine, ::TextWidth(font, text.c_str(), static_cast<int>(text.size())));
+        if (static_cast<long long>(text.size()) * widestByte > m_widestLine)
+            m_widestLine = std::max(m_widestLine, ::TextWidth(font, text.c_str(), static_cast<int>(text.size())));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
 #include "foundation/TextRenderer.h"
 #include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -215,6 +216,11 @@ TEST(SearchResultsWidget, ShippedKeysMoveSelectAndCopy)
     PressKey(w.world, {kShift}, kDown);
     PressKey(w.world, {kCtrl}, 'C');
     EXPECT_EQ(w.world.Platform().m_clipboard, "lpha needle beta\ngamma needle");
+
+    // Enter opens the cursor's hit (whose file is nowhere here).
+    ClearStatusMessage();
+    TypeText(w.world, "\r");
+    EXPECT_EQ(GetStatusMessage().text, "Couldn't open file to show search result: /nowhere/a.c");
 }
 
 TEST(SearchResultsWidget, ContextMenuCopiesOpensAndClears)

@@ -79,14 +79,20 @@ struct FileSearchRun::State {
 
     Slot &SlotOf(size_t sequence) { return slots[sequence - headSequence]; }
 
-    // Adds a walked file, waiting while the walk is a window ahead.
-    void AddTask(std::string path)
+    // Counts a walked file and, when its name passes the filter, adds it for the workers,
+    // waiting while the walk is a window ahead: one hold of the lock for each file.
+    void Consider(std::string const &path, bool wanted)
     {
         std::unique_lock<std::mutex> hold(lock);
+        ++counts.considered;
+        currentFile = path;
+        if (!wanted)
+            return;
+        ++counts.filtered;
         changed.wait(hold, [&] { return stop || nextSequence - headSequence < kWalkWindow; });
         if (stop)
             return;
-        tasks.push_back({nextSequence++, std::move(path)});
+        tasks.push_back({nextSequence++, path});
         slots.emplace_back();
         changed.notify_all();
     }
@@ -94,29 +100,18 @@ struct FileSearchRun::State {
     void Walk()
     {
         FileNameFilter const filter(options.filter);
-        auto consider = [&](std::string const &path, std::string const &name, bool applyFilter) {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.considered;
-                currentFile = path;
-                if (applyFilter && !filter.Matches(name))
-                    return;
-                ++counts.filtered;
-            }
-            AddTask(path);
-        };
         if (!options.files.empty()) {
             for (std::string const &path : options.files) {
                 if (stop)
                     break;
-                consider(path, path.substr(path.rfind('/') + 1), false); // open files: no filter
+                Consider(path, true); // open files: no filter
             }
         } else {
             std::string rootError;
             WalkTree(
                 options.root,
                 [&](TreeFile const &file) {
-                    consider(file.path, file.name, true);
+                    Consider(file.path, filter.Matches(file.name));
                     return !stop.load();
                 },
                 [&](std::string const &message) { Deliver(FolderErrorEvent(message)); }, rootError);
@@ -340,8 +335,9 @@ std::vector<FileSearchEvent> FileSearchRun::Take(size_t max)
     std::vector<FileSearchEvent> out;
     std::lock_guard<std::mutex> hold(s.lock);
     s.wokeMainThread = false;
-    if (s.stop)
+    if (s.stop || s.slots.empty())
         return out;
+    out.reserve(std::min(max, s.slots.front().events.size() + 1));
     bool advanced = false;
     while (out.size() < max && !s.slots.empty()) {
         State::Slot &head = s.slots.front();

@@ -3,7 +3,6 @@
 #include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
-#include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "platform/Clipboard.h"
 

@@ -7,8 +7,9 @@
 //
 // FramesWhileWalking/<n>: a tree of n empty files on disk walked by the project index
 // while "frames" take in what it has published so far and filter it for a typed query, as
-// the open box does each frame; the counter max_frame_ms is the slowest such frame (the
-// walk itself runs on its own thread). Budget: a frame, 16 ms.
+// the open box does each frame; the counter max_frame_ms is the slowest such frame in wall
+// time, max_frame_cpu_ms in the main thread's processor time (the walk itself runs on its
+// own thread). Budget: a frame, 16 ms.
 #include "search/GoAnywhereList.h"
 #include "search/ProjectFiles.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <set>
@@ -96,15 +98,16 @@ void FilterPasted(benchmark::State &state)
 }
 BENCHMARK(FilterPasted)->Unit(benchmark::kMillisecond);
 
-// Taking in a whole list of 100,000 project files at once (the box opened on a project
-// walked before).
+// Taking in a whole list of 100,000 project files (the box opened on a project walked
+// before), in the parts the box takes a frame each.
 void TakeInProjectFiles(benchmark::State &state)
 {
     static ProjectFileList const project = MadeUpProject();
     for (auto _ : state) {
         GoAnywhereList list;
         list.SetSources({"/elsewhere/open.txt"}, {}, nullptr);
-        list.UpdateProject(&project);
+        while (!list.UpdateProject(&project))
+            ;
         benchmark::DoNotOptimize(list.CandidateCount());
     }
 }
@@ -113,6 +116,15 @@ BENCHMARK(TakeInProjectFiles)->Unit(benchmark::kMillisecond);
 double Milliseconds(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The processor time this thread has had: on a busy machine a frame's wall time also holds
+// the time it waited for a processor.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 void FramesWhileWalking(benchmark::State &state)
@@ -130,6 +142,7 @@ void FramesWhileWalking(benchmark::State &state)
             ::close(fd);
     }
     double slowest = 0.0;
+    double slowestCpu = 0.0; // the same frame's processor time
     double slowestGet = 0.0; // its parts: asking for the list, taking it in, filtering it
     double slowestUpdate = 0.0;
     double slowestFilter = 0.0;
@@ -145,6 +158,7 @@ void FramesWhileWalking(benchmark::State &state)
             // What the open box does each frame with a query typed: take in a newer list,
             // a part each frame, and filter it again.
             auto const start = std::chrono::steady_clock::now();
+            double const cpuStart = ThreadCpuMilliseconds();
             std::shared_ptr<ProjectFileList const> const project = index.Get(dir.Path());
             auto const got = std::chrono::steady_clock::now();
             if (project != shown || !takenIn) {
@@ -157,6 +171,7 @@ void FramesWhileWalking(benchmark::State &state)
             }
             slowestGet = std::max(slowestGet, Milliseconds(got - start));
             slowest = std::max(slowest, Milliseconds(std::chrono::steady_clock::now() - start));
+            slowestCpu = std::max(slowestCpu, ThreadCpuMilliseconds() - cpuStart);
             ++frames;
             if (project->complete && takenIn)
                 break;
@@ -165,6 +180,7 @@ void FramesWhileWalking(benchmark::State &state)
         found = shown->files.size();
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["max_frame_cpu_ms"] = slowestCpu;
     state.counters["max_get_ms"] = slowestGet;
     state.counters["max_update_ms"] = slowestUpdate;
     state.counters["max_filter_ms"] = slowestFilter;

@@ -131,15 +131,13 @@ struct Prepared {
     std::string_view placeScores;
 };
 
-// Appends what matching a query character at each byte of the text scores on its own.
-void AppendPlaceScores(std::string_view text, std::string &scores)
+// Writes what matching a query character at each byte of the text scores on its own, a
+// byte each.
+void WritePlaceScores(std::string_view text, char *scores)
 {
     size_t const nameStart = FileNameStart(text);
-    size_t const base = scores.size();
-    scores.resize(base + text.size());
-    char *out = scores.data() + base;
     for (size_t at = 0; at < text.size(); ++at)
-        out[at] = static_cast<char>(PlaceScore(text, at, nameStart));
+        scores[at] = static_cast<char>(PlaceScore(text, at, nameStart));
 }
 
 int PlaceScoreAt(Prepared const &candidate, size_t at)
@@ -236,8 +234,8 @@ FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
     std::string lowered(candidate);
     for (char &c : lowered)
         c = Lower(c);
-    std::string placeScores;
-    AppendPlaceScores(candidate, placeScores);
+    std::string placeScores(candidate.size(), '\0');
+    WritePlaceScores(candidate, placeScores.data());
     Scratch scratch;
     return MatchPrepared(Compact(query), Prepared{lowered, placeScores}, scratch);
 }
@@ -260,23 +258,43 @@ FuzzyCandidates::FuzzyCandidates(std::vector<std::string> const &texts)
         Add(text);
 }
 
+char *FuzzyCandidates::Arena::Take(size_t size)
+{
+    constexpr size_t kBlockSize = 1 << 20;
+    if (m_blocks.empty() || m_used + size > m_size) {
+        m_size = std::max(kBlockSize, size);
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[m_size])); // left unset: filled as taken
+        m_used = 0;
+    }
+    char *const room = m_blocks.back().get() + m_used;
+    m_used += size;
+    return room;
+}
+
+void FuzzyCandidates::Arena::Clear()
+{
+    m_blocks.clear();
+    m_used = 0;
+    m_size = 0;
+}
+
 void FuzzyCandidates::Clear()
 {
-    m_text.clear();
-    m_lowered.clear();
-    m_starts.assign(1, 0);
-    m_placeScores.clear();
+    m_texts.Clear();
+    m_lowered.Clear();
+    m_placeScores.Clear();
+    m_entries.clear();
 }
 
 void FuzzyCandidates::Add(std::string_view text)
 {
-    m_text += text;
-    size_t const start = m_lowered.size();
-    m_lowered += text;
-    for (size_t at = start; at < m_lowered.size(); ++at)
-        m_lowered[at] = Lower(m_lowered[at]);
-    m_starts.push_back(m_text.size());
-    AppendPlaceScores(text, m_placeScores);
+    char *const copy = m_texts.Take(text.size());
+    char *const lowered = m_lowered.Take(text.size());
+    char *const placeScores = m_placeScores.Take(text.size());
+    std::copy(text.begin(), text.end(), copy);
+    std::transform(text.begin(), text.end(), lowered, [](char c) { return Lower(c); });
+    WritePlaceScores(text, placeScores);
+    m_entries.push_back(Entry{copy, lowered, placeScores, text.size()});
 }
 
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,

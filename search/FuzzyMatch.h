@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,11 @@ FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate);
 // character, ascending. MatchFuzzy finds the placement that scores best.
 int ScoreFuzzyPlacement(std::string_view candidate, std::vector<size_t> const &positions);
 
-// Candidates kept for ranking: their text, a lower-cased copy and what matching a query
-// character at each byte scores on its own, each in one buffer, so that a keystroke's
-// filtering converts no case and finds no word starts again.
+// Candidates kept for ranking: each one's text, a lower-cased copy and what matching a
+// query character at each byte scores on its own, so that a keystroke's filtering converts
+// no case and finds no word starts again. Each kind is kept in blocks of its own that never
+// move: the lower-cased texts lie together for scanning, and a big list added a part at a
+// time is never copied to a bigger buffer.
 class FuzzyCandidates {
 public:
     FuzzyCandidates() = default;
@@ -32,21 +35,35 @@ public:
 
     void Clear();
     void Add(std::string_view text);
-    size_t Size() const { return m_starts.size() - 1; }
-    std::string_view Text(size_t index) const { return Slice(m_text, index); }
-    std::string_view Lowered(size_t index) const { return Slice(m_lowered, index); }
-    std::string_view PlaceScores(size_t index) const { return Slice(m_placeScores, index); }
+    size_t Size() const { return m_entries.size(); }
+    std::string_view Text(size_t index) const { return {m_entries[index].text, m_entries[index].size}; }
+    std::string_view Lowered(size_t index) const { return {m_entries[index].lowered, m_entries[index].size}; }
+    std::string_view PlaceScores(size_t index) const { return {m_entries[index].placeScores, m_entries[index].size}; }
 
 private:
-    std::string_view Slice(std::string const &buffer, size_t index) const
-    {
-        return std::string_view(buffer).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
-    }
+    struct Entry {
+        char const *text;
+        char const *lowered;
+        char const *placeScores;
+        size_t size;
+    };
 
-    std::string m_text;
-    std::string m_lowered;
-    std::string m_placeScores; // one byte for each byte of text
-    std::vector<size_t> m_starts{0}; // where each candidate begins, and the end
+    // Blocks handing out room that stays where it is.
+    class Arena {
+    public:
+        char *Take(size_t size);
+        void Clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        size_t m_used = 0;
+        size_t m_size = 0;
+    };
+
+    Arena m_texts;
+    Arena m_lowered;
+    Arena m_placeScores;
+    std::vector<Entry> m_entries;
 };
 
 struct RankedCandidate {

@@ -28,8 +28,8 @@ struct GoAnywhereRow {
 
 class GoAnywhereList {
 public:
-    // About 10 ms of preparing candidates on a slow, busy machine.
-    static constexpr size_t kProjectFilesPerUpdate = 10000;
+    // A few milliseconds of preparing candidates on a slow, busy machine.
+    static constexpr size_t kProjectFilesPerUpdate = 5000;
 
     // The candidates, in the order they are listed before anything is typed. The project
     // may be nullptr (no project yet).

@@ -22,7 +22,7 @@ char Lower(char c)
 }
 
 // What a byte is, for finding word starts.
-enum ByteKind : unsigned char { kOtherByte, kSeparatorByte, kLowerByte, kUpperByte, kDigitByte };
+enum ByteKind : unsigned char { kOtherByte, kSeparatorByte, kLowerByte, kUpperByte, kDigitByte, kByteKindCount };
 
 constexpr std::array<unsigned char, 256> kByteKinds = [] {
     std::array<unsigned char, 256> kinds{};
@@ -37,16 +37,22 @@ constexpr std::array<unsigned char, 256> kByteKinds = [] {
     return kinds;
 }();
 
-// After a separator, at a lower-to-upper case change, or at a digit after a non-digit.
-bool IsWordStart(std::string_view text, size_t at)
+constexpr unsigned char KindOf(char c)
 {
-    if (at == 0)
-        return true;
-    unsigned char const before = kByteKinds[static_cast<unsigned char>(text[at - 1])];
-    unsigned char const here = kByteKinds[static_cast<unsigned char>(text[at])];
+    return kByteKinds[static_cast<unsigned char>(c)];
+}
+
+// After a separator, at a lower-to-upper case change, or at a digit after a non-digit.
+constexpr bool StartsAWord(unsigned char before, unsigned char here)
+{
     if (before == kSeparatorByte)
         return here != kSeparatorByte;
     return (here == kUpperByte && before == kLowerByte) || (here == kDigitByte && before != kDigitByte);
+}
+
+bool IsWordStart(std::string_view text, size_t at)
+{
+    return at == 0 || StartsAWord(KindOf(text[at - 1]), KindOf(text[at]));
 }
 
 std::string Compact(std::string_view query)
@@ -65,10 +71,10 @@ size_t FileNameStart(std::string_view text)
 }
 
 // The score of matching a query character at this position on its own.
-int PlaceScore(std::string_view text, size_t at, size_t nameStart)
+int PlaceScore(bool wordStart, size_t at, size_t nameStart)
 {
     int score = kPerCharacter;
-    if (IsWordStart(text, at))
+    if (wordStart)
         score += kWordStart;
     if (at == nameStart)
         score += kFileNameStart;
@@ -135,9 +141,26 @@ struct Prepared {
 // byte each.
 void WritePlaceScores(std::string_view text, char *scores)
 {
+    // What a word start adds, by the kinds of the byte before and of the byte itself.
+    static constexpr auto kStartBonus = [] {
+        std::array<std::array<unsigned char, kByteKindCount>, kByteKindCount> bonus{};
+        for (unsigned char before = 0; before < kByteKindCount; ++before)
+            for (unsigned char here = 0; here < kByteKindCount; ++here)
+                bonus[before][here] = StartsAWord(before, here) ? kWordStart : 0;
+        return bonus;
+    }();
+    if (text.empty())
+        return;
     size_t const nameStart = FileNameStart(text);
-    for (size_t at = 0; at < text.size(); ++at)
-        scores[at] = static_cast<char>(PlaceScore(text, at, nameStart));
+    unsigned char before = KindOf(text[0]);
+    scores[0] = static_cast<char>(PlaceScore(true, 0, nameStart));
+    for (size_t at = 1; at < text.size(); ++at) {
+        unsigned char const here = KindOf(text[at]);
+        scores[at] = static_cast<char>(kPerCharacter + kStartBonus[before][here] + (at >= nameStart ? kInFileName : 0));
+        before = here;
+    }
+    if (nameStart > 0 && nameStart < text.size())
+        scores[nameStart] = static_cast<char>(scores[nameStart] + kFileNameStart);
 }
 
 int PlaceScoreAt(Prepared const &candidate, size_t at)
@@ -245,7 +268,7 @@ int ScoreFuzzyPlacement(std::string_view candidate, std::vector<size_t> const &p
     size_t const nameStart = FileNameStart(candidate);
     int score = 0;
     for (size_t q = 0; q < positions.size(); ++q) {
-        score += PlaceScore(candidate, positions[q], nameStart);
+        score += PlaceScore(IsWordStart(candidate, positions[q]), positions[q], nameStart);
         if (q > 0)
             score += PairScore(positions[q - 1], positions[q]);
     }

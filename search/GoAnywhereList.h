@@ -29,7 +29,7 @@ struct GoAnywhereRow {
 class GoAnywhereList {
 public:
     // A few milliseconds of preparing candidates on a slow, busy machine.
-    static constexpr size_t kProjectFilesPerUpdate = 5000;
+    static constexpr size_t kProjectFilesPerUpdate = 2500;
 
     // The candidates, in the order they are listed before anything is typed. The project
     // may be nullptr (no project yet).

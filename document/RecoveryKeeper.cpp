@@ -156,7 +156,7 @@ void RecoveryKeeper::RemoveAll()
 }
 
 std::vector<RecoveryKeeper::Recovered> RecoveryKeeper::TakeOverLeftOver(std::function<std::uint64_t()> const &nextId,
-                                                                        std::vector<std::string> &messages)
+                                                                        std::vector<std::string> &problems)
 {
     std::vector<Recovered> recovered;
     if (!m_started)
@@ -172,13 +172,12 @@ std::vector<RecoveryKeeper::Recovered> RecoveryKeeper::TakeOverLeftOver(std::fun
         RecoveryReadResult const result = ReadRecoveryFile(claimed, found.record, reason);
         if (result != RecoveryReadResult::Read) {
             std::string const aside = m_folder.SetAside(claimed);
-            messages.push_back("A recovery file could not be used (" + reason + ")" +
+            problems.push_back("A recovery file could not be used (" + reason + ")" +
                                (aside.empty() ? std::string() : "; it was kept as '" + aside + "'"));
             continue;
         }
         Kept &kept = m_kept[id];
         kept.written = true; // the file goes once the document is saved or closed
-        messages.push_back("Recovered unsaved changes of " + found.record.path);
         recovered.push_back(std::move(found));
     }
     return recovered;

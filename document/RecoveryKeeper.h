@@ -52,13 +52,13 @@ public:
 
     // Takes over the files that runs which did not end cleanly left behind: each becomes
     // the file of the id that nextId gives (the id of the document the caller will open
-    // with its text). Damaged files are set aside; messages say what was found.
+    // with its text). Damaged files are set aside, and problems say where.
     struct Recovered {
         std::uint64_t id = 0;
         RecoveryRecord record;
     };
     std::vector<Recovered> TakeOverLeftOver(std::function<std::uint64_t()> const &nextId,
-                                            std::vector<std::string> &messages);
+                                            std::vector<std::string> &problems);
 
     // The file kept for a document (tests).
     std::string FileFor(std::uint64_t id) const;

@@ -144,14 +144,13 @@ TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
     RecoveryKeeper keeper(folder);
     ASSERT_TRUE(keeper.Start(error));
     std::uint64_t next = 40;
-    std::vector<std::string> messages;
-    std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, messages);
+    std::vector<std::string> problems;
+    std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, problems);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record.path, "/work/notes.txt");
     EXPECT_TRUE(found[0].record.text == record.text);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("Recovered unsaved changes of /work/notes.txt"), std::string::npos);
-    EXPECT_NE(messages[1].find(".damaged"), std::string::npos);
+    ASSERT_EQ(problems.size(), 1u); // the whole file is not a problem
+    EXPECT_NE(problems[0].find(".damaged"), std::string::npos);
     EXPECT_TRUE(Exists(keeper.FileFor(found[0].id)));
     EXPECT_TRUE(folder.FindLeftOver().empty());
 

@@ -112,6 +112,8 @@ public:
     void KeepUnsavedWork(double now);
     // The document holds recovered work that is not saved yet (marked in the list).
     bool IsRecovered(int index) const;
+    // Waits for the recovery writes asked for so far (tests).
+    void FlushKeptWork();
 
 private:
     // The target of a save under a new name is not open and may be replaced (asks).

@@ -43,6 +43,12 @@ void DocViewManager::ForgetUnsavedWork(uint64_t id)
         m_keeper->Forget(id);
 }
 
+void DocViewManager::FlushKeptWork()
+{
+    if (m_keeper)
+        m_keeper->Flush();
+}
+
 bool DocViewManager::IsRecovered(int index) const
 {
     return index >= 0 && index < Count() && m_docs[index].recovered;

@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/RecoveryText.h"
 #include "docview/DocView.h"
+#include "foundation/Diagnostics.h"
 #include "platform/FramePacer.h"
 
 #include <cmath>
@@ -61,9 +62,10 @@ void DocViewManager::KeepUnsavedWork(double now)
     double const next = m_keeper->Advance(KeptDocuments(), now);
     if (std::isfinite(next))
         GetFramePacer().RequestWakeUpBy(next);
-    std::vector<std::string> const failures = m_keeper->TakeErrors();
-    if (!failures.empty())
-        ReportKeepingFailure(failures.front());
+    for (std::string const &failure : m_keeper->TakeErrors()) {
+        DebugOut("Recovery: %s\n", failure.c_str()); // each one in the log; the status bar says it once
+        ReportKeepingFailure(failure);
+    }
     // Saved, reloaded or undone to the file's text: nothing recovered is left unsaved.
     for (DocEntry &entry : m_docs)
         if (entry.recovered && !entry.view->GetDocument().IsModified())

@@ -34,10 +34,12 @@ protected:
         std::ofstream(m_session.DataDirectory() + "/startup.py", std::ios::app)
             << "\ndef RecoveryProbe():\n"
                "    out = '" << m_output.Path() << "'\n"
-               "    names = editor.send_command('DocViewManager', 'GetRecoveredFilenames', '').split('\\n')\n"
+               "    names = [n for n in editor.send_command('DocViewManager', 'GetRecoveredFilenames', '').split('\\n') if n]\n"
                "    for i, name in enumerate(names):\n"
                "        index = editor.send_command('DocViewManager', 'GetDocViewIndex', name)\n"
                "        editor.send_command('DocViewManager', 'MakeDocCurrent', index)\n"
+               "        if os.path.exists(out + '/copy%d' % i):\n"
+               "            os.remove(out + '/copy%d' % i)\n"
                "        editor.send_command('DocViewManager', 'SaveACopy', out + '/copy%d' % i)\n"
                "    with open(out + '/names.part', 'w') as f:\n"
                "        f.write('\\n'.join(names))\n"
@@ -159,6 +161,132 @@ TEST_F(RecoveryOnXvfb, AKilledEditorsWorkComesBackWithItsExactBytes)
     EXPECT_TRUE(WaitForFileCount(1)) << Listing();
     EXPECT_EQ(Quit(*again, 1), 0);
     EXPECT_TRUE(Files().empty()) << Listing();
+}
+
+TEST_F(RecoveryOnXvfb, ADamagedFileIsKeptAsideAndReported)
+{
+    // Left by a run that has ended: this test's process id with another start time.
+    std::string const name = std::to_string(getpid()) + "-1-1.recovery";
+    ASSERT_EQ(mkdir(m_session.Config().File("CodePlinket").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+    WriteFileBytes(Folder() + "/" + name, "codeplinket-recovery 1\nwriter 1 1\nuntitled 3\nUnt");
+    auto editor = m_session.StartEditor();
+    ASSERT_NE(Focus(*editor), 0u) << editor->ErrorsSoFar();
+    ASSERT_TRUE(XvfbSession::WaitFor(
+        [&] { return editor->ErrorsSoFar().find("Error: A recovery file could not be used") != std::string::npos; },
+        15.0))
+        << editor->ErrorsSoFar();
+    std::vector<std::string> const files = Files();
+    ASSERT_EQ(files.size(), 1u) << Listing();
+    EXPECT_NE(files[0].find(".damaged"), std::string::npos) << Listing();
+    EXPECT_NE(editor->ErrorsSoFar().find(files[0]), std::string::npos) << editor->ErrorsSoFar();
+    EXPECT_EQ(Quit(*editor, 0), 0);
+    EXPECT_EQ(Files(), files); // kept aside for whoever wants to look at it
+}
+
+TEST_F(RecoveryOnXvfb, TwoInstancesNeverTakeEachOthersFiles)
+{
+    auto first = m_session.StartEditor();
+    ASSERT_NE(Focus(*first), 0u) << first->ErrorsSoFar();
+    m_session.Xdotool({"type", "--delay", "20", "first"});
+    ASSERT_TRUE(WaitForFileCount(1)) << first->ErrorsSoFar();
+    std::vector<std::string> const kept = Files();
+
+    // Beside it, a second instance leaves the running one's file alone.
+    auto second = m_session.StartEditor();
+    ASSERT_NE(Focus(*second), 0u) << second->ErrorsSoFar();
+    EXPECT_TRUE(Probe(*second).empty());
+    EXPECT_EQ(Files(), kept);
+
+    // Once the first is killed, a third takes its file over; the second, running, does not.
+    ASSERT_TRUE(first->Signal(SIGKILL));
+    ProcessResult killed;
+    ASSERT_TRUE(first->Wait(killed, 10.0));
+    auto third = m_session.StartEditor();
+    ASSERT_NE(Focus(*third), 0u) << third->ErrorsSoFar();
+    std::map<std::string, std::string> const taken = Probe(*third);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken.begin()->second, "first");
+    EXPECT_NE(Files(), kept);
+    EXPECT_EQ(second->ErrorsSoFar().find("Recovered"), std::string::npos);
+
+    EXPECT_EQ(Quit(*third, 1), 0);
+    ASSERT_NE(Focus(*second), 0u);
+    EXPECT_EQ(Quit(*second, 0), 0);
+    EXPECT_TRUE(Files().empty()) << Listing();
+}
+
+// Makes a folder read-only for the editor while it lives, and writable again after. A
+// process with the power to override file permissions (root) writes into a read-only
+// folder all the same, so for it the folder is made immutable instead.
+class ReadOnlyFolder {
+public:
+    bool Make(std::string const &folder, std::string &reason)
+    {
+        m_folder = folder;
+        if (geteuid() != 0) {
+            m_made = chmod(folder.c_str(), 0500) == 0;
+        } else {
+            ProcessResult const result = RunProcess({FindProgram("chattr"), "+i", folder});
+            m_made = m_immutable = result.exitStatus == 0;
+            reason = "chattr +i failed: " + result.errors;
+        }
+        return m_made;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            RunProcess({FindProgram("chattr"), "-i", m_folder});
+        else if (m_made)
+            chmod(m_folder.c_str(), 0700);
+    }
+
+private:
+    std::string m_folder;
+    bool m_made = false;
+    bool m_immutable = false;
+};
+
+size_t Occurrences(std::string const &text, std::string const &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(RecoveryOnXvfb, AReadOnlyFolderIsReportedOnceAndEditingGoesOn)
+{
+    std::string const path = m_session.Work().File("notes.txt");
+    WriteFileBytes(path, "notes\n");
+    auto editor = m_session.StartEditor({path});
+    ASSERT_NE(Focus(*editor), 0u) << editor->ErrorsSoFar();
+    // The folder is there once the window is; from now on it refuses new files.
+    ASSERT_TRUE(XvfbSession::WaitFor([&] { return PathExists(Folder()); }, 10.0));
+    ReadOnlyFolder readOnly;
+    std::string reason;
+    if (!readOnly.Make(Folder(), reason)) {
+        Quit(*editor, 0);
+        GTEST_SKIP() << reason;
+    }
+    auto failures = [&](size_t count) {
+        return XvfbSession::WaitFor(
+            [&] { return Occurrences(editor->ErrorsSoFar(), "Recovery: Couldn't write the recovery file") >= count; },
+            20.0);
+    };
+
+    m_session.Xdotool({"type", "--delay", "20", "one "});
+    ASSERT_TRUE(failures(1)) << editor->ErrorsSoFar();
+    m_session.Xdotool({"type", "--delay", "20", "two "});
+    ASSERT_TRUE(failures(2)) << editor->ErrorsSoFar();
+    EXPECT_EQ(Occurrences(editor->ErrorsSoFar(), "Error: Couldn't write the recovery file"), 1u)
+        << editor->ErrorsSoFar();
+    EXPECT_TRUE(Files().empty()) << Listing();
+
+    m_session.Xdotool({"key", "ctrl+s"});
+    EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(path) == "one two notes\n"; }, 10.0))
+        << ReadFileBytes(path);
+    EXPECT_EQ(Quit(*editor, 0), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 
 #include <algorithm>
+#include <utility>
 
 RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder) : m_folder(std::move(folder)), m_self(CurrentProcessIdentity())
 {
@@ -29,28 +30,41 @@ RecoveryRecord RecoveryKeeper::Header(Document const &document) const
     return record;
 }
 
+void RecoveryKeeper::StartCopy(Kept &kept)
+{
+    kept.copyLine = 0;
+    kept.copyOffset = 0;
+    kept.copy.clear();
+}
+
 bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
-    size_t const stop = kept.copy.size() + kSliceBytes;
+    std::string block;
+    block.reserve(kSliceBytes + lineBreak.size());
     int const count = document.LineCount();
-    while (kept.copyLine < count && kept.copy.size() < stop) {
-        kept.copy.append(document.GetLine(kept.copyLine));
-        if (++kept.copyLine < count)
-            kept.copy.append(lineBreak);
+    while (kept.copyLine < count && block.size() < kSliceBytes) {
+        std::string_view const line = document.GetLine(kept.copyLine).substr(kept.copyOffset);
+        size_t const take = std::min(line.size(), kSliceBytes - block.size());
+        block.append(line.substr(0, take));
+        kept.copyOffset += take;
+        if (take < line.size())
+            break; // the block is full inside the line
+        if (kept.copyLine + 1 < count)
+            block.append(lineBreak);
+        ++kept.copyLine;
+        kept.copyOffset = 0;
     }
+    kept.copy.push_back(std::move(block));
     return kept.copyLine >= count;
 }
 
 void RecoveryKeeper::HandToWriter(std::uint64_t id, Kept &kept, Document const &document)
 {
-    RecoveryRecord record = Header(document);
-    record.text = std::move(kept.copy);
-    kept.copy = std::string();
+    m_writer.Write(FileFor(id), Header(document), std::exchange(kept.copy, {}));
     kept.copying = false;
     kept.written = true;
     kept.writtenVersion = document.GetTextVersion();
-    m_writer.Write(FileFor(id), std::move(record));
 }
 
 void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
@@ -59,8 +73,7 @@ void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
         m_writer.Remove(FileFor(id));
     kept.written = false;
     kept.copying = false;
-    kept.copy.clear();
-    kept.copy.shrink_to_fit();
+    kept.copy = {};
 }
 
 double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, double now)
@@ -89,7 +102,7 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             continue; // on disk already
         if (kept.copying && kept.copyVersion != version) {
             kept.copying = false; // changed under the copy: start again once quiet
-            kept.copy.clear();
+            kept.copy = {};
         }
         if (!kept.copying) {
             double const due = kept.changedAt + kQuietSeconds;
@@ -99,8 +112,7 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             }
             kept.copying = true;
             kept.copyVersion = version;
-            kept.copyLine = 0;
-            kept.copy.clear();
+            StartCopy(kept);
         }
         if (CopySlice(kept, document)) {
             HandToWriter(entry.id, kept, document);
@@ -138,8 +150,7 @@ void RecoveryKeeper::WriteAllNow(std::vector<KeptDocument> const &documents)
         if (!document.IsModified() || document.IsLoading() ||
             (kept.written && kept.writtenVersion == document.GetTextVersion()))
             continue;
-        kept.copyLine = 0;
-        kept.copy.clear();
+        StartCopy(kept);
         while (!CopySlice(kept, document)) {
         }
         HandToWriter(entry.id, kept, document);

@@ -27,7 +27,10 @@ struct KeptDocument {
 class RecoveryKeeper {
 public:
     static constexpr double kQuietSeconds = 3.0;
-    static constexpr size_t kSliceBytes = 4u << 20;
+    // A frame copies at most this much into a block of its own: no block ever grows (a
+    // growing 100 MB copy would move all it holds in one frame), and the fresh memory a
+    // slice touches stays small. A long line is cut across slices.
+    static constexpr size_t kSliceBytes = 128u << 10;
 
     explicit RecoveryKeeper(RecoveryFolder folder);
 
@@ -74,11 +77,13 @@ private:
         bool copying = false;
         std::uint64_t copyVersion = 0;
         int copyLine = 0;
-        std::string copy;
+        size_t copyOffset = 0; // into the line, when a slice ended inside it
+        std::vector<std::string> copy;
         bool present = false; // seen in this frame
     };
 
     RecoveryRecord Header(Document const &document) const;
+    static void StartCopy(Kept &kept);
     // Copies up to a slice; true when the copy is whole.
     bool CopySlice(Kept &kept, Document const &document);
     // The whole copy goes to the writer thread.

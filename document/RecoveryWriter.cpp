@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,6 +14,7 @@ struct RecoveryWriter::State {
     struct Request {
         std::string file;
         std::optional<RecoveryRecord> record; // none: remove the file
+        std::vector<std::string> pieces;      // the text
     };
 
     std::mutex lock;
@@ -65,8 +67,17 @@ struct RecoveryWriter::State {
                 return "Couldn't remove the recovery file '" + request.file + "'";
             return {};
         }
+        long long length = 0;
+        for (std::string const &piece : request.pieces)
+            length += static_cast<long long>(piece.size());
+        auto produce = [&](std::function<bool(std::string_view)> const &write) {
+            for (std::string const &piece : request.pieces)
+                if (!write(piece))
+                    return false;
+            return true;
+        };
         std::string error;
-        if (!WriteRecoveryFile(request.file, *request.record, error))
+        if (!WriteRecoveryFile(request.file, *request.record, length, produce, error))
             return "Couldn't write the recovery file for '" + request.record->path + "': " + error;
         return {};
     }
@@ -89,12 +100,19 @@ RecoveryWriter::~RecoveryWriter()
 
 void RecoveryWriter::Write(std::string file, RecoveryRecord record)
 {
-    m_state->Enqueue({std::move(file), std::move(record)});
+    std::vector<std::string> pieces;
+    pieces.push_back(std::exchange(record.text, {}));
+    Write(std::move(file), std::move(record), std::move(pieces));
+}
+
+void RecoveryWriter::Write(std::string file, RecoveryRecord header, std::vector<std::string> pieces)
+{
+    m_state->Enqueue({std::move(file), std::move(header), std::move(pieces)});
 }
 
 void RecoveryWriter::Remove(std::string file)
 {
-    m_state->Enqueue({std::move(file), std::nullopt});
+    m_state->Enqueue({std::move(file), std::nullopt, {}});
 }
 
 void RecoveryWriter::Flush()

@@ -19,6 +19,8 @@ public:
     RecoveryWriter &operator=(RecoveryWriter const &) = delete;
 
     void Write(std::string file, RecoveryRecord record);
+    // The same with the text in pieces, one after another (the record's text is ignored).
+    void Write(std::string file, RecoveryRecord header, std::vector<std::string> pieces);
     void Remove(std::string file);
     // Waits until every request made so far is done.
     void Flush();

@@ -79,7 +79,7 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
 {
     std::string const line(1000, 'x');
     std::string text;
-    for (int i = 0; i < 10000; ++i) // 10 MB: three slices
+    for (int i = 0; i < 10000; ++i) // 10 MB: many slices
         text += line + "\r\n";
     m_doc.SetLineEnding(Document::kLineEndingDos);
     InsertText(m_doc, text);
@@ -90,7 +90,8 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
     InsertText(m_doc, "changed ");  // under the copy: it starts over after a quiet spell
     EXPECT_DOUBLE_EQ(Advance(5.1), 5.1 + RecoveryKeeper::kQuietSeconds);
     double now = 8.1;
-    for (int slices = 0; slices < 10 && !Exists(file); ++slices)
+    int const slicesNeeded = static_cast<int>(text.size() / RecoveryKeeper::kSliceBytes) + 1;
+    for (int slices = 0; slices < slicesNeeded && !Exists(file); ++slices)
         Advance(now += 0.02);
     ASSERT_TRUE(Exists(file));
     std::string expected;
@@ -99,6 +100,20 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
         return true;
     });
     EXPECT_TRUE(RecoveredText(file) == expected);
+}
+
+TEST_F(RecoveryKeeperTest, ALongLineIsCutAcrossSlices)
+{
+    // One line of three and a half slices, between two short ones.
+    std::string const line(RecoveryKeeper::kSliceBytes * 7 / 2, 'y');
+    InsertText(m_doc, "top\n" + line + "\nend");
+    std::string const file = m_keeper.FileFor(7);
+    Advance(0.0);
+    int slices = 0;
+    for (double now = 5.0; !Exists(file) && slices < 10; now += 0.02, ++slices)
+        Advance(now);
+    EXPECT_EQ(slices, 4);
+    EXPECT_TRUE(RecoveredText(file) == "top\n" + line + "\nend");
 }
 
 TEST_F(RecoveryKeeperTest, ForgetCloseSignalAndCleanExit)

@@ -34,14 +34,16 @@ void RecoveryKeeper::StartCopy(Kept &kept)
 {
     kept.copyLine = 0;
     kept.copyOffset = 0;
-    kept.copy.clear();
+    kept.copyBlocks = 0;
 }
 
 bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
-    std::string block;
-    block.reserve(kSliceBytes + lineBreak.size());
+    if (kept.copyBlocks == kept.copy.size())
+        kept.copy.emplace_back().reserve(kSliceBytes + lineBreak.size());
+    std::string &block = kept.copy[kept.copyBlocks++];
+    block.clear();
     int const count = document.LineCount();
     while (kept.copyLine < count && block.size() < kSliceBytes) {
         std::string_view const line = document.GetLine(kept.copyLine).substr(kept.copyOffset);
@@ -55,13 +57,16 @@ bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
         ++kept.copyLine;
         kept.copyOffset = 0;
     }
-    kept.copy.push_back(std::move(block));
     return kept.copyLine >= count;
 }
 
 void RecoveryKeeper::HandToWriter(std::uint64_t id, Kept &kept, Document const &document)
 {
-    m_writer.Write(FileFor(id), Header(document), std::exchange(kept.copy, {}));
+    auto const filled = kept.copy.begin() + static_cast<std::ptrdiff_t>(kept.copyBlocks);
+    std::vector<std::string> text(std::make_move_iterator(kept.copy.begin()), std::make_move_iterator(filled));
+    m_writer.Write(FileFor(id), Header(document), std::move(text));
+    m_writer.Dispose(std::exchange(kept.copy, {})); // the blocks a longer text once needed
+    kept.copyBlocks = 0;
     kept.copying = false;
     kept.written = true;
     kept.writtenVersion = document.GetTextVersion();
@@ -73,7 +78,8 @@ void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
         m_writer.Remove(FileFor(id));
     kept.written = false;
     kept.copying = false;
-    kept.copy = {};
+    m_writer.Dispose(std::exchange(kept.copy, {}));
+    kept.copyBlocks = 0;
 }
 
 double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, double now)
@@ -102,7 +108,6 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             continue; // on disk already
         if (kept.copying && kept.copyVersion != version) {
             kept.copying = false; // changed under the copy: start again once quiet
-            kept.copy = {};
         }
         if (!kept.copying) {
             double const due = kept.changedAt + kQuietSeconds;

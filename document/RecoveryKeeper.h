@@ -30,7 +30,7 @@ public:
     // A frame copies at most this much into a block of its own: no block ever grows (a
     // growing 100 MB copy would move all it holds in one frame), and the fresh memory a
     // slice touches stays small. A long line is cut across slices.
-    static constexpr size_t kSliceBytes = 128u << 10;
+    static constexpr size_t kSliceBytes = 64u << 10;
 
     explicit RecoveryKeeper(RecoveryFolder folder);
 
@@ -78,7 +78,10 @@ private:
         std::uint64_t copyVersion = 0;
         int copyLine = 0;
         size_t copyOffset = 0; // into the line, when a slice ended inside it
+        // The copy's blocks; a copy started over fills the blocks it already has, whose
+        // memory is in place, and nothing is freed in the middle of a frame.
         std::vector<std::string> copy;
+        size_t copyBlocks = 0; // blocks the copy under way has filled
         bool present = false; // seen in this frame
     };
 

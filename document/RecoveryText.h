@@ -7,8 +7,9 @@
 
 class Document;
 
-// Only the part that differs from the document's text is replaced: lines outside it keep
-// every byte, and a long document with a short change costs little. The text's lines are
-// separated by the line ending given (CR LF when dosLineEndings), which the document takes
-// too. The cursor goes to the end of the change.
+// Only what differs from the document's text is replaced: lines outside the changes keep
+// every byte, and a long document with a short change costs little. A carriage return
+// alone inside a changed line becomes a line break (typing cannot put one back). The
+// text's lines are separated by the line ending given (CR LF when dosLineEndings), which
+// the document takes too. The cursor goes to the end of the last change.
 void ApplyRecoveredText(Document &doc, std::string_view text, bool dosLineEndings);

@@ -43,6 +43,8 @@ RecoveryCase const kCases[] = {
     {"everything deleted", "some\ntext\n", "", false},
     {"a lone CR in a line the change leaves alone", "a\rb\nline\n", "a\rb\nlines\n", false},
     {"lines added at the start and the end", "middle\n", "first\nmiddle\nlast\n", false},
+    {"a lone CR on a line between two changed ones", "one\na\rb\nthree\n", "one!\na\rb\nthree!\n", false},
+    {"changes in many lines of a CR LF file", "1\r\n2\r\n3\r\n4\r\n", "1a\r\n2\r\nb3\r\n4c\r\n", true},
 };
 
 class RecoveryTextTest : public ::testing::TestWithParam<RecoveryCase> {};

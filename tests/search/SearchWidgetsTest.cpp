@@ -202,6 +202,44 @@ TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
     EXPECT_TRUE(bar->IsHidden());
 }
 
+// Only Yes rewrites the files; the question names the folder, the filter and that it is
+// final.
+TEST(FindBarWidget, ReplaceInFilesAsksFirstAndNoTouchesNothing)
+{
+    for (MessageBoxAnswer answer : {MessageBoxAnswer::No, MessageBoxAnswer::Yes}) {
+        GuiWorld world;
+        InstallSearchWidgets(world.Gui());
+        TempDir dir;
+        std::string const path = dir.Write("a.c", "old\n");
+        Send("FindBar", "setMode", "mode=3");
+        auto *bar = world.Find<FindBar>("FindBar");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("old");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("ReplaceEditBox"))->SetText("new");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("FilePatternEditBox"))->SetText("*.c");
+        auto *view = world.Find<ResultsView>("SearchResultsView");
+        view->Results().Add("earlier results");
+        world.Platform().QueueAnswer(answer);
+        Send("FindBar", "GoButton");
+        ASSERT_EQ(world.Platform().m_boxes.size(), 1u);
+        FakePlatform::ShownBox const &box = world.Platform().m_boxes[0];
+        EXPECT_EQ(box.buttons, MessageBoxButtons::YesNo);
+        for (std::string part : {dir.Path(), std::string("\"*.c\""), std::string("This cannot be undone")})
+            EXPECT_NE(box.text.find(part), std::string::npos) << part << " in " << box.text;
+        for (int i = 0; i < 2000 && bar->IsRunning(); ++i) {
+            world.Frame();
+            usleep(500);
+        }
+        if (answer == MessageBoxAnswer::No) {
+            EXPECT_EQ(ReadFileBytes(path), "old\n");
+            EXPECT_EQ(view->Results().Line(1).text, "earlier results") << "the results are left alone";
+        } else {
+            EXPECT_EQ(ReadFileBytes(path), "new\n");
+            EXPECT_EQ(view->Results().Line(view->Results().Count() - 1).text, "Total of 1 replacements made");
+        }
+    }
+}
+
 TEST(SearchResultsWidget, InsertLineAndDeleteAll)
 {
     GuiWorld world;

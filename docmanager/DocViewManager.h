@@ -205,7 +205,8 @@ private:
 
 // Builds the manager into the GUI manager's tree (which BuildWidgetTree made), reopens the
 // files of the last run when the settings say so, opens the file named on the command
-// line, and makes an untitled document when nothing else is open.
+// line, brings back the unsaved work of runs that did not end cleanly (with a home folder:
+// ProgramPaths), and makes an untitled document when nothing else is open.
 DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file);
 // The installed manager (nullptr before start-up made it).
 DocViewManager *FindDocViewManager();

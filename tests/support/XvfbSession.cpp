@@ -122,7 +122,7 @@ std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> 
     return std::make_unique<ChildProcess>(argv, EditorOptions(environment));
 }
 
-std::unique_ptr<ChildProcess> XvfbSession::StartHandOff(std::vector<std::string> const &arguments)
+std::unique_ptr<ChildProcess> XvfbSession::StartShared(std::vector<std::string> const &arguments)
 {
     std::vector<std::string> argv = {PLINKET_EXECUTABLE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());

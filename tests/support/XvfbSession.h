@@ -65,9 +65,9 @@ public:
     // Starts the editor with "--new-instance" and the arguments, in the private world.
     std::unique_ptr<ChildProcess> StartEditor(std::vector<std::string> const &arguments = {},
                                               std::vector<std::pair<std::string, std::string>> const &environment = {});
-    // Starts the program as a second shell would, without "--new-instance", in the same
-    // private world: it hands its arguments to the running editor.
-    std::unique_ptr<ChildProcess> StartHandOff(std::vector<std::string> const &arguments);
+    // Starts the program as a shell would, without "--new-instance", in the same private
+    // world: the first one listens for the others, which hand their file to it and end.
+    std::unique_ptr<ChildProcess> StartShared(std::vector<std::string> const &arguments);
 
     // The test's own data directory, before the editor starts: a line added to
     // config_keys.txt, code added to startup.py.

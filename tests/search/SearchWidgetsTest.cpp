@@ -5,12 +5,15 @@
 #include "search/ResultsView.h"
 #include "search/SearchWidgets.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "gui/Container.h"
 #include "gui/DocumentArea.h"
 #include "gui/PlaceholderWidget.h"
 #include "tests/docview/DocViewTestSupport.h"
+#include "tests/gui/TestDocView.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +176,43 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
     EXPECT_EQ(manager.calls.size(), 1u) << "no GotoLine after a failed open";
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_EQ(GetStatusMessage().text.rfind("Couldn't open file to show search result: ", 0), 0u);
+    slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
+}
+
+// With the shipped keys, the user walks the results with the cursor keys and opens the hit
+// under the cursor with Enter.
+TEST(SearchResultsWidget, ShippedKeysWalkTheResultsAndEnterOpensTheHit)
+{
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    ASSERT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    ScopedService<KeyboardShortcuts> installed{shortcuts};
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    StandInManager manager(world.Gui());
+    auto *slot = dynamic_cast<Container *>(world.Gui().GetWidgetByName("DocViewManager")->GetParent());
+    ASSERT_TRUE(slot->ReplaceChild("DocViewManager", &manager));
+    TempDir dir;
+    std::string const file = dir.Write("a.txt", "x\nneedle\nneedle\n");
+    auto *view = world.Find<ResultsView>("SearchResultsView");
+    view->Results().DeleteAll(); // one empty line
+    view->Results().Add("a.txt:");
+    view->Results().Add(" 2: needle", &file, 2);
+    view->Results().Add(" 3: needle", &file, 3);
+    view->SetCursorLine(0);
+    world.Gui().SetFocus(view);
+
+    constexpr int kDown = 40, kUp = 38, kEnter = 13;
+    PressKey(world, {}, kDown);
+    PressKey(world, {}, kDown);
+    PressKey(world, {}, kDown);
+    PressKey(world, {}, kUp);
+    EXPECT_EQ(view->CursorLine(), 2);
+    EXPECT_TRUE(manager.calls.empty()) << "moving the cursor opens nothing";
+    PressKey(world, {}, kEnter);
+    ASSERT_EQ(manager.calls.size(), 2u);
+    EXPECT_EQ(manager.calls[0], "Open " + file);
+    EXPECT_EQ(manager.calls[1], "GotoLine 2");
     slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
 }
 

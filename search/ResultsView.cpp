@@ -141,6 +141,8 @@ char *ResultsView::HandleCommand(char const *sender, char const *command, char c
         SetCursorLine(0);
     } else if (Is(command, "ShowResult"))
         ShowResult(m_cursorLine);
+    else if (Is(command, "GetLineCount"))
+        return CommandResultText(std::to_string(m_results.Count()));
     else if (Is(command, "NextResult"))
         StepResult(1);
     else if (Is(command, "PrevResult"))

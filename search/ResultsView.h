@@ -1,7 +1,7 @@
 // The results view ("SearchResultsView"): the read-only list that find in files writes,
 // with a cursor line, a vertical scroll bar, and hits that open their file at their line
 // (double click, "ShowResult", "NextResult", "PrevResult"). Scripts fill it too with
-// "InsertLine".
+// "InsertLine", and "GetLineCount" tells them how far a run has written.
 #pragma once
 
 #include "gui/ScrollBar.h"

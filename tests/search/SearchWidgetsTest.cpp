@@ -251,6 +251,10 @@ TEST(SearchResultsWidget, InsertLineAndDeleteAll)
     Send("SearchResultsView", "InsertLine", "no file");
     ASSERT_EQ(view->Results().Count(), 2);
     EXPECT_EQ(view->Results().Line(1).lineIndex, 6);
+    char *count = SendCommand("test", "SearchResultsView", "GetLineCount", nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count, "2");
+    FreeCommandResult(count);
     Send("SearchResultsView", "DeleteAll");
     EXPECT_EQ(view->Results().Count(), 1);
 }

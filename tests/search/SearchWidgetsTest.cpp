@@ -77,6 +77,31 @@ TEST(FindBarWidget, FindsAndReplacesInTheCurrentDocument)
     EXPECT_EQ(Lines(world.view.Doc()), "one two\ntwo three two");
 }
 
+// Every mode of the bar is a key away with the shipped keys, replacing in files among them.
+TEST(FindBarWidget, ShippedKeysOpenEachOfTheFourModes)
+{
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    ASSERT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    ScopedService<KeyboardShortcuts> installed{shortcuts};
+    BarWorld world("one two");
+    constexpr int kCtrl = InputManager::kKeyCtrl, kShift = InputManager::kKeyShift;
+    struct Case {
+        std::initializer_list<int> modifiers;
+        int key;
+        int mode;
+    };
+    for (Case const &c : {Case{{kCtrl}, 'F', 0}, Case{{kCtrl}, 'H', 1}, Case{{kCtrl, kShift}, 'F', 2},
+                          Case{{kCtrl, kShift}, 'H', 3}}) {
+        SCOPED_TRACE(c.mode);
+        Send("FindBar", "close");
+        world.view.World().Gui().SetFocus(world.view.World().Find("DocViewManager"));
+        PressKey(world.view.World(), c.modifiers, c.key);
+        EXPECT_FALSE(world.bar->IsHidden());
+        EXPECT_EQ(world.bar->GetMode(), c.mode);
+    }
+}
+
 TEST(FindBarWidget, BadPatternIsShownOnceWithItsOffsetAndChangesNothing)
 {
     BarWorld world("abc");

@@ -204,7 +204,7 @@ void XvfbSession::Keys(std::vector<std::string> const &keys)
 void XvfbSession::Type(std::string const &text)
 {
     if (!text.empty())
-        Xdotool({"type", "--delay", "30", text});
+        Xdotool({"type", "--delay", "30", "--", text}); // "--": text may begin with "-"
 }
 
 void XvfbSession::TypeLines(std::vector<std::string> const &lines)

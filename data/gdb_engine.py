@@ -407,8 +407,8 @@ class Engine:
         if self._live():
             self._report(self.session.command("-exec-continue"))
 
-    def step(self):
-        self._and_wait_for_stop("-exec-next")
+    def step(self, over=True):
+        self._and_wait_for_stop("-exec-next" if over else "-exec-step")
 
     def pause(self):
         self._and_wait_for_stop("-exec-interrupt")

@@ -100,8 +100,8 @@ def TakeInputResponse(text):
 
 
 # ---- The debugger
-# The editor's "Debugger" receiver calls these (F5 Run, F10/F11 Step, F9 toggles a
-# breakpoint). Lines are 0-based here, as everywhere in the editor.
+# The editor's "Debugger" receiver calls these (F5 Run or carry on, F10 Step over, F11
+# Step into, F9 toggles a breakpoint). Lines are 0-based here, as everywhere in the editor.
 
 def _program_file():
     return os.path.join(editor.home_directory, "debug_program.txt")
@@ -130,8 +130,9 @@ def Go():
     _debugger().go()
 
 
-def Step():
-    _debugger().step()
+def Step(kind=None):
+    """kind "over" steps over calls; without it a step goes into them."""
+    _debugger().step(over=(kind or "").strip().lower() == "over")
 
 
 def Pause():

@@ -26,9 +26,7 @@ std::string ReadProgramDirectory()
     }
 }
 
-namespace {
-
-std::string DataDirectoryFor(std::string const &programDirectory)
+std::string FindDataDirectory(std::string const &programDirectory)
 {
     char const *fromEnvironment = std::getenv("CODEPLINKET_DATA");
     if (fromEnvironment && *fromEnvironment) {
@@ -37,8 +35,16 @@ std::string DataDirectoryFor(std::string const &programDirectory)
             path.pop_back();
         return path;
     }
-    return programDirectory + "/data";
+    std::string const beside = programDirectory + "/data";
+    if (FileExists(beside))
+        return beside;
+    std::string const installed = NormalisedPath(programDirectory + "/../share/codeplinket/data");
+    if (FileExists(installed))
+        return installed;
+    return beside;
 }
+
+namespace {
 
 bool ResolveHomeDirectory(std::string &directory, std::string &error)
 {
@@ -67,7 +73,7 @@ bool ResolveHomeDirectory(std::string &directory, std::string &error)
 bool ResolveProgramPaths(ProgramPaths &paths, std::string &error)
 {
     paths.programDirectory = ReadProgramDirectory();
-    paths.dataDirectory = DataDirectoryFor(paths.programDirectory);
+    paths.dataDirectory = FindDataDirectory(paths.programDirectory);
     return ResolveHomeDirectory(paths.homeDirectory, error);
 }
 

@@ -43,6 +43,7 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
 {
     int const lineHeight = GuiLineHeight();
     auto *outer = Make<ContainerHori>(gui, "DocContainerOuter", main, 20);
+    outer->SetPreferredHeight(kDocumentAreaFirstHeight);
     main->AddChild(outer);
     outer->AddChild(MakePlaceholder(gui, "DocViewManager", outer, 120));
 

@@ -17,6 +17,10 @@
 
 class GuiManager;
 
+// The document area's height weight on a first start, against the output window's 150:
+// three quarters of the window for the documents until the user drags the gap.
+constexpr int kDocumentAreaFirstHeight = 450;
+
 // Builds the tree under the manager (once, after the fonts and the input manager exist):
 // the colours, the command receiver and widget lookup for SendCommand, the cursor
 // callback, the layout to the window, and the focus on the document area.

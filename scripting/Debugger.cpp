@@ -52,7 +52,7 @@ Debugger::~Debugger()
     UnregisterCommandReceiver(this);
 }
 
-char *Debugger::HandleCommand(char const *, char const *command, char const *)
+char *Debugger::HandleCommand(char const *, char const *command, char const *argument)
 {
     auto is = [command](char const *name) { return strcasecmp(command, name) == 0; };
     if (is("Run")) {
@@ -65,6 +65,10 @@ char *Debugger::HandleCommand(char const *, char const *command, char const *)
                 }
             }
             AskScript("Run");
+        } else if (!m_running) {
+            // Stopped at a breakpoint or after a step: Run carries on, as every debugger's
+            // run key does, instead of only claiming the program runs.
+            AskScript("Go");
         }
         m_running = true;
     } else if (is("Attach")) {
@@ -83,7 +87,8 @@ char *Debugger::HandleCommand(char const *, char const *command, char const *)
     } else if (is("Go")) {
         AskScript("Go");
     } else if (is("Step")) {
-        AskScript("Step");
+        // "over" steps over calls; without it a step goes into them.
+        AskScript("Step", argument);
         AskPc();
         ShowPc();
     } else {

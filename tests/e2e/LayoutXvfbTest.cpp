@@ -3,6 +3,7 @@
 // dropped, also after the editor is closed and started again.
 #include "foundation/TextRenderer.h"
 #include "gui/LineLayout.h"
+#include "gui/WidgetTree.h"
 #include "tests/support/Process.h"
 #include "tests/support/XvfbSession.h"
 
@@ -27,7 +28,7 @@ struct Gaps {
 Gaps FirstRunGaps(int width, int height)
 {
     int const lineHeight = CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight();
-    LineSlot const rows[] = {{lineHeight + 1, true, false}, {20, true, true}, {150, true, true}, {lineHeight, true, false}};
+    LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {150, true, true}, {lineHeight, true, false}};
     LineSpan rowSpans[4];
     LayOutLine(rows, kBorder, height - 2 * kBorder, 4, rowSpans);
     LineSlot const columns[] = {{120, true, true}, {600, true, true}};

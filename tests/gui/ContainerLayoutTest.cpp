@@ -88,6 +88,16 @@ TEST(ContainerLayout, SqueezingTheWindowKeepsTheProportions)
     EXPECT_EQ(list->Width(), before);
 }
 
+TEST(ContainerLayout, AFirstWindowGivesMostOfItsHeightToTheDocuments)
+{
+    // No history: a first start. The documents must not be squeezed under the output window.
+    GuiWorld world;
+    Widget *documents = world.Find("DocContainerOuter");
+    Widget *output = world.Find("OutputWindow");
+    EXPECT_GT(documents->Height(), 2 * output->Height());
+    EXPECT_GE(output->Height(), 100) << "the output window stays usable";
+}
+
 TEST(ContainerLayout, ShownChildGetsItsRememberedSizeOnceThenStretches)
 {
     GuiWorld world("OutputWindowHidden = 1\nOutputWindowHeight = 120\n");

@@ -75,7 +75,17 @@ TEST_F(DebuggerTest, RunAttachesSendsEveryBreakpointAndRunsOnlyOnce)
     EXPECT_EQ(Shown(), "") << "no program counter is known yet, so none is shown";
 
     Send("Run");
-    EXPECT_EQ(m_script.ReceivedCommands().size(), 7u) << "running while attached sends nothing";
+    EXPECT_EQ(m_script.ReceivedCommands().size(), 7u) << "running while it runs sends nothing";
+    EXPECT_TRUE(m_debugger.IsRunning());
+}
+
+TEST_F(DebuggerTest, RunWhileStoppedCarriesOn)
+{
+    m_script.Answer("GetPc", "/src/main.c@4");
+    Send("Attach");
+    ASSERT_FALSE(m_debugger.IsRunning());
+    Send("Run");
+    EXPECT_EQ(m_script.Asked(), "Attach IsRunning GetPc Go") << "no second attach, no new run";
     EXPECT_TRUE(m_debugger.IsRunning());
 }
 
@@ -104,12 +114,14 @@ TEST_F(DebuggerTest, StepAndPauseShowTheNewProgramCounter)
     Send("Step");
     EXPECT_EQ(m_script.Asked(), "Attach IsRunning GetPc Step GetPc");
     EXPECT_EQ(m_document.ReceivedCommands().back().argument, "6");
+    SendCommandAndFree("test", "Debugger", "Step", "over");
+    EXPECT_EQ(m_script.Asked(), "Attach IsRunning GetPc Step GetPc Step(over) GetPc") << "the kind of step reaches the script";
 
     Send("Go");
     m_script.Answer("GetPc", "/src/other.c@99");
     Send("Pause");
-    EXPECT_EQ(m_script.Asked(), "Attach IsRunning GetPc Step GetPc Go Pause IsRunning GetPc");
-    EXPECT_EQ(Shown(), "/src/main.c:5 /src/main.c:6 /src/other.c:100") << "Pause asks for the counter first";
+    EXPECT_EQ(m_script.Asked(), "Attach IsRunning GetPc Step GetPc Step(over) GetPc Go Pause IsRunning GetPc");
+    EXPECT_EQ(Shown(), "/src/main.c:5 /src/main.c:6 /src/main.c:6 /src/other.c:100") << "Pause asks for the counter first";
 }
 
 TEST_F(DebuggerTest, AnswersWithoutALineLeaveTheProgramCounterInPlace)

@@ -37,6 +37,7 @@ int main(int argc, char **argv) {
 }
 )C";
 constexpr int kBreakpointLine = 4; // "a = twice(a);", 0-based
+constexpr int kTwiceLine = 1;      // the body of twice()
 constexpr double kTimeLimit = 30.0;
 
 // The C compiler, found on PATH as the shell would.
@@ -205,8 +206,8 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
     EXPECT_EQ(Script("GetPc"), m_source + "@" + std::to_string(kBreakpointLine));
     EXPECT_EQ(Script("IsRunning"), "0");
 
-    Send("Step");
-    EXPECT_EQ(m_debugger.GetPcLine(), kBreakpointLine + 1) << m_console.JoinedArguments();
+    SendCommandAndFree("test", "Debugger", "Step", "over");
+    EXPECT_EQ(m_debugger.GetPcLine(), kBreakpointLine + 1) << "over the call; " << m_console.JoinedArguments();
     ASSERT_FALSE(m_document.ReceivedCommands().empty());
     EXPECT_EQ(m_manager.ReceivedCommands().back().argument, m_source);
     EXPECT_EQ(m_document.ReceivedCommands().back().argument, std::to_string(kBreakpointLine + 2));
@@ -220,6 +221,25 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
 
     Send("Detach");
     EXPECT_FALSE(m_debugger.IsAttached());
+}
+
+TEST_F(GdbEngineRun, StepGoesIntoACallAndRunCarriesOnToTheEnd)
+{
+    m_breakpoints.Toggle(m_source, kBreakpointLine);
+    Send("Run");
+    std::string const output = m_dir.File("out.txt");
+    SendScriptCommand("TakeInputResponse", ("'" + m_executable + "' '" + output + "'").c_str());
+    ASSERT_TRUE(WaitFor(m_debugger, [&] { return !m_debugger.IsRunning() && m_debugger.HasPc(); }))
+        << "the program never stopped; console: " << m_console.JoinedArguments();
+
+    Send("Step");
+    EXPECT_EQ(m_debugger.GetPcLine(), kTwiceLine) << "into twice(); " << m_console.JoinedArguments();
+
+    Send("Run"); // the run key again, while stopped
+    ASSERT_TRUE(WaitFor(m_debugger, [&] {
+        return Script("IsRunning") == "0" && Script("GetPc").empty() && !m_debugger.IsRunning();
+    })) << "the program never carried on to its end; console: " << m_console.JoinedArguments();
+    EXPECT_EQ(ReadFileBytes(output), "3 \n");
 }
 
 TEST_F(GdbEngineRun, TheRememberedProgramIsNotAskedForAgainAndPauseStopsIt)

@@ -1,8 +1,8 @@
 // A user's day, third session: find and replace in the document with Ctrl+F and Ctrl+H,
 // find in files over a small tree with Ctrl+Shift+F and a hit opened with Enter in the
-// results, then replace in files while one of the files is open with unsaved changes: that
-// document takes the replacements as one undo step and keeps its file, the other files
-// change on disk.
+// results, then replace in files while one of the files is open with unsaved changes:
+// that document takes the replacements as one undo step and keeps its file, the other
+// files change on disk.
 #include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ TEST(DaySession3, FindAndReplaceInTheDocumentAndInFilesOfATree)
     session.Keys({"Return"});
     // The heading, the file, two hits, a blank and four summary lines below the first.
     ASSERT_TRUE(session.WaitForProbe(kResultLines, "10")) << session.Diagnostics(*editor);
-    session.Keys({"alt+Down", "Down", "Down", "Down", "Down", "Return"});
+    // From the find bar past the document to the results below it.
+    session.Keys({"alt+Down", "alt+Down", "Down", "Down", "Down", "Down", "Return"});
     EXPECT_TRUE(session.WaitForProbe(kCurrentFile + " + ':' + " + kCursorLine, brush + ":1"))
         << session.Diagnostics(*editor);
     EXPECT_EQ(session.Probe("DocumentText()"), ReadFileBytes(brush));

@@ -2,7 +2,7 @@
 // the keyboard (the editor carries each line's indentation to the next, Tab indents by the
 // language's four spaces and Shift+Backspace takes them back), two undos and two redos, and
 // Ctrl+S; the bytes on disk are checked before and after the save.
-#include "tests/support/XvfbSession.h"
+#include "tests/e2e/day/DayWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,52 +19,44 @@ std::string const kFunction = "int sum(int n)\n"
                               "    return total;\n"
                               "}\n";
 
-TEST(DaySession1, TypingAFunctionInACFileIndentsUndoesRedoesAndSavesTheExactBytes)
-{
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
-    std::string const file = session.Work().File("sum.c");
-    WriteFileBytes(file, kHeader);
-    session.InstallProbe();
-    auto editor = session.StartEditor({file});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    ASSERT_EQ(session.Probe("editor.send_command('CurrentDoc', 'GetFilename')"), file) << session.Diagnostics(*editor);
+using DaySession1 = DayWorld;
 
-    session.Keys({"ctrl+End"});
-    session.TypeLines({"int sum(int n)", "{"});
-    session.Keys({"Tab"});
-    session.TypeLines({"int total = 0;", "for (int i = 0; i < n; i++) {"});
-    session.Keys({"Tab"});
-    session.TypeLines({"total += i;"});
-    session.Keys({"shift+BackSpace"});
-    session.TypeLines({"}", "return total;"});
-    session.Keys({"shift+BackSpace"});
-    session.TypeLines({"}"});
+TEST_F(DaySession1, TypingAFunctionInACFileIndentsUndoesRedoesAndSavesTheExactBytes)
+{
+    std::string const file = m_session.Work().File("sum.c");
+    WriteFileBytes(file, kHeader);
+    ASSERT_TRUE(Start({file})) << Diagnostics();
+    ASSERT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'GetFilename')"), file) << Diagnostics();
+
+    m_session.Keys({"ctrl+End"});
+    m_session.TypeLines({"int sum(int n)", "{"});
+    m_session.Keys({"Tab"});
+    m_session.TypeLines({"int total = 0;", "for (int i = 0; i < n; i++) {"});
+    m_session.Keys({"Tab"});
+    m_session.TypeLines({"total += i;"});
+    m_session.Keys({"shift+BackSpace"});
+    m_session.TypeLines({"}", "return total;"});
+    m_session.Keys({"shift+BackSpace"});
+    m_session.TypeLines({"}"});
     std::string const typed = kHeader + kFunction;
-    ASSERT_TRUE(session.WaitForProbe("DocumentText()", typed)) << session.Diagnostics(*editor);
+    ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", typed)) << Diagnostics();
     EXPECT_EQ(ReadFileBytes(file), kHeader) << "nothing is saved before Ctrl+S";
 
     // The last Enter and the last brace are separate steps of the undo history.
-    session.Keys({"ctrl+z"});
-    EXPECT_TRUE(session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 1)))
-        << session.Diagnostics(*editor);
-    session.Keys({"ctrl+z"});
-    EXPECT_TRUE(session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 2)))
-        << session.Diagnostics(*editor);
-    session.Keys({"ctrl+y", "ctrl+shift+z"});
-    EXPECT_TRUE(session.WaitForProbe("DocumentText()", typed)) << session.Diagnostics(*editor);
+    m_session.Keys({"ctrl+z"});
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 1)))
+        << Diagnostics();
+    m_session.Keys({"ctrl+z"});
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 2)))
+        << Diagnostics();
+    m_session.Keys({"ctrl+y", "ctrl+shift+z"});
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed)) << Diagnostics();
 
-    session.Keys({"ctrl+s"});
+    m_session.Keys({"ctrl+s"});
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(file) == typed; }, 15.0))
-        << "on disk:\n" << ReadFileBytes(file) << "\n" << session.Diagnostics(*editor);
+        << "on disk:\n" << ReadFileBytes(file) << "\n" << Diagnostics();
 
-    ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << "Ctrl+Q did not end the editor\n" << session.Diagnostics(*editor);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    Quit();
     EXPECT_EQ(ReadFileBytes(file), typed);
 }
 

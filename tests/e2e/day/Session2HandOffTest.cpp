@@ -2,7 +2,7 @@
 // from another shell for two more files; it hands them to the running editor and ends.
 // Ctrl+Tab walks the documents most recently used first, and closing a document with
 // unsaved changes asks first: Escape keeps it open, Return (Yes) saves it and closes it.
-#include "tests/support/XvfbSession.h"
+#include "tests/e2e/day/DayWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -12,68 +12,60 @@ std::string const kOpenFiles =
     "'\\n'.join(sorted(editor.send_command('DocViewManager', 'GetAllFilenames').split('\\n')))";
 std::string const kCurrentFile = "editor.send_command('CurrentDoc', 'GetFilename')";
 
-TEST(DaySession2, FilesHandedToTheRunningEditorAreSwitchedWithCtrlTabAndClosedAfterTheQuestion)
+using DaySession2 = DayWorld;
+
+TEST_F(DaySession2, FilesHandedToTheRunningEditorAreSwitchedWithCtrlTabAndClosedAfterTheQuestion)
 {
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
-    std::string const first = session.Work().Write("first.txt", "first\n");
-    std::string const second = session.Work().Write("second.txt", "second\n");
-    std::string const third = session.Work().Write("third.txt", "third\n");
-    session.InstallProbe();
-    auto editor = session.StartShared({first});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    ASSERT_EQ(session.Probe(kCurrentFile), first) << session.Diagnostics(*editor);
+    std::string const first = m_session.Work().Write("first.txt", "first\n");
+    std::string const second = m_session.Work().Write("second.txt", "second\n");
+    std::string const third = m_session.Work().Write("third.txt", "third\n");
+    ASSERT_TRUE(Start({first}, true)) << Diagnostics();
+    ASSERT_EQ(m_session.Probe(kCurrentFile), first) << Diagnostics();
 
     for (std::string const &file : {second, third}) {
-        auto handOff = session.StartShared({file});
+        auto handOff = m_session.StartShared({file});
         ProcessResult handed;
-        ASSERT_TRUE(handOff->Wait(handed, 20.0)) << "the second program did not end\n" << session.Diagnostics(*editor);
+        ASSERT_TRUE(handOff->Wait(handed, 20.0)) << "the second program did not end\n" << Diagnostics();
         EXPECT_EQ(handed.exitStatus, 0) << handed.errors;
-        ASSERT_TRUE(session.WaitForProbe(kCurrentFile, file)) << session.Diagnostics(*editor);
+        ASSERT_TRUE(m_session.WaitForProbe(kCurrentFile, file)) << Diagnostics();
     }
-    EXPECT_EQ(session.Probe(kOpenFiles), first + "\n" + second + "\n" + third) << session.Diagnostics(*editor);
-    session.Focus(window);
+    EXPECT_EQ(m_session.Probe(kOpenFiles), first + "\n" + second + "\n" + third) << Diagnostics();
+    m_session.Focus(m_window);
 
     // One Ctrl+Tab goes back to the document used before; a second press, after Ctrl was
     // let go, returns; two presses with Ctrl held reach the oldest.
-    session.Keys({"ctrl+Tab"});
-    EXPECT_TRUE(session.WaitForProbe(kCurrentFile, second)) << session.Diagnostics(*editor);
+    m_session.Keys({"ctrl+Tab"});
+    EXPECT_TRUE(m_session.WaitForProbe(kCurrentFile, second)) << Diagnostics();
     EXPECT_TRUE(XvfbSession::WaitFor(
-        [&] { return session.Xdotool({"getwindowname", std::to_string(window)}).find("second.txt") != std::string::npos; },
+        [&] { return m_session.Xdotool({"getwindowname", std::to_string(m_window)}).find("second.txt") != std::string::npos; },
         10.0))
-        << "the title does not name the document shown\n" << session.Diagnostics(*editor);
-    session.Keys({"ctrl+Tab"});
-    EXPECT_TRUE(session.WaitForProbe(kCurrentFile, third)) << session.Diagnostics(*editor);
-    session.Xdotool({"keydown", "ctrl"});
-    session.Keys({"Tab", "Tab"});
-    session.Xdotool({"keyup", "ctrl"});
-    EXPECT_TRUE(session.WaitForProbe(kCurrentFile, first)) << session.Diagnostics(*editor);
+        << "the title does not name the document shown\n" << Diagnostics();
+    m_session.Keys({"ctrl+Tab"});
+    EXPECT_TRUE(m_session.WaitForProbe(kCurrentFile, third)) << Diagnostics();
+    m_session.Xdotool({"keydown", "ctrl"});
+    m_session.Keys({"Tab", "Tab"});
+    m_session.Xdotool({"keyup", "ctrl"});
+    EXPECT_TRUE(m_session.WaitForProbe(kCurrentFile, first)) << Diagnostics();
 
     // Unsaved typing in the first file, then Ctrl+W: Escape answers Cancel.
-    session.Keys({"ctrl+End"});
-    session.Type("more");
-    ASSERT_TRUE(session.WaitForProbe("DocumentText()", "first\nmore")) << session.Diagnostics(*editor);
-    session.Keys({"ctrl+w"});
-    ASSERT_TRUE(session.AnswerQuestionBox("Escape")) << "no question\n" << session.Diagnostics(*editor);
-    EXPECT_TRUE(session.WaitForProbe(kCurrentFile, first)) << session.Diagnostics(*editor);
-    EXPECT_EQ(session.Probe(kOpenFiles), first + "\n" + second + "\n" + third);
+    m_session.Keys({"ctrl+End"});
+    m_session.Type("more");
+    ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", "first\nmore")) << Diagnostics();
+    m_session.Keys({"ctrl+w"});
+    ASSERT_TRUE(m_session.AnswerQuestionBox("Escape")) << "no question\n" << Diagnostics();
+    EXPECT_TRUE(m_session.WaitForProbe(kCurrentFile, first)) << Diagnostics();
+    EXPECT_EQ(m_session.Probe(kOpenFiles), first + "\n" + second + "\n" + third);
     EXPECT_EQ(ReadFileBytes(first), "first\n");
 
-    session.Focus(window);
-    session.Keys({"ctrl+w"});
-    ASSERT_TRUE(session.AnswerQuestionBox("Return")) << "no question\n" << session.Diagnostics(*editor);
+    m_session.Focus(m_window);
+    m_session.Keys({"ctrl+w"});
+    ASSERT_TRUE(m_session.AnswerQuestionBox("Return")) << "no question\n" << Diagnostics();
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(first) == "first\nmore"; }, 15.0))
-        << "on disk: " << ReadFileBytes(first) << "\n" << session.Diagnostics(*editor);
-    session.Focus(window);
-    EXPECT_TRUE(session.WaitForProbe(kOpenFiles, second + "\n" + third)) << session.Diagnostics(*editor);
+        << "on disk: " << ReadFileBytes(first) << "\n" << Diagnostics();
+    m_session.Focus(m_window);
+    EXPECT_TRUE(m_session.WaitForProbe(kOpenFiles, second + "\n" + third)) << Diagnostics();
 
-    ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << "Ctrl+Q did not end the editor\n" << session.Diagnostics(*editor);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    Quit();
     EXPECT_EQ(ReadFileBytes(second), "second\n");
     EXPECT_EQ(ReadFileBytes(third), "third\n");
 }

@@ -2,7 +2,7 @@
 // with F9, F5 asks for the program on the command line and runs it under gdb until the
 // breakpoint, and F10 steps over one line: the cursor follows the program counter, and
 // the gutter shows the program-counter arrow on that line, below the breakpoint's mark.
-#include "tests/support/XvfbSession.h"
+#include "tests/e2e/day/DayWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -47,40 +47,34 @@ std::string const kProgram = "#include <stdio.h>\n"
                              "    return 0;\n"
                              "}\n";
 
-TEST(DaySession6, ABreakpointStopsTheProgramUnderGdbAndAStepMovesTheProgramCounter)
+using DaySession6 = DayWorld;
+
+TEST_F(DaySession6, ABreakpointStopsTheProgramUnderGdbAndAStepMovesTheProgramCounter)
 {
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
     if (FindProgram("gcc").empty() || FindProgram("gdb").empty())
         GTEST_SKIP() << "gcc or gdb is not installed (scripts/install-deps.sh installs them)";
-    std::string const source = session.Work().Write("add.c", kProgram);
-    std::string const program = session.Work().File("add");
+    std::string const source = m_session.Work().Write("add.c", kProgram);
+    std::string const program = m_session.Work().File("add");
     ProcessResult const compiled = RunProcess({FindProgram("gcc"), "-g", "-O0", "-o", program, source});
     ASSERT_EQ(compiled.exitStatus, 0) << compiled.errors;
-    session.InstallProbe();
-    auto editor = session.StartEditor({source});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    ASSERT_EQ(session.Probe("editor.send_command('CurrentDoc', 'GetFilename')"), source) << session.Diagnostics(*editor);
+    ASSERT_TRUE(Start({source})) << Diagnostics();
+    ASSERT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'GetFilename')"), source) << Diagnostics();
 
-    session.Keys({"ctrl+g"});
-    session.Type("5");
-    session.Keys({"Return", "F9", "F5"});
+    m_session.Keys({"ctrl+g"});
+    m_session.Type("5");
+    m_session.Keys({"Return", "F9", "F5"});
     // The first run asks for the program to debug.
-    session.Type(program);
-    session.Keys({"Return"});
-    EXPECT_TRUE(session.WaitForProbe("editor.send_command('Script', 'GetPc')", source + "@4", 30.0))
-        << session.Diagnostics(*editor);
+    m_session.Type(program);
+    m_session.Keys({"Return"});
+    EXPECT_TRUE(m_session.WaitForProbe("editor.send_command('Script', 'GetPc')", source + "@4", 30.0))
+        << Diagnostics();
     // The arrow joins the breakpoint's mark in the gutter.
-    WindowGeometry const geometry = session.Geometry(window);
+    WindowGeometry const geometry = m_session.Geometry(m_window);
     Screenshot shot;
     Extent mark, arrow;
     EXPECT_TRUE(XvfbSession::WaitFor(
         [&] {
-            if (!session.TakeScreenshot("paused", shot))
+            if (!m_session.TakeScreenshot("paused", shot))
                 return false;
             mark = FindColour(shot, geometry, IsMarkRed);
             arrow = FindColour(shot, geometry, IsArrowYellow);
@@ -88,17 +82,17 @@ TEST(DaySession6, ABreakpointStopsTheProgramUnderGdbAndAStepMovesTheProgramCount
         },
         15.0))
         << "mark rows " << mark.top << "-" << mark.bottom << ", arrow rows " << arrow.top << "-" << arrow.bottom
-        << "\n" << session.Diagnostics(*editor);
+        << "\n" << Diagnostics();
     int const markHeight = mark.bottom - mark.top + 1; // about half a line
 
-    session.Keys({"F10"});
-    EXPECT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "5", 20.0))
-        << session.Diagnostics(*editor);
-    EXPECT_EQ(session.Probe("editor.send_command('Script', 'GetPc')"), source + "@5");
+    m_session.Keys({"F10"});
+    EXPECT_TRUE(m_session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "5", 20.0))
+        << Diagnostics();
+    EXPECT_EQ(m_session.Probe("editor.send_command('Script', 'GetPc')"), source + "@5");
     // One line below the mark, in the same gutter (the view may have scrolled).
     EXPECT_TRUE(XvfbSession::WaitFor(
         [&] {
-            if (!session.TakeScreenshot("stepped", shot))
+            if (!m_session.TakeScreenshot("stepped", shot))
                 return false;
             mark = FindColour(shot, geometry, IsMarkRed);
             arrow = FindColour(shot, geometry, IsArrowYellow);
@@ -107,11 +101,9 @@ TEST(DaySession6, ABreakpointStopsTheProgramUnderGdbAndAStepMovesTheProgramCount
         },
         15.0))
         << "mark rows " << mark.top << "-" << mark.bottom << ", arrow rows " << arrow.top << "-" << arrow.bottom
-        << "\n" << session.Diagnostics(*editor);
+        << "\n" << Diagnostics();
 
-    ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << "Ctrl+Q did not end the editor\n" << session.Diagnostics(*editor);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    Quit();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // user sets the tab size and the window's background colour from the keyboard; both take
 // effect at once. After Ctrl+Q and a new start with no file named, the settings hold (in
 // local_settings.txt and in the editor) and the same files are open at the same lines.
-#include "tests/support/XvfbSession.h"
+#include "tests/e2e/day/DayWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -39,54 +39,48 @@ unsigned DocumentBackground(Screenshot const &shot, WindowGeometry const &window
     return best->first;
 }
 
-TEST(DaySession7, SettingsChangedInTheTabAndTheOpenFilesAtTheirLinesSurviveARestart)
+using DaySession7 = DayWorld;
+
+TEST_F(DaySession7, SettingsChangedInTheTabAndTheOpenFilesAtTheirLinesSurviveARestart)
 {
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
-    std::string const notes = session.Work().Write("notes.txt", NumberedLines("note", 40));
-    std::string const code = session.Work().Write("code.c", NumberedLines("// line", 60));
-    session.InstallProbe();
-    auto editor = session.StartShared({notes});
-    unsigned long window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    ASSERT_EQ(session.Probe(kCurrentFile), notes) << session.Diagnostics(*editor);
-    auto handOff = session.StartShared({code});
+    std::string const notes = m_session.Work().Write("notes.txt", NumberedLines("note", 40));
+    std::string const code = m_session.Work().Write("code.c", NumberedLines("// line", 60));
+    ASSERT_TRUE(Start({notes}, true)) << Diagnostics();
+    ASSERT_EQ(m_session.Probe(kCurrentFile), notes) << Diagnostics();
+    auto handOff = m_session.StartShared({code});
     ProcessResult handed;
-    ASSERT_TRUE(handOff->Wait(handed, 20.0)) << session.Diagnostics(*editor);
-    ASSERT_TRUE(session.WaitForProbe(kCurrentFile, code)) << session.Diagnostics(*editor);
-    session.Focus(window);
-    session.Keys({"ctrl+g"});
-    session.Type("30");
-    session.Keys({"Return", "ctrl+Tab"});
-    ASSERT_TRUE(session.WaitForProbe(kCurrentFile, notes)) << session.Diagnostics(*editor);
-    session.Keys({"ctrl+g"});
-    session.Type("12");
-    session.Keys({"Return"});
-    ASSERT_TRUE(session.WaitForProbe(kCursorLine, "11")) << session.Diagnostics(*editor);
-    EXPECT_EQ(session.Probe("editor.send_command('CurrentDoc', 'GetTabSize')"), "4");
-    WindowGeometry const geometry = session.Geometry(window);
+    ASSERT_TRUE(handOff->Wait(handed, 20.0)) << Diagnostics();
+    ASSERT_TRUE(m_session.WaitForProbe(kCurrentFile, code)) << Diagnostics();
+    m_session.Focus(m_window);
+    m_session.Keys({"ctrl+g"});
+    m_session.Type("30");
+    m_session.Keys({"Return", "ctrl+Tab"});
+    ASSERT_TRUE(m_session.WaitForProbe(kCurrentFile, notes)) << Diagnostics();
+    m_session.Keys({"ctrl+g"});
+    m_session.Type("12");
+    m_session.Keys({"Return"});
+    ASSERT_TRUE(m_session.WaitForProbe(kCursorLine, "11")) << Diagnostics();
+    EXPECT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'GetTabSize')"), "4");
+    WindowGeometry const geometry = m_session.Geometry(m_window);
     Screenshot shot;
-    ASSERT_TRUE(session.TakeScreenshot("before", shot));
+    ASSERT_TRUE(m_session.TakeScreenshot("before", shot));
     unsigned const defaultBackground = DocumentBackground(shot, geometry);
 
     // View > Settings, Alt+Down into it, a name's first letters, Enter, the value, Enter.
-    session.Keys({"alt+v", "s", "alt+Down"});
-    session.Type("tabsi");
-    session.Keys({"Return"});
-    session.Type("8");
-    session.Keys({"Return"});
-    session.Type("guiw");
-    session.Keys({"Return"});
-    session.Type("0,64,0");
-    session.Keys({"Return"});
-    EXPECT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetTabSize')", "8"))
-        << session.Diagnostics(*editor);
+    m_session.Keys({"alt+v", "s", "alt+Down"});
+    m_session.Type("tabsi");
+    m_session.Keys({"Return"});
+    m_session.Type("8");
+    m_session.Keys({"Return"});
+    m_session.Type("guiw");
+    m_session.Keys({"Return"});
+    m_session.Type("0,64,0");
+    m_session.Keys({"Return"});
+    EXPECT_TRUE(m_session.WaitForProbe("editor.send_command('CurrentDoc', 'GetTabSize')", "8"))
+        << Diagnostics();
     // Green as set, or the view's shade of it while another widget has the focus.
     auto greenBackground = [&] {
-        if (!session.TakeScreenshot("green", shot))
+        if (!m_session.TakeScreenshot("green", shot))
             return false;
         unsigned const colour = DocumentBackground(shot, geometry);
         int const red = int(colour >> 16), green = int((colour >> 8) & 0xff), blue = int(colour & 0xff);
@@ -94,31 +88,25 @@ TEST(DaySession7, SettingsChangedInTheTabAndTheOpenFilesAtTheirLinesSurviveARest
     };
     EXPECT_TRUE(XvfbSession::WaitFor(greenBackground, 10.0))
         << std::hex << "background " << DocumentBackground(shot, geometry) << " (was " << defaultBackground << ")\n"
-        << session.Diagnostics(*editor);
+        << Diagnostics();
 
-    ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << "Ctrl+Q did not end the editor\n" << session.Diagnostics(*editor);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
-    std::string const settings = ReadFileBytes(session.Config().File("CodePlinket/local_settings.txt"));
+    Quit();
+    std::string const settings = ReadFileBytes(m_session.Config().File("CodePlinket/local_settings.txt"));
     EXPECT_NE(settings.find("TabSize = 8\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("GuiWindowBackgroundColour = 0,64,0\n"), std::string::npos) << settings;
 
     // Started again with no file: the same two files, each at its line, and the settings.
-    editor = session.StartEditor();
-    window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    EXPECT_EQ(session.Probe(kOpenFiles), code + "\n" + notes) << session.Diagnostics(*editor);
-    EXPECT_EQ(session.Probe(kCurrentFile + " + ':' + " + kCursorLine), notes + ":11") << session.Diagnostics(*editor);
-    EXPECT_EQ(session.Probe("editor.send_command('CurrentDoc', 'GetTabSize')"), "8");
-    session.Keys({"ctrl+Tab"});
-    EXPECT_TRUE(session.WaitForProbe(kCurrentFile + " + ':' + " + kCursorLine, code + ":29"))
-        << session.Diagnostics(*editor);
+    ASSERT_TRUE(Start()) << Diagnostics();
+    EXPECT_EQ(m_session.Probe(kOpenFiles), code + "\n" + notes) << Diagnostics();
+    EXPECT_EQ(m_session.Probe(kCurrentFile + " + ':' + " + kCursorLine), notes + ":11") << Diagnostics();
+    EXPECT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'GetTabSize')"), "8");
+    m_session.Keys({"ctrl+Tab"});
+    EXPECT_TRUE(m_session.WaitForProbe(kCurrentFile + " + ':' + " + kCursorLine, code + ":29"))
+        << Diagnostics();
     EXPECT_TRUE(XvfbSession::WaitFor(greenBackground, 10.0))
-        << std::hex << "background " << DocumentBackground(shot, geometry) << "\n" << session.Diagnostics(*editor);
+        << std::hex << "background " << DocumentBackground(shot, geometry) << "\n" << Diagnostics();
 
-    ASSERT_TRUE(session.Quit(*editor, result)) << "Ctrl+Q did not end the editor\n" << session.Diagnostics(*editor);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    Quit();
 }
 
 } // namespace

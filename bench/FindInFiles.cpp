@@ -2,7 +2,10 @@
 // results list a frame at a time (FilesRun::AdvanceFrame, the find bar's own step), on
 // /usr/include and on a generated tree of 20,000 files. Against rg with its own threads and
 // with one (-j1). Counters: wall_ms, ours_per_ref, and the time frames spent taking results
-// on the main thread (max_frame_ms, p99_frame_ms, frames_over_4ms of frames).
+// on the main thread (max_frame_ms, p99_frame_ms, frames_over_4ms of frames), and the
+// processor time the main thread itself spent in its longest frame and the frames where it
+// spent over 4 ms (max_frame_cpu_ms, frames_over_4ms_cpu: on a shared machine a frame's
+// wall time also holds the time other programs ran).
 #include "Reference.h"
 
 #include "search/FilesRun.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <thread>
 
@@ -43,6 +47,13 @@ std::string const &GeneratedTree()
         }
     }
     return dir.Path();
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::string TargetPath(int target)
@@ -91,6 +102,8 @@ void BenchOurs(benchmark::State &state, int target, int workers)
     request.workers = workers;
     bench::Timing timing;
     double longestFrame = 0.0;
+    double longestFrameCpu = 0.0;
+    int framesOver4msCpu = 0;
     std::vector<double> frames;
     int lines = 0;
     for (auto _ : state) {
@@ -105,7 +118,11 @@ void BenchOurs(benchmark::State &state, int target, int workers)
         }
         for (;;) {
             double const frameStart = bench::Now();
+            double const frameCpuStart = ThreadCpuSeconds();
             bool const running = run->AdvanceFrame(kEventsPerFrame, kFrameBudget);
+            double const frameCpu = ThreadCpuSeconds() - frameCpuStart;
+            longestFrameCpu = std::max(longestFrameCpu, frameCpu);
+            framesOver4msCpu += frameCpu > 0.004;
             frames.push_back(bench::Now() - frameStart);
             longestFrame = std::max(longestFrame, frames.back());
             if (!running)
@@ -123,6 +140,8 @@ void BenchOurs(benchmark::State &state, int target, int workers)
     // and the share of frames over 4 ms say more.
     std::sort(frames.begin(), frames.end());
     state.counters["max_frame_ms"] = longestFrame * 1000.0;
+    state.counters["max_frame_cpu_ms"] = longestFrameCpu * 1000.0;
+    state.counters["frames_over_4ms_cpu"] = framesOver4msCpu;
     state.counters["p99_frame_ms"] = frames.empty() ? 0.0 : frames[frames.size() * 99 / 100] * 1000.0;
     state.counters["frames_over_4ms"] = static_cast<double>(
         frames.end() - std::upper_bound(frames.begin(), frames.end(), 0.004));

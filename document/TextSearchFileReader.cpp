@@ -17,6 +17,7 @@ namespace {
 // Big enough that a block costs one read call and a handful of searches, small enough to
 // stay in the processor's cache.
 constexpr size_t kInitialBuffer = 256 * 1024;
+constexpr size_t kBinaryProbe = 8192;
 
 } // namespace
 
@@ -29,6 +30,8 @@ bool LineBlockReader::Open(std::string const &path)
 {
     Close();
     m_error.clear();
+    m_stopped = false;
+    m_headHasNul = false;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -92,7 +95,7 @@ bool LineBlockReader::Grow()
 
 bool LineBlockReader::NextBlock()
 {
-    if (m_fd < 0 || Failed())
+    if (m_fd < 0 || Failed() || m_stopped)
         return false;
     // The start of a line left over from the last block moves to the front.
     size_t const rest = m_filled - m_blockEnd;
@@ -108,6 +111,11 @@ bool LineBlockReader::NextBlock()
             m_blockEnd = m_filled;
             return m_blockEnd > 0;
         }
+        if (m_stopCheck && m_stopCheck()) {
+            m_stopped = true;
+            m_blockEnd = 0;
+            return false;
+        }
         if (m_filled == m_capacity && !Grow())
             return false;
         ssize_t const got = read(m_fd, m_buffer.get() + m_filled, m_capacity - m_filled);
@@ -121,7 +129,10 @@ bool LineBlockReader::NextBlock()
             m_endOfFile = true;
             continue;
         }
+        bool const head = m_blockOffset == 0 && m_filled < kBinaryProbe;
         m_filled += static_cast<size_t>(got);
+        if (head)
+            m_headHasNul = m_headHasNul || std::memchr(m_buffer.get(), 0, std::min(m_filled, kBinaryProbe)) != nullptr;
         if (m_unread > 0) {
             m_unread -= std::min<int64_t>(got, m_unread);
             m_endOfFile = m_unread == 0;

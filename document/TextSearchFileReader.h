@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,13 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
-    // Moves on to the next block. False at the end of the file, or on a read error
-    // (Failed() then tells).
+    // Asked before every read, for as long as the reader lives: true ends the file there
+    // (a search the user cancelled stops within one read, even in the middle of a huge
+    // file or of a line longer than the buffer).
+    void SetStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+
+    // Moves on to the next block. False at the end of the file, on a read error (Failed()
+    // then tells), or when the stop check asked to stop (Stopped()).
     bool NextBlock();
     std::string_view Block() const { return {m_buffer.get(), m_blockEnd}; }
     // File offset of the block's first byte.
@@ -33,6 +39,10 @@ public:
 
     bool Failed() const { return !m_error.empty(); }
     std::string const &Error() const { return m_error; }
+    bool Stopped() const { return m_stopped; }
+    // A NUL among the file's first 8 KiB (the mark of a binary file), known once the first
+    // block was read: the probe costs no reading of its own.
+    bool HeadHasNul() const { return m_headHasNul; }
 
 private:
     bool Grow();
@@ -46,6 +56,9 @@ private:
     bool m_endOfFile = false;
     int64_t m_unread = -1; // bytes of the size at opening not read yet; -1: size unknown
     std::string m_error;
+    std::function<bool()> m_stopCheck;
+    bool m_stopped = false;
+    bool m_headHasNul = false;
 };
 
 // Line feeds in the bytes.

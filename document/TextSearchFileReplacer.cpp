@@ -36,6 +36,12 @@ bool FileReplacer::Open(std::string const &path)
     return true;
 }
 
+void FileReplacer::SetStopCheck(std::function<bool()> check)
+{
+    m_searcher.SetStopCheck(check);
+    m_stopCheck = std::move(check);
+}
+
 bool FileReplacer::ReplaceAll(SearchRegex const &regex, ReplacementTemplate const &replacement, bool wholeWord)
 {
     // The first match decides whether the file is written at all.
@@ -43,6 +49,10 @@ bool FileReplacer::ReplaceAll(SearchRegex const &regex, ReplacementTemplate cons
     m_searcher.Close();
     if (m_searcher.Failed()) {
         m_errorText = m_searcher.Error();
+        return false;
+    }
+    if (m_searcher.Stopped()) {
+        m_errorText = StoppedText();
         return false;
     }
     if (!found)
@@ -55,6 +65,7 @@ bool FileReplacer::ReplaceAll(SearchRegex const &regex, ReplacementTemplate cons
     }
 
     LineBlockReader reader;
+    reader.SetStopCheck(m_stopCheck);
     if (!reader.Open(m_path)) {
         m_errorText = "Couldn't open file " + m_path;
         return false;
@@ -96,6 +107,10 @@ bool FileReplacer::ReplaceAll(SearchRegex const &regex, ReplacementTemplate cons
         m_errorText = "Couldn't read file " + m_path + ": " + reader.Error();
         return false;
     }
+    if (reader.Stopped()) {
+        m_errorText = StoppedText();
+        return false; // the rewriter abandons its temporary file
+    }
     reader.Close();
     if (!rewriter.Write(out) || !rewriter.Commit()) {
         m_errorText = "Couldn't replace in file " + m_path + ": " + rewriter.Error();
@@ -103,6 +118,11 @@ bool FileReplacer::ReplaceAll(SearchRegex const &regex, ReplacementTemplate cons
     }
     m_replacements = replacements;
     return true;
+}
+
+std::string FileReplacer::StoppedText() const
+{
+    return "Replace stopped in " + m_path + "; the file was not changed";
 }
 
 int FileReplacer::ReplaceInLine(SearchRegex const &regex, ReplacementTemplate const &replacement, bool wholeWord,

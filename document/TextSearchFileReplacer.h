@@ -12,6 +12,7 @@
 #include "document/TextSearchReplacement.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FileReplacer {
@@ -22,6 +23,11 @@ public:
 
     // False with ErrorText() "Couldn't open file " + path.
     bool Open(std::string const &path);
+    // Asked between reads (see LineBlockReader::SetStopCheck): a stop leaves the file as it
+    // was, with ErrorText() saying so.
+    void SetStopCheck(std::function<bool()> check);
+    // A NUL in the first 8 KiB of the open file (see FileSearcher::IsBinary).
+    bool IsBinary() { return m_searcher.IsBinary(); }
     // True on success, also when nothing matched (the file is then left alone). False with
     // ErrorText() when the file could not be rewritten or the search had to stop; the file
     // is then unchanged. References the pattern cannot fill are dropped (the caller reports
@@ -33,11 +39,13 @@ public:
     std::string const &ErrorText() const { return m_errorText; }
 
 private:
+    std::string StoppedText() const;
     // Appends line with its matches replaced to out; negative on a matching error.
     int ReplaceInLine(SearchRegex const &regex, ReplacementTemplate const &replacement, bool wholeWord,
                       std::string_view line, std::string *out);
 
     FileSearcher m_searcher;
+    std::function<bool()> m_stopCheck;
     std::string m_path;
     int64_t m_linesRead = 0;
     int64_t m_replacements = 0;

@@ -18,6 +18,7 @@ bool FileSearcher::Open(std::string const &path)
     m_linesBefore = 0;
     m_regex = nullptr;
     m_lineByLine = false;
+    m_readAny = false;
     if (!m_reader.Open(path)) {
         m_error = "Couldn't open file " + path;
         return false;
@@ -43,18 +44,8 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
     }
     m_regex = &regex;
     for (;;) {
-        if (!m_haveBlock) {
-            if (!m_reader.NextBlock()) {
-                if (m_reader.Failed())
-                    m_error = "Couldn't read file " + m_path + ": " + m_reader.Error();
-                return false;
-            }
-            m_haveBlock = true;
-            m_line = LineAt(m_reader.Block(), 0);
-            m_cursor = MatchCursor();
-            m_counted = 0;
-            m_countedLineBegin = 0;
-        }
+        if (!m_haveBlock && !LoadNextBlock())
+            return false;
         int const result = regex.IsSingleLineLiteral() ? FindLiteralInBlock(regex, wholeWord)
                                                        : FindInBlock(regex, wholeWord);
         if (result > 0) {
@@ -70,6 +61,29 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
         m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
         m_haveBlock = false;
     }
+}
+
+bool FileSearcher::IsBinary()
+{
+    if (!m_readAny && m_reader.IsOpen())
+        LoadNextBlock();
+    return m_reader.HeadHasNul();
+}
+
+bool FileSearcher::LoadNextBlock()
+{
+    m_readAny = true;
+    if (!m_reader.NextBlock()) {
+        if (m_reader.Failed())
+            m_error = "Couldn't read file " + m_path + ": " + m_reader.Error();
+        return false;
+    }
+    m_haveBlock = true;
+    m_line = LineAt(m_reader.Block(), 0);
+    m_cursor = MatchCursor();
+    m_counted = 0;
+    m_countedLineBegin = 0;
+    return true;
 }
 
 void FileSearcher::SetMatchLine(BlockLine const &line)

@@ -15,6 +15,7 @@
 #include "document/TextSearchRegex.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,23 @@ public:
     // False (with Error() "Couldn't open file " + path) when the file cannot be read.
     bool Open(std::string const &path);
     void Close();
+    // Asked between reads of the file (see LineBlockReader::SetStopCheck); kept from file
+    // to file.
+    void SetStopCheck(std::function<bool()> check) { m_reader.SetStopCheck(std::move(check)); }
+
+    // A NUL in the first 8 KiB of the open file (a binary file). Reads the first block when
+    // no search did yet; a search after it goes on from there.
+    bool IsBinary();
 
     // Moves to the next match. False at the end of the file, and when the search has to stop
-    // (a matching error such as the match limit, or a read error): Failed() and Error() tell.
+    // (a matching error such as the match limit, or a read error): Failed() and Error() tell;
+    // or when the stop check asked to stop: Stopped() tells (not a failure).
     // One file is searched with one pattern throughout.
     bool FindMatch(SearchRegex const &regex, bool wholeWord);
 
     bool Failed() const { return !m_error.empty(); }
     std::string const &Error() const { return m_error; }
+    bool Stopped() const { return m_reader.Stopped(); }
 
     // The last match: its 1-based line, that line's text without its break, and the match's
     // pairs as offsets into that text.
@@ -46,6 +56,8 @@ public:
     int64_t MatchCount() const { return m_matchCount; }
 
 private:
+    // Reads the next block and starts at its first line; false at the end or on a failure.
+    bool LoadNextBlock();
     // The next match in the current block; 1, 0 when the block has no more, negative on error.
     int FindInBlock(SearchRegex const &regex, bool wholeWord);
     int FindLiteralInBlock(SearchRegex const &regex, bool wholeWord);
@@ -57,6 +69,7 @@ private:
     std::string m_path;
     std::string m_error;
     bool m_haveBlock = false;
+    bool m_readAny = false; // a block of this file was asked for
     SearchRegex const *m_regex = nullptr; // the pattern of this file's search
     bool m_lineByLine = false;            // whole-block candidates gave up in this file
 

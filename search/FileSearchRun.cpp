@@ -11,12 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +21,6 @@ constexpr size_t kWalkWindow = 1024;     // files the walk may run ahead of the 
 constexpr size_t kHeldPerFile = 4096;    // results a file not yet shown may hold
 constexpr size_t kWorkerBatch = 256;     // results a worker gathers before taking the lock
 constexpr size_t kMaxLineText = 4096;
-constexpr size_t kBinaryProbe = 8192;
-
-// A NUL in the first 8 KiB marks a binary file, which is not searched.
-bool IsBinaryFile(std::string const &path)
-{
-    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false; // the searcher reports why it cannot be opened
-    char head[kBinaryProbe];
-    ssize_t const got = read(fd, head, sizeof head);
-    close(fd);
-    return got > 0 && std::memchr(head, 0, static_cast<size_t>(got)) != nullptr;
-}
 
 // The root can be listed; else the walker's message for it.
 bool IsReadableFolder(std::string const &root, std::string &error)
@@ -64,9 +48,10 @@ struct FileSearchRun::State {
         size_t sequence;
         std::string path;
     };
-    // The events of one file, in the order of the walk.
+    // The events of one file, in the order of the walk. A deque: the main thread takes
+    // them from the front a batch at a time, and the file being shown may hold very many.
     struct Slot {
-        std::vector<FileSearchEvent> events;
+        std::deque<FileSearchEvent> events;
         bool done = false;
     };
 
@@ -90,16 +75,24 @@ struct FileSearchRun::State {
     std::thread walker;
     std::vector<std::thread> workers;
 
+    bool StopAsked() const { return stop.load(std::memory_order_relaxed); }
+
     Slot &SlotOf(size_t sequence) { return slots[sequence - headSequence]; }
 
-    // Adds a walked file, waiting while the walk is a window ahead.
-    void AddTask(std::string path)
+    // Counts a walked file and, when its name passes the filter, adds it for the workers,
+    // waiting while the walk is a window ahead: one hold of the lock for each file.
+    void Consider(std::string const &path, bool wanted)
     {
         std::unique_lock<std::mutex> hold(lock);
+        ++counts.considered;
+        currentFile = path;
+        if (!wanted)
+            return;
+        ++counts.filtered;
         changed.wait(hold, [&] { return stop || nextSequence - headSequence < kWalkWindow; });
         if (stop)
             return;
-        tasks.push_back({nextSequence++, std::move(path)});
+        tasks.push_back({nextSequence++, path});
         slots.emplace_back();
         changed.notify_all();
     }
@@ -107,29 +100,18 @@ struct FileSearchRun::State {
     void Walk()
     {
         FileNameFilter const filter(options.filter);
-        auto consider = [&](std::string const &path, std::string const &name, bool applyFilter) {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.considered;
-                currentFile = path;
-                if (applyFilter && !filter.Matches(name))
-                    return;
-                ++counts.filtered;
-            }
-            AddTask(path);
-        };
         if (!options.files.empty()) {
             for (std::string const &path : options.files) {
                 if (stop)
                     break;
-                consider(path, path.substr(path.rfind('/') + 1), false); // open files: no filter
+                Consider(path, true); // open files: no filter
             }
         } else {
             std::string rootError;
             WalkTree(
                 options.root,
                 [&](TreeFile const &file) {
-                    consider(file.path, file.name, true);
+                    Consider(file.path, filter.Matches(file.name));
                     return !stop.load();
                 },
                 [&](std::string const &message) { Deliver(FolderErrorEvent(message)); }, rootError);
@@ -181,8 +163,10 @@ struct FileSearchRun::State {
         changed.wait(hold, [&] {
             return stop || sequence == headSequence || SlotOf(sequence).events.size() < kHeldPerFile;
         });
-        if (stop)
+        if (stop) {
+            batch.clear();
             return;
+        }
         Slot &slot = SlotOf(sequence);
         std::move(batch.begin(), batch.end(), std::back_inserter(slot.events));
         batch.clear();
@@ -191,23 +175,26 @@ struct FileSearchRun::State {
             Wake(hold);
     }
 
-    void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher)
+    // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
+    void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher,
+                    std::vector<FileSearchEvent> &batch)
     {
-        std::vector<FileSearchEvent> batch;
-        if (IsBinaryFile(task.path)) {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.skippedBinary;
-            }
-            Publish(task.sequence, batch, true);
-            return;
-        }
         if (!searcher.Open(task.path)) {
             FileSearchEvent event;
             event.kind = FileSearchEvent::Kind::FileError;
             event.path = task.path;
             event.message = searcher.Error();
             batch.push_back(std::move(event));
+            Publish(task.sequence, batch, true);
+            return;
+        }
+        // The probe looks at the first block the search reads anyway.
+        if (searcher.IsBinary()) {
+            searcher.Close();
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ++counts.skippedBinary;
+            }
             Publish(task.sequence, batch, true);
             return;
         }
@@ -256,12 +243,14 @@ struct FileSearchRun::State {
         if (std::find(options.heldFiles.begin(), options.heldFiles.end(), task.path) != options.heldFiles.end()) {
             event.kind = FileSearchEvent::Kind::Held;
             batch.push_back(std::move(event));
-        } else if (IsBinaryFile(task.path)) {
-            std::lock_guard<std::mutex> hold(lock);
-            ++counts.skippedBinary;
         } else {
             FileReplacer replacer;
-            if (!replacer.Open(task.path) || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
+            replacer.SetStopCheck([this] { return StopAsked(); });
+            bool const opened = replacer.Open(task.path);
+            if (opened && replacer.IsBinary()) {
+                std::lock_guard<std::mutex> hold(lock);
+                ++counts.skippedBinary;
+            } else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
                 event.kind = FileSearchEvent::Kind::FileError;
                 event.message = replacer.ErrorText();
                 batch.push_back(std::move(event));
@@ -280,6 +269,10 @@ struct FileSearchRun::State {
         std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(patternText, options.flags);
         ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
         FileSearcher searcher;
+        std::vector<FileSearchEvent> batch;
+        batch.reserve(kWorkerBatch + 2);
+        // A stop ends the file being searched too, between two reads of it.
+        searcher.SetStopCheck([this] { return StopAsked(); });
         for (;;) {
             Task task;
             {
@@ -293,7 +286,7 @@ struct FileSearchRun::State {
             if (options.replace)
                 ReplaceInFile(task, *regex, replacement);
             else
-                SearchFile(task, *regex, searcher);
+                SearchFile(task, *regex, searcher, batch);
         }
     }
 };
@@ -342,8 +335,9 @@ std::vector<FileSearchEvent> FileSearchRun::Take(size_t max)
     std::vector<FileSearchEvent> out;
     std::lock_guard<std::mutex> hold(s.lock);
     s.wokeMainThread = false;
-    if (s.stop)
+    if (s.stop || s.slots.empty())
         return out;
+    out.reserve(std::min(max, s.slots.front().events.size() + 1));
     bool advanced = false;
     while (out.size() < max && !s.slots.empty()) {
         State::Slot &head = s.slots.front();

@@ -1,6 +1,7 @@
 #include "search/FilesRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -14,6 +15,19 @@ std::string Counted(char const *before, std::int64_t count, char const *after)
 }
 
 } // namespace
+
+std::string ReplaceInFilesQuestion(FilesRunRequest const &request)
+{
+    std::string where;
+    if (request.openFilesOnly)
+        where = "the open documents"; // the filter does not apply to them
+    else if (request.filter.empty())
+        where = "every file in " + request.root;
+    else
+        where = "the files matching \"" + request.filter + "\" in " + request.root;
+    return "Replace \"" + request.pattern + "\" with \"" + request.replacement + "\" in " + where +
+           "?\n\nFiles are rewritten on disk. This cannot be undone.";
+}
 
 FilesRun::FilesRun(FilesRunRequest const &request, ResultList &results, OpenDocuments *documents)
     : m_request(request), m_results(results), m_documents(documents)
@@ -109,7 +123,7 @@ void FilesRun::AddEvent(FileSearchEvent const &event)
     switch (event.kind) {
     case FileSearchEvent::Kind::Match:
         AddFileHeading(event.path);
-        m_results.Add(Counted(" ", event.line, ": ") + event.lineText, &event.path, event.line);
+        AddHit(event);
         break;
     case FileSearchEvent::Kind::FileDone:
         if (m_request.replace) {
@@ -128,6 +142,18 @@ void FilesRun::AddEvent(FileSearchEvent const &event)
         m_results.Add(event.message);
         break;
     }
+}
+
+// " 12: text", built in a buffer kept from hit to hit: a run may add very many.
+void FilesRun::AddHit(FileSearchEvent const &event)
+{
+    char number[24];
+    auto const written = std::to_chars(number, number + sizeof number, event.line);
+    m_hitText.assign(1, ' ');
+    m_hitText.append(number, written.ptr);
+    m_hitText.append(": ");
+    m_hitText.append(event.lineText);
+    m_results.Add(m_hitText, &event.path, event.line);
 }
 
 // An open document with unsaved changes: its buffer takes the replacements as one undo

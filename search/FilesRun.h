@@ -39,6 +39,10 @@ struct FilesRunRequest {
     int workers = 0;         // 0: one per core
 };
 
+// The question replace in files asks before it starts: what is replaced, where (the folder
+// and the file-name filter, or the open documents), and that it cannot be undone.
+std::string ReplaceInFilesQuestion(FilesRunRequest const &request);
+
 class FilesRun {
 public:
     // Writes the heading into results (cleared first). nullptr when the run cannot start:
@@ -63,6 +67,7 @@ private:
     FilesRun(FilesRunRequest const &request, ResultList &results, OpenDocuments *documents);
     void AddEvent(FileSearchEvent const &event);
     void AddFileHeading(std::string const &path);
+    void AddHit(FileSearchEvent const &event);
     void ReplaceHeld(std::string const &path);
     void Finish();
 
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<FileSearchRun> m_run;
     std::unique_ptr<SearchRegex> m_regex; // for held documents, on the main thread
     std::string m_headedFile;             // the file whose heading was written last
+    std::string m_hitText;
     std::int64_t m_heldFiles = 0, m_heldReplacements = 0;
     FileSearchCounts m_counts;
     bool m_running = false;

@@ -6,6 +6,7 @@
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Path.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
@@ -333,6 +334,8 @@ void FindBar::StartRun()
     request.pattern = m_find.GetText();
     request.replacement = m_replace.GetText();
     request.options = Options();
+    if (request.replace && !ConfirmReplaceInFiles(request))
+        return;
     if (GuiManager *gui = Service<GuiManager>::Get())
         gui->Show("SearchResultsView");
     std::string error;
@@ -340,6 +343,16 @@ void FindBar::StartRun()
     view->SetCursorLine(0);
     if (!error.empty())
         ShowMessage("%s", error.c_str());
+}
+
+// No answer but Yes starts it (a program that cannot ask gets No).
+bool FindBar::ConfirmReplaceInFiles(FilesRunRequest const &request)
+{
+    if (ShowMessageBox("Replace in files", ReplaceInFilesQuestion(request), MessageBoxButtons::YesNo) ==
+        MessageBoxAnswer::Yes)
+        return true;
+    ShowMessage("Replace in files cancelled");
+    return false;
 }
 
 void FindBar::StopRun()

@@ -52,6 +52,7 @@ private:
     void FindNext(bool invert);
     void Replace(bool all);
     void StartRun();
+    bool ConfirmReplaceInFiles(FilesRunRequest const &request);
     void StopRun();
     void MoveFocus(int step);
     void SetPathToCurrentFolder();

@@ -12,6 +12,12 @@ void ResultList::Add(std::string_view text, std::string const *file, std::int64_
         line.fileIndex = static_cast<int>(m_files.size()) - 1;
     }
     line.lineIndex = lineNumber > 0 ? lineNumber - 1 : lineNumber;
+    // Most lines have nothing to change: copied whole.
+    if (text.find_first_of("\t\r\n") == std::string_view::npos && text.find("  ") == std::string_view::npos) {
+        line.text.assign(text);
+        m_lines.push_back(std::move(line));
+        return;
+    }
     line.text.reserve(text.size());
     bool inBlanks = false;
     for (char c : text) {
@@ -30,6 +36,7 @@ void ResultList::DeleteAll()
 {
     m_lines.assign(1, ResultLine{});
     m_files.clear();
+    ++m_clears;
 }
 
 int ResultList::NextHit(int from, int step) const

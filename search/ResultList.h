@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     void Add(std::string_view text, std::string const *file = nullptr, std::int64_t lineNumber = -1);
     // Back to one empty line.
     void DeleteAll();
+    // How many times the lines were deleted, so a view can tell fresh lines from more lines.
+    unsigned Clears() const { return m_clears; }
 
     int Count() const { return static_cast<int>(m_lines.size()); }
     ResultLine const &Line(int index) const { return m_lines[static_cast<size_t>(index)]; }
@@ -37,8 +40,9 @@ public:
     int NextHit(int from, int step) const;
 
 private:
-    std::vector<ResultLine> m_lines;
+    std::deque<ResultLine> m_lines; // grows without moving what it holds
     std::vector<std::string> m_files;
+    unsigned m_clears = 0;
 };
 
 struct InsertLineParts {

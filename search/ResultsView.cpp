@@ -1,14 +1,10 @@
 #include "search/ResultsView.h"
 
+#include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
-#include "foundation/Bitmap.h"
-#include "foundation/Service.h"
-#include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
-#include "gui/WidgetDrawing.h"
 #include "platform/Clipboard.h"
-#include "platform/InputManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,37 +18,86 @@ bool Is(char const *command, char const *name)
     return strcasecmp(command, name) == 0;
 }
 
-constexpr int kTextLeft = 3;
 constexpr int kWheelLines = 30;
+// Columns kept beside the cursor when the view scrolls sideways to it.
+constexpr int kContextPixels = 64;
+
+MenuItem ContextItem(char const *label, char const *command, int hotkeyIndex)
+{
+    MenuItem item;
+    item.label = label;
+    item.object = "SearchResultsView";
+    item.command = command;
+    item.hotkeyIndex = hotkeyIndex;
+    return item;
+}
 
 } // namespace
 
-ResultsView::ResultsView(Widget *parent) : Widget("SearchResultsView", parent, 20)
+ResultsView::ResultsView(Widget *parent)
+    : Widget("SearchResultsView", parent, 20), m_contextMenu("SearchResultsView Context Menu", this)
 {
     m_vScrollBar.SetLineStep(GuiLineHeight() * kWheelLines / 10);
+    m_hScrollBar.SetHiddenState(HiddenState::Hidden);
+    m_seenClears = m_results.Clears();
+    m_contextMenu.AddItem(ContextItem("Copy", "Copy", 0));
+    m_contextMenu.AddItem(ContextItem("Select all", "SelectAll", 7));
+    m_contextMenu.AddItem(MenuItem{});
+    m_contextMenu.AddItem(ContextItem("Open result", "ShowResult", 0));
+    m_contextMenu.AddItem(ContextItem("Next result", "NextResult", 0));
+    m_contextMenu.AddItem(ContextItem("Previous result", "PrevResult", 0));
+    m_contextMenu.AddItem(MenuItem{});
+    m_contextMenu.AddItem(ContextItem("Clear results", "DeleteAll", 1));
 }
 
 void ResultsView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
-    m_vScrollBar.SetRect(left + width - VScrollBar::kWidth, top, VScrollBar::kWidth, height);
+    PlaceScrollBars();
+}
+
+int ResultsView::TextAreaWidth() const
+{
+    return std::max(0, Width() - VScrollBar::kWidth);
+}
+
+int ResultsView::TextAreaHeight() const
+{
+    return std::max(0, Height() - (NeedsHScrollBar() ? VScrollBar::kWidth : 0));
 }
 
 int ResultsView::VisibleLines() const
 {
-    return std::max(1, Height() / std::max(1, GuiLineHeight()));
+    return std::max(1, TextAreaHeight() / std::max(1, GuiLineHeight()));
 }
 
-// The cursor stays inside the lines and in sight.
 void ResultsView::SetCursorLine(int line)
 {
-    m_cursorLine = std::clamp(line, 0, m_results.Count() - 1);
-    int const lineHeight = GuiLineHeight();
-    if (m_cursorLine * lineHeight < m_scroll)
-        m_scroll = m_cursorLine * lineHeight;
-    else if ((m_cursorLine + 1) * lineHeight > m_scroll + Height())
-        m_scroll = (m_cursorLine + 1) * lineHeight - Height();
-    m_scroll = std::max(0, m_scroll);
+    m_selection.MoveTo(m_results, {line, 0}, false);
+    KeepCursorInView();
+}
+
+void ResultsView::ScrollBy(double &target, double amount)
+{
+    target = std::max(0.0, target + amount);
+}
+
+// The glide's target moves just enough to show the cursor's line, and its place in the
+// line with some room beside it.
+void ResultsView::KeepCursorInView()
+{
+    int const lineHeight = std::max(1, GuiLineHeight());
+    double const top = static_cast<double>(CursorLine()) * lineHeight;
+    if (top < m_scroll.m_targetY)
+        m_scroll.m_targetY = top;
+    else if (top + lineHeight > m_scroll.m_targetY + TextAreaHeight())
+        m_scroll.m_targetY = std::max(0.0, top + lineHeight - TextAreaHeight());
+    double const x = LineX(m_selection.Cursor()) - Left() + m_scroll.m_scrollX;
+    if (x - kContextPixels < m_scroll.m_targetX)
+        m_scroll.m_targetX = std::max(0.0, x - kContextPixels);
+    else if (x + kContextPixels > m_scroll.m_targetX + TextAreaWidth())
+        m_scroll.m_targetX = x + kContextPixels - TextAreaWidth();
+    LimitTargets();
 }
 
 bool ResultsView::ShowResult(int line)
@@ -76,15 +121,15 @@ bool ResultsView::ShowResult(int line)
 
 void ResultsView::StepResult(int step)
 {
-    int const next = m_results.NextHit(m_cursorLine, step);
+    int const next = m_results.NextHit(CursorLine(), step);
     if (next < 0) {
         // Only the cursor line can be a hit: open it again.
-        ShowResult(m_cursorLine);
+        ShowResult(CursorLine());
         return;
     }
     SetCursorLine(next);
     // The hit goes to the middle of the view.
-    m_scroll = std::max(0, next * GuiLineHeight() - Height() / 2);
+    m_scroll.m_targetY = std::max(0, next * GuiLineHeight() - TextAreaHeight() / 2);
     ShowResult(next);
 }
 
@@ -96,123 +141,62 @@ void ResultsView::InsertLine(char const *argument)
         m_results.Add(parts.text, &parts.file, parts.line);
 }
 
-void ResultsView::CopyCursorLine() const
+// The selection, or the cursor's whole line when nothing is selected.
+void ResultsView::Copy() const
 {
-    SetClipboardText(m_results.Line(m_cursorLine).text);
+    if (m_selection.HasSelection())
+        SetClipboardText(m_selection.SelectedText(m_results));
+    else
+        SetClipboardText(m_results.Line(CursorLine()).text);
 }
 
-bool ResultsView::RunCursorCommand(char const *movement)
+void ResultsView::Clear()
 {
-    int line = m_cursorLine;
-    if (Is(movement, "Up"))
-        --line;
-    else if (Is(movement, "Down"))
-        ++line;
-    else if (Is(movement, "Top"))
-        line = 0;
-    else if (Is(movement, "Bottom"))
-        line = m_results.Count() - 1;
-    else if (!Is(movement, "Left") && !Is(movement, "Right") && !Is(movement, "Home") && !Is(movement, "End") &&
-             !Is(movement, "WordLeft") && !Is(movement, "WordRight"))
+    m_results.DeleteAll();
+    FollowClears();
+}
+
+bool ResultsView::RunCursorCommand(char const *movement, bool extend)
+{
+    if (!m_selection.Move(m_results, movement, VisibleLines(), extend))
         return false;
-    SetCursorLine(line);
+    KeepCursorInView();
     return true;
 }
 
 char *ResultsView::HandleCommand(char const *sender, char const *command, char const *argument)
 {
     (void)sender;
+    bool const extend = GetBoolArg(argument, "select");
     if (strncasecmp(command, "Cursor", 6) == 0)
-        return RunCursorCommand(command + 6) ? CommandNothing() : nullptr;
-    if (Is(command, "InsertLine"))
+        return RunCursorCommand(command + 6, extend) ? CommandNothing() : nullptr;
+    if (Is(command, "PageDown") || Is(command, "PageUp"))
+        RunCursorCommand(command, extend);
+    else if (Is(command, "InsertLine"))
         InsertLine(argument);
     else if (Is(command, "Copy"))
-        CopyCursorLine();
-    else if (Is(command, "PageDown"))
-        SetCursorLine(m_cursorLine + VisibleLines());
-    else if (Is(command, "PageUp"))
-        SetCursorLine(m_cursorLine - VisibleLines());
+        Copy();
+    else if (Is(command, "SelectAll"))
+        m_selection.SelectAll(m_results);
     else if (Is(command, "VScroll"))
-        m_scroll = std::max(0, m_scroll + (argument ? std::atoi(argument) : 0));
+        ScrollBy(m_scroll.m_targetY, argument ? std::atoi(argument) : 0);
     else if (Is(command, "VScrollLine"))
-        m_scroll = std::max(0, m_scroll + (argument ? std::atoi(argument) : 0) * GuiLineHeight());
-    else if (Is(command, "DeleteAll")) {
-        m_results.DeleteAll();
-        SetCursorLine(0);
-    } else if (Is(command, "ShowResult"))
-        ShowResult(m_cursorLine);
+        ScrollBy(m_scroll.m_targetY, (argument ? std::atoi(argument) : 0) * GuiLineHeight());
+    else if (Is(command, "HScroll"))
+        ScrollBy(m_scroll.m_targetX, argument ? std::atoi(argument) : 0);
+    else if (Is(command, "DeleteAll"))
+        Clear();
+    else if (Is(command, "ShowResult"))
+        ShowResult(CursorLine());
     else if (Is(command, "GetLineCount"))
         return CommandResultText(std::to_string(m_results.Count()));
     else if (Is(command, "NextResult"))
         StepResult(1);
     else if (Is(command, "PrevResult"))
         StepResult(-1);
+    else if (Is(command, "insert_text") && argument && (Is(argument, "\r") || Is(argument, "\n")))
+        ShowResult(CursorLine()); // Enter
     else
         return nullptr;
     return CommandNothing();
-}
-
-int ResultsView::LineAtMouse(int mouseY) const
-{
-    return (mouseY - Top() + m_scroll) / std::max(1, GuiLineHeight());
-}
-
-void ResultsView::AdvanceMouse()
-{
-    InputManager *input = Service<InputManager>::Get();
-    if (!input || !IsMouseOver() || input->GetMouseX() >= m_vScrollBar.Left())
-        return;
-    int const line = LineAtMouse(input->GetMouseY());
-    if (input->IsDoubleClick()) {
-        if (line < m_results.Count()) {
-            SetCursorLine(line);
-            ShowResult(line);
-        }
-    } else if (input->IsLeftButtonClicked()) {
-        input->ConsumeLeftClick();
-        SetCursorLine(line);
-        if (GuiManager *gui = Service<GuiManager>::Get())
-            gui->SetFocus(this);
-    }
-}
-
-void ResultsView::Advance()
-{
-    if (IsHidden())
-        return;
-    AdvanceMouse();
-    int const lineHeight = GuiLineHeight();
-    m_scroll = std::clamp(m_scroll, 0, std::max(0, lineHeight * m_results.Count() - 100));
-    m_vScrollBar.SetContentSize(lineHeight * m_results.Count() + Height());
-    m_vScrollBar.SetPageSize(Height());
-    m_vScrollBar.SetPosition(m_scroll);
-    m_vScrollBar.Advance();
-}
-
-void ResultsView::RenderLines(int lineHeight)
-{
-    GuiColours const &colours = CurrentGuiColours();
-    int const textWidth = Width() - VScrollBar::kWidth;
-    int const cursorY = Top() + m_cursorLine * lineHeight - m_scroll;
-    DrawFilledRect(Left(), cursorY, textWidth, lineHeight, colours.highlight);
-    DrawRectOutline(Left(), cursorY, textWidth, lineHeight, colours.strongHighlight);
-    SetTextColour(colours.textNormal);
-    int const first = m_scroll / lineHeight;
-    int const last = std::min(m_results.Count(), first + VisibleLines() + 2);
-    for (int i = first; i < last; ++i) {
-        std::string const &text = m_results.Line(i).text;
-        DrawString(GetMainFont(), Left() + kTextLeft, Top() + i * lineHeight - m_scroll, text.c_str(),
-                   static_cast<int>(text.size()));
-    }
-}
-
-void ResultsView::Render()
-{
-    int const lineHeight = std::max(1, GuiLineHeight());
-    FillBackground(Left(), Top(), Width() - VScrollBar::kWidth, Height(), IsFocused());
-    ClipRect const kept = GetClipRect();
-    SetClipRect(Left(), Top(), Width() - VScrollBar::kWidth, Height());
-    RenderLines(lineHeight);
-    SetClipRect(kept.x, kept.y, kept.width, kept.height);
-    m_vScrollBar.Render();
 }

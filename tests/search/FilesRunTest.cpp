@@ -102,6 +102,29 @@ TEST(FilesRun, StopEndsAtOnceWithoutSummary)
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](auto &t) { return t.rfind("Total of", 0) == 0; }), 0);
 }
 
+TEST(FilesRun, ReplaceQuestionNamesWhereWhatAndThatItCannotBeUndone)
+{
+    struct Case {
+        bool openFilesOnly;
+        std::string filter;
+        std::string where;
+    } const cases[] = {
+        {false, "*.c;*.h", "in the files matching \"*.c;*.h\" in /src/proj?"},
+        {false, "", "in every file in /src/proj?"},
+        {true, "*.c", "in the open documents?"},
+    };
+    for (Case const &c : cases) {
+        FilesRunRequest request = Request("/src/proj", "old");
+        request.replace = true;
+        request.replacement = "new";
+        request.openFilesOnly = c.openFilesOnly;
+        request.filter = c.filter;
+        std::string const question = ReplaceInFilesQuestion(request);
+        EXPECT_EQ(question.rfind("Replace \"old\" with \"new\" " + c.where + "\n", 0), 0u) << question;
+        EXPECT_NE(question.find("This cannot be undone."), std::string::npos) << question;
+    }
+}
+
 TEST(ResultList, LinesShareFilesAndLoseBlankRunsAndBreaks)
 {
     ResultList results;

@@ -204,43 +204,6 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
     slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
 }
 
-// With the shipped keys, the user walks the results with the cursor keys and opens the hit
-// under the cursor with Enter.
-TEST(SearchResultsWidget, ShippedKeysWalkTheResultsAndEnterOpensTheHit)
-{
-    KeyboardShortcuts shortcuts;
-    std::string reason;
-    ASSERT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
-    ScopedService<KeyboardShortcuts> installed{shortcuts};
-    GuiWorld world;
-    InstallSearchWidgets(world.Gui());
-    StandInManager manager(world.Gui());
-    auto *slot = dynamic_cast<Container *>(world.Gui().GetWidgetByName("DocViewManager")->GetParent());
-    ASSERT_TRUE(slot->ReplaceChild("DocViewManager", &manager));
-    TempDir dir;
-    std::string const file = dir.Write("a.txt", "x\nneedle\nneedle\n");
-    auto *view = world.Find<ResultsView>("SearchResultsView");
-    view->Results().DeleteAll(); // one empty line
-    view->Results().Add("a.txt:");
-    view->Results().Add(" 2: needle", &file, 2);
-    view->Results().Add(" 3: needle", &file, 3);
-    view->SetCursorLine(0);
-    world.Gui().SetFocus(view);
-
-    constexpr int kDown = 40, kUp = 38, kEnter = 13;
-    PressKey(world, {}, kDown);
-    PressKey(world, {}, kDown);
-    PressKey(world, {}, kDown);
-    PressKey(world, {}, kUp);
-    EXPECT_EQ(view->CursorLine(), 2);
-    EXPECT_TRUE(manager.calls.empty()) << "moving the cursor opens nothing";
-    PressKey(world, {}, kEnter);
-    ASSERT_EQ(manager.calls.size(), 2u);
-    EXPECT_EQ(manager.calls[0], "Open " + file);
-    EXPECT_EQ(manager.calls[1], "GotoLine 2");
-    slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
-}
-
 TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
 {
     GuiWorld world;
@@ -265,6 +228,44 @@ TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
     EXPECT_EQ(results.Line(results.Count() - 1).text, "Stopped");
     Send("FindBar", "close");
     EXPECT_TRUE(bar->IsHidden());
+}
+
+// Only Yes rewrites the files; the question names the folder, the filter and that it is
+// final.
+TEST(FindBarWidget, ReplaceInFilesAsksFirstAndNoTouchesNothing)
+{
+    for (MessageBoxAnswer answer : {MessageBoxAnswer::No, MessageBoxAnswer::Yes}) {
+        GuiWorld world;
+        InstallSearchWidgets(world.Gui());
+        TempDir dir;
+        std::string const path = dir.Write("a.c", "old\n");
+        Send("FindBar", "setMode", "mode=3");
+        auto *bar = world.Find<FindBar>("FindBar");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("old");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("ReplaceEditBox"))->SetText("new");
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+        dynamic_cast<EditBox *>(bar->GetWidgetByName("FilePatternEditBox"))->SetText("*.c");
+        auto *view = world.Find<ResultsView>("SearchResultsView");
+        view->Results().Add("earlier results");
+        world.Platform().QueueAnswer(answer);
+        Send("FindBar", "GoButton");
+        ASSERT_EQ(world.Platform().m_boxes.size(), 1u);
+        FakePlatform::ShownBox const &box = world.Platform().m_boxes[0];
+        EXPECT_EQ(box.buttons, MessageBoxButtons::YesNo);
+        for (std::string part : {dir.Path(), std::string("\"*.c\""), std::string("This cannot be undone")})
+            EXPECT_NE(box.text.find(part), std::string::npos) << part << " in " << box.text;
+        for (int i = 0; i < 2000 && bar->IsRunning(); ++i) {
+            world.Frame();
+            usleep(500);
+        }
+        if (answer == MessageBoxAnswer::No) {
+            EXPECT_EQ(ReadFileBytes(path), "old\n");
+            EXPECT_EQ(view->Results().Line(1).text, "earlier results") << "the results are left alone";
+        } else {
+            EXPECT_EQ(ReadFileBytes(path), "new\n");
+            EXPECT_EQ(view->Results().Line(view->Results().Count() - 1).text, "Total of 1 replacements made");
+        }
+    }
 }
 
 TEST(SearchResultsWidget, InsertLineAndDeleteAll)

@@ -231,10 +231,10 @@ std::string XvfbSession::WindowIdTitled(std::string const &title)
     return start == std::string::npos ? "" : tree.output.substr(start, at - start);
 }
 
-bool XvfbSession::AnswerQuestionBox(std::string const &key, double timeoutSeconds)
+bool XvfbSession::AnswerQuestionBox(std::string const &key, double timeoutSeconds, std::string const &title)
 {
     std::string box;
-    if (!WaitFor([&] { return !(box = WindowIdTitled("Code Plinket")).empty(); }, timeoutSeconds))
+    if (!WaitFor([&] { return !(box = WindowIdTitled(title)).empty(); }, timeoutSeconds))
         return false;
     Xdotool({"windowfocus", "--sync", box});
     Xdotool({"key", "--window", box, key});

@@ -96,10 +96,12 @@ public:
     // The id ("0x...") of a window of exactly this title from the whole window tree (SDL's
     // message boxes among them); empty when there is none.
     std::string WindowIdTitled(std::string const &title);
-    // Waits for the editor's question box (an SDL message box titled "Code Plinket" beside
-    // the main window, whose title names a document) and presses the key in it ("Return"
-    // answers with the first button, "Escape" with the safest); false when none came.
-    bool AnswerQuestionBox(std::string const &key, double timeoutSeconds = 15.0);
+    // Waits for the editor's question box (an SDL message box of this title, "Code Plinket"
+    // for the document questions, beside the main window whose title names a document) and
+    // presses the key in it ("Return" answers with the first button, "Escape" with the
+    // safest); false when none came.
+    bool AnswerQuestionBox(std::string const &key, double timeoutSeconds = 15.0,
+                           std::string const &title = "Code Plinket");
 
     // What a failed test prints: the editor's standard error, a screenshot taken now (kept
     // outside the temporary folders) and the probe's last answer.

@@ -77,11 +77,11 @@ TEST_F(DaySession3, FindAndReplaceInTheDocumentAndInFilesOfATree)
     m_session.Type("*.c");
     m_session.Keys({"Return"});
     std::string const recoloured = "int color = 1;\nint tint = color;\nint hue = color;";
-    // Whether the editor asks before replacing is its own choice: a question gets Yes.
+    // The editor asks before it rewrites files; Return answers Yes.
+    ASSERT_TRUE(m_session.AnswerQuestionBox("Return", 15.0, "Replace in files")) << "no question\n" << Diagnostics();
+    m_session.Focus(m_window);
     bool const done = XvfbSession::WaitFor(
         [&] {
-            if (!m_session.WindowIdTitled("Code Plinket").empty())
-                m_session.AnswerQuestionBox("Return", 1.0);
             return ReadFileBytes(paint) == "void paint(int color)\n{\n}\n" &&
                    ReadFileBytes(brush) == "int brush;\nint color_of_brush;\n" &&
                    m_session.Probe("DocumentText()", 2.0) == recoloured;

@@ -139,8 +139,9 @@ void XvfbSession::AppendToStartupScript(std::string const &code)
     std::ofstream(DataDirectory() + "/startup.py", std::ios::app) << "\n" << code << "\n";
 }
 
-// The question and the answer are files: the test writes the expression, the probe writes
-// its answer beside it and renames it into place, so a half-written answer is never read.
+// The question and the answer are files: the test writes a number and the expression, the
+// probe writes the number and its answer beside it and renames that into place, so neither
+// a half-written answer nor a late one to an earlier question is ever read.
 void XvfbSession::InstallProbe(std::string const &key)
 {
     m_probeKey = key;
@@ -148,13 +149,14 @@ void XvfbSession::InstallProbe(std::string const &key)
     AppendToStartupScript("def TestProbe():\n"
                           "    import traceback\n"
                           "    folder = '" + m_probe.Path() + "'\n"
+                          "    with open(os.path.join(folder, 'question')) as f:\n"
+                          "        number, _, expression = f.read().partition('\\n')\n"
                           "    try:\n"
-                          "        with open(os.path.join(folder, 'question')) as f:\n"
-                          "            answer = str(eval(f.read(), globals()))\n"
+                          "        answer = str(eval(expression, globals()))\n"
                           "    except Exception:\n"
                           "        answer = 'error: ' + traceback.format_exc()\n"
                           "    with open(os.path.join(folder, 'answer.part'), 'w') as f:\n"
-                          "        f.write(answer)\n"
+                          "        f.write(number + '\\n' + answer)\n"
                           "    os.replace(os.path.join(folder, 'answer.part'), os.path.join(folder, 'answer'))\n"
                           "\n"
                           "def DocumentText():\n"
@@ -168,13 +170,14 @@ void XvfbSession::InstallProbe(std::string const &key)
 
 std::string XvfbSession::Probe(std::string const &expression, double timeoutSeconds)
 {
-    std::string const answer = m_probe.File("answer");
-    std::remove(answer.c_str());
-    WriteFileBytes(m_probe.File("question"), expression);
+    std::string const number = std::to_string(++m_probeCount) + "\n";
+    WriteFileBytes(m_probe.File("question"), number + expression);
     Keys({m_probeKey});
-    if (!WaitFor([&] { return access(answer.c_str(), F_OK) == 0; }, timeoutSeconds))
+    std::string answer;
+    if (!WaitFor([&] { return (answer = ReadFileBytes(m_probe.File("answer"))).rfind(number, 0) == 0; },
+                 timeoutSeconds))
         return m_lastProbeAnswer = "(no answer)";
-    return m_lastProbeAnswer = ReadFileBytes(answer);
+    return m_lastProbeAnswer = answer.substr(number.size());
 }
 
 bool XvfbSession::WaitForProbe(std::string const &expression, std::string const &expected, double timeoutSeconds)
@@ -271,8 +274,7 @@ std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
 
 bool XvfbSession::HasWindowTitled(std::string const &title)
 {
-    ProcessResult const result = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, DisplayOptions());
-    return result.exitStatus == 0 && result.output.find("\"" + title + "\"") != std::string::npos;
+    return !WindowIdTitled(title).empty();
 }
 
 bool XvfbSession::WaitFor(std::function<bool()> const &condition, double timeoutSeconds)

@@ -142,6 +142,7 @@ private:
     std::string m_displayName;
     std::string m_lastScreenshot;
     std::string m_probeKey;
+    int m_probeCount = 0;
     std::string m_lastProbeAnswer;
     TempDir m_config;
     TempDir m_runtime;

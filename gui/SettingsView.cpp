@@ -100,6 +100,11 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
     } else if (Is(command, "PageDown")) {
         m_targetScroll += Height();
     } else if (Is(command, "CursorUp") || Is(command, "CursorDown")) {
+        // While a value is edited the keys go through its box's history, as in other boxes.
+        bool const up = Is(command, "CursorUp");
+        if (m_editing)
+            return m_editBox.HandleCommand(sender, up ? "HistoryPrev" : "HistoryNext", nullptr);
+        MoveSelection(up ? -1 : 1);
     } else if (Is(command, "EditBoxReturn")) {
         Commit();
     } else if (Is(command, "insert_text")) {
@@ -108,6 +113,8 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
         // Typed Enter reaches only the focused widget: the view itself.
         if (argument && std::string_view(argument) == "\r")
             StartEditing();
+        else if (argument && static_cast<unsigned char>(argument[0]) > ' ')
+            FindRowByTyping(argument);
     } else if (m_editing) {
         return m_editBox.HandleCommand(sender, command, argument);
     } else {
@@ -129,7 +136,51 @@ void SettingsView::StartEditing()
     if (!prefs || m_selected.empty())
         return;
     m_editing = true;
+    m_typed.clear();
     m_editBox.SetText(SettingEditText(*prefs, m_selected));
+}
+
+// Selects the row and scrolls it into sight.
+void SettingsView::SelectRow(size_t index)
+{
+    m_selected = m_rows[index].name;
+    m_editing = false;
+    double const lineHeight = GuiLineHeight();
+    double const top = double(index) * lineHeight;
+    if (top < m_targetScroll)
+        m_targetScroll = top;
+    else if (top + lineHeight + 4 > m_targetScroll + Height())
+        m_targetScroll = top + lineHeight + 4 - Height();
+    LimitScroll();
+}
+
+void SettingsView::MoveSelection(int step)
+{
+    m_typed.clear();
+    if (m_rows.empty())
+        return;
+    auto const at = std::find_if(m_rows.begin(), m_rows.end(), [&](SettingRow const &row) { return row.name == m_selected; });
+    int const index = at == m_rows.end() ? 0 : int(at - m_rows.begin()) + step;
+    SelectRow(size_t(std::clamp(index, 0, int(m_rows.size()) - 1)));
+}
+
+// The letters typed so far, and this one, begin the name of the row to select; when no
+// name begins so, this text starts the search again.
+void SettingsView::FindRowByTyping(char const *text)
+{
+    auto find = [&](std::string const &prefix) {
+        return std::find_if(m_rows.begin(), m_rows.end(), [&](SettingRow const &row) {
+            return strncasecmp(row.name.c_str(), prefix.c_str(), prefix.size()) == 0;
+        });
+    };
+    m_typed += text;
+    auto found = find(m_typed);
+    if (found == m_rows.end()) {
+        m_typed = text;
+        found = find(m_typed);
+    }
+    if (found != m_rows.end())
+        SelectRow(size_t(found - m_rows.begin()));
 }
 
 void SettingsView::Commit()
@@ -204,6 +255,7 @@ void SettingsView::ClickRows(InputManager const &input)
         int const top = RowTop(index);
         if (y <= top || y >= top + lineHeight)
             continue;
+        m_typed.clear();
         if (m_rows[index].name != m_selected) {
             m_selected = m_rows[index].name;
             m_editing = false;

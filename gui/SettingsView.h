@@ -5,9 +5,12 @@
 // (fonts and colours take effect at once; documents read the rest as they need it).
 // A refused value is reported on the status bar and changes nothing.
 //
+// From the keyboard: Up and Down select the row above and below, and typed letters select
+// the first row whose name begins with them, so that a setting is found without the mouse.
+//
 // Commands: "VScroll" <pixels>, "VScrollLine" <lines>, "PageUp", "PageDown",
 // "EditBoxReturn" (from the edit box), "insert_text" (to the edit box while editing; Enter
-// opens it otherwise); "CursorUp" and "CursorDown" are taken and do nothing.
+// opens it otherwise, other characters find a row), "CursorUp" and "CursorDown".
 #pragma once
 
 #include "gui/EditBox.h"
@@ -44,6 +47,9 @@ public:
 
 private:
     void StartEditing();
+    void SelectRow(size_t index);
+    void MoveSelection(int step);
+    void FindRowByTyping(char const *text);
     void PlaceEditBox();
     void Commit();
     void ClickRows(InputManager const &input);
@@ -54,6 +60,7 @@ private:
     SettingsLanguages m_languages;
     std::vector<SettingRow> m_rows;
     std::string m_selected;
+    std::string m_typed; // the letters typed since the selection last moved otherwise
     bool m_editing = false;
     double m_targetScroll = 0.0;
     double m_displayedScroll = 0.0;

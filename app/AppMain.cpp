@@ -274,6 +274,10 @@ void AdvanceFrame()
     } else if (TakeAppExitRequest()) {
         Loop().exitLatched = true;
     }
+    // Here rather than in the manager's own Advance, which a hidden panel or a modal widget
+    // skips: unsaved work reaches the disk whatever holds the frame.
+    if (DocViewManager *manager = FindDocViewManager(); manager && !Loop().exitLatched)
+        manager->KeepUnsavedWork(GetHighResTime());
     if (Debugger *debugger = Service<Debugger>::Get())
         debugger->Poll(GetHighResTime());
     FlushProfilerEachSecond();

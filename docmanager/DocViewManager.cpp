@@ -8,6 +8,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/Profiler.h"
+#include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "gui/ContainerLine.h"
 #include "gui/GuiManager.h"
@@ -336,7 +337,7 @@ bool DocViewManager::CloseDoc(int index, bool ask)
         m_openFilesChanged = true;
     }
     bool const wasCurrent = index == m_current;
-    RemoveEntry(index);
+    ForgetUnsavedWork(RemoveEntry(index).id); // saved, or the user said No
     RebuildFileList();
     if (wasCurrent)
         MakeDocCurrent(DocAtRecentPosition(0));
@@ -422,6 +423,12 @@ DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file)
         manager->LoadPreviousFiles();
     if (!file.empty())
         manager->OpenDoc(file);
+    if (Service<ProgramPaths>::Get()) {
+        manager->StartKeepingUnsavedWork(HomePath("recovery"));
+        manager->RecoverLeftOverWork();
+        if (!file.empty())
+            manager->MakeDocCurrent(manager->GetDocViewIndex(file));
+    }
     if (manager->Current() < 0)
         manager->NewAutomaticUntitledDoc();
     return manager;

@@ -9,9 +9,11 @@
 //   DocViewManagerCommands.cpp  the command table
 //   DocViewManagerFiles.cpp     the exit check, opened_files.prj, save/reload/delete flows
 //   DocViewManagerPanel.cpp     the panel: layout, mouse, context menus, glide, drawing
+//   DocViewManagerRecovery.cpp  unsaved work kept on disk and brought back after a crash
 #pragma once
 
 #include "docmanager/DocumentOrder.h"
+#include "document/RecoveryKeeper.h"
 #include "docview/ScrollTarget.h"
 #include "gui/DocumentArea.h"
 #include "gui/OpenDocumentList.h"
@@ -98,6 +100,21 @@ public:
     Menu &FileMenu() { return m_fileMenu; }
     Menu &FolderMenu() { return m_folderMenu; }
 
+    // ---- Unsaved work kept on disk (DocViewManagerRecovery.cpp)
+    // From now on the unsaved text of every modified document is kept in the folder, a few
+    // seconds after its last change. A folder that cannot be used is reported once.
+    void StartKeepingUnsavedWork(std::string const &folder);
+    // Opens what runs that did not end cleanly left in the folder, each as a modified
+    // document, and says on the status bar what came back.
+    void RecoverLeftOverWork();
+    // Once a frame, whatever has the focus: writes what is due, and asks the frame pacer
+    // to wake the loop when more will be (now: seconds on the GetHighResTime clock).
+    void KeepUnsavedWork(double now);
+    // The document holds recovered work that is not saved yet (marked in the list).
+    bool IsRecovered(int index) const;
+    // Waits for the recovery writes asked for so far (tests).
+    void FlushKeptWork();
+
 private:
     // The target of a save under a new name is not open and may be replaced (asks).
     bool MayWriteTo(std::string const &full);
@@ -106,6 +123,7 @@ private:
         int lastUsed = 0;
         uint64_t id = 0;        // identity that survives insertions and closes
         int untitledNumber = 0; // for untitled documents
+        bool recovered = false; // holds unsaved work a previous run left
     };
 
     // DocViewManager.cpp
@@ -136,6 +154,15 @@ private:
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
     std::string PromptFolder();
+    // DocViewManagerRecovery.cpp
+    std::vector<KeptDocument> KeptDocuments() const;
+    void ForgetUnsavedWork(uint64_t id);
+    // A document with the recovered text, given the id its recovery file now has. There
+    // is always one (a file that cannot be opened gives an untitled document with the
+    // text): the keeper removes the file of an id no document has. name receives what
+    // the status bar calls it.
+    void OpenRecovered(RecoveryRecord const &record, uint64_t id, std::string &name);
+    void ReportKeepingFailure(std::string const &reason);
     // DocViewManagerPanel.cpp
     int RowAt(int mouseY) const;
     int RowOfDoc(int index) const;
@@ -173,11 +200,14 @@ private:
     uint64_t m_promptId = 0;
     bool m_promptCopy = false;
     std::unique_ptr<FileDialogRunner> m_dialogs;
+    std::unique_ptr<RecoveryKeeper> m_keeper; // none until started, or when the folder is unusable
+    bool m_keepingFailureShown = false;
 };
 
 // Builds the manager into the GUI manager's tree (which BuildWidgetTree made), reopens the
 // files of the last run when the settings say so, opens the file named on the command
-// line, and makes an untitled document when nothing else is open.
+// line, brings back the unsaved work of runs that did not end cleanly (with a home folder:
+// ProgramPaths), and makes an untitled document when nothing else is open.
 DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file);
 // The installed manager (nullptr before start-up made it).
 DocViewManager *FindDocViewManager();

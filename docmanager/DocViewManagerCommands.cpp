@@ -118,6 +118,13 @@ char *DocViewManager::HandleDocumentListCommand(char const *command, char const 
         for (std::string const &path : GetAllFilenames())
             all += (all.empty() ? "" : "\n") + path;
         return CommandResultText(all);
+    } else if (Is(command, "GetRecoveredFilenames")) {
+        // The documents holding unsaved work a previous run left, in list order.
+        std::string all;
+        for (int i = 0; i < Count(); ++i)
+            if (IsRecovered(i))
+                all += (all.empty() ? "" : "\n") + ViewAt(i)->GetDocument().GetFullPath();
+        return CommandResultText(all);
     } else if (Is(command, "CopyAllSelectedFilenamesToClipboard")) {
         std::string names = SelectedFilenames();
         if (strcasecmp(Arg(argument).c_str(), "true") == 0)

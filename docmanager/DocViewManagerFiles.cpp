@@ -9,7 +9,6 @@
 #include "document/DocumentServices.h"
 #include "docview/DocView.h"
 #include "docview/LoadProgress.h"
-#include "document/RecoveryKeeper.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MessageBox.h"
@@ -66,25 +65,18 @@ bool DocViewManager::MayDiscard(int index)
 // written to the recovery folder, where the next run finds them, and the program ends.
 void DocViewManager::KeepUnsavedForNextRun()
 {
-    if (!Service<ProgramPaths>::Get())
-        return;
-    std::vector<KeptDocument> kept;
-    for (DocEntry const &entry : m_docs)
-        if (entry.view->GetDocument().IsModified())
-            kept.push_back({entry.id, &entry.view->GetDocument()});
-    if (kept.empty())
-        return;
-    RecoveryKeeper keeper{RecoveryFolder(HomePath("recovery"))};
-    std::string error;
-    if (!keeper.Start(error)) {
-        DebugOut("Couldn't keep the unsaved documents: %s\n", error.c_str());
+    if (!m_keeper) {
+        DebugOut("Couldn't keep the unsaved documents: there is no usable recovery folder\n");
         return;
     }
-    keeper.WriteAllNow(kept);
-    keeper.Flush();
-    for (std::string const &failure : keeper.TakeErrors())
+    m_keeper->WriteAllNow(KeptDocuments());
+    for (std::string const &failure : m_keeper->TakeErrors())
         DebugOut("Couldn't keep an unsaved document: %s\n", failure.c_str());
-    DebugOut("Kept %d unsaved document(s) in %s\n", int(kept.size()), HomePath("recovery").c_str());
+    long const modified = std::count_if(m_docs.begin(), m_docs.end(), [](DocEntry const &entry) {
+        return entry.view->GetDocument().IsModified();
+    });
+    if (modified > 0)
+        DebugOut("Kept %ld unsaved document(s) in %s\n", modified, HomePath("recovery").c_str());
 }
 
 ExitDecision DocViewManager::CheckUnsavedDocuments()
@@ -121,6 +113,9 @@ ExitDecision DocViewManager::CheckUnsavedDocuments()
             return ExitDecision::Cancel;
         }
     }
+    // Every question is answered and every save done: a clean exit keeps nothing.
+    if (m_keeper)
+        m_keeper->RemoveAll();
     return ExitDecision::GoAhead;
 }
 
@@ -214,6 +209,7 @@ bool DocViewManager::ReloadDoc(int index, bool force)
     if (shown)
         m_viewSlot.RemoveChild(entry.view->GetName());
     entry.view = std::move(fresh);
+    ForgetUnsavedWork(entry.id);
     if (shown) {
         m_current = -1;
         ShowDoc(index);
@@ -237,7 +233,10 @@ bool DocViewManager::SaveDoc(int index)
         Ask("File " + doc.GetFullPath() + " is read only.\nUse \"MakeWritable\" first.", MessageBoxButtons::Ok);
         return false;
     }
-    return SaveDocumentAndReport(doc);
+    if (!SaveDocumentAndReport(doc))
+        return false;
+    ForgetUnsavedWork(m_docs[index].id);
+    return true;
 }
 
 // A save under a new name or a copy may write the file: it is not open here, and the user
@@ -266,6 +265,7 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
         return false;
     }
     ShowMessage("File saved");
+    ForgetUnsavedWork(m_docs[index].id);
     if (!doc.GetLanguage())
         doc.SetLanguage(ChooseLanguageForPath(full));
     // The document moves to its place among the files.

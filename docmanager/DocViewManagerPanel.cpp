@@ -227,10 +227,17 @@ void DocViewManager::RenderFileRow(FileListRow const &row, int y)
         x += width + 3;
         state += state.empty() ? "externally" : " and externally";
     }
+    // Work brought back from a run that did not end, until it is saved.
+    bool const recovered = m_docs[row.docIndex].recovered;
+    if (recovered) {
+        SetTextColour(Colour(0xff, 0xa0, 0x40));
+        x += DrawString(font, x, y, "R") + 3;
+        SetTextColour(colour);
+    }
     DrawString(font, x, y, row.text.c_str(), int(row.text.size()));
     if (!state.empty())
-        m_gui.SetHintAtMouse(Left(), y, 30, GuiLineHeight(), Colour(255, 255, 255), "File is %s modified",
-                             state.c_str());
+        m_gui.SetHintAtMouse(Left(), y, 30, GuiLineHeight(), Colour(255, 255, 255), "File is %s modified%s",
+                             state.c_str(), recovered ? " (recovered after the last run ended)" : "");
 }
 
 // A long folder is shortened from the left, component by component, to its first letters.

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 
 #include <algorithm>
+#include <utility>
 
 RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder) : m_folder(std::move(folder)), m_self(CurrentProcessIdentity())
 {
@@ -29,28 +30,46 @@ RecoveryRecord RecoveryKeeper::Header(Document const &document) const
     return record;
 }
 
+void RecoveryKeeper::StartCopy(Kept &kept)
+{
+    kept.copyLine = 0;
+    kept.copyOffset = 0;
+    kept.copyBlocks = 0;
+}
+
 bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
-    size_t const stop = kept.copy.size() + kSliceBytes;
+    if (kept.copyBlocks == kept.copy.size())
+        kept.copy.emplace_back().reserve(kSliceBytes + lineBreak.size());
+    std::string &block = kept.copy[kept.copyBlocks++];
+    block.clear();
     int const count = document.LineCount();
-    while (kept.copyLine < count && kept.copy.size() < stop) {
-        kept.copy.append(document.GetLine(kept.copyLine));
-        if (++kept.copyLine < count)
-            kept.copy.append(lineBreak);
+    while (kept.copyLine < count && block.size() < kSliceBytes) {
+        std::string_view const line = document.GetLine(kept.copyLine).substr(kept.copyOffset);
+        size_t const take = std::min(line.size(), kSliceBytes - block.size());
+        block.append(line.substr(0, take));
+        kept.copyOffset += take;
+        if (take < line.size())
+            break; // the block is full inside the line
+        if (kept.copyLine + 1 < count)
+            block.append(lineBreak);
+        ++kept.copyLine;
+        kept.copyOffset = 0;
     }
     return kept.copyLine >= count;
 }
 
 void RecoveryKeeper::HandToWriter(std::uint64_t id, Kept &kept, Document const &document)
 {
-    RecoveryRecord record = Header(document);
-    record.text = std::move(kept.copy);
-    kept.copy = std::string();
+    auto const filled = kept.copy.begin() + static_cast<std::ptrdiff_t>(kept.copyBlocks);
+    std::vector<std::string> text(std::make_move_iterator(kept.copy.begin()), std::make_move_iterator(filled));
+    m_writer.Write(FileFor(id), Header(document), std::move(text));
+    m_writer.Dispose(std::exchange(kept.copy, {})); // the blocks a longer text once needed
+    kept.copyBlocks = 0;
     kept.copying = false;
     kept.written = true;
     kept.writtenVersion = document.GetTextVersion();
-    m_writer.Write(FileFor(id), std::move(record));
 }
 
 void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
@@ -59,8 +78,8 @@ void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
         m_writer.Remove(FileFor(id));
     kept.written = false;
     kept.copying = false;
-    kept.copy.clear();
-    kept.copy.shrink_to_fit();
+    m_writer.Dispose(std::exchange(kept.copy, {}));
+    kept.copyBlocks = 0;
 }
 
 double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, double now)
@@ -89,7 +108,6 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             continue; // on disk already
         if (kept.copying && kept.copyVersion != version) {
             kept.copying = false; // changed under the copy: start again once quiet
-            kept.copy.clear();
         }
         if (!kept.copying) {
             double const due = kept.changedAt + kQuietSeconds;
@@ -99,8 +117,7 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             }
             kept.copying = true;
             kept.copyVersion = version;
-            kept.copyLine = 0;
-            kept.copy.clear();
+            StartCopy(kept);
         }
         if (CopySlice(kept, document)) {
             HandToWriter(entry.id, kept, document);
@@ -138,8 +155,7 @@ void RecoveryKeeper::WriteAllNow(std::vector<KeptDocument> const &documents)
         if (!document.IsModified() || document.IsLoading() ||
             (kept.written && kept.writtenVersion == document.GetTextVersion()))
             continue;
-        kept.copyLine = 0;
-        kept.copy.clear();
+        StartCopy(kept);
         while (!CopySlice(kept, document)) {
         }
         HandToWriter(entry.id, kept, document);
@@ -156,7 +172,7 @@ void RecoveryKeeper::RemoveAll()
 }
 
 std::vector<RecoveryKeeper::Recovered> RecoveryKeeper::TakeOverLeftOver(std::function<std::uint64_t()> const &nextId,
-                                                                        std::vector<std::string> &messages)
+                                                                        std::vector<std::string> &problems)
 {
     std::vector<Recovered> recovered;
     if (!m_started)
@@ -172,13 +188,12 @@ std::vector<RecoveryKeeper::Recovered> RecoveryKeeper::TakeOverLeftOver(std::fun
         RecoveryReadResult const result = ReadRecoveryFile(claimed, found.record, reason);
         if (result != RecoveryReadResult::Read) {
             std::string const aside = m_folder.SetAside(claimed);
-            messages.push_back("A recovery file could not be used (" + reason + ")" +
+            problems.push_back("A recovery file could not be used (" + reason + ")" +
                                (aside.empty() ? std::string() : "; it was kept as '" + aside + "'"));
             continue;
         }
         Kept &kept = m_kept[id];
         kept.written = true; // the file goes once the document is saved or closed
-        messages.push_back("Recovered unsaved changes of " + found.record.path);
         recovered.push_back(std::move(found));
     }
     return recovered;

@@ -27,7 +27,10 @@ struct KeptDocument {
 class RecoveryKeeper {
 public:
     static constexpr double kQuietSeconds = 3.0;
-    static constexpr size_t kSliceBytes = 4u << 20;
+    // A frame copies at most this much into a block of its own: no block ever grows (a
+    // growing 100 MB copy would move all it holds in one frame), and the fresh memory a
+    // slice touches stays small. A long line is cut across slices.
+    static constexpr size_t kSliceBytes = 64u << 10;
 
     explicit RecoveryKeeper(RecoveryFolder folder);
 
@@ -52,13 +55,13 @@ public:
 
     // Takes over the files that runs which did not end cleanly left behind: each becomes
     // the file of the id that nextId gives (the id of the document the caller will open
-    // with its text). Damaged files are set aside; messages say what was found.
+    // with its text). Damaged files are set aside, and problems say where.
     struct Recovered {
         std::uint64_t id = 0;
         RecoveryRecord record;
     };
     std::vector<Recovered> TakeOverLeftOver(std::function<std::uint64_t()> const &nextId,
-                                            std::vector<std::string> &messages);
+                                            std::vector<std::string> &problems);
 
     // The file kept for a document (tests).
     std::string FileFor(std::uint64_t id) const;
@@ -74,11 +77,16 @@ private:
         bool copying = false;
         std::uint64_t copyVersion = 0;
         int copyLine = 0;
-        std::string copy;
+        size_t copyOffset = 0; // into the line, when a slice ended inside it
+        // The copy's blocks; a copy started over fills the blocks it already has, whose
+        // memory is in place, and nothing is freed in the middle of a frame.
+        std::vector<std::string> copy;
+        size_t copyBlocks = 0; // blocks the copy under way has filled
         bool present = false; // seen in this frame
     };
 
     RecoveryRecord Header(Document const &document) const;
+    static void StartCopy(Kept &kept);
     // Copies up to a slice; true when the copy is whole.
     bool CopySlice(Kept &kept, Document const &document);
     // The whole copy goes to the writer thread.

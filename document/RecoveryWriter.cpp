@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,12 +14,16 @@ struct RecoveryWriter::State {
     struct Request {
         std::string file;
         std::optional<RecoveryRecord> record; // none: remove the file
+        std::vector<std::string> pieces;      // the text
     };
 
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Request> queue;
     std::vector<std::string> errors;
+    // Text freed here rather than on the main thread, where letting go of a 100 MB copy
+    // would hold up a frame.
+    std::vector<std::vector<std::string>> garbage;
     bool busy = false;
     bool stopping = false;
     std::thread thread;
@@ -28,10 +33,12 @@ struct RecoveryWriter::State {
         {
             std::lock_guard<std::mutex> hold(lock);
             for (auto it = queue.begin(); it != queue.end();) {
-                if (it->file == request.file)
+                if (it->file == request.file) {
+                    garbage.push_back(std::move(it->pieces));
                     it = queue.erase(it);
-                else
+                } else {
                     ++it;
+                }
             }
             queue.push_back(std::move(request));
         }
@@ -42,7 +49,15 @@ struct RecoveryWriter::State {
     {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return stopping || !queue.empty(); });
+            changed.wait(hold, [&] { return stopping || !queue.empty() || !garbage.empty(); });
+            if (!garbage.empty()) {
+                std::vector<std::vector<std::string>> dropped = std::move(garbage);
+                garbage.clear();
+                hold.unlock();
+                dropped.clear();
+                hold.lock();
+                continue;
+            }
             if (queue.empty())
                 return; // stopping, and nothing left to do
             Request request = std::move(queue.front());
@@ -50,6 +65,7 @@ struct RecoveryWriter::State {
             busy = true;
             hold.unlock();
             std::string error = Carry(request);
+            request = Request(); // its text is freed before the lock is taken again
             hold.lock();
             busy = false;
             if (!error.empty())
@@ -65,8 +81,17 @@ struct RecoveryWriter::State {
                 return "Couldn't remove the recovery file '" + request.file + "'";
             return {};
         }
+        long long length = 0;
+        for (std::string const &piece : request.pieces)
+            length += static_cast<long long>(piece.size());
+        auto produce = [&](std::function<bool(std::string_view)> const &write) {
+            for (std::string const &piece : request.pieces)
+                if (!write(piece))
+                    return false;
+            return true;
+        };
         std::string error;
-        if (!WriteRecoveryFile(request.file, *request.record, error))
+        if (!WriteRecoveryFile(request.file, *request.record, length, produce, error))
             return "Couldn't write the recovery file for '" + request.record->path + "': " + error;
         return {};
     }
@@ -89,12 +114,30 @@ RecoveryWriter::~RecoveryWriter()
 
 void RecoveryWriter::Write(std::string file, RecoveryRecord record)
 {
-    m_state->Enqueue({std::move(file), std::move(record)});
+    std::vector<std::string> pieces;
+    pieces.push_back(std::exchange(record.text, {}));
+    Write(std::move(file), std::move(record), std::move(pieces));
+}
+
+void RecoveryWriter::Write(std::string file, RecoveryRecord header, std::vector<std::string> pieces)
+{
+    m_state->Enqueue({std::move(file), std::move(header), std::move(pieces)});
+}
+
+void RecoveryWriter::Dispose(std::vector<std::string> pieces)
+{
+    if (pieces.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->garbage.push_back(std::move(pieces));
+    }
+    m_state->changed.notify_all();
 }
 
 void RecoveryWriter::Remove(std::string file)
 {
-    m_state->Enqueue({std::move(file), std::nullopt});
+    m_state->Enqueue({std::move(file), std::nullopt, {}});
 }
 
 void RecoveryWriter::Flush()

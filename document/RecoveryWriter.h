@@ -19,7 +19,11 @@ public:
     RecoveryWriter &operator=(RecoveryWriter const &) = delete;
 
     void Write(std::string file, RecoveryRecord record);
+    // The same with the text in pieces, one after another (the record's text is ignored).
+    void Write(std::string file, RecoveryRecord header, std::vector<std::string> pieces);
     void Remove(std::string file);
+    // Frees the text on the writer's thread.
+    void Dispose(std::vector<std::string> pieces);
     // Waits until every request made so far is done.
     void Flush();
     // The messages of the writes that failed since the last call.

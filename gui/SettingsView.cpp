@@ -100,8 +100,11 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
     } else if (Is(command, "PageDown")) {
         m_targetScroll += Height();
     } else if (Is(command, "CursorUp") || Is(command, "CursorDown")) {
-        if (!m_editing)
-            MoveSelection(Is(command, "CursorDown") ? 1 : -1);
+        // While a value is edited the keys go through its box's history, as in other boxes.
+        bool const up = Is(command, "CursorUp");
+        if (m_editing)
+            return m_editBox.HandleCommand(sender, up ? "HistoryPrev" : "HistoryNext", nullptr);
+        MoveSelection(up ? -1 : 1);
     } else if (Is(command, "EditBoxReturn")) {
         Commit();
     } else if (Is(command, "insert_text")) {
@@ -110,8 +113,8 @@ char *SettingsView::HandleCommand(char const *sender, char const *command, char 
         // Typed Enter reaches only the focused widget: the view itself.
         if (argument && std::string_view(argument) == "\r")
             StartEditing();
-        else if (argument && static_cast<unsigned char>(argument[0]) >= ' ')
-            SelectByTyping(argument);
+        else if (argument && static_cast<unsigned char>(argument[0]) > ' ')
+            FindRowByTyping(argument);
     } else if (m_editing) {
         return m_editBox.HandleCommand(sender, command, argument);
     } else {
@@ -127,25 +130,27 @@ Widget *SettingsView::GetWidgetByName(char const *name)
     return m_editBox.GetWidgetByName(name);
 }
 
-// ---- Choosing a row with the keyboard
-
-int SettingsView::SelectedIndex() const
+void SettingsView::StartEditing()
 {
-    for (size_t index = 0; index < m_rows.size(); ++index)
-        if (m_rows[index].name == m_selected)
-            return int(index);
-    return -1;
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    if (!prefs || m_selected.empty())
+        return;
+    m_editing = true;
+    m_typed.clear();
+    m_editBox.SetText(SettingEditText(*prefs, m_selected));
 }
 
-void SettingsView::Select(size_t index)
+// Selects the row and scrolls it into sight.
+void SettingsView::SelectRow(size_t index)
 {
     m_selected = m_rows[index].name;
-    // Scrolled just far enough that the whole row shows.
-    double const top = double(index) * GuiLineHeight();
+    m_editing = false;
+    double const lineHeight = GuiLineHeight();
+    double const top = double(index) * lineHeight;
     if (top < m_targetScroll)
         m_targetScroll = top;
-    else if (top + GuiLineHeight() + 4 > m_targetScroll + Height())
-        m_targetScroll = top + GuiLineHeight() + 4 - Height();
+    else if (top + lineHeight + 4 > m_targetScroll + Height())
+        m_targetScroll = top + lineHeight + 4 - Height();
     LimitScroll();
 }
 
@@ -154,38 +159,28 @@ void SettingsView::MoveSelection(int step)
     m_typed.clear();
     if (m_rows.empty())
         return;
-    int const index = std::clamp(SelectedIndex() + step, 0, int(m_rows.size()) - 1);
-    Select(size_t(index));
+    auto const at = std::find_if(m_rows.begin(), m_rows.end(), [&](SettingRow const &row) { return row.name == m_selected; });
+    int const index = at == m_rows.end() ? 0 : int(at - m_rows.begin()) + step;
+    SelectRow(size_t(std::clamp(index, 0, int(m_rows.size()) - 1)));
 }
 
-// The typed letters so far pick the first row whose name begins with them (any case); a
-// letter that fits none starts the search again from itself.
-void SettingsView::SelectByTyping(std::string_view typed)
+// The letters typed so far, and this one, begin the name of the row to select; when no
+// name begins so, this text starts the search again.
+void SettingsView::FindRowByTyping(char const *text)
 {
-    auto const find = [this](std::string const &start) {
-        for (size_t index = 0; index < m_rows.size(); ++index)
-            if (strncasecmp(m_rows[index].name.c_str(), start.c_str(), start.size()) == 0)
-                return int(index);
-        return -1;
+    auto find = [&](std::string const &prefix) {
+        return std::find_if(m_rows.begin(), m_rows.end(), [&](SettingRow const &row) {
+            return strncasecmp(row.name.c_str(), prefix.c_str(), prefix.size()) == 0;
+        });
     };
-    m_typed += typed;
-    int found = find(m_typed);
-    if (found < 0) {
-        m_typed = std::string(typed);
+    m_typed += text;
+    auto found = find(m_typed);
+    if (found == m_rows.end()) {
+        m_typed = text;
         found = find(m_typed);
     }
-    if (found >= 0)
-        Select(size_t(found));
-}
-
-void SettingsView::StartEditing()
-{
-    m_typed.clear();
-    PrefsManager const *prefs = Service<PrefsManager>::Get();
-    if (!prefs || m_selected.empty())
-        return;
-    m_editing = true;
-    m_editBox.SetText(SettingEditText(*prefs, m_selected));
+    if (found != m_rows.end())
+        SelectRow(size_t(found - m_rows.begin()));
 }
 
 void SettingsView::Commit()
@@ -260,6 +255,7 @@ void SettingsView::ClickRows(InputManager const &input)
         int const top = RowTop(index);
         if (y <= top || y >= top + lineHeight)
             continue;
+        m_typed.clear();
         if (m_rows[index].name != m_selected) {
             m_selected = m_rows[index].name;
             m_editing = false;

@@ -5,12 +5,12 @@
 // (fonts and colours take effect at once; documents read the rest as they need it).
 // A refused value is reported on the status bar and changes nothing.
 //
-// Without the mouse: Up and Down ("CursorUp", "CursorDown") move the selection, and
-// typed letters select the first row whose name begins with the letters typed so far.
+// From the keyboard: Up and Down select the row above and below, and typed letters select
+// the first row whose name begins with them, so that a setting is found without the mouse.
 //
 // Commands: "VScroll" <pixels>, "VScrollLine" <lines>, "PageUp", "PageDown",
 // "EditBoxReturn" (from the edit box), "insert_text" (to the edit box while editing; Enter
-// opens it otherwise, other characters select a row), "CursorUp" and "CursorDown".
+// opens it otherwise, other characters find a row), "CursorUp" and "CursorDown".
 #pragma once
 
 #include "gui/EditBox.h"
@@ -19,7 +19,6 @@
 #include "gui/Widget.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 class InputManager;
@@ -47,11 +46,10 @@ public:
     int RowTop(size_t index) const;
 
 private:
-    int SelectedIndex() const;
-    void Select(size_t index);
-    void MoveSelection(int step);
-    void SelectByTyping(std::string_view typed);
     void StartEditing();
+    void SelectRow(size_t index);
+    void MoveSelection(int step);
+    void FindRowByTyping(char const *text);
     void PlaceEditBox();
     void Commit();
     void ClickRows(InputManager const &input);
@@ -62,7 +60,7 @@ private:
     SettingsLanguages m_languages;
     std::vector<SettingRow> m_rows;
     std::string m_selected;
-    std::string m_typed; // the letters typed to find a row
+    std::string m_typed; // the letters typed since the selection last moved otherwise
     bool m_editing = false;
     double m_targetScroll = 0.0;
     double m_displayedScroll = 0.0;

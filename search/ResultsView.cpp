@@ -188,6 +188,8 @@ char *ResultsView::HandleCommand(char const *sender, char const *command, char c
         Clear();
     else if (Is(command, "ShowResult"))
         ShowResult(CursorLine());
+    else if (Is(command, "GetLineCount"))
+        return CommandResultText(std::to_string(m_results.Count()));
     else if (Is(command, "NextResult"))
         StepResult(1);
     else if (Is(command, "PrevResult"))

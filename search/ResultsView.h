@@ -2,7 +2,8 @@
 // with a cursor line, text selected with the mouse and the keys and copied, both scroll
 // bars (long lines scroll sideways), a glide towards where it is scrolled, a context menu,
 // and hits that open their file at their line (double click, Enter, "ShowResult",
-// "NextResult", "PrevResult"). Scripts fill it too with "InsertLine".
+// "NextResult", "PrevResult"). Scripts fill it too with "InsertLine", and "GetLineCount"
+// tells them how far a run has written.
 #pragma once
 
 #include "docview/ScrollTarget.h"

@@ -79,7 +79,7 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
 {
     std::string const line(1000, 'x');
     std::string text;
-    for (int i = 0; i < 10000; ++i) // 10 MB: three slices
+    for (int i = 0; i < 10000; ++i) // 10 MB: many slices
         text += line + "\r\n";
     m_doc.SetLineEnding(Document::kLineEndingDos);
     InsertText(m_doc, text);
@@ -90,7 +90,8 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
     InsertText(m_doc, "changed ");  // under the copy: it starts over after a quiet spell
     EXPECT_DOUBLE_EQ(Advance(5.1), 5.1 + RecoveryKeeper::kQuietSeconds);
     double now = 8.1;
-    for (int slices = 0; slices < 10 && !Exists(file); ++slices)
+    int const slicesNeeded = static_cast<int>(text.size() / RecoveryKeeper::kSliceBytes) + 1;
+    for (int slices = 0; slices < slicesNeeded && !Exists(file); ++slices)
         Advance(now += 0.02);
     ASSERT_TRUE(Exists(file));
     std::string expected;
@@ -99,6 +100,20 @@ TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
         return true;
     });
     EXPECT_TRUE(RecoveredText(file) == expected);
+}
+
+TEST_F(RecoveryKeeperTest, ALongLineIsCutAcrossSlices)
+{
+    // One line of three and a half slices, between two short ones.
+    std::string const line(RecoveryKeeper::kSliceBytes * 7 / 2, 'y');
+    InsertText(m_doc, "top\n" + line + "\nend");
+    std::string const file = m_keeper.FileFor(7);
+    Advance(0.0);
+    int slices = 0;
+    for (double now = 5.0; !Exists(file) && slices < 10; now += 0.02, ++slices)
+        Advance(now);
+    EXPECT_EQ(slices, 4);
+    EXPECT_TRUE(RecoveredText(file) == "top\n" + line + "\nend");
 }
 
 TEST_F(RecoveryKeeperTest, ForgetCloseSignalAndCleanExit)
@@ -144,14 +159,13 @@ TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
     RecoveryKeeper keeper(folder);
     ASSERT_TRUE(keeper.Start(error));
     std::uint64_t next = 40;
-    std::vector<std::string> messages;
-    std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, messages);
+    std::vector<std::string> problems;
+    std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, problems);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record.path, "/work/notes.txt");
     EXPECT_TRUE(found[0].record.text == record.text);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("Recovered unsaved changes of /work/notes.txt"), std::string::npos);
-    EXPECT_NE(messages[1].find(".damaged"), std::string::npos);
+    ASSERT_EQ(problems.size(), 1u); // the whole file is not a problem
+    EXPECT_NE(problems[0].find(".damaged"), std::string::npos);
     EXPECT_TRUE(Exists(keeper.FileFor(found[0].id)));
     EXPECT_TRUE(folder.FindLeftOver().empty());
 

@@ -10,20 +10,6 @@
 
 namespace {
 
-// The id of the window of exactly this title ("0x..."), from the whole window tree (xdotool
-// does not list SDL's message boxes); empty when there is none.
-std::string WindowIdTitled(XvfbSession const &session, std::string const &title)
-{
-    ProcessOptions options;
-    options.environment = {{"DISPLAY", session.DisplayName()}};
-    ProcessResult const tree = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, options);
-    size_t const at = tree.output.find(" \"" + title + "\"");
-    if (at == std::string::npos)
-        return "";
-    size_t const start = tree.output.rfind("0x", at);
-    return start == std::string::npos ? "" : tree.output.substr(start, at - start);
-}
-
 TEST(ExitSaveOnXvfb, YesToTheQuestionSavesAnUntitledDocumentThroughTheDialogAndEnds)
 {
     XvfbSession session;
@@ -42,12 +28,8 @@ TEST(ExitSaveOnXvfb, YesToTheQuestionSavesAnUntitledDocumentThroughTheDialogAndE
     session.Xdotool({"type", "--delay", "30", "hello"});
 
     ASSERT_TRUE(session.SendCloseRequest(window));
-    std::string box;
-    ASSERT_TRUE(XvfbSession::WaitFor([&] { return !(box = WindowIdTitled(session, "Code Plinket")).empty(); }, 15.0))
-        << "no question box\n" << editor->ErrorsSoFar();
     // Return answers with the box's first button, Yes.
-    session.Xdotool({"windowfocus", "--sync", box});
-    session.Xdotool({"key", "--window", box, "Return"});
+    ASSERT_TRUE(session.AnswerQuestionBox("Return")) << "no question box\n" << session.Diagnostics(*editor);
 
     ProcessResult result;
     ASSERT_TRUE(editor->Wait(result, 20.0)) << "the editor did not end after the save";

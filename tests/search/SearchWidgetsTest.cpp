@@ -5,12 +5,15 @@
 #include "search/ResultsView.h"
 #include "search/SearchWidgets.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "gui/Container.h"
 #include "gui/DocumentArea.h"
 #include "gui/PlaceholderWidget.h"
 #include "tests/docview/DocViewTestSupport.h"
+#include "tests/gui/TestDocView.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +75,31 @@ TEST(FindBarWidget, FindsAndReplacesInTheCurrentDocument)
     EXPECT_EQ(GetStatusMessage().text, "4 replacements made");
     Send("CurrentDoc", "Undo");
     EXPECT_EQ(Lines(world.view.Doc()), "one two\ntwo three two");
+}
+
+// Every mode of the bar is a key away with the shipped keys, replacing in files among them.
+TEST(FindBarWidget, ShippedKeysOpenEachOfTheFourModes)
+{
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    ASSERT_TRUE(shortcuts.LoadFile(std::string(PLINKET_DATA_DIR) + "/config_keys.txt", reason)) << reason;
+    ScopedService<KeyboardShortcuts> installed{shortcuts};
+    BarWorld world("one two");
+    constexpr int kCtrl = InputManager::kKeyCtrl, kShift = InputManager::kKeyShift;
+    struct Case {
+        std::initializer_list<int> modifiers;
+        int key;
+        int mode;
+    };
+    for (Case const &c : {Case{{kCtrl}, 'F', 0}, Case{{kCtrl}, 'H', 1}, Case{{kCtrl, kShift}, 'F', 2},
+                          Case{{kCtrl, kShift}, 'H', 3}}) {
+        SCOPED_TRACE(c.mode);
+        Send("FindBar", "close");
+        world.view.World().Gui().SetFocus(world.view.World().Find("DocViewManager"));
+        PressKey(world.view.World(), c.modifiers, c.key);
+        EXPECT_FALSE(world.bar->IsHidden());
+        EXPECT_EQ(world.bar->GetMode(), c.mode);
+    }
 }
 
 TEST(FindBarWidget, BadPatternIsShownOnceWithItsOffsetAndChangesNothing)
@@ -249,6 +277,10 @@ TEST(SearchResultsWidget, InsertLineAndDeleteAll)
     Send("SearchResultsView", "InsertLine", "no file");
     ASSERT_EQ(view->Results().Count(), 2);
     EXPECT_EQ(view->Results().Line(1).lineIndex, 6);
+    char *count = SendCommand("test", "SearchResultsView", "GetLineCount", nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count, "2");
+    FreeCommandResult(count);
     Send("SearchResultsView", "DeleteAll");
     EXPECT_EQ(view->Results().Count(), 1);
 }

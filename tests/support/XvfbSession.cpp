@@ -2,12 +2,15 @@
 #include "tests/support/XvfbSession.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -98,8 +101,7 @@ ProcessOptions XvfbSession::DisplayOptions() const
     return options;
 }
 
-std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> const &arguments,
-                                                       std::vector<std::pair<std::string, std::string>> const &environment)
+ProcessOptions XvfbSession::EditorOptions(std::vector<std::pair<std::string, std::string>> const &environment) const
 {
     ProcessOptions options = DisplayOptions();
     options.environment["SDL_VIDEODRIVER"] = "x11";
@@ -109,9 +111,157 @@ std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> 
     for (auto const &[name, value] : environment)
         options.environment[name] = value;
     options.workingDirectory = m_work.Path();
+    return options;
+}
+
+std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> const &arguments,
+                                                       std::vector<std::pair<std::string, std::string>> const &environment)
+{
     std::vector<std::string> argv = {PLINKET_EXECUTABLE, "--new-instance"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(argv, options);
+    return std::make_unique<ChildProcess>(argv, EditorOptions(environment));
+}
+
+std::unique_ptr<ChildProcess> XvfbSession::StartShared(std::vector<std::string> const &arguments)
+{
+    std::vector<std::string> argv = {PLINKET_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, EditorOptions({}));
+}
+
+void XvfbSession::AddKeyBinding(std::string const &line)
+{
+    std::ofstream(DataDirectory() + "/config_keys.txt", std::ios::app) << "\n" << line << "\n";
+}
+
+void XvfbSession::AppendToStartupScript(std::string const &code)
+{
+    std::ofstream(DataDirectory() + "/startup.py", std::ios::app) << "\n" << code << "\n";
+}
+
+// The question and the answer are files: the test writes a number and the expression, the
+// probe writes the number and its answer beside it and renames that into place, so neither
+// a half-written answer nor a late one to an earlier question is ever read.
+void XvfbSession::InstallProbe(std::string const &key)
+{
+    m_probeKey = key;
+    AddKeyBinding("key=" + key + " object=Script command=TestProbe focus=global");
+    AppendToStartupScript("def TestProbe():\n"
+                          "    import traceback\n"
+                          "    folder = '" + m_probe.Path() + "'\n"
+                          "    with open(os.path.join(folder, 'question')) as f:\n"
+                          "        number, _, expression = f.read().partition('\\n')\n"
+                          "    try:\n"
+                          "        answer = str(eval(expression, globals()))\n"
+                          "    except Exception:\n"
+                          "        answer = 'error: ' + traceback.format_exc()\n"
+                          "    with open(os.path.join(folder, 'answer.part'), 'w') as f:\n"
+                          "        f.write(number + '\\n' + answer)\n"
+                          "    os.replace(os.path.join(folder, 'answer.part'), os.path.join(folder, 'answer'))\n"
+                          "\n"
+                          "def DocumentText():\n"
+                          "    x = editor.send_command('CurrentDoc', 'GetCursorX')\n"
+                          "    y = editor.send_command('CurrentDoc', 'GetCursorY')\n"
+                          "    editor.send_command('CurrentDoc', 'SelectAll')\n"
+                          "    text = editor.send_command('CurrentDoc', 'GetSelectionBlock') or ''\n"
+                          "    editor.send_command('CurrentDoc', 'SetCursorPos', 'x=%s y=%s' % (x, y))\n"
+                          "    return text\n");
+}
+
+std::string XvfbSession::Probe(std::string const &expression, double timeoutSeconds)
+{
+    std::string const number = std::to_string(++m_probeCount) + "\n";
+    WriteFileBytes(m_probe.File("question"), number + expression);
+    Keys({m_probeKey});
+    std::string answer;
+    if (!WaitFor([&] { return (answer = ReadFileBytes(m_probe.File("answer"))).rfind(number, 0) == 0; },
+                 timeoutSeconds))
+        return m_lastProbeAnswer = "(no answer)";
+    return m_lastProbeAnswer = answer.substr(number.size());
+}
+
+bool XvfbSession::WaitForProbe(std::string const &expression, std::string const &expected, double timeoutSeconds)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    return WaitFor(
+        [&] {
+            double const left =
+                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            return Probe(expression, std::max(left, 0.5)) == expected;
+        },
+        timeoutSeconds);
+}
+
+void XvfbSession::Focus(unsigned long window)
+{
+    Xdotool({"windowfocus", "--sync", std::to_string(window)});
+}
+
+void XvfbSession::Keys(std::vector<std::string> const &keys)
+{
+    std::vector<std::string> arguments = {"key", "--delay", "40"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    Xdotool(arguments);
+}
+
+void XvfbSession::Type(std::string const &text)
+{
+    if (!text.empty())
+        Xdotool({"type", "--delay", "30", "--", text}); // "--": text may begin with "-"
+}
+
+void XvfbSession::TypeLines(std::vector<std::string> const &lines)
+{
+    for (std::string const &line : lines) {
+        Type(line);
+        Keys({"Return"});
+    }
+}
+
+bool XvfbSession::Quit(ChildProcess &editor, ProcessResult &result, double timeoutSeconds)
+{
+    Keys({"ctrl+q"});
+    return editor.Wait(result, timeoutSeconds);
+}
+
+std::string XvfbSession::WindowIdTitled(std::string const &title)
+{
+    ProcessResult const tree = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, DisplayOptions());
+    size_t const at = tree.output.find(" \"" + title + "\"");
+    if (at == std::string::npos)
+        return "";
+    size_t const start = tree.output.rfind("0x", at);
+    return start == std::string::npos ? "" : tree.output.substr(start, at - start);
+}
+
+bool XvfbSession::AnswerQuestionBox(std::string const &key, double timeoutSeconds, std::string const &title)
+{
+    std::string box;
+    if (!WaitFor([&] { return !(box = WindowIdTitled(title)).empty(); }, timeoutSeconds))
+        return false;
+    Xdotool({"windowfocus", "--sync", box});
+    Xdotool({"key", "--window", box, key});
+    return true;
+}
+
+std::string XvfbSession::Diagnostics(ChildProcess &editor)
+{
+    std::ostringstream out;
+    Screenshot shot;
+    if (TakeScreenshot("failure", shot)) {
+        // Kept beside the temporary folders, which go with the test.
+        static std::atomic<int> counter{0};
+        std::filesystem::path const kept = std::filesystem::temp_directory_path() /
+            ("plinket-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".ppm");
+        std::error_code error;
+        std::filesystem::copy_file(m_lastScreenshot, kept, std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            m_lastScreenshot = kept.string();
+    }
+    out << "last screenshot: " << (m_lastScreenshot.empty() ? "(none)" : m_lastScreenshot) << "\n"
+        << "probe's last answer: " << (m_lastProbeAnswer.empty() ? "(none)" : m_lastProbeAnswer) << "\n"
+        << "editor's standard error:\n" << editor.ErrorsSoFar();
+    return out.str();
 }
 
 std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
@@ -124,8 +274,7 @@ std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
 
 bool XvfbSession::HasWindowTitled(std::string const &title)
 {
-    ProcessResult const result = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, DisplayOptions());
-    return result.exitStatus == 0 && result.output.find("\"" + title + "\"") != std::string::npos;
+    return !WindowIdTitled(title).empty();
 }
 
 bool XvfbSession::WaitFor(std::function<bool()> const &condition, double timeoutSeconds)

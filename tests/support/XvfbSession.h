@@ -7,6 +7,11 @@
 //     auto editor = session.StartEditor();
 //     unsigned long window = session.WaitForWindow(*editor);
 //     session.Xdotool({"mousemove", "100", "200"});
+//
+// A probe asks the running editor what is not on disk: InstallProbe() before StartEditor
+// adds a function to the copy's startup.py and binds it to a key; Probe(expression) then
+// presses that key and answers the Python expression's value, evaluated in startup.py's
+// module (where `editor` is imported).
 #pragma once
 
 #include "tests/support/Process.h"
@@ -60,6 +65,47 @@ public:
     // Starts the editor with "--new-instance" and the arguments, in the private world.
     std::unique_ptr<ChildProcess> StartEditor(std::vector<std::string> const &arguments = {},
                                               std::vector<std::pair<std::string, std::string>> const &environment = {});
+    // Starts the program as a shell would, without "--new-instance", in the same private
+    // world: the first one listens for the others, which hand their file to it and end.
+    std::unique_ptr<ChildProcess> StartShared(std::vector<std::string> const &arguments);
+
+    // The test's own data directory, before the editor starts: a line added to
+    // config_keys.txt, code added to startup.py.
+    void AddKeyBinding(std::string const &line);
+    void AppendToStartupScript(std::string const &code);
+    // The probe, bound to the key (a name of config_keys.txt, e.g. "F12"). Its expressions
+    // may call DocumentText(), the current document's whole text (the cursor stays, a
+    // selection is dropped).
+    void InstallProbe(std::string const &key = "F12");
+    // Presses the probe's key and waits for the answer: the value of the Python expression
+    // as str, "error: ..." when it raised, or "(no answer)" after the time-out.
+    std::string Probe(std::string const &expression, double timeoutSeconds = 15.0);
+    // Probes until the answer is the one expected; false after the time-out.
+    bool WaitForProbe(std::string const &expression, std::string const &expected, double timeoutSeconds = 15.0);
+    std::string const &LastProbeAnswer() const { return m_lastProbeAnswer; }
+
+    // Input as a user gives it, to the focused window.
+    void Focus(unsigned long window);
+    // Each a key or chord as xdotool names it ("ctrl+s", "Return"), pressed in turn.
+    void Keys(std::vector<std::string> const &keys);
+    void Type(std::string const &text);
+    // Types each line and presses Return after it.
+    void TypeLines(std::vector<std::string> const &lines);
+    // Ctrl+Q, then waits for the editor to end.
+    bool Quit(ChildProcess &editor, ProcessResult &result, double timeoutSeconds = 20.0);
+    // The id ("0x...") of a window of exactly this title from the whole window tree (SDL's
+    // message boxes among them); empty when there is none.
+    std::string WindowIdTitled(std::string const &title);
+    // Waits for the editor's question box (an SDL message box of this title, "Code Plinket"
+    // for the document questions, beside the main window whose title names a document) and
+    // presses the key in it ("Return" answers with the first button, "Escape" with the
+    // safest); false when none came.
+    bool AnswerQuestionBox(std::string const &key, double timeoutSeconds = 15.0,
+                           std::string const &title = "Code Plinket");
+
+    // What a failed test prints: the editor's standard error, a screenshot taken now (kept
+    // outside the temporary folders) and the probe's last answer.
+    std::string Diagnostics(ChildProcess &editor);
     // The editor's mapped top-level window, or 0 after the time-out.
     unsigned long WaitForWindow(double timeoutSeconds = 15.0);
     // The window's place and size on the screen (width 0 when it cannot be had).
@@ -88,14 +134,19 @@ public:
 
 private:
     ProcessOptions DisplayOptions() const;
+    ProcessOptions EditorOptions(std::vector<std::pair<std::string, std::string>> const &environment) const;
 
     std::string m_xdotool;
     std::string m_import;
     std::unique_ptr<ChildProcess> m_server;
     std::string m_displayName;
     std::string m_lastScreenshot;
+    std::string m_probeKey;
+    int m_probeCount = 0;
+    std::string m_lastProbeAnswer;
     TempDir m_config;
     TempDir m_runtime;
     TempDir m_work;
     TempDir m_data;
+    TempDir m_probe;
 };

@@ -1,0 +1,62 @@
+#include "tests/support/XvfbWindows.h"
+
+#include "tests/support/Process.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+unsigned long WaitForWindowOf(XvfbSession &session, int pid, double timeoutSeconds)
+{
+    // The same window in two searches a moment apart: SDL may replace the first window it
+    // maps while it sets up drawing.
+    unsigned long window = 0;
+    unsigned long previous = 0;
+    XvfbSession::WaitFor(
+        [&] {
+            std::string const found = session.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+            unsigned long const now = found.empty() ? 0 : std::stoul(found);
+            if (now != 0 && now == previous)
+                window = now;
+            previous = now;
+            if (!window)
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return window != 0;
+        },
+        timeoutSeconds);
+    return window;
+}
+
+WindowGeometry GeometryOfWindowTitled(XvfbSession &session, std::string const &title)
+{
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", session.DisplayName()}};
+    ProcessResult const tree = RunProcess({FindProgram("xwininfo"), "-root", "-tree"}, options);
+    // "     0x800002 "Code Plinket": ()  283x100+438+266  +438+266": the last pair is the
+    // place on the screen.
+    WindowGeometry geometry;
+    size_t const at = tree.output.find(" \"" + title + "\": ");
+    if (at == std::string::npos)
+        return geometry;
+    size_t const size = tree.output.find(")  ", at);
+    int relativeLeft = 0, relativeTop = 0;
+    if (size == std::string::npos ||
+        std::sscanf(tree.output.c_str() + size + 3, "%dx%d%d%d %d%d", &geometry.width, &geometry.height,
+                    &relativeLeft, &relativeTop, &geometry.left, &geometry.top) != 6)
+        geometry = WindowGeometry();
+    return geometry;
+}
+
+bool ClickNoInMessageBox(XvfbSession &session, std::string const &title, double timeoutSeconds)
+{
+    WindowGeometry box;
+    if (!XvfbSession::WaitFor([&] { return (box = GeometryOfWindowTitled(session, title)).width > 0; },
+                              timeoutSeconds))
+        return false;
+    // The buttons' row: its middle lies 28 pixels above the box's bottom edge.
+    int const x = box.left + box.width / 2;
+    int const y = box.top + box.height - 28;
+    session.Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    session.Xdotool({"click", "1"});
+    return true;
+}

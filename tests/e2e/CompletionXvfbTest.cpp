@@ -1,7 +1,7 @@
 // Completion in the real window: typing the start of a word the document holds shows the
 // pop-up (its band colour appears on screen), Tab puts the whole word in, and the saved
 // file holds it.
-#include "tests/e2e/ProbedEditor.h"
+#include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -24,37 +24,38 @@ int PopUpPixels(XvfbSession &session, char const *name)
 
 TEST(CompletionOnXvfb, TheStartOfAWordShowsThePopUpAndTabCompletesIt)
 {
-    ProbedEditor editor("'%s,%s' % (editor.send_command('CurrentDoc', 'GetCursorY'), "
-                        "editor.send_command('CurrentDoc', 'GetCursorX'))");
-    std::string const file = editor.Session().Work().Write("words.txt", "configuration = 1\n");
+    XvfbSession session;
     std::string reason;
-    if (!editor.Start(reason, {file})) {
-        if (!editor.Prepared())
-            GTEST_SKIP() << reason;
-        FAIL() << reason;
-    }
-    XvfbSession &session = editor.Session();
-    editor.Key("ctrl+End");
-    ASSERT_TRUE(editor.ProbeUntil("1,0")) << editor.LastProbe() << "\n" << editor.Errors();
+    if (!session.Prepare(reason))
+        GTEST_SKIP() << reason;
+    std::string const file = session.Work().Write("words.txt", "configuration = 1\n");
+    session.InstallProbe();
+    auto editor = session.StartEditor({file});
+    unsigned long const window = session.WaitForWindow();
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
+    session.Focus(window);
+    session.Keys({"ctrl+End"});
+    ASSERT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "1"))
+        << session.Diagnostics(*editor);
     int const before = PopUpPixels(session, "before");
     ASSERT_GE(before, 0);
 
-    editor.Type("conf");
+    session.Type("conf");
     int shown = 0;
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return (shown = PopUpPixels(session, "pop-up")) > before + 200; }, 15.0))
-        << "no pop-up band: " << shown << " pixels of its colour, " << before << " before; "
-        << session.LastScreenshotPath() << "\n"
-        << editor.Errors();
+        << "no pop-up band: " << shown << " pixels of its colour, " << before << " before\n"
+        << session.Diagnostics(*editor);
 
-    editor.Key("Tab");
-    editor.Key("ctrl+s");
+    session.Keys({"Tab", "ctrl+s"});
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(file) == "configuration = 1\nconfiguration"; }, 15.0))
         << "saved: '" << ReadFileBytes(file) << "'\n"
-        << editor.Errors();
+        << session.Diagnostics(*editor);
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return PopUpPixels(session, "accepted") <= before; }, 15.0))
-        << "the pop-up stayed after Tab; " << session.LastScreenshotPath();
+        << "the pop-up stayed after Tab\n" << session.Diagnostics(*editor);
 
-    EXPECT_EQ(editor.Quit(), 0) << editor.Errors();
+    ProcessResult result;
+    ASSERT_TRUE(session.Quit(*editor, result)) << session.Diagnostics(*editor);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 
 } // namespace

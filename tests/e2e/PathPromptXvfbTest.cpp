@@ -1,6 +1,6 @@
 // Opening a file without any dialog program: Ctrl+O asks on the command line, Tab
 // completes a partial path (a folder with a blank in its name, then a file), Enter opens it.
-#include "tests/e2e/ProbedEditor.h"
+#include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -8,32 +8,35 @@ namespace {
 
 TEST(PathPromptOnXvfb, WithoutDialogProgramsCtrlOTabCompletesAndEnterOpens)
 {
-    ProbedEditor editor("editor.send_command('CurrentDoc', 'GetFilename')");
-    TempDir const &work = editor.Session().Work();
+    XvfbSession session;
+    std::string reason;
+    if (!session.Prepare(reason))
+        GTEST_SKIP() << reason;
+    TempDir const &work = session.Work();
     std::string const opened = work.Write("my notes/plan \xC3\xA9t\xC3\xA9.txt", "summer\n");
     work.Write("my notes/other.txt", "other\n");
     work.Write("mine.txt", "mine\n");
     TempDir noPrograms; // PATH: neither zenity nor kdialog
-    std::string reason;
-    if (!editor.Start(reason, {}, {{"PATH", noPrograms.Path()}, {"CODEPLINKET_FILE_DIALOG", ""}})) {
-        if (!editor.Prepared())
-            GTEST_SKIP() << reason;
-        FAIL() << reason;
-    }
-    std::string const untitled = editor.Probe();
-    ASSERT_FALSE(untitled.empty()) << editor.Errors();
+    session.InstallProbe();
+    auto editor = session.StartEditor({}, {{"PATH", noPrograms.Path()}, {"CODEPLINKET_FILE_DIALOG", ""}});
+    unsigned long const window = session.WaitForWindow();
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
+    session.Focus(window);
+    std::string const filename = "editor.send_command('CurrentDoc', 'GetFilename')";
+    ASSERT_NE(session.Probe(filename), "(no answer)") << session.Diagnostics(*editor);
 
-    editor.Key("ctrl+o");
-    editor.Type("m");
-    editor.Key("Tab"); // "mine.txt" and "my notes/" agree on nothing more
-    editor.Type("y");
-    editor.Key("Tab"); // "my notes/"
-    editor.Type("p");
-    editor.Key("Tab"); // "my notes/plan été.txt"
-    editor.Key("Return");
-    EXPECT_TRUE(editor.ProbeUntil(opened)) << "the current document: " << editor.LastProbe() << "\n" << editor.Errors();
+    session.Keys({"ctrl+o"});
+    session.Type("m");
+    session.Keys({"Tab"}); // "mine.txt" and "my notes/" agree on nothing more
+    session.Type("y");
+    session.Keys({"Tab"}); // "my notes/"
+    session.Type("p");
+    session.Keys({"Tab", "Return"}); // "my notes/plan été.txt"
+    EXPECT_TRUE(session.WaitForProbe(filename, opened)) << session.Diagnostics(*editor);
 
-    EXPECT_EQ(editor.Quit(), 0) << editor.Errors();
+    ProcessResult result;
+    ASSERT_TRUE(session.Quit(*editor, result)) << session.Diagnostics(*editor);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 
 } // namespace

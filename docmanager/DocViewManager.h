@@ -153,6 +153,7 @@ private:
     void KeepUnsavedForNextRun();
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
+    std::string PromptFolder();
     // DocViewManagerRecovery.cpp
     std::vector<KeptDocument> KeptDocuments() const;
     void ForgetUnsavedWork(uint64_t id);

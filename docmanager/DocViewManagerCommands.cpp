@@ -208,7 +208,8 @@ char *DocViewManager::HandleFileCommand(char const *command, char const *argumen
         AnswerPrompt(Arg(argument));
     } else if (Is(command, "PromptOpen")) {
         if (auto *bar = dynamic_cast<CommandLineBar *>(m_gui.GetWidgetByName("CommandLine")))
-            bar->WaitForInput("Open:", "", "DocViewManager", "Open");
+            bar->WaitForPath("Open:", "", Arg(argument).empty() ? PromptFolder() : Arg(argument), "DocViewManager",
+                             "Open");
     } else if (Is(command, "WakeUp")) {
         // Posted by the open dialog's thread so the frame loop runs and opens its files.
     } else {

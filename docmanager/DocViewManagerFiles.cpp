@@ -365,13 +365,22 @@ void DocViewManager::SaveAsWithDialog(int index, bool copy)
 void DocViewManager::AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested)
 {
     auto *bar = dynamic_cast<CommandLineBar *>(m_gui.GetWidgetByName("CommandLine"));
-    if (!bar || !bar->WaitForInput(copy ? "Save a copy as:" : "Save as:", suggested, "DocViewManager",
-                                   "PromptAnswer")) {
+    if (!bar || !bar->WaitForPath(copy ? "Save a copy as:" : "Save as:", suggested, PromptFolder(), "DocViewManager",
+                                  "PromptAnswer")) {
         EndDialogSave(id, false);
         return;
     }
     m_promptId = id;
     m_promptCopy = copy;
+}
+
+// Where a relative path typed on the command line starts: the current document's folder,
+// else the working folder.
+std::string DocViewManager::PromptFolder()
+{
+    if (DocView const *view = ViewAt(m_current); view && view->GetDocument().HasFile())
+        return view->GetDocument().GetPath().Directory();
+    return AbsolutePath(".");
 }
 
 void DocViewManager::AnswerPrompt(std::string const &path)
@@ -388,9 +397,9 @@ void DocViewManager::StartOpenDialog(std::string const &folder)
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
     request.folder = folder;
-    m_dialogs->Start(request, [this](FileDialogResult result) {
+    m_dialogs->Start(request, [this, folder](FileDialogResult result) {
         if (result.outcome == FileDialogOutcome::NoDialogProgram) {
-            PostCommand("DocViewManager", "DocViewManager", "PromptOpen", "");
+            PostCommand("DocViewManager", "DocViewManager", "PromptOpen", folder.c_str());
             return;
         }
         if (result.outcome != FileDialogOutcome::Chosen)

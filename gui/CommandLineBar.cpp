@@ -6,13 +6,16 @@
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
+#include "platform/PathCompletion.h"
 
 #include <cctype>
+#include <cstring>
 #include <strings.h>
 
 namespace {
 
 constexpr char const kResponseCommand[] = "TakeInputResponse";
+constexpr size_t kMaxNamesShown = 20;
 
 bool Is(char const *command, char const *name)
 {
@@ -90,6 +93,10 @@ char *CommandLineBar::HandleCommand(char const *sender, char const *command, cha
         Close();
         return CommandNothing();
     }
+    if (IsTakingPath() && Is(command, "insert_text") && argument && std::strcmp(argument, "\t") == 0) {
+        CompleteTypedPath();
+        return CommandNothing();
+    }
     return m_editBox.HandleCommand(sender, command, argument);
 }
 
@@ -106,12 +113,49 @@ bool CommandLineBar::WaitForInput(std::string_view prompt, std::string_view init
     if (gui)
         gui->Show(GetName());
     m_taking = true;
+    m_pathPrompt = false;
+    m_tabbed = false;
     m_prompt = prompt;
     m_responseReceiver = receiver;
     m_responseCommand = command;
     m_editBox.SetText(initialText);
     LayOutParent();
     return true;
+}
+
+bool CommandLineBar::WaitForPath(std::string_view prompt, std::string_view initialText, std::string const &baseFolder,
+                                 std::string_view receiver, std::string_view command)
+{
+    if (!WaitForInput(prompt, initialText, receiver, command))
+        return false;
+    m_pathPrompt = true;
+    m_baseFolder = baseFolder;
+    return true;
+}
+
+// The first Tab completes as far as the matching names agree; a Tab that can complete no
+// further lists them.
+void CommandLineBar::CompleteTypedPath()
+{
+    std::string const typed = m_editBox.GetText();
+    bool const again = m_tabbed && typed == m_textAtLastTab;
+    PathCompletion const completion = CompletePath(typed, m_baseFolder, UserHomeFolder());
+    if (completion.matches.empty()) {
+        ShowError("No file name begins with '%s'", typed.c_str());
+    } else if (completion.text.size() > typed.size()) {
+        // Completing only adds to the end of what was typed.
+        FreeCommandResult(m_editBox.HandleCommand(GetName(), "cursorEnd", nullptr));
+        FreeCommandResult(m_editBox.HandleCommand(GetName(), "insert_text", completion.text.c_str() + typed.size()));
+    } else if (again && completion.matches.size() > 1) {
+        std::string list;
+        for (size_t i = 0; i < completion.matches.size() && i < kMaxNamesShown; ++i)
+            list += (i ? "  " : "") + completion.matches[i];
+        if (completion.matches.size() > kMaxNamesShown)
+            list += "  \xE2\x80\xA6 " + std::to_string(completion.matches.size() - kMaxNamesShown) + " more";
+        ShowMessage("%s", list.c_str());
+    }
+    m_tabbed = true;
+    m_textAtLastTab = m_editBox.GetText();
 }
 
 // The line is closed before the answer goes, so that a receiver that asks again at once
@@ -121,7 +165,8 @@ void CommandLineBar::Answer()
     m_editBox.PushHistory();
     std::string const receiver = m_responseReceiver;
     std::string const command = m_responseCommand;
-    std::string const text = m_editBox.GetText();
+    std::string const text =
+        m_pathPrompt ? ResolveTypedPath(m_editBox.GetText(), m_baseFolder, UserHomeFolder()) : m_editBox.GetText();
     Close();
     SendCommandAndFree(GetName(), receiver.c_str(), command.c_str(), text.c_str());
 }
@@ -129,6 +174,8 @@ void CommandLineBar::Answer()
 void CommandLineBar::Close()
 {
     m_taking = false;
+    m_pathPrompt = false;
+    m_tabbed = false;
     m_prompt.clear();
     m_responseReceiver.clear();
     m_responseCommand.clear();

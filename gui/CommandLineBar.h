@@ -4,6 +4,10 @@
 // button, and takes the focus. Enter sends the text back to the receiver that asked, as
 // "TakeInputResponse"; Escape ("Close") or the close button drop the question.
 //
+// A question for a path (WaitForPath) completes the typed path on Tab from the folder it
+// was given (platform/PathCompletion.h); a second Tab that completes nothing more lists
+// the matching names on the status bar. Other questions leave Tab to the edit box.
+//
 // The widget is named "CommandLine"; its edit box is "EditBox" and remembers what was
 // entered (gui/EditBox.h).
 #pragma once
@@ -29,6 +33,10 @@ public:
     // command. False, with an error on the status bar, while another question is open.
     bool WaitForInput(std::string_view prompt, std::string_view initialText, std::string_view receiver,
                       std::string_view command);
+    // The same for a path: Tab completes, relative paths are taken from baseFolder, and
+    // the answer is the path with "~" expanded and baseFolder before a relative one.
+    bool WaitForPath(std::string_view prompt, std::string_view initialText, std::string const &baseFolder,
+                     std::string_view receiver, std::string_view command);
 
     void SetRect(int left, int top, int width, int height) override;
     // Its own name, or the edit box's.
@@ -37,12 +45,14 @@ public:
     void Render() override;
 
     bool IsTakingInput() const { return m_taking; }
+    bool IsTakingPath() const { return m_taking && m_pathPrompt; }
     std::string const &Prompt() const { return m_prompt; }
     EditBox &Box() { return m_editBox; }
 
 private:
     void Answer();
     void Close();
+    void CompleteTypedPath();
     void LayOutParent();
 
     EditBox m_editBox{"EditBox", this};
@@ -51,6 +61,10 @@ private:
     std::string m_prompt;
     std::string m_responseReceiver;
     std::string m_responseCommand;
+    bool m_pathPrompt = false;
+    std::string m_baseFolder;   // of a path question
+    std::string m_textAtLastTab; // what the last Tab left, to tell a second Tab
+    bool m_tabbed = false;
 };
 
 // The value of key=value in a "TakeInput" argument: the key starts the argument or follows a

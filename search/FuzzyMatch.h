@@ -4,6 +4,8 @@
 // name rank first.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,53 @@ struct FuzzyMatch {
 
 // Matches the query (its blanks ignored) against the candidate text.
 FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate);
+
+// The score of one placement of a query in the candidate: the byte index of each query
+// character, ascending. MatchFuzzy finds the placement that scores best.
+int ScoreFuzzyPlacement(std::string_view candidate, std::vector<size_t> const &positions);
+
+// Candidates kept for ranking: each one's text, a lower-cased copy and what matching a
+// query character at each byte scores on its own, so that a keystroke's filtering converts
+// no case and finds no word starts again. Each kind is kept in blocks of its own that never
+// move: the lower-cased texts lie together for scanning, and a big list added a part at a
+// time is never copied to a bigger buffer.
+class FuzzyCandidates {
+public:
+    FuzzyCandidates() = default;
+    explicit FuzzyCandidates(std::vector<std::string> const &texts);
+
+    void Clear();
+    void Add(std::string_view text);
+    size_t Size() const { return m_entries.size(); }
+    std::string_view Text(size_t index) const { return {m_entries[index].text, m_entries[index].size}; }
+    std::string_view Lowered(size_t index) const { return {m_entries[index].lowered, m_entries[index].size}; }
+    std::string_view PlaceScores(size_t index) const { return {m_entries[index].placeScores, m_entries[index].size}; }
+
+private:
+    struct Entry {
+        char const *text;
+        char const *lowered;
+        char const *placeScores;
+        size_t size;
+    };
+
+    // Blocks handing out room that stays where it is.
+    class Arena {
+    public:
+        char *Take(size_t size);
+        void Clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        size_t m_used = 0;
+        size_t m_size = 0;
+    };
+
+    Arena m_texts;
+    Arena m_lowered;
+    Arena m_placeScores;
+    std::vector<Entry> m_entries;
+};
 
 struct RankedCandidate {
     size_t index = 0; // into the candidates given
@@ -30,6 +79,6 @@ std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::
 // the indexes of every candidate that matched, in order, when matchedIndexes is given. A
 // query that extends the previous one matches only among the previous matches, so typing
 // narrows the work keystroke by keystroke.
-std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, std::vector<std::string> const &candidates,
+std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, FuzzyCandidates const &candidates,
                                             std::vector<size_t> const *among, size_t limit,
                                             std::vector<size_t> *matchedIndexes);

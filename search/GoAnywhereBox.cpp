@@ -78,7 +78,8 @@ char *GoAnywhereBox::HandleCommand(char const *sender, char const *command, char
 void GoAnywhereBox::Advance()
 {
     if (m_gui.GetModalWidget() != this) {
-        m_active = false;
+        if (m_active)
+            End();
         return;
     }
     if (!m_active)
@@ -102,9 +103,17 @@ void GoAnywhereBox::Begin()
     std::string const file = FileForProject(m_openDocuments, m_recentFiles);
     m_root = file.empty() ? std::string() : FindProjectRoot(file);
     m_project.reset();
+    m_projectTakenIn = false;
     m_list.SetSources(m_openDocuments, m_recentFiles, nullptr);
-    m_box.SetText("");
+    // The text is what was typed since the box became modal, maybe in that same frame.
     Refilter();
+}
+
+// Emptied as it closes, so that letters typed with the opening key are kept next time.
+void GoAnywhereBox::End()
+{
+    m_active = false;
+    m_box.SetText("");
 }
 
 void GoAnywhereBox::Layout()
@@ -117,17 +126,18 @@ void GoAnywhereBox::Layout()
     m_box.SetRect(Left() + kPadding, Top() + kPadding, width - 2 * kPadding, RowHeight());
 }
 
-// The walk publishes what it found so far now and then; a new list is taken in.
+// The walk publishes what it found so far now and then; a new list is taken in, a part
+// each frame.
 void GoAnywhereBox::TakeProjectFiles()
 {
     if (m_root.empty())
         return;
     std::shared_ptr<ProjectFileList const> const project = m_projectIndex.Get(m_root);
-    if (project == m_project)
+    if (project == m_project && m_projectTakenIn)
         return;
     m_project = project;
-    m_list.SetSources(m_openDocuments, m_recentFiles, m_project.get());
-    Refilter();
+    m_projectTakenIn = m_list.UpdateProject(m_project.get());
+    Refilter(); // and the next frame comes at once for the rest
 }
 
 void GoAnywhereBox::Refilter()
@@ -158,7 +168,8 @@ void GoAnywhereBox::HandleMouse()
 
 void GoAnywhereBox::Close()
 {
-    m_active = false;
+    if (m_active)
+        End();
     if (m_gui.GetModalWidget() == this)
         m_gui.SetModalWidget(nullptr);
 }

@@ -37,6 +37,7 @@ public:
 private:
     // Advance's steps.
     void Begin();
+    void End();
     void Layout();
     void TakeProjectFiles();
     void Refilter();
@@ -54,6 +55,7 @@ private:
     GoAnywhereList m_list;
     ProjectFileIndex m_projectIndex;
     std::shared_ptr<ProjectFileList const> m_project;
+    bool m_projectTakenIn = false; // all of m_project is in the list
     std::string m_root;
     std::vector<std::string> m_openDocuments;
     std::vector<std::string> m_recentFiles;

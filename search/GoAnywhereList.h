@@ -28,20 +28,37 @@ struct GoAnywhereRow {
 
 class GoAnywhereList {
 public:
+    // A few milliseconds of preparing candidates on a slow, busy machine.
+    static constexpr size_t kProjectFilesPerUpdate = 2500;
+
     // The candidates, in the order they are listed before anything is typed. The project
     // may be nullptr (no project yet).
     void SetSources(std::vector<std::string> const &openDocuments, std::vector<std::string> const &recentFiles,
                     ProjectFileList const *project);
+    // Takes in a newer list of the same project: a walk under way only adds files at the
+    // end, and only those are taken in; any other list replaces the project's files. At
+    // most maxNewFiles are taken in at a time, so that a frame never prepares a whole big
+    // project at once: true when all of the list is in.
+    bool UpdateProject(ProjectFileList const *project, size_t maxNewFiles = kProjectFilesPerUpdate);
     // The rows for the typed pattern: all candidates in order for an empty one, else the
     // fuzzy matches best first; at most limit rows.
     void Filter(std::string_view pattern, size_t limit);
 
     std::vector<GoAnywhereRow> const &Rows() const { return m_rows; }
-    size_t CandidateCount() const { return m_shown.size(); }
+    size_t CandidateCount() const { return m_shown.Size(); }
 
 private:
-    std::vector<std::string> m_paths;
-    std::vector<std::string> m_shown;
+    void ListSources(std::vector<std::string> const &openDocuments, std::vector<std::string> const &recentFiles,
+                     std::string const &root);
+    bool AddProjectFiles(ProjectFileList const &project, size_t maxNewFiles);
+    std::string PathOf(size_t index) const;
+
+    std::vector<std::string> m_paths;   // of the open and recent files, listed first
+    FuzzyCandidates m_shown;
+    std::vector<std::string> m_listed;  // the open and recent files, which the project's may repeat
+    std::string m_projectRoot;          // of the files taken in; empty when none
+    size_t m_projectCount = 0;          // project files taken in (some may repeat a listed one)
+    std::string m_lastProjectFile;      // the last of them, to see that a newer list extends it
     std::vector<GoAnywhereRow> m_rows;
     // The last pattern filtered and every candidate it matched: a longer pattern that begins
     // with it looks only among those.

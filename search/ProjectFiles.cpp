@@ -50,7 +50,14 @@ bool HasBinaryExtension(std::string const &name)
     return false;
 }
 
-constexpr size_t kPublishEvery = 2000;
+// Each publication copies the list found so far, so the gaps between them grow with it:
+// the first files show soon, and a big tree is copied only a few times over.
+constexpr size_t kFirstPublication = 2000;
+
+size_t NextPublication(size_t found)
+{
+    return found + std::max(kFirstPublication, found / 2);
+}
 
 } // namespace
 
@@ -97,13 +104,17 @@ struct ProjectFileIndex::State {
 
     void Publish(std::string const &root, ProjectFileList const &found)
     {
+        // Copied before the lock is taken: the frame that asks meanwhile never waits for it.
+        auto copy = std::make_shared<ProjectFileList const>(found);
+        std::shared_ptr<ProjectFileList const> replaced;
         {
             std::lock_guard<std::mutex> hold(lock);
             Kept &slot = kept[root];
             // A refresh shows the previous whole list until it has a whole one itself.
             if (!found.complete && slot.list && slot.list->complete)
                 return;
-            slot = Kept{std::make_shared<ProjectFileList const>(found), std::chrono::steady_clock::now()};
+            replaced = std::move(slot.list); // freed after the lock is let go
+            slot = Kept{std::move(copy), std::chrono::steady_clock::now()};
         }
         WakeFrameLoop();
     }
@@ -113,6 +124,7 @@ struct ProjectFileIndex::State {
         ProjectFileList found;
         found.root = root;
         std::string rootError;
+        size_t nextPublication = kFirstPublication;
         WalkTree(
             root,
             [&](TreeFile const &file) {
@@ -125,8 +137,10 @@ struct ProjectFileIndex::State {
                     found.capped = true;
                     return false;
                 }
-                if (found.files.size() % kPublishEvery == 0)
+                if (found.files.size() >= nextPublication) {
                     Publish(root, found);
+                    nextPublication = NextPublication(found.files.size());
+                }
                 return true;
             },
             nullptr, rootError);

@@ -93,6 +93,27 @@ TEST(SaveDialogFlow, WithoutADialogProgramTheCommandLineAsks)
     EXPECT_EQ(w.CurrentName(), "typed.txt");
 }
 
+// Without a dialog program the open prompt completes on Tab from the current document's
+// folder, and a relative answer is taken from there too.
+TEST(SaveDialogFlow, WithoutADialogProgramTheOpenPromptCompletesFromTheDocumentsFolder)
+{
+    DialogWorld w;
+    ScopedEnvironmentVariable const noStandIn("CODEPLINKET_FILE_DIALOG", w.Files().File("no-such-dialog"));
+    w.Send("Open", w.File("project/main.c", "int main;\n").c_str());
+    w.File("project/notes about it.txt", "notes\n");
+    w.File("notes elsewhere.txt", "elsewhere\n");
+    w.Send("OpenDialog");
+    auto *bar = w.World().Find<CommandLineBar>("CommandLine");
+    ASSERT_TRUE(w.PumpUntil([&] { return bar->IsTakingInput(); }));
+    EXPECT_EQ(bar->Prompt(), "Open:");
+    SendCommandAndFree("test", "CommandLine", "insert_text", "no");
+    SendCommandAndFree("test", "CommandLine", "insert_text", "\t");
+    EXPECT_EQ(bar->Box().GetText(), "notes about it.txt");
+    SendCommandAndFree("test", "CommandLine", "EditBoxReturn", "");
+    EXPECT_EQ(w.CurrentName(), "notes about it.txt");
+    EXPECT_EQ(w.Names(), (std::vector<std::string>{"main.c", "notes about it.txt"}));
+}
+
 } // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/TestDocView.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,47 @@ TEST_F(CommandLineTest, TheBoxShowsItsSelectionAndCursorWhileTheLineHasTheFocus)
     EXPECT_FALSE(Line().IsHidden());
     EXPECT_EQ(CountPixels(m_world, box.Left(), box.Top(), box.Width(), box.Height(), colours.selection), 0);
     EXPECT_EQ(CountPixels(m_world, cursorX, box.Top() + 2, 2, lineHeight, colours.textNormal), 0);
+}
+
+// A question for a path: Tab completes from the folder given, a second Tab that adds
+// nothing lists the names, and the answer is the whole path. Other questions keep Tab
+// as the edit box has it (it types nothing).
+TEST_F(CommandLineTest, TabCompletesOnlyAQuestionForAPath)
+{
+    TempDir tree;
+    for (char const *name : {"reports/march.txt", "reports/may.txt", "readme"})
+        tree.Write(name, "x\n");
+    ASSERT_TRUE(Line().WaitForPath("Open:", "", tree.Path(), "Asker", "Opened"));
+    Type("rep");
+    TypeText(m_world, "\t");
+    EXPECT_EQ(Box().GetText(), "reports/");
+    Type("m");
+    TypeText(m_world, "\t");
+    EXPECT_EQ(Box().GetText(), "reports/ma");
+    ClearStatusMessage();
+    TypeText(m_world, "\t");
+    EXPECT_EQ(Box().GetText(), "reports/ma");
+    EXPECT_EQ(GetStatusMessage().text, "march.txt  may.txt") << "the second Tab lists the matches";
+    Type("y");
+    TypeText(m_world, "\t");
+    Enter();
+    EXPECT_EQ(m_asker.heard, std::vector<std::string>{"CommandLine|Opened|" + tree.Path() + "/reports/may.txt"});
+    EXPECT_EQ(Box().History().Entries().back(), "reports/may.txt") << "remembered as typed";
+
+    // Nothing that matches says so and leaves the line as it was.
+    ASSERT_TRUE(Line().WaitForPath("Open:", "", tree.Path(), "Asker", "Opened"));
+    Type("zz");
+    TypeText(m_world, "\t");
+    EXPECT_EQ(Box().GetText(), "zz");
+    EXPECT_TRUE(GetStatusMessage().isError);
+    PressKey(m_world, {}, kEscape);
+
+    m_asker.Ask("prompt='Name:'");
+    Type("rep");
+    TypeText(m_world, "\t");
+    EXPECT_EQ(Box().GetText(), "rep");
+    Enter();
+    EXPECT_EQ(m_asker.heard.back(), "CommandLine|TakeInputResponse|rep") << "not a path: taken as typed";
 }
 
 } // namespace

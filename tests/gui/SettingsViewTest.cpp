@@ -188,6 +188,46 @@ TEST_F(SettingsViewTest, EnterOpensTheEditorOnlyWhenTheViewHasTheFocus)
     EXPECT_EQ(View().Box().GetText(), Prefs()->FindSetting(View().Selected().c_str())->ToText());
 }
 
+// Without the mouse: typed letters find a row, Up and Down step through the rows, and the
+// chosen row is scrolled into view; Enter then edits it.
+TEST_F(SettingsViewTest, TheKeyboardChoosesTheRowToEdit)
+{
+    Show();
+    auto const type = [](char const *text) {
+        for (char const *c = text; *c; ++c)
+            SendCommandAndFree("Keyboard", "SettingsView", "insert_text", std::string(1, *c).c_str());
+    };
+    auto const press = [](char const *command) { SendCommandAndFree("Keyboard", "SettingsView", command, nullptr); };
+    type("tabsi");
+    EXPECT_EQ(View().Selected(), "TabSize");
+    press("CursorDown");
+    EXPECT_EQ(View().Selected(), std::string("TabSize.") + m_languages.All()[0]->GetName());
+    press("CursorUp");
+    press("CursorUp");
+    EXPECT_NE(View().Selected(), "TabSize");
+    type("m"); // Up and Down ended the letters typed before
+    EXPECT_EQ(View().Selected().substr(0, 4), "Main");
+    type("ainfontn");
+    EXPECT_EQ(View().Selected(), "MainFontName");
+    type("tabsi"); // "mainfontnt" fits no row: "t" starts a search of its own
+    for (int frame = 0; frame < 200 && View().GetDisplayedScroll() != View().GetTargetScroll(); ++frame)
+        m_world.Frame();
+    std::vector<SettingRow> const &rows = View().Rows();
+    size_t const index = size_t(std::find_if(rows.begin(), rows.end(), [](SettingRow const &r) {
+                                    return r.name == "TabSize";
+                                }) - rows.begin());
+    EXPECT_GE(View().RowTop(index), View().Top());
+    EXPECT_LE(View().RowTop(index) + GuiLineHeight(), View().Top() + View().Height()) << "scrolled into view";
+
+    SendCommandAndFree("Keyboard", "SettingsView", "insert_text", "\r");
+    ASSERT_TRUE(View().IsEditing());
+    press("CursorDown");
+    EXPECT_EQ(View().Selected(), "TabSize") << "the row stays while it is edited";
+    View().Box().SetText("6");
+    SendCommandAndFree("Keyboard", "SettingsView", "insert_text", "\r");
+    EXPECT_EQ(Prefs()->GetInt("TabSize"), 6);
+}
+
 TEST_F(SettingsViewTest, ColoursAndFontsTakeEffectAtOnce)
 {
     Edit("GuiWindowBackgroundColour", "1,2,3");

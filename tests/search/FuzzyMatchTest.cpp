@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 namespace {
@@ -85,6 +87,66 @@ TEST(FuzzyMatch, PositionsPointAtTheQueryInOrder)
                 EXPECT_GT(match.positions[q], match.positions[q - 1]);
             }
         }
+    }
+}
+
+// Every placement of the query is tried on short texts: the match found scores as its own
+// placement does, and no other placement scores higher.
+TEST(FuzzyMatch, TheMatchIsTheBestScoringPlacement)
+{
+    std::mt19937 random(11);
+    std::string const alphabet = "abAB/_.x";
+    for (int round = 0; round < 1500; ++round) {
+        std::string candidate;
+        for (int i = 0; i < int(random() % 28); ++i)
+            candidate += alphabet[random() % alphabet.size()];
+        std::string query;
+        for (int i = 0; i < int(random() % 4) + 1; ++i)
+            query += "ab"[random() % 2];
+        FuzzyMatch const match = MatchFuzzy(query, candidate);
+        int best = -1000000;
+        bool any = false;
+        std::vector<size_t> placement(query.size());
+        // Each query character's position after the one before it, in every way there is.
+        auto const place = [&](auto const &self, size_t q, size_t from) -> void {
+            if (q == query.size()) {
+                best = std::max(best, ScoreFuzzyPlacement(candidate, placement));
+                any = true;
+                return;
+            }
+            for (size_t at = from; at < candidate.size(); ++at)
+                if (std::tolower(candidate[at]) == query[q]) {
+                    placement[q] = at;
+                    self(self, q + 1, at + 1);
+                }
+        };
+        place(place, 0, 0);
+        ASSERT_EQ(match.matched, any) << query << " / " << candidate;
+        if (!any)
+            continue;
+        EXPECT_EQ(match.score, best) << query << " / " << candidate;
+        EXPECT_EQ(ScoreFuzzyPlacement(candidate, match.positions), match.score) << query << " / " << candidate;
+    }
+}
+
+// Ranking among the previous matches gives what ranking them all gives.
+TEST(FuzzyMatch, RankingAmongThePreviousMatchesAgreesWithRankingAll)
+{
+    std::vector<std::string> texts = {"src/gui/MenuBar.cpp", "gui/menu.h",  "tests/MenuBarTest.cpp", "menu",
+                                      "docs/manual.txt",     "Makefile",    "src/main.c",            "m/e/n/u"};
+    FuzzyCandidates const candidates(texts);
+    std::vector<size_t> survivors;
+    RankFuzzyAmong("m", candidates, nullptr, 100, &survivors);
+    for (char const *query : {"me", "men", "menu", "menub"}) {
+        std::vector<size_t> narrowed;
+        std::vector<RankedCandidate> const among = RankFuzzyAmong(query, candidates, &survivors, 3, &narrowed);
+        std::vector<RankedCandidate> const all = RankFuzzy(query, texts, 3);
+        ASSERT_EQ(among.size(), all.size()) << query;
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(among[i].index, all[i].index) << query;
+            EXPECT_EQ(among[i].match.positions, all[i].match.positions) << query;
+        }
+        survivors = narrowed;
     }
 }
 

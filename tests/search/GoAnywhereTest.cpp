@@ -109,6 +109,41 @@ TEST(GoAnywhereList, TypingOnLooksAmongThePreviousMatchesWithTheSameRows)
     EXPECT_EQ(ShownRows(typing), std::vector<std::string>{"tools/runner.py"});
 }
 
+// While the walk runs the box takes in each longer list as it comes, a part at a time; the
+// rows must be those of the whole list taken at once, and a list of another project
+// replaces the files.
+TEST(GoAnywhereList, AGrowingProjectListGivesTheRowsOfTheWholeList)
+{
+    ProjectFileList whole;
+    whole.root = "/p";
+    whole.files = {"src/main.c", "README", "src/menu.c", "docs/menu.txt", "src/util/strings.h", "Makefile"};
+    ProjectFileList part = whole;
+    GoAnywhereList growing;
+    growing.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, nullptr);
+    for (size_t count : {0u, 2u, 3u, 6u}) {
+        part.files.assign(whole.files.begin(), whole.files.begin() + count);
+        // Two files at a time, filtered between two parts as the box does each frame.
+        int parts = 1;
+        for (; !growing.UpdateProject(&part, 2); ++parts)
+            growing.Filter("menu", 10);
+        EXPECT_LE(parts, 2) << count;
+        growing.Filter("menu", 10);
+    }
+    GoAnywhereList at_once;
+    at_once.SetSources({"/p/README"}, {"/elsewhere/menu.txt"}, &whole);
+    for (char const *pattern : {"", "menu", "mc", "read"}) {
+        growing.Filter(pattern, 10);
+        at_once.Filter(pattern, 10);
+        EXPECT_EQ(ShownRows(growing), ShownRows(at_once)) << pattern;
+    }
+    ProjectFileList other;
+    other.root = "/q";
+    other.files = {"menu.h"};
+    growing.UpdateProject(&other);
+    growing.Filter("menu", 10);
+    EXPECT_EQ(ShownRows(growing), (std::vector<std::string>{"menu.h", "/elsewhere/menu.txt"}));
+}
+
 // The box in a window with one document view, over a project on disk.
 class GoAnywhereBoxTest : public testing::Test {
 protected:
@@ -183,6 +218,20 @@ TEST_F(GoAnywhereBoxTest, TypingFiltersAndEnterOpensTheFileAtTheLineAskedFor)
     EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/util/strings.h"));
     EXPECT_EQ(m_view.Doc().m_cursorY, 41);
     EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
+}
+
+// A quick typist's first letters arrive in the frame of Ctrl+P itself, before the box has
+// run once: they stay typed.
+TEST_F(GoAnywhereBoxTest, LettersTypedWithTheOpeningKeyAreKept)
+{
+    for (int round = 0; round < 2; ++round) {
+        SendCommandAndFree("test", "GuiManager", "SetModalWidget", "GoAnywhereBox");
+        SendCommandAndFree("test", "GoAnywhereBox", "insert_text", "s");
+        m_view.Frame();
+        EXPECT_EQ(m_box->Box().GetText(), "s") << "round " << round;
+        SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
+        m_view.Frame();
+    }
 }
 
 TEST_F(GoAnywhereBoxTest, ArrowsMoveTheMarkAndCloseGivesTheFocusBack)

@@ -27,10 +27,14 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
            "def TakeInputResponse(text):\n"
            "    with open('" << answers << "', 'a') as f:\n"
            "        f.write(text + '\\n')\n";
+    session.InstallProbe("F7");
     auto editor = session.StartEditor();
     unsigned long const window = session.WaitForWindow();
     ASSERT_NE(window, 0u) << editor->ErrorsSoFar();
     session.Xdotool({"windowfocus", "--sync", std::to_string(window)});
+    // The start-up script answers before the question key is pressed: on a loaded machine
+    // the window can be up well before the script has run.
+    ASSERT_TRUE(session.WaitForProbe("1", "1")) << session.Diagnostics(*editor);
     auto answered = [&](std::string const &expected) {
         return XvfbSession::WaitFor([&] { return ReadFileBytes(answers) == expected; }, 15.0);
     };

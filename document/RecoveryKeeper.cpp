@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder) : m_folder(std::move(folder)), m_self(CurrentProcessIdentity())
+namespace {
+
+constexpr size_t kLongestLineBreak = 2; // "\r\n", appended after a block's last line
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder)
+    : m_folder(std::move(folder)), m_self(CurrentProcessIdentity()), m_pool(kSliceBytes + kLongestLineBreak, kSpareBlocks)
 {
 }
 
@@ -41,7 +48,7 @@ bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
     if (kept.copyBlocks == kept.copy.size())
-        kept.copy.emplace_back().reserve(kSliceBytes + lineBreak.size());
+        kept.copy.push_back(m_pool.Take());
     std::string &block = kept.copy[kept.copyBlocks++];
     block.clear();
     int const count = document.LineCount();

@@ -1,5 +1,7 @@
 #include "document/RecoveryWriter.h"
 
+#include "document/RecoveryBlockPool.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +20,7 @@ struct RecoveryWriter::State {
     };
 
     std::mutex lock;
+    RecoveryBlockPool *pool = nullptr;
     std::condition_variable changed;
     std::deque<Request> queue;
     std::vector<std::string> errors;
@@ -27,6 +30,13 @@ struct RecoveryWriter::State {
     bool busy = false;
     bool stopping = false;
     std::thread thread;
+
+    // Called without the lock held.
+    void Release(std::vector<std::string> pieces)
+    {
+        if (pool)
+            pool->Give(std::move(pieces));
+    }
 
     void Enqueue(Request request)
     {
@@ -53,9 +63,14 @@ struct RecoveryWriter::State {
             if (!garbage.empty()) {
                 std::vector<std::vector<std::string>> dropped = std::move(garbage);
                 garbage.clear();
+                busy = true;
                 hold.unlock();
+                for (std::vector<std::string> &pieces : dropped)
+                    Release(std::move(pieces));
                 dropped.clear();
                 hold.lock();
+                busy = false;
+                changed.notify_all();
                 continue;
             }
             if (queue.empty())
@@ -65,7 +80,8 @@ struct RecoveryWriter::State {
             busy = true;
             hold.unlock();
             std::string error = Carry(request);
-            request = Request(); // its text is freed before the lock is taken again
+            Release(std::move(request.pieces));
+            request = Request(); // its text is let go before the lock is taken again
             hold.lock();
             busy = false;
             if (!error.empty())
@@ -97,8 +113,9 @@ struct RecoveryWriter::State {
     }
 };
 
-RecoveryWriter::RecoveryWriter() : m_state(std::make_unique<State>())
+RecoveryWriter::RecoveryWriter(RecoveryBlockPool *pool) : m_state(std::make_unique<State>())
 {
+    m_state->pool = pool;
     m_state->thread = std::thread([state = m_state.get()] { state->Run(); });
 }
 
@@ -143,7 +160,7 @@ void RecoveryWriter::Remove(std::string file)
 void RecoveryWriter::Flush()
 {
     std::unique_lock<std::mutex> hold(m_state->lock);
-    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && !m_state->busy; });
+    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && m_state->garbage.empty() && !m_state->busy; });
 }
 
 std::vector<std::string> RecoveryWriter::TakeErrors()

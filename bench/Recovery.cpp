@@ -2,6 +2,9 @@
 // main-thread slice (one frame's call into the recovery keeper) over 2 ms; the file itself
 // is written by the keeper's own thread.
 //
+// Frames are 2 ms apart, so that the keeper's own thread gets the time between slices it
+// gets in the editor.
+//
 // Counters: "max_slice_ms" is the longest call in wall time (what a user would feel as a
 // late frame; on a shared machine it includes the time other programs held the processor),
 // "max_slice_cpu_ms" the longest call in this thread's processor time (with its 99th
@@ -86,6 +89,14 @@ void ReportCpu(benchmark::State &state, std::string const &prefix, std::vector<d
     state.counters[prefix + "median_slice_cpu_ms"] = times[times.size() / 2] * 1e3;
 }
 
+// The rest of a frame, shortened (the editor's frames are 16 ms apart): the keeper's
+// thread works between slices as it would between frames.
+void FrameGap()
+{
+    timespec const gap{0, 2'000'000};
+    nanosleep(&gap, nullptr);
+}
+
 // Times this thread was made to give up the processor.
 long Preemptions()
 {
@@ -144,6 +155,7 @@ void BM_RecoveryWriteOf100MBDocument(benchmark::State &state)
                 recopyCpu.push_back(cpu);
             }
             ++frames;
+            FrameGap();
         }
         first = false;
         double const handed = GetHighResTime();

@@ -12,6 +12,7 @@ std::string RecoveryBlockPool::Take()
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        ++m_takenSinceWanted;
         if (!m_spare.empty()) {
             std::string block = std::move(m_spare.back());
             m_spare.pop_back();
@@ -38,6 +39,31 @@ void RecoveryBlockPool::Give(std::vector<std::string> blocks)
         }
     }
     // What was not kept is freed here, outside the lock.
+}
+
+void RecoveryBlockPool::WantStock(size_t blocks)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_stockWanted = blocks;
+    m_takenSinceWanted = 0;
+}
+
+void RecoveryBlockPool::StockUp()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_spare.size() + m_takenSinceWanted >= m_stockWanted || m_spare.size() >= m_maxBlocks) {
+                m_stockWanted = 0;
+                return;
+            }
+        }
+        std::string block(m_blockBytes, '\0'); // written, so every page of it is in place
+        block.clear();
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_spare.size() < m_maxBlocks)
+            m_spare.push_back(std::move(block));
+    }
 }
 
 size_t RecoveryBlockPool::SpareCount() const

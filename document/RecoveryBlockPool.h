@@ -22,6 +22,14 @@ public:
     // past the block size, are freed on the calling thread.
     void Give(std::vector<std::string> blocks);
 
+    // Asks for spare blocks enough for a copy of `blocks` blocks starting now; StockUp, on
+    // another thread, makes them, so that a first copy need not touch fresh memory on the
+    // thread that copies. Blocks taken meanwhile count towards it: nothing is made twice.
+    void WantStock(size_t blocks);
+    // Makes the blocks asked for (touched, so that their memory is in place), within the
+    // bound.
+    void StockUp();
+
     size_t SpareCount() const;
     size_t BlockBytes() const { return m_blockBytes; }
 
@@ -30,4 +38,6 @@ private:
     size_t const m_maxBlocks;
     mutable std::mutex m_lock;
     std::vector<std::string> m_spare;
+    size_t m_stockWanted = 0;
+    size_t m_takenSinceWanted = 0;
 };

@@ -44,6 +44,17 @@ void RecoveryKeeper::StartCopy(Kept &kept)
     kept.copyBlocks = 0;
 }
 
+void RecoveryKeeper::StockFor(Kept const &kept, Document const &document)
+{
+    // The file's size is the text's size give or take the typing since; an untitled text
+    // is copied into blocks made as it goes.
+    size_t const blocks = static_cast<size_t>(document.GetFileSize()) / kSliceBytes + 1;
+    if (blocks <= kept.copy.size())
+        return; // the blocks of its last copy are in place
+    m_pool.WantStock(blocks - kept.copy.size());
+    m_writer.Stock();
+}
+
 bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
@@ -125,6 +136,7 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             kept.copying = true;
             kept.copyVersion = version;
             StartCopy(kept);
+            StockFor(kept, document);
         }
         if (CopySlice(kept, document)) {
             HandToWriter(entry.id, kept, document);

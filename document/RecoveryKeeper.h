@@ -94,6 +94,8 @@ private:
 
     RecoveryRecord Header(Document const &document) const;
     static void StartCopy(Kept &kept);
+    // Has the writer thread make the blocks a copy will need that the pool lacks.
+    void StockFor(Kept const &kept, Document const &document);
     // Copies up to a slice; true when the copy is whole.
     bool CopySlice(Kept &kept, Document const &document);
     // The whole copy goes to the writer thread.

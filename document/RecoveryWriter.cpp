@@ -27,6 +27,7 @@ struct RecoveryWriter::State {
     // Text freed here rather than on the main thread, where letting go of a 100 MB copy
     // would hold up a frame.
     std::vector<std::vector<std::string>> garbage;
+    bool stock = false; // the pool's stock to make
     bool busy = false;
     bool stopping = false;
     std::thread thread;
@@ -59,7 +60,7 @@ struct RecoveryWriter::State {
     {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return stopping || !queue.empty() || !garbage.empty(); });
+            changed.wait(hold, [&] { return stopping || stock || !queue.empty() || !garbage.empty(); });
             if (!garbage.empty()) {
                 std::vector<std::vector<std::string>> dropped = std::move(garbage);
                 garbage.clear();
@@ -68,6 +69,17 @@ struct RecoveryWriter::State {
                 for (std::vector<std::string> &pieces : dropped)
                     Release(std::move(pieces));
                 dropped.clear();
+                hold.lock();
+                busy = false;
+                changed.notify_all();
+                continue;
+            }
+            if (stock) {
+                stock = false;
+                busy = true;
+                hold.unlock();
+                if (pool)
+                    pool->StockUp();
                 hold.lock();
                 busy = false;
                 changed.notify_all();
@@ -152,6 +164,15 @@ void RecoveryWriter::Dispose(std::vector<std::string> pieces)
     m_state->changed.notify_all();
 }
 
+void RecoveryWriter::Stock()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->stock = true;
+    }
+    m_state->changed.notify_all();
+}
+
 void RecoveryWriter::Remove(std::string file)
 {
     m_state->Enqueue({std::move(file), std::nullopt, {}});
@@ -160,7 +181,8 @@ void RecoveryWriter::Remove(std::string file)
 void RecoveryWriter::Flush()
 {
     std::unique_lock<std::mutex> hold(m_state->lock);
-    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && m_state->garbage.empty() && !m_state->busy; });
+    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && m_state->garbage.empty() && !m_state->stock && !m_state->busy;
+    });
 }
 
 std::vector<std::string> RecoveryWriter::TakeErrors()

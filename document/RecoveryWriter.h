@@ -28,6 +28,8 @@ public:
     void Remove(std::string file);
     // Frees the text (or gives it back to the pool) on the writer's thread.
     void Dispose(std::vector<std::string> pieces);
+    // Makes the spare blocks the pool was asked for, before any write waiting.
+    void Stock();
     // Waits until every request made so far is done.
     void Flush();
     // The messages of the writes that failed since the last call.

@@ -69,4 +69,28 @@ TEST(RecoveryBlockPool, TheWriterGivesWrittenReplacedAndDisposedTextBack)
     EXPECT_EQ(record.text, "line\nline\nline\n");
 }
 
+TEST(RecoveryBlockPool, StockIsMadeOnceWithinTheBound)
+{
+    RecoveryBlockPool pool(1000, 6);
+    RecoveryWriter writer(&pool);
+    pool.WantStock(4);
+    writer.Stock();
+    writer.Flush();
+    EXPECT_EQ(pool.SpareCount(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(pool.Take().capacity(), 1000u);
+
+    pool.WantStock(5);
+    pool.Take(); // the copy already under way, in blocks of its own
+    pool.Take();
+    pool.StockUp();
+    EXPECT_EQ(pool.SpareCount(), 3u) << "blocks taken meanwhile count towards the stock";
+    pool.StockUp();
+    EXPECT_EQ(pool.SpareCount(), 3u) << "asked once, made once";
+
+    pool.WantStock(100);
+    pool.StockUp();
+    EXPECT_EQ(pool.SpareCount(), 6u); // the bound
+}
+
 } // namespace

@@ -2,12 +2,18 @@
 // main-thread slice (one frame's call into the recovery keeper) over 2 ms; the file itself
 // is written by the keeper's own thread.
 //
+// Frames are 2 ms apart, so that the keeper's own thread gets the time between slices it
+// gets in the editor.
+//
 // Counters: "max_slice_ms" is the longest call in wall time (what a user would feel as a
 // late frame; on a shared machine it includes the time other programs held the processor),
 // "max_slice_cpu_ms" the longest call in this thread's processor time (with its 99th
 // percentile and median: a shared virtual machine adds rare outliers), "slices" the frames
 // the copy took, "write_ms" the writer thread's time after the last slice until the file
-// was on disk.
+// was on disk. The "recopy_" counters cover the copies after the first, the steady state of
+// someone typing in the document: the first copy also meets memory the system has to
+// supply for the first time. "late_unpreempted_slices" counts the slices over 2 ms of wall
+// time during which no other program took the processor from this thread.
 #include "document/Document.h"
 #include "document/RecoveryKeeper.h"
 #include "foundation/HighResTime.h"
@@ -22,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -70,6 +78,33 @@ double ThreadSeconds()
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
+// The longest, the 99th percentile and the median of the slices' processor times.
+void ReportCpu(benchmark::State &state, std::string const &prefix, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters[prefix + "max_slice_cpu_ms"] = times.back() * 1e3;
+    state.counters[prefix + "p99_slice_cpu_ms"] = times[times.size() * 99 / 100] * 1e3;
+    state.counters[prefix + "median_slice_cpu_ms"] = times[times.size() / 2] * 1e3;
+}
+
+// The rest of a frame, shortened (the editor's frames are 16 ms apart): the keeper's
+// thread works between slices as it would between frames.
+void FrameGap()
+{
+    timespec const gap{0, 2'000'000};
+    nanosleep(&gap, nullptr);
+}
+
+// Times this thread was made to give up the processor.
+long Preemptions()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 Fixture &Big()
 {
     static Fixture fixture;
@@ -91,7 +126,11 @@ void BM_RecoveryWriteOf100MBDocument(benchmark::State &state)
     }
     std::vector<KeptDocument> const documents = {{1, &big.document}};
     double longest = 0;
+    double recopyLongest = 0;
     std::vector<double> sliceCpu;
+    std::vector<double> recopyCpu;
+    bool first = true;
+    double lateUnpreempted = 0;
     double slices = 0;
     double writing = 0;
     double now = 1000.0;
@@ -103,23 +142,32 @@ void BM_RecoveryWriteOf100MBDocument(benchmark::State &state)
         for (double next = 0; !std::isinf(next); now += 1.0 / 60) {
             double const start = GetHighResTime();
             double const startCpu = ThreadSeconds();
+            long const startPreemptions = Preemptions();
             next = keeper.Advance(documents, now);
-            longest = std::max(longest, GetHighResTime() - start);
-            sliceCpu.push_back(ThreadSeconds() - startCpu);
+            double const wall = GetHighResTime() - start;
+            double const cpu = ThreadSeconds() - startCpu;
+            if (wall > 2e-3 && Preemptions() == startPreemptions)
+                ++lateUnpreempted;
+            longest = std::max(longest, wall);
+            sliceCpu.push_back(cpu);
+            if (!first) {
+                recopyLongest = std::max(recopyLongest, wall);
+                recopyCpu.push_back(cpu);
+            }
             ++frames;
+            FrameGap();
         }
+        first = false;
         double const handed = GetHighResTime();
         keeper.Flush();
         writing += GetHighResTime() - handed;
         slices += frames;
     }
     state.counters["max_slice_ms"] = longest * 1e3;
-    std::sort(sliceCpu.begin(), sliceCpu.end());
-    if (!sliceCpu.empty()) {
-        state.counters["max_slice_cpu_ms"] = sliceCpu.back() * 1e3;
-        state.counters["p99_slice_cpu_ms"] = sliceCpu[sliceCpu.size() * 99 / 100] * 1e3;
-        state.counters["median_slice_cpu_ms"] = sliceCpu[sliceCpu.size() / 2] * 1e3;
-    }
+    ReportCpu(state, "", sliceCpu);
+    state.counters["recopy_max_slice_ms"] = recopyLongest * 1e3;
+    ReportCpu(state, "recopy_", recopyCpu);
+    state.counters["late_unpreempted_slices"] = lateUnpreempted;
     state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
     state.counters["write_ms"] = benchmark::Counter(writing * 1e3, benchmark::Counter::kAvgIterations);
     keeper.RemoveAll();

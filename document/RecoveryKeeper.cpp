@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder) : m_folder(std::move(folder)), m_self(CurrentProcessIdentity())
+namespace {
+
+constexpr size_t kLongestLineBreak = 2; // "\r\n", appended after a block's last line
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder)
+    : m_folder(std::move(folder)), m_self(CurrentProcessIdentity()), m_pool(kSliceBytes + kLongestLineBreak, kSpareBlocks)
 {
 }
 
@@ -37,11 +44,22 @@ void RecoveryKeeper::StartCopy(Kept &kept)
     kept.copyBlocks = 0;
 }
 
+void RecoveryKeeper::StockFor(Kept const &kept, Document const &document)
+{
+    // The file's size is the text's size give or take the typing since; an untitled text
+    // is copied into blocks made as it goes.
+    size_t const blocks = static_cast<size_t>(document.GetFileSize()) / kSliceBytes + 1;
+    if (blocks <= kept.copy.size())
+        return; // the blocks of its last copy are in place
+    m_pool.WantStock(blocks - kept.copy.size());
+    m_writer.Stock();
+}
+
 bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
 {
     std::string_view const lineBreak = document.GetLineBreak();
     if (kept.copyBlocks == kept.copy.size())
-        kept.copy.emplace_back().reserve(kSliceBytes + lineBreak.size());
+        kept.copy.push_back(m_pool.Take());
     std::string &block = kept.copy[kept.copyBlocks++];
     block.clear();
     int const count = document.LineCount();
@@ -118,6 +136,7 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
             kept.copying = true;
             kept.copyVersion = version;
             StartCopy(kept);
+            StockFor(kept, document);
         }
         if (CopySlice(kept, document)) {
             HandToWriter(entry.id, kept, document);

@@ -7,6 +7,7 @@
 // writer thread. A document that is saved, closed or back to its saved text loses its file.
 #pragma once
 
+#include "document/RecoveryBlockPool.h"
 #include "document/RecoveryFolder.h"
 #include "document/RecoveryWriter.h"
 
@@ -31,6 +32,10 @@ public:
     // growing 100 MB copy would move all it holds in one frame), and the fresh memory a
     // slice touches stays small. A long line is cut across slices.
     static constexpr size_t kSliceBytes = 64u << 10;
+    // Written blocks come back for the next copy, up to this many (128 MB): copying the
+    // text again after a change touches no fresh memory, which costs the main thread far
+    // more than the copying itself. Past it, blocks are freed on the writer thread.
+    static constexpr size_t kSpareBlocks = 2048;
 
     explicit RecoveryKeeper(RecoveryFolder folder);
 
@@ -65,6 +70,8 @@ public:
 
     // The file kept for a document (tests).
     std::string FileFor(std::uint64_t id) const;
+    // Copy blocks waiting to be used again (tests).
+    size_t SpareBlocks() const { return m_pool.SpareCount(); }
 
 private:
     struct Kept {
@@ -87,6 +94,8 @@ private:
 
     RecoveryRecord Header(Document const &document) const;
     static void StartCopy(Kept &kept);
+    // Has the writer thread make the blocks a copy will need that the pool lacks.
+    void StockFor(Kept const &kept, Document const &document);
     // Copies up to a slice; true when the copy is whole.
     bool CopySlice(Kept &kept, Document const &document);
     // The whole copy goes to the writer thread.
@@ -97,5 +106,6 @@ private:
     ProcessIdentity m_self;
     bool m_started = false;
     std::map<std::uint64_t, Kept> m_kept;
-    RecoveryWriter m_writer;
+    RecoveryBlockPool m_pool; // outlives the writer, which gives blocks back to it
+    RecoveryWriter m_writer{&m_pool};
 };

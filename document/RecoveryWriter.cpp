@@ -1,5 +1,7 @@
 #include "document/RecoveryWriter.h"
 
+#include "document/RecoveryBlockPool.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -18,15 +20,24 @@ struct RecoveryWriter::State {
     };
 
     std::mutex lock;
+    RecoveryBlockPool *pool = nullptr;
     std::condition_variable changed;
     std::deque<Request> queue;
     std::vector<std::string> errors;
     // Text freed here rather than on the main thread, where letting go of a 100 MB copy
     // would hold up a frame.
     std::vector<std::vector<std::string>> garbage;
+    bool stock = false; // the pool's stock to make
     bool busy = false;
     bool stopping = false;
     std::thread thread;
+
+    // Called without the lock held.
+    void Release(std::vector<std::string> pieces)
+    {
+        if (pool)
+            pool->Give(std::move(pieces));
+    }
 
     void Enqueue(Request request)
     {
@@ -49,13 +60,29 @@ struct RecoveryWriter::State {
     {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return stopping || !queue.empty() || !garbage.empty(); });
+            changed.wait(hold, [&] { return stopping || stock || !queue.empty() || !garbage.empty(); });
             if (!garbage.empty()) {
                 std::vector<std::vector<std::string>> dropped = std::move(garbage);
                 garbage.clear();
+                busy = true;
                 hold.unlock();
+                for (std::vector<std::string> &pieces : dropped)
+                    Release(std::move(pieces));
                 dropped.clear();
                 hold.lock();
+                busy = false;
+                changed.notify_all();
+                continue;
+            }
+            if (stock) {
+                stock = false;
+                busy = true;
+                hold.unlock();
+                if (pool)
+                    pool->StockUp();
+                hold.lock();
+                busy = false;
+                changed.notify_all();
                 continue;
             }
             if (queue.empty())
@@ -65,7 +92,8 @@ struct RecoveryWriter::State {
             busy = true;
             hold.unlock();
             std::string error = Carry(request);
-            request = Request(); // its text is freed before the lock is taken again
+            Release(std::move(request.pieces));
+            request = Request(); // its text is let go before the lock is taken again
             hold.lock();
             busy = false;
             if (!error.empty())
@@ -97,8 +125,9 @@ struct RecoveryWriter::State {
     }
 };
 
-RecoveryWriter::RecoveryWriter() : m_state(std::make_unique<State>())
+RecoveryWriter::RecoveryWriter(RecoveryBlockPool *pool) : m_state(std::make_unique<State>())
 {
+    m_state->pool = pool;
     m_state->thread = std::thread([state = m_state.get()] { state->Run(); });
 }
 
@@ -135,6 +164,15 @@ void RecoveryWriter::Dispose(std::vector<std::string> pieces)
     m_state->changed.notify_all();
 }
 
+void RecoveryWriter::Stock()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->stock = true;
+    }
+    m_state->changed.notify_all();
+}
+
 void RecoveryWriter::Remove(std::string file)
 {
     m_state->Enqueue({std::move(file), std::nullopt, {}});
@@ -143,7 +181,8 @@ void RecoveryWriter::Remove(std::string file)
 void RecoveryWriter::Flush()
 {
     std::unique_lock<std::mutex> hold(m_state->lock);
-    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && !m_state->busy; });
+    m_state->changed.wait(hold, [&] { return m_state->queue.empty() && m_state->garbage.empty() && !m_state->stock && !m_state->busy;
+    });
 }
 
 std::vector<std::string> RecoveryWriter::TakeErrors()

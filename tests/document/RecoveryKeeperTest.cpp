@@ -1,6 +1,6 @@
 // Keeping unsaved text on disk: when files are written (after a quiet spell, in slices,
 // again after a change), when they go (saved, back to the saved text, closed), and taking
-// over what an ended run left.
+// over what an ended run left; a new copy fills the blocks of the last one.
 #include "document/RecoveryKeeper.h"
 
 #include "document/Document.h"
@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +175,67 @@ TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
     keeper.Forget(found[0].id);
     keeper.Flush();
     EXPECT_FALSE(Exists(keeper.FileFor(found[0].id)));
+}
+
+class KeeperBlocksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_keeper.Start(error)) << error;
+        std::string const line(1000, 'a');
+        for (int i = 0; i < 200; ++i) // a little over three slices
+            InsertText(m_doc, line + "\n");
+    }
+
+    // A change, then the copy after the quiet spell; the slices it took.
+    int ChangeAndCopy(std::string_view typed)
+    {
+        InsertText(m_doc, typed);
+        m_keeper.Advance({{1, &m_doc}}, m_now);
+        m_now += RecoveryKeeper::kQuietSeconds;
+        int slices = 1;
+        while (!std::isinf(m_keeper.Advance({{1, &m_doc}}, m_now)))
+            ++slices;
+        m_keeper.Flush();
+        return slices;
+    }
+
+    TempDir m_home;
+    RecoveryKeeper m_keeper{RecoveryFolder(m_home.File("recovery"))};
+    Document m_doc;
+    double m_now = 100.0;
+};
+
+TEST_F(KeeperBlocksTest, EachCopyFillsTheBlocksOfTheLastOne)
+{
+    EXPECT_EQ(m_keeper.SpareBlocks(), 0u);
+    ASSERT_EQ(ChangeAndCopy("b"), 4);
+    EXPECT_EQ(m_keeper.SpareBlocks(), 4u); // written, and back
+    for (std::string_view typed : {"c", "d", "e"}) {
+        EXPECT_EQ(ChangeAndCopy(typed), 4);
+        EXPECT_EQ(m_keeper.SpareBlocks(), 4u) << "a copy took fresh blocks, or kept some back";
+    }
+    RecoveryRecord record;
+    std::string reason;
+    ASSERT_EQ(ReadRecoveryFile(m_keeper.FileFor(1), record, reason), RecoveryReadResult::Read) << reason;
+    EXPECT_EQ(record.text.substr(record.text.size() - 4), "bcde");
+    EXPECT_EQ(record.text.size(), 200 * 1001u + 4);
+}
+
+TEST_F(KeeperBlocksTest, ACopyCutShortGivesItsBlocksBack)
+{
+    ChangeAndCopy("b");
+    InsertText(m_doc, "c");
+    m_keeper.Advance({{1, &m_doc}}, m_now);
+    m_now += RecoveryKeeper::kQuietSeconds;
+    m_keeper.Advance({{1, &m_doc}}, m_now); // one slice, one block out of the pool
+    m_keeper.Advance({{1, &m_doc}}, m_now); // two
+    m_keeper.Flush();
+    EXPECT_EQ(m_keeper.SpareBlocks(), 2u);
+    m_keeper.Forget(1);
+    m_keeper.Flush();
+    EXPECT_EQ(m_keeper.SpareBlocks(), 4u);
 }
 
 } // namespace

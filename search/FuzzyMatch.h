@@ -82,3 +82,8 @@ std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::
 std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, FuzzyCandidates const &candidates,
                                             std::vector<size_t> const *among, size_t limit,
                                             std::vector<size_t> *matchedIndexes);
+// Merges the ranked candidates more into kept, both ranked by RankFuzzyAmong for the same
+// query and limit, keeping the best limit of them in the same order: taking in new
+// candidates ranks only those and merges them, with the rows ranking all at once gives.
+void MergeRanked(FuzzyCandidates const &candidates, std::vector<RankedCandidate> &kept,
+                 std::vector<RankedCandidate> &&more, size_t limit);

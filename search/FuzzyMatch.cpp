@@ -319,6 +319,7 @@ void FuzzyCandidates::Clear()
     m_lowered.Clear();
     m_placeScores.Clear();
     m_entries.clear();
+    m_size = 0;
 }
 
 void FuzzyCandidates::Add(std::string_view text)
@@ -329,7 +330,10 @@ void FuzzyCandidates::Add(std::string_view text)
     std::copy(text.begin(), text.end(), copy);
     std::transform(text.begin(), text.end(), lowered, [](char c) { return Lower(c); });
     WritePlaceScores(text, placeScores);
-    m_entries.push_back(Entry{copy, lowered, placeScores, text.size()});
+    if ((m_size & (kEntriesPerBlock - 1)) == 0)
+        m_entries.push_back(std::make_unique_for_overwrite<Entry[]>(kEntriesPerBlock));
+    m_entries.back()[m_size & (kEntriesPerBlock - 1)] = Entry{copy, lowered, placeScores, text.size()};
+    ++m_size;
 }
 
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,

@@ -250,6 +250,18 @@ FuzzyMatch MatchPrepared(std::string const &wanted, Prepared const &candidate, S
     return match;
 }
 
+// The order of the ranked: the higher score, then the shorter text, then the earlier one.
+bool RanksBefore(FuzzyCandidates const &candidates, size_t aIndex, int aScore, size_t bIndex, int bScore)
+{
+    if (aScore != bScore)
+        return aScore > bScore;
+    size_t const aSize = candidates.Text(aIndex).size();
+    size_t const bSize = candidates.Text(bIndex).size();
+    if (aSize != bSize)
+        return aSize < bSize;
+    return aIndex < bIndex;
+}
+
 } // namespace
 
 FuzzyMatch MatchFuzzy(std::string_view query, std::string_view candidate)
@@ -307,6 +319,7 @@ void FuzzyCandidates::Clear()
     m_lowered.Clear();
     m_placeScores.Clear();
     m_entries.clear();
+    m_size = 0;
 }
 
 void FuzzyCandidates::Add(std::string_view text)
@@ -317,7 +330,10 @@ void FuzzyCandidates::Add(std::string_view text)
     std::copy(text.begin(), text.end(), copy);
     std::transform(text.begin(), text.end(), lowered, [](char c) { return Lower(c); });
     WritePlaceScores(text, placeScores);
-    m_entries.push_back(Entry{copy, lowered, placeScores, text.size()});
+    if ((m_size & (kEntriesPerBlock - 1)) == 0)
+        m_entries.push_back(std::make_unique_for_overwrite<Entry[]>(kEntriesPerBlock));
+    m_entries.back()[m_size & (kEntriesPerBlock - 1)] = Entry{copy, lowered, placeScores, text.size()};
+    ++m_size;
 }
 
 std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::string> const &candidates,
@@ -360,13 +376,7 @@ std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, FuzzyCandida
         scored.push_back({i, score});
     }
     auto const better = [&](Scored const &a, Scored const &b) {
-        if (a.score != b.score)
-            return a.score > b.score;
-        size_t const aSize = candidates.Text(a.index).size();
-        size_t const bSize = candidates.Text(b.index).size();
-        if (aSize != bSize)
-            return aSize < bSize;
-        return a.index < b.index;
+        return RanksBefore(candidates, a.index, a.score, b.index, b.score);
     };
     if (scored.size() > limit) {
         std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(limit), scored.end(), better);
@@ -379,4 +389,21 @@ std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, FuzzyCandida
     for (Scored const &entry : scored)
         ranked.push_back({entry.index, MatchPrepared(wanted, prepared(entry.index), scratch)});
     return ranked;
+}
+
+void MergeRanked(FuzzyCandidates const &candidates, std::vector<RankedCandidate> &kept,
+                 std::vector<RankedCandidate> &&more, size_t limit)
+{
+    std::vector<RankedCandidate> merged;
+    merged.reserve(std::min(limit, kept.size() + more.size()));
+    auto const better = [&](RankedCandidate const &a, RankedCandidate const &b) {
+        return RanksBefore(candidates, a.index, a.match.score, b.index, b.match.score);
+    };
+    auto a = kept.begin();
+    auto b = more.begin();
+    while (merged.size() < limit && (a != kept.end() || b != more.end())) {
+        bool const fromMore = a == kept.end() || (b != more.end() && better(*b, *a));
+        merged.push_back(std::move(fromMore ? *b++ : *a++));
+    }
+    kept = std::move(merged);
 }

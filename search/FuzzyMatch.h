@@ -35,10 +35,10 @@ public:
 
     void Clear();
     void Add(std::string_view text);
-    size_t Size() const { return m_entries.size(); }
-    std::string_view Text(size_t index) const { return {m_entries[index].text, m_entries[index].size}; }
-    std::string_view Lowered(size_t index) const { return {m_entries[index].lowered, m_entries[index].size}; }
-    std::string_view PlaceScores(size_t index) const { return {m_entries[index].placeScores, m_entries[index].size}; }
+    size_t Size() const { return m_size; }
+    std::string_view Text(size_t index) const { return {At(index).text, At(index).size}; }
+    std::string_view Lowered(size_t index) const { return {At(index).lowered, At(index).size}; }
+    std::string_view PlaceScores(size_t index) const { return {At(index).placeScores, At(index).size}; }
 
 private:
     struct Entry {
@@ -63,7 +63,16 @@ private:
     Arena m_texts;
     Arena m_lowered;
     Arena m_placeScores;
-    std::vector<Entry> m_entries;
+    // The entries too lie in blocks that never move: a growing list copies none of them.
+    static constexpr size_t kEntriesPerBlockShift = 12;
+    static constexpr size_t kEntriesPerBlock = size_t(1) << kEntriesPerBlockShift;
+    Entry const &At(size_t index) const
+    {
+        return m_entries[index >> kEntriesPerBlockShift][index & (kEntriesPerBlock - 1)];
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> m_entries;
+    size_t m_size = 0;
 };
 
 struct RankedCandidate {
@@ -82,3 +91,8 @@ std::vector<RankedCandidate> RankFuzzy(std::string_view query, std::vector<std::
 std::vector<RankedCandidate> RankFuzzyAmong(std::string_view query, FuzzyCandidates const &candidates,
                                             std::vector<size_t> const *among, size_t limit,
                                             std::vector<size_t> *matchedIndexes);
+// Merges the ranked candidates more into kept, both ranked by RankFuzzyAmong for the same
+// query and limit, keeping the best limit of them in the same order: taking in new
+// candidates ranks only those and merges them, with the rows ranking all at once gives.
+void MergeRanked(FuzzyCandidates const &candidates, std::vector<RankedCandidate> &kept,
+                 std::vector<RankedCandidate> &&more, size_t limit);

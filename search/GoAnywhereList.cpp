@@ -46,6 +46,7 @@ void GoAnywhereList::ListSources(std::vector<std::string> const &openDocuments,
     m_shown.Clear();
     m_listed.clear();
     m_lastValid = false;
+    m_filteredCount = 0;
     std::string const rootSlash = root.empty() ? std::string() : root + "/";
     // The walk lists each file once: only the open and recent files can repeat one.
     std::unordered_set<std::string> listed;
@@ -92,7 +93,6 @@ bool GoAnywhereList::AddProjectFiles(ProjectFileList const &project, size_t maxN
             m_shown.Add(project.files[i]);
     m_projectCount = end;
     m_lastProjectFile = project.files[end - 1];
-    m_lastValid = false; // the new files have not been filtered
     return end == project.files.size();
 }
 
@@ -104,6 +104,15 @@ std::string GoAnywhereList::PathOf(size_t index) const
     return m_projectRoot + "/" + std::string(m_shown.Text(index));
 }
 
+std::vector<size_t> GoAnywhereList::Unfiltered() const
+{
+    std::vector<size_t> indexes;
+    indexes.reserve(m_shown.Size() - m_filteredCount);
+    for (size_t i = m_filteredCount; i < m_shown.Size(); ++i)
+        indexes.push_back(i);
+    return indexes;
+}
+
 void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
 {
     m_rows.clear();
@@ -113,14 +122,24 @@ void GoAnywhereList::Filter(std::string_view pattern, size_t limit)
             m_rows.push_back(GoAnywhereRow{PathOf(i), std::string(m_shown.Text(i)), {}});
         return;
     }
-    bool const narrows = m_lastValid && pattern.substr(0, m_lastPattern.size()) == m_lastPattern;
+    std::vector<size_t> const unfiltered = Unfiltered();
     std::vector<size_t> matches;
-    std::vector<RankedCandidate> ranked =
-        RankFuzzyAmong(pattern, m_shown, narrows ? &m_lastMatches : nullptr, limit, &matches);
-    m_lastPattern = std::string(pattern);
-    m_lastMatches = std::move(matches);
-    m_lastValid = true;
-    for (RankedCandidate &entry : ranked)
-        m_rows.push_back(
-            GoAnywhereRow{PathOf(entry.index), std::string(m_shown.Text(entry.index)), std::move(entry.match.positions)});
+    if (m_lastValid && pattern == m_lastPattern && limit == m_lastLimit) {
+        // Only new candidates while the walk runs: those alone are ranked, and as they all
+        // come after the kept ones, the best of both is the best of all.
+        MergeRanked(m_shown, m_lastRanked, RankFuzzyAmong(pattern, m_shown, &unfiltered, limit, &matches), limit);
+        m_lastMatches.insert(m_lastMatches.end(), matches.begin(), matches.end());
+    } else {
+        bool const narrows = m_lastValid && pattern.substr(0, m_lastPattern.size()) == m_lastPattern;
+        if (narrows)
+            m_lastMatches.insert(m_lastMatches.end(), unfiltered.begin(), unfiltered.end());
+        m_lastRanked = RankFuzzyAmong(pattern, m_shown, narrows ? &m_lastMatches : nullptr, limit, &matches);
+        m_lastPattern = std::string(pattern);
+        m_lastLimit = limit;
+        m_lastMatches = std::move(matches);
+        m_lastValid = true;
+    }
+    m_filteredCount = m_shown.Size();
+    for (RankedCandidate const &entry : m_lastRanked)
+        m_rows.push_back(GoAnywhereRow{PathOf(entry.index), std::string(m_shown.Text(entry.index)), entry.match.positions});
 }

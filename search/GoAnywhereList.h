@@ -60,9 +60,16 @@ private:
     size_t m_projectCount = 0;          // project files taken in (some may repeat a listed one)
     std::string m_lastProjectFile;      // the last of them, to see that a newer list extends it
     std::vector<GoAnywhereRow> m_rows;
-    // The last pattern filtered and every candidate it matched: a longer pattern that begins
-    // with it looks only among those.
+    // The last pattern filtered, every candidate it matched and its best ones (the rows):
+    // a longer pattern that begins with it looks only among those matches, and candidates
+    // taken in since are ranked on their own and merged into the best.
     std::string m_lastPattern;
     std::vector<size_t> m_lastMatches;
+    std::vector<RankedCandidate> m_lastRanked;
+    size_t m_lastLimit = 0;
+    size_t m_filteredCount = 0; // the candidates m_lastMatches covers: the first ones
     bool m_lastValid = false;
+
+    // The candidates taken in since the last filtering.
+    std::vector<size_t> Unfiltered() const;
 };

@@ -101,20 +101,30 @@ struct ProjectFileIndex::State {
     std::string walking; // the root of the walk under way; empty when none
     std::atomic<bool> stop{false};
     std::thread thread;
+    // Lists replaced by newer ones. The box may still hold one; were it to let go of the
+    // last reference, freeing tens of thousands of names would take a frame's time, so
+    // they wait here until only this holds them and are freed on the walk's thread.
+    std::vector<std::shared_ptr<ProjectFileList const>> retired;
 
     void Publish(std::string const &root, ProjectFileList const &found)
     {
         // Copied before the lock is taken: the frame that asks meanwhile never waits for it.
         auto copy = std::make_shared<ProjectFileList const>(found);
-        std::shared_ptr<ProjectFileList const> replaced;
+        std::vector<std::shared_ptr<ProjectFileList const>> unused; // freed after the lock is let go
         {
             std::lock_guard<std::mutex> hold(lock);
             Kept &slot = kept[root];
             // A refresh shows the previous whole list until it has a whole one itself.
             if (!found.complete && slot.list && slot.list->complete)
                 return;
-            replaced = std::move(slot.list); // freed after the lock is let go
+            if (slot.list)
+                retired.push_back(std::move(slot.list));
             slot = Kept{std::move(copy), std::chrono::steady_clock::now()};
+            // Only kept lists are handed out: one held by nothing else stays unused.
+            auto const held = std::partition(retired.begin(), retired.end(),
+                                             [](auto const &list) { return list.use_count() > 1; });
+            std::move(held, retired.end(), std::back_inserter(unused));
+            retired.erase(held, retired.end());
         }
         WakeFrameLoop();
     }

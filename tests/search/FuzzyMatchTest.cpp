@@ -162,4 +162,29 @@ TEST(FuzzyMatch, RankKeepsTheBestWithinTheLimit)
     EXPECT_TRUE(RankFuzzy("zzz", candidates, 5).empty());
 }
 
+// A big list is kept in blocks: every candidate, on either side of a block's end, keeps its
+// text and is found.
+TEST(FuzzyMatch, ManyCandidatesAddedOneAtATimeKeepTheirTexts)
+{
+    FuzzyCandidates candidates;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10000; ++i) {
+        texts.push_back("Dir" + std::to_string(i % 7) + "/File" + std::to_string(i) + ".c");
+        candidates.Add(texts.back());
+    }
+    ASSERT_EQ(candidates.Size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(candidates.Text(i), texts[i]) << i;
+        ASSERT_EQ(candidates.Lowered(i).size(), texts[i].size()) << i;
+    }
+    for (size_t wanted : {0u, 4095u, 4096u, 8191u, 8192u, 9999u}) {
+        std::string const query = "file" + std::to_string(wanted) + ".c";
+        std::vector<RankedCandidate> const ranked = RankFuzzyAmong(query, candidates, nullptr, 1, nullptr);
+        ASSERT_EQ(ranked.size(), 1u) << query;
+        EXPECT_EQ(ranked[0].index, wanted) << query;
+    }
+    candidates.Clear();
+    EXPECT_EQ(candidates.Size(), 0u);
+}
+
 } // namespace

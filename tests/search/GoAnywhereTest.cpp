@@ -144,6 +144,51 @@ TEST(GoAnywhereList, AGrowingProjectListGivesTheRowsOfTheWholeList)
     EXPECT_EQ(ShownRows(growing), (std::vector<std::string>{"menu.h", "/elsewhere/menu.txt"}));
 }
 
+// With the same query typed all along, each part taken in is ranked on its own and merged
+// into the rows kept: the rows, in order and with their matched characters, must be those
+// of filtering the whole list at once. Few rows are kept so that later parts push earlier
+// rows out; "a/x1.c", "b/x2.c" and "c/x3.c" tie on score and length (the earlier wins),
+// and a later "x.c" ties on score but is shorter.
+TEST(GoAnywhereList, PartsTakenInWithTheQueryTypedRankAsTheWholeList)
+{
+    ProjectFileList whole;
+    whole.root = "/p";
+    whole.files = {"src/menu.c",   "a/x1.c",      "docs/menu.txt", "b/x2.c",   "src/gui/MenuBar.cpp",
+                   "README",       "c/x3.c",      "x.c",           "menu.h",   "tests/gui/MenuBarTest.cpp",
+                   "tools/mc.py",  "src/main.c",  "zz/menu/x.c",   "m/e/n/u"};
+    struct Case {
+        char const *pattern;
+        size_t limit;
+    };
+    Case const cases[] = {{"", 4}, {"x", 3}, {"x", 20}, {"menu", 3}, {"mc", 2}, {"Menu Bar", 1}, {"zzz", 3}, {"m", 5}};
+    for (Case const &c : cases) {
+        GoAnywhereList growing;
+        growing.SetSources({"/p/x.c"}, {"/elsewhere/menu.txt"}, nullptr);
+        ProjectFileList part = whole;
+        for (size_t count : {0u, 3u, 4u, 9u, 14u}) {
+            part.files.assign(whole.files.begin(), whole.files.begin() + static_cast<std::ptrdiff_t>(count));
+            for (bool done = false; !done;) {
+                done = growing.UpdateProject(&part, 2);
+                growing.Filter(c.pattern, c.limit);
+            }
+        }
+        GoAnywhereList atOnce;
+        atOnce.SetSources({"/p/x.c"}, {"/elsewhere/menu.txt"}, &whole);
+        atOnce.Filter(c.pattern, c.limit);
+        EXPECT_EQ(ShownRows(growing), ShownRows(atOnce)) << c.pattern << " / " << c.limit;
+        ASSERT_EQ(growing.Rows().size(), atOnce.Rows().size()) << c.pattern;
+        for (size_t row = 0; row < atOnce.Rows().size(); ++row) {
+            EXPECT_EQ(growing.Rows()[row].path, atOnce.Rows()[row].path) << c.pattern << " row " << row;
+            EXPECT_EQ(growing.Rows()[row].matched, atOnce.Rows()[row].matched) << c.pattern << " row " << row;
+        }
+        // Typing on after the walk looks among the matches of every part.
+        std::string const longer = std::string(c.pattern) + "c";
+        growing.Filter(longer, c.limit);
+        atOnce.Filter(longer, c.limit);
+        EXPECT_EQ(ShownRows(growing), ShownRows(atOnce)) << longer;
+    }
+}
+
 // The box in a window with one document view, over a project on disk.
 class GoAnywhereBoxTest : public testing::Test {
 protected:

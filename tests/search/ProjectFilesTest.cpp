@@ -90,4 +90,24 @@ TEST(ProjectFiles, CapAndKeptList)
     EXPECT_EQ(ageing.Get(dir.Path())->files.size(), 32u);
 }
 
+// The box lets go of each list as a newer one comes; freeing a big one would take the
+// frame's time, so the index keeps it until a walk's thread frees it.
+TEST(ProjectFiles, AReplacedListOutlivesTheFrameThatLetsGoUntilTheNextWalkFreesIt)
+{
+    TempDir dir;
+    for (int i = 0; i < 5; ++i)
+        dir.Write("f" + std::to_string(i) + ".txt", "x");
+    ProjectFileIndex index(1000, std::chrono::seconds(0)); // every Get walks again
+    index.Get(dir.Path());
+    index.WaitForWalk();
+    std::shared_ptr<ProjectFileList const> held = index.Get(dir.Path());
+    index.WaitForWalk(); // the second walk's list replaces it
+    std::weak_ptr<ProjectFileList const> const watched = held;
+    held.reset();
+    EXPECT_FALSE(watched.expired()) << "not freed by the holder letting go";
+    EXPECT_NE(index.Get(dir.Path()), nullptr); // a third walk
+    index.WaitForWalk();
+    EXPECT_TRUE(watched.expired()) << "freed on the walk's thread";
+}
+
 } // namespace

@@ -15,22 +15,6 @@ constexpr int kExactCaseBonus = 100;
 // Bytes searched on each side of the cursor's index in every line.
 constexpr size_t kWindowBytes = 4096;
 
-bool IsLetter(int codePoint)
-{
-    if (codePoint < 0x80)
-        return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
-    switch (utf8proc_category(codePoint)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 size_t CountChars(std::string_view text)
 {
     size_t count = 0;
@@ -93,7 +77,7 @@ void CollectCandidates(std::string_view text, int baseScore, std::string_view pr
     size_t const prefixChars = CountChars(prefix);
     size_t at = cutAtStart ? WordEndFrom(text, 0) : 0;
     while (at < text.size()) {
-        if (!IsLetter(TextCells::DecodeAt(text, at).codePoint)) {
+        if (!TextCells::IsLetterCodePoint(TextCells::DecodeAt(text, at).codePoint)) {
             at = TextCells::NextCharStart(text, at);
             continue;
         }

@@ -226,17 +226,29 @@ int LineColumns(std::string_view text, int tabSize)
     return ByteToColumn(text, static_cast<long long>(text.size()), tabSize);
 }
 
-bool IsWordCodePoint(int codePoint)
+bool IsLetterCodePoint(int codePoint)
 {
     if (codePoint < 0x80)
-        return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z') ||
-               (codePoint >= '0' && codePoint <= '9') || codePoint == '_';
+        return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
     switch (utf8proc_category(codePoint)) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
     case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM:
     case UTF8PROC_CATEGORY_LO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsWordCodePoint(int codePoint)
+{
+    if (IsLetterCodePoint(codePoint))
+        return true;
+    if (codePoint < 0x80)
+        return (codePoint >= '0' && codePoint <= '9') || codePoint == '_';
+    switch (utf8proc_category(codePoint)) {
     case UTF8PROC_CATEGORY_ND:
     case UTF8PROC_CATEGORY_NL:
     case UTF8PROC_CATEGORY_NO:

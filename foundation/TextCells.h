@@ -61,6 +61,8 @@ bool IsValidUtf8(std::string_view text);
 // Display cells of the whole line.
 int LineColumns(std::string_view text, int tabSize);
 
+// Letters of any script (Unicode's letter categories; ASCII a-z and A-Z).
+bool IsLetterCodePoint(int codePoint);
 // Characters that words are made of: letters and digits of any script, and "_". An invalid
 // byte counts as its Windows-1252 character, so Latin-1 words stay words.
 bool IsWordCodePoint(int codePoint);

@@ -36,9 +36,8 @@ TEST(ConsoleOnXvfb, TypedStatementsRunAndSystemExitDoesNotEndTheEditor)
         << "written: " << ReadFileBytes(answer) << "\n"
         << editor->ErrorsSoFar();
 
-    session.Xdotool({"key", "ctrl+q"});
     ProcessResult result;
-    ASSERT_TRUE(editor->Wait(result, 15.0)) << "Ctrl+Q did not end the editor\n" << editor->ErrorsSoFar();
+    ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor\n" << editor->ErrorsSoFar();
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

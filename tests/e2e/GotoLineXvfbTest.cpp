@@ -55,9 +55,8 @@ TEST(GotoLineOnXvfb, CtrlGTheLineNumberAndEnterMoveTheCursorThere)
     session.Xdotool({"key", "F12"});
     EXPECT_TRUE(probed("0,0\n16,0\n16,0\n")) << ReadFileBytes(probe) << "\n" << editor->ErrorsSoFar();
 
-    session.Xdotool({"key", "ctrl+q"});
     ProcessResult result;
-    ASSERT_TRUE(editor->Wait(result, 15.0)) << "Ctrl+Q did not end the editor";
+    ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

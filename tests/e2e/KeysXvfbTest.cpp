@@ -34,9 +34,8 @@ TEST(KeysOnXvfb, FunctionKeysShowAndHideWindowsAndCtrlQEnds)
                                                           << editor->ErrorsSoFar();
 
     session.Xdotool({"key", "F8"});
-    session.Xdotool({"key", "ctrl+q"});
     ProcessResult result;
-    ASSERT_TRUE(editor->Wait(result, 15.0)) << "Ctrl+Q did not end the editor";
+    ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
     std::string const history = ReadFileBytes(session.Config().File("CodePlinket/widget_history.txt"));
     EXPECT_NE(history.find("OutputWindowHidden = 1"), std::string::npos) << history;

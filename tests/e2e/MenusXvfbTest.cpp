@@ -89,9 +89,8 @@ TEST(MenusOnXvfb, AltFOpensTheFileMenuUnderItsTitleAndEscapeClosesIt)
         10.0);
     EXPECT_TRUE(closed) << "Escape left the menu open; " << session.LastScreenshotPath();
 
-    session.Xdotool({"key", "ctrl+q"});
     ProcessResult result;
-    ASSERT_TRUE(editor->Wait(result, 15.0)) << "Ctrl+Q did not end the editor";
+    ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

@@ -57,9 +57,8 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
     EXPECT_TRUE(answered("Ada Lovelace\ndraft\n")) << "answers so far: " << ReadFileBytes(answers) << "\n"
                                                    << editor->ErrorsSoFar();
 
-    session.Xdotool({"key", "ctrl+q"});
     ProcessResult result;
-    ASSERT_TRUE(editor->Wait(result, 15.0)) << "Ctrl+Q did not end the editor";
+    ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

@@ -290,15 +290,21 @@ bool XvfbSession::WaitFor(std::function<bool()> const &condition, double timeout
 
 unsigned long XvfbSession::WaitForWindow(double timeoutSeconds)
 {
+    // The title names the current document after the program's name.
+    return WaitForSteadyWindow({"--name", "^Code Plinket( - \\[.*\\])?$"}, timeoutSeconds);
+}
+
+unsigned long XvfbSession::WaitForSteadyWindow(std::vector<std::string> const &criteria, double timeoutSeconds)
+{
     // The same window in two searches a moment apart: SDL may replace the first window it
     // maps while it sets up drawing.
+    std::vector<std::string> arguments{"search", "--onlyvisible"};
+    arguments.insert(arguments.end(), criteria.begin(), criteria.end());
     unsigned long window = 0;
     unsigned long previous = 0;
     WaitFor(
         [&] {
-            // The title names the current document after the program's name.
-            std::string const found =
-                Xdotool({"search", "--onlyvisible", "--name", "^Code Plinket( - \\[.*\\])?$"});
+            std::string const found = Xdotool(arguments);
             unsigned long const now = found.empty() ? 0 : std::stoul(found);
             if (now != 0 && now == previous)
                 window = now;

@@ -108,6 +108,9 @@ public:
     std::string Diagnostics(ChildProcess &editor);
     // The editor's mapped top-level window, or 0 after the time-out.
     unsigned long WaitForWindow(double timeoutSeconds = 15.0);
+    // The first visible window that xdotool search finds with these criteria (e.g.
+    // {"--pid", "123"}) and still finds a moment later, or 0 after the time-out.
+    unsigned long WaitForSteadyWindow(std::vector<std::string> const &criteria, double timeoutSeconds = 15.0);
     // The window's place and size on the screen (width 0 when it cannot be had).
     WindowGeometry Geometry(unsigned long window);
     // A screenshot of the whole screen, kept as "<name>.ppm" in the working folder.

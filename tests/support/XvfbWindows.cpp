@@ -2,29 +2,11 @@
 
 #include "tests/support/Process.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 unsigned long WaitForWindowOf(XvfbSession &session, int pid, double timeoutSeconds)
 {
-    // The same window in two searches a moment apart: SDL may replace the first window it
-    // maps while it sets up drawing.
-    unsigned long window = 0;
-    unsigned long previous = 0;
-    XvfbSession::WaitFor(
-        [&] {
-            std::string const found = session.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
-            unsigned long const now = found.empty() ? 0 : std::stoul(found);
-            if (now != 0 && now == previous)
-                window = now;
-            previous = now;
-            if (!window)
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            return window != 0;
-        },
-        timeoutSeconds);
-    return window;
+    return session.WaitForSteadyWindow({"--pid", std::to_string(pid)}, timeoutSeconds);
 }
 
 WindowGeometry GeometryOfWindowTitled(XvfbSession &session, std::string const &title)

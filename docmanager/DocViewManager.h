@@ -118,6 +118,9 @@ public:
 private:
     // The target of a save under a new name is not open and may be replaced (asks).
     bool MayWriteTo(std::string const &full);
+    // The view at the index when the path (made absolute into full) may be written; else
+    // nullptr, the user having been told why.
+    DocView *ViewToWriteTo(int index, std::string const &path, std::string &full);
     struct DocEntry {
         std::unique_ptr<DocView> view;
         int lastUsed = 0;

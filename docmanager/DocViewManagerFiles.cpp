@@ -251,13 +251,20 @@ bool DocViewManager::MayWriteTo(std::string const &full)
                                     MessageBoxButtons::OkCancel) == MessageBoxAnswer::Ok;
 }
 
-bool DocViewManager::SaveDocAs(int index, std::string const &path)
+DocView *DocViewManager::ViewToWriteTo(int index, std::string const &path, std::string &full)
 {
     DocView *view = ViewAt(index);
     if (!view || path.empty())
-        return false;
-    std::string const full = NormalisedPath(AbsolutePath(path));
-    if (!MayWriteTo(full))
+        return nullptr;
+    full = NormalisedPath(AbsolutePath(path));
+    return MayWriteTo(full) ? view : nullptr;
+}
+
+bool DocViewManager::SaveDocAs(int index, std::string const &path)
+{
+    std::string full;
+    DocView *view = ViewToWriteTo(index, path, full);
+    if (!view)
         return false;
     Document &doc = view->GetDocument();
     if (!doc.SaveAs(full)) {
@@ -277,11 +284,9 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
 
 bool DocViewManager::SaveDocCopy(int index, std::string const &path)
 {
-    DocView *view = ViewAt(index);
-    if (!view || path.empty())
-        return false;
-    std::string const full = NormalisedPath(AbsolutePath(path));
-    if (!MayWriteTo(full))
+    std::string full;
+    DocView *view = ViewToWriteTo(index, path, full);
+    if (!view)
         return false;
     if (!view->GetDocument().WriteLines(full)) {
         ShowError("Couldn't save file %s", full.c_str());

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "foundation/ProgramVersion.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -16,8 +18,14 @@ char const *UsageText()
            "\n"
            "Options:\n"
            "\t--help\t\tShow this help message.\n"
+           "\t--version\tShow the version and the build date.\n"
            "\t--new-instance\tDon't attempt to open the specified file in an\n"
            "\t\t\texisting instance of the Plinket.\n";
+}
+
+std::string VersionText()
+{
+    return std::string("codeplinket ") + ProgramVersion() + " (built " + BuildDate() + ")\n";
 }
 
 CommandLine ParseCommandLine(int argc, char const *const *argv)
@@ -33,6 +41,10 @@ CommandLine ParseCommandLine(int argc, char const *const *argv)
         if (!optionsEnded && !argument.empty() && argument[0] == '-') {
             if (argument == "--help" || argument == "-h") {
                 result.action = CommandLine::Action::ShowHelp;
+                return result;
+            }
+            if (argument == "--version") {
+                result.action = CommandLine::Action::ShowVersion;
                 return result;
             }
             if (argument == "--new-instance") {

@@ -1,10 +1,10 @@
-// The command line: at most one file, and the options --help and --new-instance.
+// The command line: at most one file, and the options --help, --version and --new-instance.
 #pragma once
 
 #include <string>
 
 struct CommandLine {
-    enum class Action { Run, ShowHelp, BadUsage };
+    enum class Action { Run, ShowHelp, ShowVersion, BadUsage };
 
     Action action = Action::Run;
     bool newInstance = false; // neither hand the file to a running instance nor listen
@@ -16,6 +16,9 @@ CommandLine ParseCommandLine(int argc, char const *const *argv);
 
 // The usage text printed by --help and after a bad option.
 char const *UsageText();
+
+// What --version prints: "codeplinket 0.9.0 (built 2027-01-03)" and a newline.
+std::string VersionText();
 
 // The name made absolute from the directory the program was started in.
 std::string MakeAbsolutePath(std::string const &name, std::string const &currentDirectory);

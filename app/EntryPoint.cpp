@@ -98,6 +98,10 @@ int RunCodePlinket(int argc, char **argv)
     CommandLine const commandLine = ParseCommandLine(argc, argv);
     if (commandLine.action == CommandLine::Action::ShowHelp)
         return ShowHelp();
+    if (commandLine.action == CommandLine::Action::ShowVersion) {
+        std::fputs(VersionText().c_str(), stdout);
+        return kExitNormal;
+    }
     if (commandLine.action == CommandLine::Action::BadUsage)
         return ShowBadUsage(commandLine.problem);
     ServiceStack services;

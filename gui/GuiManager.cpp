@@ -2,6 +2,7 @@
 
 #include "commands/StatusMessages.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
@@ -12,6 +13,7 @@
 #include "settings/WidgetHistory.h"
 
 #include <cstdarg>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -22,6 +24,12 @@ constexpr int kFocusStep = 10; // how far beside the focus a focus move looks
 bool Is(char const *command, char const *name)
 {
     return strcasecmp(command, name) == 0;
+}
+
+std::string AboutText()
+{
+    return std::string("Code Plinket ") + ProgramVersion() + "\nA programmer's text editor.\nBuilt " + BuildDate() +
+           ".\n";
 }
 
 } // namespace
@@ -70,8 +78,7 @@ char *GuiManager::HandleCommand(char const *, char const *command, char const *a
     else if (Is(command, "MoveFocusRight"))
         MoveFocusSideways(false);
     else if (Is(command, "About"))
-        GetPlatform().ShowMessageBox("About Code Plinket", "Code Plinket\nA programmer's text editor.\n",
-                                     MessageBoxButtons::Ok);
+        GetPlatform().ShowMessageBox("About Code Plinket", AboutText(), MessageBoxButtons::Ok);
     else if (Is(command, "Exit"))
         RequestAppExit();
     else if (Is(command, "Show") && (!argument || !*argument))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the editor need.
-# desktop-file-utils checks the installed desktop entry; librsvg2-bin (rsvg-convert)
+# desktop-file-utils checks the installed desktop entry, appstream the software-centre entry,
+# man-db the manual page; dpkg-dev and file make the Debian package; librsvg2-bin (rsvg-convert)
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 # With --bench it also installs the programs the benchmarks time as references (vim,
@@ -13,7 +14,7 @@ packages=(
   libpcre2-dev libutf8proc-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
-  desktop-file-utils librsvg2-bin
+  desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then

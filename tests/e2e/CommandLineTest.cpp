@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -35,6 +36,7 @@ TEST(CommandLine, OptionsAndMissingFilesGiveTheirExitStatus)
         std::string expectedError;  // on standard error
     } const cases[] = {
         {{"--help"}, 0, "Usage: codeplinket [options] [filename]", ""},
+        {{"--version"}, 0, "codeplinket ", ""},
         {{"--bogus"}, 2, "", "Unknown option: --bogus"},
         {{"a.txt", "b.txt"}, 2, "", "Only one file can be given"},
         {{"/no/such/file"}, 1, "", "Couldn't find specified file:\n\t/no/such/file"},
@@ -50,6 +52,15 @@ TEST(CommandLine, OptionsAndMissingFilesGiveTheirExitStatus)
         EXPECT_NE(result.output.find(c.expectedOutput), std::string::npos) << result.output;
         EXPECT_NE(result.errors.find(c.expectedError), std::string::npos) << result.errors;
     }
+}
+
+TEST(CommandLine, VersionIsOneLineWithTheNumberAndTheBuildDate)
+{
+    ProcessResult const result = RunProcess({PLINKET_EXECUTABLE, "--version", "ignored.txt"});
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_TRUE(std::regex_match(result.output,
+                                 std::regex("codeplinket [0-9]+\\.[0-9]+\\.[0-9]+ \\(built [0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n")))
+        << result.output;
 }
 
 TEST(CommandLine, StartsHeadlessCreatesAPrivateHomeAndEndsCleanlyOnSigterm)

@@ -2,6 +2,7 @@
 // bin/, its data under share/, the desktop entry and the icon theme's sizes; and the
 // installed program runs from there without being told where its data is.
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/e2e/InstalledProgram.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -14,12 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string BuildDirectory()
-{
-    std::string const executable = PLINKET_EXECUTABLE;
-    return executable.substr(0, executable.rfind('/'));
-}
 
 // The width and height a PNG's header gives; 0 x 0 when it is no PNG.
 std::pair<unsigned, unsigned> PngSize(std::string const &bytes)
@@ -111,28 +106,12 @@ TEST_F(Install, TheInstalledProgramRunsWithItsOwnData)
     ProcessResult const help = RunProcess({Installed("bin/codeplinket"), "--help"});
     EXPECT_EQ(help.exitStatus, 0) << help.errors;
     EXPECT_EQ(help.output.rfind("Usage: codeplinket", 0), 0u) << help.output;
+    ExpectInstalledProgramRuns(m_prefix.Path());
+}
 
-    // The installed start-up script reports that it ran: the program found share/ by itself.
-    TempDir config;
-    TempDir work;
-    std::string const marker = work.File("started.txt");
-    std::string const script = Installed("share/codeplinket/data/startup.py");
-    ASSERT_TRUE(WriteFileBytes(script, ReadFileBytes(script) + "\nopen(" "'" + marker + "', 'w').write('ran')\n"));
-    std::string const file = work.Write("notes.txt", "a line\n");
-
-    ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_CONFIG_HOME", config.Path()}};
-    options.unsetEnvironment = {"CODEPLINKET_DATA", "DISPLAY", "WAYLAND_DISPLAY"};
-    options.workingDirectory = work.Path();
-    ChildProcess editor({Installed("bin/codeplinket"), "--new-instance", file}, options);
-    bool const started = WaitForFile(marker, 20);
-    ASSERT_TRUE(editor.Signal(SIGTERM));
-    ProcessResult result;
-    ASSERT_TRUE(editor.Wait(result, 20)) << "the installed program did not end after SIGTERM";
-    EXPECT_TRUE(started) << "the installed start-up script did not run\n" << result.errors;
-    EXPECT_EQ(result.termSignal, 0);
-    EXPECT_EQ(result.exitStatus, 0) << result.errors;
-    EXPECT_EQ(ReadFileBytes(file), "a line\n");
+TEST_F(Install, TheSoftwareCentreEntryAndTheManualPageAreValid)
+{
+    ExpectDesktopMetadataValid(m_prefix.Path());
 }
 
 } // namespace

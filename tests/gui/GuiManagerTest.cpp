@@ -1,6 +1,7 @@
 // The GUI manager: focus by click and by command, the modal widget, widgets destroyed
 // while the manager points at them, showing and hiding through commands, and the exit.
 #include "commands/CommandSender.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/Service.h"
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
@@ -354,3 +355,13 @@ TEST(GuiManager, HintWaitsForTheMouseToRestAndGoesWhenItLeaves)
 }
 
 } // namespace
+
+TEST(GuiManager, AboutNamesTheVersionAndTheBuildDate)
+{
+    GuiWorld world;
+    SendCommandAndFree("test", "GuiManager", "About", nullptr);
+    ASSERT_EQ(world.Platform().m_boxes.size(), 1u);
+    std::string const &text = world.Platform().m_boxes[0].text;
+    EXPECT_NE(text.find(std::string("Code Plinket ") + ProgramVersion() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("Built ") + BuildDate()), std::string::npos) << text;
+}

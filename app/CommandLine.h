@@ -7,7 +7,7 @@ struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, BadUsage };
 
     Action action = Action::Run;
-    bool newInstance = false; // neither hand the file to a running instance nor listen
+    bool newInstance = false; // never hand the file to a running instance
     std::string file;         // as typed; empty when none
     std::string problem;      // for BadUsage: what was wrong
 };

@@ -85,8 +85,12 @@ int RunWithServices(CommandLine const &commandLine, ServiceStack &services)
             break;
         }
     }
-    if (!commandLine.newInstance)
-        StartInstanceListener();
+    // A new instance listens too when nobody else does (a running instance's socket is left
+    // alone), so that later starts find a window to hand their files to.
+    std::string const socketNotice = InstanceSocketNotice();
+    if (!socketNotice.empty())
+        std::fprintf(stderr, "%s\n", socketNotice.c_str());
+    StartInstanceListener();
 
     return AppMain(file, services);
 }

@@ -44,12 +44,29 @@ bool IsPrivateDirectory(std::string const &directory)
     return true;
 }
 
+// In the temporary folder the user's TMPDIR names, else /tmp.
+std::string FallbackSocketDirectory()
+{
+    char const *temporary = std::getenv("TMPDIR");
+    std::string const base = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    return base + (base.back() == '/' ? "" : "/") + "codeplinket-" + std::to_string(geteuid());
+}
+
+// The runtime folder when it is there; a runtime folder that is named but missing (a
+// session that never made it, a stale variable) falls back to the private folder in /tmp,
+// on both sides of the hand-off alike.
+bool RuntimeFolderUsable(char const *runtime)
+{
+    struct stat info;
+    return runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string SocketDirectory()
 {
     char const *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/')
+    if (RuntimeFolderUsable(runtime))
         return std::string(runtime) + "/codeplinket";
-    return "/tmp/codeplinket-" + std::to_string(geteuid());
+    return FallbackSocketDirectory();
 }
 
 bool FillAddress(std::string const &path, sockaddr_un &address)
@@ -269,6 +286,15 @@ std::string InstanceSocketPath(bool create)
     if (!IsPrivateDirectory(directory))
         return std::string();
     return directory + "/instance";
+}
+
+std::string InstanceSocketNotice()
+{
+    char const *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !runtime[0] || RuntimeFolderUsable(runtime))
+        return std::string();
+    return "XDG_RUNTIME_DIR names '" + std::string(runtime) + "', which is not a folder: files opened from " +
+           "other starts of the editor come through " + FallbackSocketDirectory() + " instead.";
 }
 
 HandOffResult HandOffToRunningInstance(std::string const &absolutePath)

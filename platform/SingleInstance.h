@@ -1,10 +1,11 @@
 // One editor per user: a second start with a file hands the file to the running instance.
 //
 // The first instance listens on a Unix domain socket, $XDG_RUNTIME_DIR/codeplinket/instance
-// (else /tmp/codeplinket-<uid>/instance; the directory is made with mode 0700 and must
-// belong to the user). A second instance connects, sends one record - the message number
-// 1234567, the length of the path including its terminating zero, and the absolute path -
-// and waits briefly for the one-byte answer. The listener takes records only from its own
+// (else, also when that folder is missing, $TMPDIR/codeplinket-<uid>/instance, TMPDIR
+// defaulting to /tmp; the directory is made with mode 0700 and must belong to the user).
+// A second instance connects, sends one record - the message number 1234567, the length
+// of the path including its terminating zero, and the absolute path - and waits briefly
+// for the one-byte answer. The listener takes records only from its own
 // user and checks number, length and terminator before it uses the path.
 #pragma once
 
@@ -41,6 +42,10 @@ void PollInstanceListener(std::function<void(std::string const &path)> openFile)
 
 // Closes the listener and removes its socket (also done at process exit).
 void StopInstanceListener();
+
+// Why the socket is not in the runtime folder (XDG_RUNTIME_DIR names a folder that is not
+// there), for the user to read once at start-up; "" when it is, or when none is named.
+std::string InstanceSocketNotice();
 
 // The socket's path, or "" when there is no safe directory for it. With create, the
 // directory is made when missing.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -321,6 +322,65 @@ TEST_F(HandOff, TheRealExecutableHandsItsFileOverAndExitsZero)
     ASSERT_TRUE(finished) << "the second instance did not exit";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
     EXPECT_EQ(m_opened, std::vector<std::string>{file});
+}
+
+// A runtime folder that is named but missing falls back to the private folder in /tmp on
+// both sides, and says so; without the fallback no socket was made and nothing was said.
+TEST_F(HandOff, AMissingRuntimeFolderFallsBackToAPrivateFolderAndSaysSo)
+{
+    std::string const missing = m_runtime.Path() + "/not-there";
+    ScopedEnvironmentVariable runtime{"XDG_RUNTIME_DIR", missing};
+    TempDir temporary;
+    ScopedEnvironmentVariable temporaryFolder{"TMPDIR", temporary.Path()};
+    std::string const fallback = temporary.Path() + "/codeplinket-" + std::to_string(geteuid());
+    EXPECT_EQ(InstanceSocketPath(true), fallback + "/instance");
+    std::string const notice = InstanceSocketNotice();
+    EXPECT_NE(notice.find(missing), std::string::npos) << notice;
+    EXPECT_NE(notice.find(fallback), std::string::npos) << notice;
+
+    ASSERT_TRUE(StartInstanceListener());
+    EXPECT_EQ(HandOffFromChild("/tmp/fallback.txt"), HandOffResult::HandedOff);
+    EXPECT_EQ(m_opened, std::vector<std::string>{"/tmp/fallback.txt"});
+    struct stat info;
+    ASSERT_EQ(stat(fallback.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(HandOff, AnExistingRuntimeFolderIsUsedWithoutANotice)
+{
+    EXPECT_EQ(InstanceSocketPath(true), SocketPath());
+    EXPECT_EQ(InstanceSocketNotice(), "");
+}
+
+// An editor started with --new-instance still takes later starts' files when it is the only
+// one running.
+TEST_F(HandOff, ANewInstanceListensWhenNoOtherDoes)
+{
+    TempDir config;
+    TempDir work;
+    std::string const file = work.Write("notes.txt", "hello\n");
+    ProcessOptions options;
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
+                           {"XDG_CONFIG_HOME", config.Path()},
+                           {"XDG_RUNTIME_DIR", m_runtime.Path()}};
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.workingDirectory = work.Path();
+    options.timeoutSeconds = 20;
+    ChildProcess first({PLINKET_EXECUTABLE, "--new-instance"}, options);
+    struct stat info;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (stat(SocketPath().c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(stat(SocketPath().c_str(), &info), 0) << "the new instance made no socket\n" << first.ErrorsSoFar();
+
+    // Handed over: the second start exits 0 instead of running an editor of its own.
+    ProcessResult const second = RunProcess({PLINKET_EXECUTABLE, "notes.txt"}, options);
+    EXPECT_EQ(second.exitStatus, 0) << second.errors;
+
+    ASSERT_TRUE(first.Signal(SIGTERM));
+    ProcessResult result;
+    ASSERT_TRUE(first.Wait(result, 20));
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 
 } // namespace

@@ -353,6 +353,24 @@ void SdlPlatform::SetCursorShape(CursorShape shape)
         m_cursors.Show(shape);
 }
 
+namespace {
+
+// The frame is a software bitmap copied into the window. Where the window system takes such
+// a bitmap itself (X11's shared memory images), SDL is told not to put a GL texture in
+// between, which would load the whole GL driver stack for nothing (memory and start-up
+// time). Wayland has no such path: there SDL's window surface is a streaming texture of a
+// renderer, and refusing it leaves the window without a surface, so nothing is drawn.
+void ChooseWindowSurfaceKind(char const *videoDriver)
+{
+    bool const nativeFramebuffer = videoDriver && (std::strcmp(videoDriver, "x11") == 0 ||
+                                                   std::strcmp(videoDriver, "dummy") == 0 ||
+                                                   std::strcmp(videoDriver, "offscreen") == 0);
+    if (nativeFramebuffer)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+} // namespace
+
 std::unique_ptr<SdlPlatform> CreateSdlPlatform()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // SIGINT and SIGTERM are ours
@@ -360,13 +378,11 @@ std::unique_ptr<SdlPlatform> CreateSdlPlatform()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
-    // The frame is a software bitmap copied into the window: an OpenGL-backed window surface
-    // would load the whole GL driver stack for nothing (memory and start-up time).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         DebugOut("SDL could not start: %s\n", SDL_GetError());
         return nullptr;
     }
+    ChooseWindowSurfaceKind(SDL_GetCurrentVideoDriver());
     // After SDL's own set-up, so that the program's handler is the one Xlib calls.
     InstallDisplayLossHandler();
     return std::make_unique<SdlPlatform>();

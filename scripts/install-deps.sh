@@ -16,6 +16,7 @@ packages=(
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev
   clang libclang-rt-14-dev
+  weston libgl1-mesa-dri libegl-mesa0 libgles2
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(vim ripgrep)

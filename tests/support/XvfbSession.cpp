@@ -57,6 +57,10 @@ bool ReadPpm(std::string const &bytes, Screenshot &shot)
 
 XvfbSession::~XvfbSession()
 {
+    if (m_compositor && m_compositor->Signal(SIGTERM)) {
+        ProcessResult ignored;
+        m_compositor->Wait(ignored, 5.0);
+    }
     // SIGTERM lets Xvfb remove its lock file and socket; SIGKILL would leave them.
     if (m_server && m_server->Signal(SIGTERM)) {
         ProcessResult ignored;
@@ -104,7 +108,9 @@ ProcessOptions XvfbSession::DisplayOptions() const
 ProcessOptions XvfbSession::EditorOptions(std::vector<std::pair<std::string, std::string>> const &environment) const
 {
     ProcessOptions options = DisplayOptions();
-    options.environment["SDL_VIDEODRIVER"] = "x11";
+    options.environment["SDL_VIDEODRIVER"] = m_waylandSocket.empty() ? "x11" : "wayland";
+    if (!m_waylandSocket.empty())
+        options.environment["WAYLAND_DISPLAY"] = m_waylandSocket;
     options.environment["XDG_CONFIG_HOME"] = m_config.Path();
     options.environment["XDG_RUNTIME_DIR"] = m_runtime.Path();
     options.environment["CODEPLINKET_DATA"] = DataDirectory();
@@ -112,6 +118,31 @@ ProcessOptions XvfbSession::EditorOptions(std::vector<std::pair<std::string, std
         options.environment[name] = value;
     options.workingDirectory = m_work.Path();
     return options;
+}
+
+bool XvfbSession::StartWayland(std::string &reason)
+{
+    std::string const weston = FindProgram("weston");
+    if (weston.empty()) {
+        reason = "weston is not installed (scripts/install-deps.sh installs it)";
+        return false;
+    }
+    std::string const socket = "wayland-plinket";
+    ProcessOptions options = DisplayOptions();
+    options.environment["XDG_RUNTIME_DIR"] = m_runtime.Path();
+    options.timeoutSeconds = 600;
+    m_compositor = std::make_unique<ChildProcess>(
+        std::vector<std::string>{weston, "--backend=x11-backend.so", "--shell=kiosk-shell.so", "--socket=" + socket,
+                                 "--width=1024", "--height=768", "--idle-time=0", "--no-config"},
+        options);
+    // weston names its window only in _NET_WM_NAME, which xdotool does not search.
+    m_compositorWindow = WaitForSteadyWindow({"--class", "^Weston Compositor$"}, 20.0);
+    if (m_compositorWindow == 0 || !std::filesystem::exists(m_runtime.File(socket))) {
+        reason = "weston did not start: " + m_compositor->ErrorsSoFar();
+        return false;
+    }
+    m_waylandSocket = socket;
+    return true;
 }
 
 std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> const &arguments,

@@ -62,6 +62,13 @@ public:
     // does not start.
     bool Prepare(std::string &reason);
 
+    // Runs a Wayland compositor (weston's X11 backend, its kiosk shell showing one window
+    // full size) in a window of the display, before the editor starts; editors started
+    // after it draw through Wayland, and input goes to the compositor's window
+    // (CompositorWindow). False, with the reason, when weston is missing or does not start.
+    bool StartWayland(std::string &reason);
+    unsigned long CompositorWindow() const { return m_compositorWindow; }
+
     // Starts the editor with "--new-instance" and the arguments, in the private world.
     std::unique_ptr<ChildProcess> StartEditor(std::vector<std::string> const &arguments = {},
                                               std::vector<std::pair<std::string, std::string>> const &environment = {});
@@ -142,6 +149,9 @@ private:
     std::string m_xdotool;
     std::string m_import;
     std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_compositor;
+    std::string m_waylandSocket;
+    unsigned long m_compositorWindow = 0;
     std::string m_displayName;
     std::string m_lastScreenshot;
     std::string m_probeKey;

@@ -21,6 +21,7 @@
 #include "platform/ExitRequest.h"
 #include "platform/FileDialog.h"
 #include "platform/Platform.h"
+#include "settings/FileDialogSetting.h"
 
 #include <unistd.h>
 
@@ -346,6 +347,7 @@ void DocViewManager::SaveAsWithDialog(int index, bool copy)
     Document const &doc = view->GetDocument();
     FileDialogRequest request;
     request.kind = FileDialogKind::Save;
+    request.choice = FileDialogChoiceSetting();
     request.folder = doc.GetPath().Directory();
     request.name = doc.HasFile() ? doc.GetPath().Name() : "";
     if (!doc.HasFile())
@@ -401,6 +403,7 @@ void DocViewManager::StartOpenDialog(std::string const &folder)
 {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
+    request.choice = FileDialogChoiceSetting();
     request.folder = folder;
     m_dialogs->Start(request, [this, folder](FileDialogResult result) {
         if (result.outcome == FileDialogOutcome::NoDialogProgram) {

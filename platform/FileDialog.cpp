@@ -1,6 +1,9 @@
 #include "platform/FileDialog.h"
 
+#include "platform/PortalFileChooser.h"
+
 #include <cstdlib>
+#include <strings.h>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -18,6 +21,11 @@ char const *DefaultTitle(FileDialogKind kind)
         return "Choose a folder";
     }
     return "";
+}
+
+std::string DialogTitle(FileDialogRequest const &request)
+{
+    return request.title.empty() ? DefaultTitle(request.kind) : request.title;
 }
 
 // The path the dialog starts at: the folder (with a final "/" so that the dialog opens
@@ -98,24 +106,44 @@ std::vector<std::string> SplitLines(std::string const &output)
 
 } // namespace
 
-std::optional<DialogProgram> FindFileDialogProgram()
+bool ParseFileDialogChoice(std::string const &word, FileDialogChoice &choice)
 {
+    static struct {
+        char const *word;
+        FileDialogChoice choice;
+    } const words[] = {{"auto", FileDialogChoice::Auto},       {"portal", FileDialogChoice::Portal},
+                       {"zenity", FileDialogChoice::Zenity},   {"kdialog", FileDialogChoice::Kdialog},
+                       {"prompt", FileDialogChoice::Prompt}};
+    for (auto const &entry : words)
+        if (strcasecmp(word.c_str(), entry.word) == 0) {
+            choice = entry.choice;
+            return true;
+        }
+    return false;
+}
+
+std::optional<DialogProgram> FindFileDialogProgram(FileDialogChoice choice)
+{
+    if (choice == FileDialogChoice::Prompt || choice == FileDialogChoice::Portal)
+        return std::nullopt;
     if (char const *standIn = std::getenv("CODEPLINKET_FILE_DIALOG"); standIn && *standIn) {
         std::string const path = FindProgramOnPath(standIn);
         if (path.empty())
             return std::nullopt;
         return DialogProgram{path, DialogFlavour::Zenity};
     }
-    if (std::string const zenity = FindProgramOnPath("zenity"); !zenity.empty())
-        return DialogProgram{zenity, DialogFlavour::Zenity};
-    if (std::string const kdialog = FindProgramOnPath("kdialog"); !kdialog.empty())
-        return DialogProgram{kdialog, DialogFlavour::Kdialog};
+    if (choice != FileDialogChoice::Kdialog)
+        if (std::string const zenity = FindProgramOnPath("zenity"); !zenity.empty())
+            return DialogProgram{zenity, DialogFlavour::Zenity};
+    if (choice != FileDialogChoice::Zenity)
+        if (std::string const kdialog = FindProgramOnPath("kdialog"); !kdialog.empty())
+            return DialogProgram{kdialog, DialogFlavour::Kdialog};
     return std::nullopt;
 }
 
 std::vector<std::string> FileDialogArguments(DialogProgram const &program, FileDialogRequest const &request)
 {
-    std::string const title = request.title.empty() ? DefaultTitle(request.kind) : request.title;
+    std::string const title = DialogTitle(request);
     std::vector<std::string> args = program.flavour == DialogFlavour::Zenity ? ZenityArguments(title, request)
                                                                            : KdialogArguments(title, request);
     args.insert(args.begin(), program.path);
@@ -125,7 +153,14 @@ std::vector<std::string> FileDialogArguments(DialogProgram const &program, FileD
 FileDialogResult RunFileDialog(FileDialogRequest const &request, ProgramCancel *cancel)
 {
     FileDialogResult result;
-    std::optional<DialogProgram> const program = FindFileDialogProgram();
+    // The test's stand-in comes first, so that no desktop's portal answers a test.
+    bool const standIn = std::getenv("CODEPLINKET_FILE_DIALOG") && *std::getenv("CODEPLINKET_FILE_DIALOG");
+    if (!standIn && (request.choice == FileDialogChoice::Auto || request.choice == FileDialogChoice::Portal)) {
+        result = RunPortalFileChooser(request, DialogTitle(request), cancel);
+        if (result.outcome != FileDialogOutcome::NoDialogProgram)
+            return result;
+    }
+    std::optional<DialogProgram> const program = FindFileDialogProgram(request.choice);
     if (!program) {
         result.outcome = FileDialogOutcome::NoDialogProgram;
         return result;

@@ -1,7 +1,8 @@
-// The desktop's file dialogs. They run as separate programs - zenity, else kdialog - with
-// an argument vector, never a shell; CODEPLINKET_FILE_DIALOG names a stand-in that takes
-// zenity's arguments (for tests). With no dialog program the caller asks on its own
-// prompt instead (NoDialogProgram).
+// The desktop's file dialogs: the desktop portal's file chooser (over D-Bus), else zenity,
+// else kdialog, run as separate programs with an argument vector, never a shell;
+// CODEPLINKET_FILE_DIALOG names a stand-in that takes zenity's arguments (for tests), tried
+// before all of them. With none of them the caller asks on its own prompt instead
+// (NoDialogProgram). The "FileDialog" setting can name one of them, or the prompt.
 //
 // A dialog blocks until the user closes it, so the editor runs it on a worker thread
 // (FileDialogRunner) and gets the answer back as a posted command.
@@ -17,11 +18,19 @@
 
 enum class FileDialogKind { Open, Save, Folder };
 
+// Which dialogs may be used: the first that works of portal, zenity, kdialog (Auto), only
+// one of them, or none (Prompt: the editor's own command line).
+enum class FileDialogChoice { Auto, Portal, Zenity, Kdialog, Prompt };
+// The setting's words, compared without regard to case: "auto", "portal", "zenity",
+// "kdialog", "prompt". False for anything else.
+bool ParseFileDialogChoice(std::string const &word, FileDialogChoice &choice);
+
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::string folder; // where the dialog starts; empty for its own default
     std::string name;   // the suggested file name of a save dialog
     std::string title;  // empty for the kind's own title
+    FileDialogChoice choice = FileDialogChoice::Auto;
 };
 
 enum class FileDialogOutcome {
@@ -43,8 +52,9 @@ struct DialogProgram {
     DialogFlavour flavour = DialogFlavour::Zenity;
 };
 
-// CODEPLINKET_FILE_DIALOG when set (zenity's arguments), else zenity, else kdialog.
-std::optional<DialogProgram> FindFileDialogProgram();
+// CODEPLINKET_FILE_DIALOG when set (zenity's arguments), else zenity, else kdialog, as far
+// as the choice allows them.
+std::optional<DialogProgram> FindFileDialogProgram(FileDialogChoice choice = FileDialogChoice::Auto);
 // The whole argument vector, the program first.
 std::vector<std::string> FileDialogArguments(DialogProgram const &program, FileDialogRequest const &request);
 // Runs the dialog and waits for it; call it on a worker thread.

@@ -11,12 +11,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
-  libpcre2-dev libutf8proc-dev python3-dev
+  libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev
   clang libclang-rt-14-dev
-  weston libgl1-mesa-dri libegl-mesa0 libgles2
+  weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(vim ripgrep)

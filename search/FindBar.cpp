@@ -14,6 +14,7 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 #include "search/ResultsView.h"
+#include "settings/FileDialogSetting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -296,6 +297,7 @@ void FindBar::BrowseForFolder()
         m_dialogs = std::make_unique<FileDialogRunner>();
     FileDialogRequest request;
     request.kind = FileDialogKind::Folder;
+    request.choice = FileDialogChoiceSetting();
     request.folder = m_path.GetText();
     m_dialogs->Start(request, [](FileDialogResult result) {
         if (result.outcome == FileDialogOutcome::Chosen && !result.paths.empty()) {

@@ -41,7 +41,7 @@ ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
     options.environment = {{"SDL_VIDEODRIVER", "dummy"},
                            {"XDG_CONFIG_HOME", config.Path()},
                            {"CODEPLINKET_DATA", data.Path()}};
-    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
     options.timeoutSeconds = 30;
     return options;
 }

@@ -97,9 +97,10 @@ TEST_F(FileDialogRun, MissingProgramAsksElsewhere)
     m_standIn.Set(m_dir.File("no-such-dialog"));
     EXPECT_EQ(RunFileDialog(FileDialogRequest{}).outcome, FileDialogOutcome::NoDialogProgram);
     {
-        // Neither zenity nor kdialog on PATH.
+        // Neither zenity nor kdialog on PATH, and no session bus for a portal.
         ScopedEnvironmentVariable const noStandIn("CODEPLINKET_FILE_DIALOG", std::nullopt);
         ScopedEnvironmentVariable const path("PATH", m_dir.Path());
+        ScopedEnvironmentVariable const noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_dir.File("no-bus"));
         EXPECT_FALSE(FindFileDialogProgram().has_value());
         EXPECT_EQ(RunFileDialog(FileDialogRequest{}).outcome, FileDialogOutcome::NoDialogProgram);
     }

@@ -100,7 +100,7 @@ ProcessOptions XvfbSession::DisplayOptions() const
 {
     ProcessOptions options;
     options.environment = {{"DISPLAY", m_displayName}};
-    options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+    options.unsetEnvironment = {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
     options.timeoutSeconds = 20;
     return options;
 }

@@ -21,7 +21,7 @@
 #include "platform/ExitRequest.h"
 #include "platform/FileDialog.h"
 #include "platform/Platform.h"
-#include "settings/FileDialogSetting.h"
+#include "docmanager/FileDialogSetting.h"
 
 #include <unistd.h>
 

@@ -14,7 +14,7 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 #include "search/ResultsView.h"
-#include "settings/FileDialogSetting.h"
+#include "docmanager/FileDialogSetting.h"
 
 #include <algorithm>
 #include <chrono>

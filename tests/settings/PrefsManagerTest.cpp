@@ -84,6 +84,7 @@ char const kDefaultFile[] =
     "GuiTextColourNumber = null\n"
     "FontAntiAliasing = 1\n"
     "RemoveTrailingSpaceOnSave = 0\n"
+    "FileDialog = auto\n"
     "GuiWindowBackgroundColour = null\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
@@ -176,7 +177,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
-                             "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
+                             "RemoveTrailingSpaceOnSave = 0\n", "FileDialog = auto\n", "GuiWindowBackgroundColour = null\n",
                              "GuiSelectionBlockColour = null\n", "GuiTextColourFrame = null\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();

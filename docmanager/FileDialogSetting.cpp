@@ -1,4 +1,4 @@
-#include "settings/FileDialogSetting.h"
+#include "docmanager/FileDialogSetting.h"
 
 #include "foundation/Service.h"
 #include "settings/PrefsManager.h"

@@ -139,22 +139,22 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
-    WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));
+    WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(StatePath("widget_history.txt")));
     services.Add<ResourceManager>(CreateStartupResourceManager(GetProgramPaths().dataDirectory));
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
     services.Add<Fonts>(CreateFonts(*prefs));
     GuiManager *gui = services.Add<GuiManager>(std::make_unique<GuiManager>());
     LanguageList const *languages = services.Add<LanguageList>(LoadProgramLanguages());
-    services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(HomePath("bookmarks.txt")));
+    services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(StatePath("bookmarks.txt")));
     BreakpointsManager *breakpoints =
-        services.Add<BreakpointsManager>(std::make_unique<BreakpointsManager>(HomePath("breakpoints.txt")));
+        services.Add<BreakpointsManager>(std::make_unique<BreakpointsManager>(StatePath("breakpoints.txt")));
     Debugger *debugger = services.Add<Debugger>(std::make_unique<Debugger>(*breakpoints));
     services.AddUnowned<DebugState>(*debugger); // the status bar and the views show its state
     FileUpdateWatcher *watcher = services.Add<FileUpdateWatcher>(std::make_unique<FileUpdateWatcher>());
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
-    services.Add<RecentFiles>(CreateRecentFiles(HomePath("recent_files.txt")));
+    services.Add<RecentFiles>(CreateRecentFiles(StatePath("recent_files.txt")));
     BuildWidgetTree(*gui);
     if (languages)
         ListLanguagesInSettingsView(*gui, *languages);

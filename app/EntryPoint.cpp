@@ -57,7 +57,9 @@ int RunWithServices(CommandLine const &commandLine, ServiceStack &services)
     std::string homeError;
     bool const haveHome = ResolveProgramPaths(*paths, homeError);
     ReleaseAssert(haveHome, "%s", homeError.c_str());
-    InstallCrashReport(paths->homeDirectory);
+    if (int const moved = MoveStateOutOfHome(*paths))
+        DebugOut("Moved %d of the editor's remembered files to %s\n", moved, paths->stateDirectory.c_str());
+    InstallCrashReport(paths->stateDirectory);
     services.Add<ProgramPaths>(std::move(paths));
     InstallCloseSignalHandlers();
 

@@ -52,7 +52,7 @@ start_editor() { # mode
     chmod 700 "$work/runtime"
     log="$work/editor.log"
     : >"$log"
-    local -a environment=(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    local -a environment=(XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime"
                           CODEPLINKET_TRACE_STARTUP=1)
     if [[ "$mode" == x11 ]]; then
         environment+=(SDL_VIDEODRIVER=x11 DISPLAY="$display")

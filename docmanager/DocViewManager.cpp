@@ -424,7 +424,7 @@ DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file)
     if (!file.empty())
         manager->OpenDoc(file);
     if (Service<ProgramPaths>::Get()) {
-        manager->StartKeepingUnsavedWork(HomePath("recovery"));
+        manager->StartKeepingUnsavedWork(StatePath("recovery"));
         manager->RecoverLeftOverWork();
         if (!file.empty())
             manager->MakeDocCurrent(manager->GetDocViewIndex(file));

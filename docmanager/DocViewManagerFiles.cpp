@@ -77,7 +77,7 @@ void DocViewManager::KeepUnsavedForNextRun()
         return entry.view->GetDocument().IsModified();
     });
     if (modified > 0)
-        DebugOut("Kept %ld unsaved document(s) in %s\n", modified, HomePath("recovery").c_str());
+        DebugOut("Kept %ld unsaved document(s) in %s\n", modified, StatePath("recovery").c_str());
 }
 
 ExitDecision DocViewManager::CheckUnsavedDocuments()
@@ -153,14 +153,14 @@ void DocViewManager::SaveOpenedFiles()
             files.push_back({doc.GetFullPath(), doc.m_cursorY});
     }
     std::string error;
-    WriteOpenedFiles(HomePath("opened_files.prj"), files, error);
+    WriteOpenedFiles(StatePath("opened_files.prj"), files, error);
 }
 
 bool DocViewManager::LoadPreviousFiles()
 {
     if (!Service<ProgramPaths>::Get())
         return false;
-    std::string const path = HomePath("opened_files.prj");
+    std::string const path = StatePath("opened_files.prj");
     if (!FileExists(path))
         return false;
     for (OpenedFile const &file : ReadOpenedFiles(path)) {

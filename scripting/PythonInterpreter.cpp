@@ -2,6 +2,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
 #include "scripting/EditorModule.h"
 #include "scripting/PythonOutput.h"
 
@@ -53,6 +54,12 @@ bool InitialiseFromConfig()
     std::string const programName = ReadProgramDirectory() + "/codeplinket";
     bool started = ReportStatus(PyConfig_SetBytesString(&config, &config.program_name, programName.c_str()),
                                 "Python configuration");
+    // Compiled modules of the data folder go to the cache, never beside the scripts (an
+    // installed data folder is not the user's to write).
+    if (ProgramPaths const *paths = Service<ProgramPaths>::Get(); started && paths && !paths->cacheDirectory.empty())
+        started = ReportStatus(PyConfig_SetBytesString(&config, &config.pycache_prefix,
+                                                       (paths->cacheDirectory + "/python").c_str()),
+                               "Python configuration");
     if (started)
         started = ReportStatus(Py_InitializeFromConfig(&config), "Python initialisation");
     PyConfig_Clear(&config);

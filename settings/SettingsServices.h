@@ -2,7 +2,7 @@
 //
 // Start-up (after the home directory is known) installs them on the application's stack:
 //     services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
-//     services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));
+//     services.Add<WidgetHistory>(CreateWidgetHistory(StatePath("widget_history.txt")));
 // Anywhere on the main thread:
 //     if (PrefsManager *prefs = Service<PrefsManager>::Get())
 //         tabSize = prefs->GetInt("TabSize", languageName, languageValues);

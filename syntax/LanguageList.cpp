@@ -2,6 +2,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/DirectoryWalker.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
@@ -36,17 +37,28 @@ std::vector<std::string> ListSyntaxFiles(std::string const &directory)
 std::unique_ptr<LanguageList> LoadProgramLanguages()
 {
     auto languages = std::make_unique<LanguageList>();
-    languages->Load(DataPath("syntax"), Service<PrefsManager>::Get());
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    // The user's own files first, so that theirs win a shared file pattern; one of the same
+    // file name replaces the shipped one.
+    std::set<std::string> usersOwn;
+    if (std::string const own = UserDataPath("syntax"); FileExists(own))
+        languages->Load(own, prefs, {}, &usersOwn);
+    languages->Load(DataPath("syntax"), prefs, usersOwn);
     return languages;
 }
 
-int LanguageList::Load(std::string const &directory, PrefsManager const *prefs)
+int LanguageList::Load(std::string const &directory, PrefsManager const *prefs, std::set<std::string> const &skip,
+                       std::set<std::string> *loadedNames)
 {
     int loaded = 0;
     for (std::string const &name : ListSyntaxFiles(directory)) {
+        if (skip.count(name))
+            continue;
         std::unique_ptr<HighlighterLanguage> language = ReadSyntaxFile(directory + "/" + name, prefs);
         if (!language)
-            continue;
+            continue; // a broken file of the user's leaves the shipped one of its name in use
+        if (loadedNames)
+            loadedNames->insert(name);
         m_languages.push_back(std::move(language));
         ++loaded;
     }

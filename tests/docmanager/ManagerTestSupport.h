@@ -31,6 +31,9 @@ public:
     ManagerWorld()
     {
         m_paths.homeDirectory = m_home.Path();
+        m_paths.stateDirectory = m_home.Path();
+        m_paths.cacheDirectory = m_home.Path();
+        m_paths.userDataDirectory = m_home.File("user-data");
         m_paths.dataDirectory = PLINKET_DATA_DIR;
         m_paths.programDirectory = m_home.Path();
         Start("");

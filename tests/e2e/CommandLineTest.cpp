@@ -2,6 +2,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ namespace {
 ProcessOptions HeadlessOptions(TempDir const &config)
 {
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_CONFIG_HOME", config.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.timeoutSeconds = 20;
     return options;

@@ -4,6 +4,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(CrashReportPythonThread, AStackOverflowInAPythonThreadLeavesTheReport)
 
     ProcessResult const result = RunProcess({PLINKET_EXECUTABLE, "--new-instance"}, options);
     EXPECT_EQ(result.termSignal, SIGSEGV) << result.errors;
-    std::string const report = ReadFileBytes(config.File("CodePlinket/plinket.dmp"));
+    std::string const report = ReadFileBytes(StateFileIn(config.Path(), "plinket.dmp"));
     EXPECT_NE(report.find("signal: SIGSEGV"), std::string::npos) << report << result.errors;
     EXPECT_NE(report.find("backtrace:"), std::string::npos);
 }

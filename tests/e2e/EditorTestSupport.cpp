@@ -1,5 +1,6 @@
 #include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/UserFolders.h"
 
 #include <chrono>
 #include <filesystem>
@@ -38,9 +39,8 @@ bool WaitForFile(std::string const &path, double seconds)
 ProcessOptions HeadlessOptions(TempDir const &config, TempDir const &data)
 {
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                           {"XDG_CONFIG_HOME", config.Path()},
-                           {"CODEPLINKET_DATA", data.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"CODEPLINKET_DATA", data.Path()}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
     options.timeoutSeconds = 30;
     return options;

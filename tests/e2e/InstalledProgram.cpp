@@ -5,6 +5,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ void ExpectInstalledProgramRuns(std::string const &prefix)
     std::string const file = work.Write("notes.txt", "a line\n");
 
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_CONFIG_HOME", config.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"CODEPLINKET_DATA", "DISPLAY", "WAYLAND_DISPLAY"};
     options.workingDirectory = work.Path();
     ChildProcess editor({program, "--new-instance", file}, options);

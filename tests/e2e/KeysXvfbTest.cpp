@@ -2,6 +2,7 @@
 // output window, Ctrl+Q ends the editor, which remembers the hidden output window.
 #include "tests/support/Process.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(KeysOnXvfb, FunctionKeysShowAndHideWindowsAndCtrlQEnds)
     ProcessResult result;
     ASSERT_TRUE(session.Quit(*editor, result, 15.0)) << "Ctrl+Q did not end the editor";
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
-    std::string const history = ReadFileBytes(session.Config().File("CodePlinket/widget_history.txt"));
+    std::string const history = ReadFileBytes(StateFileIn(session.Config().Path(), "widget_history.txt"));
     EXPECT_NE(history.find("OutputWindowHidden = 1"), std::string::npos) << history;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/WidgetTree.h"
 #include "tests/support/Process.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(LayoutOnXvfb, BandsAreWhereTheLayoutSaysAndADraggedSplitterStaysAfterARes
     m_session.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitForBand(true, dropX, areaMiddleY)) << "the gap is not where it was dropped; " << Report(*editor);
     Close(window, *editor);
-    EXPECT_NE(ReadFileBytes(m_session.Config().File("CodePlinket/widget_history.txt")).find("DocViewManagerWidth = 296"),
+    EXPECT_NE(ReadFileBytes(StateFileIn(m_session.Config().Path(), "widget_history.txt")).find("DocViewManagerWidth = 296"),
               std::string::npos);
 
     editor = m_session.StartEditor();

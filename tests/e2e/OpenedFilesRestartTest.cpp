@@ -5,6 +5,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(OpenedFilesRestart, TheNextStartReopensTheSameFilesAtTheSameLines)
               "editor.send_command('CurrentDoc', 'GotoLine', '2')\n");
     ProcessResult const first = RunUntilReady({"--new-instance", a}, HeadlessOptions(config, firstData), output);
     EXPECT_EQ(first.exitStatus, 0) << first.errors;
-    EXPECT_EQ(ReadFileBytes(config.File("CodePlinket/opened_files.prj")), a + ", 3\n" + b + ", 1\n");
+    EXPECT_EQ(ReadFileBytes(StateFileIn(config.Path(), "opened_files.prj")), a + ", 3\n" + b + ", 1\n");
 
     std::remove(output.File("ready").c_str());
     AddScript(data, output,
@@ -79,11 +80,11 @@ TEST(OpenedFilesRestart, ASecondInstanceHandsItsFileToTheRunningWindow)
     ProcessResult const first = RunUntilReady({}, options, output, [&] {
         second = RunProcess({PLINKET_EXECUTABLE, handed}, options);
         // The running editor opens it in its next frames and lists it in its files.
-        EXPECT_TRUE(WaitForFile(config.File("CodePlinket/opened_files.prj"), 10));
+        EXPECT_TRUE(WaitForFile(StateFileIn(config.Path(), "opened_files.prj"), 10));
     });
     EXPECT_EQ(second.exitStatus, 0) << second.errors;
     EXPECT_EQ(first.exitStatus, 0) << first.errors;
-    EXPECT_EQ(ReadFileBytes(config.File("CodePlinket/opened_files.prj")), handed + ", 0\n");
+    EXPECT_EQ(ReadFileBytes(StateFileIn(config.Path(), "opened_files.prj")), handed + ", 0\n");
 }
 
 TEST(OpenedFilesRestart, SigtermWithoutADisplayKeepsUnsavedWorkAndEnds)

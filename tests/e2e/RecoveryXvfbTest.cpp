@@ -7,6 +7,7 @@
 #include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/support/XvfbWindows.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
                "    os.rename(out + '/names.part', out + '/names')\n";
     }
 
-    std::string Folder() const { return m_session.Config().File("CodePlinket/recovery"); }
+    std::string Folder() const { return StateFileIn(m_session.Config().Path(), "recovery"); }
     // The names in the recovery folder, sorted.
     std::vector<std::string> Files() const
     {

@@ -8,6 +8,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -300,9 +301,8 @@ TEST_F(HandOff, TheRealExecutableHandsItsFileOverAndExitsZero)
     ASSERT_TRUE(StartInstanceListener());
 
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                           {"XDG_CONFIG_HOME", config.Path()},
-                           {"XDG_RUNTIME_DIR", m_runtime.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", m_runtime.Path()}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.workingDirectory = work.Path();
     ChildProcess second({PLINKET_EXECUTABLE, "notes.txt"}, options);
@@ -360,9 +360,8 @@ TEST_F(HandOff, ANewInstanceListensWhenNoOtherDoes)
     TempDir work;
     std::string const file = work.Write("notes.txt", "hello\n");
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                           {"XDG_CONFIG_HOME", config.Path()},
-                           {"XDG_RUNTIME_DIR", m_runtime.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", m_runtime.Path()}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.workingDirectory = work.Path();
     options.timeoutSeconds = 20;

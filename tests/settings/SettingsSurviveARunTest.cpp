@@ -3,6 +3,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
     chmod(home.c_str(), 0700);
 
     ProcessOptions options;
-    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"XDG_CONFIG_HOME", config.Path()}};
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}};
+    SetUserFolders(options.environment, config.Path());
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     ChildProcess editor({PLINKET_EXECUTABLE, "--new-instance"}, options);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -1,5 +1,6 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/support/UserFolders.h"
 
 #include <X11/Xlib.h>
 #include <algorithm>
@@ -111,7 +112,7 @@ ProcessOptions XvfbSession::EditorOptions(std::vector<std::pair<std::string, std
     options.environment["SDL_VIDEODRIVER"] = m_waylandSocket.empty() ? "x11" : "wayland";
     if (!m_waylandSocket.empty())
         options.environment["WAYLAND_DISPLAY"] = m_waylandSocket;
-    options.environment["XDG_CONFIG_HOME"] = m_config.Path();
+    SetUserFolders(options.environment, m_config.Path());
     options.environment["XDG_RUNTIME_DIR"] = m_runtime.Path();
     options.environment["CODEPLINKET_DATA"] = DataDirectory();
     for (auto const &[name, value] : environment)

@@ -4,8 +4,8 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/XvfbSession.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 

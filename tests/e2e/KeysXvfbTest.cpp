@@ -1,8 +1,8 @@
 // Keys as a user presses them in the real window: F6 shows the profile window, F8 hides the
 // output window, Ctrl+Q ends the editor, which remembers the hidden output window.
 #include "tests/support/Process.h"
-#include "tests/support/XvfbSession.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 

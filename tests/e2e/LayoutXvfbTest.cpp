@@ -5,8 +5,8 @@
 #include "gui/LineLayout.h"
 #include "gui/WidgetTree.h"
 #include "tests/support/Process.h"
-#include "tests/support/XvfbSession.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,24 +33,24 @@ TEST(MarksRestart, MarksWithAwkwardPathsSurviveARestart)
     TempDir data;
     TempDir output;
     CopyShippedData(data);
-    std::string const home = config.File("CodePlinket");
+    std::string const home = StateFileIn(config.Path(), "");
     std::string const recent = std::to_string(std::time(nullptr) - 60);
-    config.Write("CodePlinket/breakpoints.txt", "/src/a%20b/main%23.c " + recent + " 4 9 \n");
+    config.Write("state/codeplinket/breakpoints.txt", "/src/a%20b/main%23.c " + recent + " 4 9 \n");
     AppendToStartupScript(data, "editor.send_command('BookmarksManager', 'ToggleBookmark',\n"
                                 "                    'line=7 path=/src/dir with space/#hash \"q\".c')\n");
 
     ProcessResult const result = RunUntilReady(config, data, output);
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 
-    std::string const bookmarks = ReadFileBytes(home + "/bookmarks.txt");
+    std::string const bookmarks = ReadFileBytes(home + "bookmarks.txt");
     EXPECT_EQ(bookmarks.substr(0, bookmarks.find(' ')), "/src/dir%20with%20space/%23hash%20%22q%22.c");
     EXPECT_EQ(bookmarks.substr(bookmarks.size() - 3), "7 \n");
-    EXPECT_EQ(ReadFileBytes(home + "/breakpoints.txt"), "/src/a%20b/main%23.c " + recent + " 4 9 \n");
+    EXPECT_EQ(ReadFileBytes(home + "breakpoints.txt"), "/src/a%20b/main%23.c " + recent + " 4 9 \n");
 
     // The next run reads them back: its script's toggle of the same bookmark removes it.
     std::remove(output.File("ready").c_str());
     RunUntilReady(config, data, output);
-    std::string const again = ReadFileBytes(home + "/bookmarks.txt");
+    std::string const again = ReadFileBytes(home + "bookmarks.txt");
     EXPECT_EQ(again.substr(again.size() - 2), " \n");
     EXPECT_EQ(again.find(" 7 "), std::string::npos) << again;
 }
@@ -60,15 +61,15 @@ TEST(MarksRestart, AMarkFileThatCannotBeWrittenIsAWarning)
     TempDir data;
     TempDir output;
     CopyShippedData(data);
-    std::string const home = config.File("CodePlinket");
-    config.Write("CodePlinket/breakpoints.txt/in the way", "a folder where the file should be");
+    std::string const home = StateFileIn(config.Path(), "");
+    config.Write("state/codeplinket/breakpoints.txt/in the way", "a folder where the file should be");
     AppendToStartupScript(data, "editor.send_command('BookmarksManager', 'ToggleBookmark', 'line=1 path=/src/x.c')\n");
 
     ProcessResult const result = RunUntilReady(config, data, output);
     EXPECT_EQ(result.termSignal, 0);
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
-    EXPECT_NE(result.errors.find("Couldn't write " + home + "/breakpoints.txt"), std::string::npos) << result.errors;
-    EXPECT_NE(ReadFileBytes(home + "/bookmarks.txt").find("/src/x.c "), std::string::npos);
+    EXPECT_NE(result.errors.find("Couldn't write " + home + "breakpoints.txt"), std::string::npos) << result.errors;
+    EXPECT_NE(ReadFileBytes(home + "bookmarks.txt").find("/src/x.c "), std::string::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
+#include "tests/support/UserFolders.h"
 #include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(RecentFilesAcrossRuns, TheListIsReadAtStartAndWrittenBackWholeAtTheEnd)
     CopyShippedData(data);
     std::string const longPath = "/" + std::string(4999, 'q');
     std::string const list = "/home/me/oldest.txt\n" + longPath + "\n/srv/newest file.c\n";
-    std::string const file = config.Write("CodePlinket/recent_files.txt", list);
+    std::string const file = config.Write("state/codeplinket/recent_files.txt", list);
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
 

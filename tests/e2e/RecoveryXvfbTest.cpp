@@ -5,15 +5,16 @@
 // never takes the files of one still running; a folder that refuses the writes is
 // reported once and editing goes on.
 #include "tests/e2e/EditorTestSupport.h"
+#include "tests/support/UserFolders.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/support/XvfbWindows.h"
-#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -168,8 +169,7 @@ TEST_F(RecoveryOnXvfb, ADamagedFileIsKeptAsideAndReported)
 {
     // Left by a run that has ended: this test's process id with another start time.
     std::string const name = std::to_string(getpid()) + "-1-1.recovery";
-    ASSERT_EQ(mkdir(m_session.Config().File("CodePlinket").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+    std::filesystem::create_directories(Folder());
     WriteFileBytes(Folder() + "/" + name, "codeplinket-recovery 1\nwriter 1 1\nuntitled 3\nUnt");
     auto editor = m_session.StartEditor();
     ASSERT_NE(Focus(*editor), 0u) << editor->ErrorsSoFar();

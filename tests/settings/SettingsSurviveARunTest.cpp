@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -59,7 +60,9 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
         EXPECT_NE(appended.find(line), std::string::npos) << line;
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 24);
 
-    std::string const historyWritten = ReadFileBytes(history);
+    // The history was where earlier versions kept it: it moved to the state folder.
+    EXPECT_FALSE(std::filesystem::exists(history));
+    std::string const historyWritten = ReadFileBytes(StateFileIn(config.Path(), "widget_history.txt"));
     EXPECT_EQ(historyWritten.rfind(kWidgetHistoryHeader, 0), 0u) << historyWritten;
     EXPECT_NE(historyWritten.find("\nSettingsTestEntry = \"x y\"\n"), std::string::npos) << historyWritten;
 }

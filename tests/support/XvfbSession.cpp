@@ -1,6 +1,6 @@
 #include "tests/support/BuildPaths.h"
-#include "tests/support/XvfbSession.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/XvfbSession.h"
 
 #include <X11/Xlib.h>
 #include <algorithm>

@@ -33,11 +33,7 @@ std::pair<unsigned, unsigned> PngSize(std::string const &bytes)
 // The value of a key in the desktop entry ("" when absent).
 std::string DesktopValue(std::string const &entry, std::string const &key)
 {
-    size_t const at = entry.find("\n" + key + "=");
-    if (at == std::string::npos)
-        return "";
-    size_t const start = at + key.size() + 2;
-    return entry.substr(start, entry.find('\n', start) - start);
+    return LineAfter(entry, key + "=");
 }
 
 class Install : public testing::Test {

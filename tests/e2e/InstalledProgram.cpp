@@ -11,6 +11,15 @@
 
 #include <csignal>
 
+std::string LineAfter(std::string const &text, std::string const &prefix)
+{
+    size_t const at = ("\n" + text).find("\n" + prefix);
+    if (at == std::string::npos)
+        return "";
+    size_t const start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
 std::string BuildDirectory()
 {
     std::string const executable = PLINKET_EXECUTABLE;

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// The rest of the first line of the text that begins with the prefix ("" when none), as
+// the fields of a desktop entry ("Exec=") or of a package's control text (" Depends: ") are.
+std::string LineAfter(std::string const &text, std::string const &prefix);
+
 // The build's own program, its folder (with CPackConfig.cmake) and its --version line.
 std::string BuildDirectory();
 std::string BuildVersionLine();

@@ -32,11 +32,7 @@ std::string FindBySuffix(std::string const &folder, std::string const &suffix)
 // A field of dpkg-deb --info's control text ("" when absent).
 std::string ControlField(std::string const &info, std::string const &field)
 {
-    size_t const at = info.find("\n " + field + ": ");
-    if (at == std::string::npos)
-        return "";
-    size_t const start = at + field.size() + 4;
-    return info.substr(start, info.find('\n', start) - start);
+    return LineAfter(info, " " + field + ": ");
 }
 
 class Package : public testing::Test {

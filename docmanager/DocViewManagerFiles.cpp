@@ -229,10 +229,7 @@ bool DocViewManager::SaveDoc(int index)
         SaveAsWithDialog(index, false);
         return false; // saved later, when the dialog answers
     }
-    if (doc.IsReadOnly()) {
-        Ask("File " + doc.GetFullPath() + " is read only.\nUse \"MakeWritable\" first.", MessageBoxButtons::Ok);
-        return false;
-    }
+    // Asks first when another program changed the file or it is read only.
     if (!SaveDocumentAndReport(doc))
         return false;
     ForgetUnsavedWork(m_docs[index].id);

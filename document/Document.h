@@ -195,7 +195,13 @@ public:
     // Refused for a document that was not loaded completely.
     bool SaveWithCleanUp(DocumentSaveOptions const &options);
     std::string const &GetSaveError() const { return m_saveError; }
+    // What the watch list last saw of the file differs from what this document read or
+    // wrote (cheap: no disk access; the watcher's thread keeps the list current).
     bool HasChangedOnDisk() const;
+    // The same, asked of the disk now: another program replaced or rewrote the file since
+    // it was read or saved here. A file that is gone counts as unchanged (a save makes it
+    // again), and so does one this document never read.
+    bool HasFileChangedSinceReadOrSaved() const;
     // Adds the owner's write bit to the file. False when the file is still read only.
     bool MakeWritable();
 

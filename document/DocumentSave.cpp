@@ -120,6 +120,14 @@ bool Document::HasChangedOnDisk() const
     return onDisk.known && onDisk != m_modTime;
 }
 
+bool Document::HasFileChangedSinceReadOrSaved() const
+{
+    if (!HasFile() || !m_modTime.known)
+        return false;
+    FileStamp now;
+    return QueryFileStamp(m_path.Full(), now) && now != m_modTime;
+}
+
 bool Document::MakeWritable()
 {
     std::string const &path = m_path.Full();

@@ -171,7 +171,7 @@ void FileUpdateWatcher::ProcessEndQueue()
 // One round of the thread: scan (unless paused), then tidy ended watches.
 void FileUpdateWatcher::Pass()
 {
-    m_lastScan = GetHighResTime();
+    m_lastScan = GetSteadyTime();
     bool const suspended = m_suspended.load();
     if (m_holding && !suspended)
         m_holding = false;
@@ -206,7 +206,7 @@ void FileUpdateWatcher::ThreadMain()
                 break;
             uint64_t const nudges = m_nudges;
             control.unlock();
-            double const untilScan = kScanInterval - (GetHighResTime() - m_lastScan);
+            double const untilScan = kScanInterval - (GetSteadyTime() - m_lastScan);
             if (untilScan < 0.0)
                 break;
             if (m_holding && !m_suspended.load())

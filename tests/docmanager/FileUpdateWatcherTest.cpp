@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -109,6 +112,24 @@ TEST_F(Watcher, ThreadNoticesChangesByAnotherProcessAndKeepsDeletedFilesKnown)
     ASSERT_EQ(unlink(path.c_str()), 0);
     m_watcher.RunPass();
     EXPECT_EQ(m_watcher.GetModTime(path), last);
+}
+
+// The thread keeps its own time: with nothing else in the process reading a clock (no frame
+// loop here), each change is noticed by the thread's next scan, round after round.
+TEST_F(Watcher, TheThreadKeepsScanningOnItsOwn)
+{
+    std::string const path = m_dir.Write("t.txt", "0");
+    FileStamp const seed = Stamp(path);
+    m_watcher.StartWatch(path, &seed);
+    ASSERT_TRUE(m_watcher.Start());
+    for (std::string const text : {"11", "222", "3333"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(WriteFileBytes(path, text));
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_watcher.GetModTime(path).size != int64_t(text.size()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path)) << "the change was not noticed by a scan";
+    }
 }
 
 TEST_F(Watcher, ReplacedFileIsNoticedByItsInode)

@@ -403,6 +403,7 @@ void DocViewManager::Advance()
         m_openFilesChanged = false;
     }
     DrainPendingOpens();
+    FollowFilesChangedOnDisk();
     ShowBlankIfEmpty();
     SelectWithMouse();
     AdvanceUseStamps();

@@ -70,6 +70,7 @@ char const kDefaultFile[] =
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
+    "ReloadUnmodifiedFiles = 1\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "DisplayTabs = 0\n"
@@ -172,7 +173,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "MainFontSize = 12\n";
     for (char const *line : {"TrimTrailingSpace = 1\n", "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
                              "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
-                             "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
+                             "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,9 @@ private:
     uint64_t m_nextId = 1;
     bool m_onlyAutomaticUntitled = false;
     bool m_openFilesChanged = false;
+    // The files opened, closed or read from opened_files.prj since this run last wrote it;
+    // the other entries there are another instance's and are kept.
+    std::set<std::string> m_knownFiles;
     std::string m_windowTitle = "Code Plinket - [";
     int m_useCounter = 0;
     int m_mruCursor = 0;

@@ -153,7 +153,10 @@ void DocViewManager::SaveOpenedFiles()
             files.push_back({doc.GetFullPath(), doc.m_cursorY});
     }
     std::string error;
-    WriteOpenedFiles(HomePath("opened_files.prj"), files, error);
+    if (UpdateOpenedFiles(HomePath("opened_files.prj"), m_knownFiles, files, error))
+        m_knownFiles.clear();
+    else
+        DebugOut("Couldn't write the list of open files: %s\n", error.c_str());
 }
 
 bool DocViewManager::LoadPreviousFiles()
@@ -164,6 +167,8 @@ bool DocViewManager::LoadPreviousFiles()
     if (!FileExists(path))
         return false;
     for (OpenedFile const &file : ReadOpenedFiles(path)) {
+        m_knownFiles.insert(file.path);
+        m_knownFiles.insert(NormalisedPath(AbsolutePath(file.path)));
         int const index = OpenDoc(file.path);
         if (index < 0)
             continue;
@@ -320,6 +325,8 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
     if (!view)
         return false;
     Document &doc = view->GetDocument();
+    if (doc.HasFile())
+        m_knownFiles.insert(doc.GetFullPath()); // the old name leaves the list of open files
     if (!doc.SaveAs(full)) {
         Ask("Couldn't save file " + full + ":\n" + doc.GetSaveError(), MessageBoxButtons::Ok);
         return false;

@@ -188,7 +188,7 @@ bool DocViewManager::ReloadDoc(int index, bool force)
         return false;
     DocEntry &entry = m_docs[index];
     Document &doc = entry.view->GetDocument();
-    if (!doc.HasFile()) {
+    if (!doc.HasFile() || !FileExists(doc.GetFullPath())) {
         ShowError("Can't reload: file does not exist in the filesystem");
         return false;
     }

@@ -147,6 +147,10 @@ TEST_F(ChangedOnDisk, AFileDeletedUnderADocumentIsNotReloaded)
     EXPECT_EQ(m_world->Manager().Count(), 1);
     EXPECT_EQ(m_world->Current().GetText(0, 0, 0, 1), "mine 0");
     EXPECT_TRUE(OfferLabels().empty());
+    // Asked for, the reload says why it cannot, and the text stays.
+    m_world->Send("ReloadDoc");
+    EXPECT_EQ(GetStatusMessage().text, "Can't reload: file does not exist in the filesystem");
+    EXPECT_EQ(m_world->Current().GetText(0, 0, 0, 1), "mine 0");
 }
 
 } // namespace

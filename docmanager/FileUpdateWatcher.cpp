@@ -137,6 +137,16 @@ FileStamp FileUpdateWatcher::GetModTime(std::string const &path)
     return found == m_entries.end() ? FileStamp() : found->second->stamp;
 }
 
+void FileUpdateWatcher::RecordModTime(std::string const &path, FileStamp const &stamp)
+{
+    Held held(*this, "FileUpdateWatcher::RecordModTime");
+    auto found = m_entries.find(path);
+    if (found == m_entries.end())
+        return;
+    found->second->stamp = stamp;
+    ++found->second->generation;
+}
+
 void FileUpdateWatcher::Scan()
 {
     std::vector<std::pair<std::shared_ptr<WatchEntry>, uint64_t>> snapshot;

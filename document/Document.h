@@ -260,6 +260,7 @@ private:
     // Removes the text from (x, y) to (endX, endY), listeners told of every join.
     void EraseTextNoUndo(int x, int y, int endX, int endY);
     void StartWatching(FileStamp const &stamp);
+    FileStamp StampOfWrite(std::string const &path) const;
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
@@ -285,6 +286,7 @@ private:
     std::string m_loadError;
     std::string m_saveError;
     FileStamp m_modTime;
+    FileStamp m_lastWritten; // the file the last WriteLines made, as it took its place
     bool m_watching = false; // this document holds a watch on m_path
     bool m_forceNewUndoRecord = true;
     int m_undoGroupDepth = 0; // open groups, nested ones counted

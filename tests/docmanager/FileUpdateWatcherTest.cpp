@@ -162,6 +162,26 @@ TEST_F(Watcher, ForcedQueryWinsOverTheTable)
     EXPECT_EQ(m_watcher.CurrentLockHolder(), "");
 }
 
+// A save tells the watcher what it wrote; a later scan replaces that only with what the disk
+// then holds, and an unwatched path is not added.
+TEST_F(Watcher, RecordedStampIsKeptUntilTheNextScan)
+{
+    std::string const path = m_dir.Write("s.txt", "saved");
+    m_watcher.StartWatch(path);
+    FileStamp const written = Stamp(path);
+    m_watcher.RecordModTime(path, written);
+    EXPECT_EQ(m_watcher.GetModTime(path), written);
+    Touch(path, "other");
+    EXPECT_EQ(m_watcher.GetModTime(path), written);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path));
+
+    std::string const other = m_dir.Write("u.txt", "u");
+    m_watcher.RecordModTime(other, Stamp(other));
+    EXPECT_FALSE(m_watcher.GetModTime(other).known);
+    EXPECT_EQ(m_watcher.RefCount(other), 0);
+}
+
 // While the window is inactive the thread scans once more, then holds until it is active.
 TEST_F(Watcher, PausesWhileInactive)
 {

@@ -22,10 +22,17 @@ void PostStatusMessage(std::string const &text, bool isError)
 {
     StatusMessage &message = Current();
     message.text = text.substr(0, kMaxStatusText);
+    message.actions.clear();
     message.isError = isError;
     message.time = GetHighResTime();
     ++message.serial;
     DebugOut("%s: %s\n", isError ? "Error" : "Message", message.text.c_str());
+}
+
+void PostStatusOffer(std::string const &text, std::vector<StatusAction> actions)
+{
+    PostStatusMessage(text, false);
+    Current().actions = std::move(actions);
 }
 
 void ShowMessage(char const *format, ...)
@@ -53,6 +60,7 @@ void ClearStatusMessage()
 {
     StatusMessage &message = Current();
     message.text.clear();
+    message.actions.clear();
     message.isError = false;
     message.time = -1.0;
 }

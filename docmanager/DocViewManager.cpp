@@ -334,6 +334,7 @@ bool DocViewManager::CloseDoc(int index, bool ask)
     if (doc.HasFile()) {
         if (RecentFiles *recent = Service<RecentFiles>::Get())
             recent->Add(doc.GetFullPath());
+        m_knownFiles.insert(doc.GetFullPath());
         m_openFilesChanged = true;
     }
     bool const wasCurrent = index == m_current;
@@ -403,6 +404,7 @@ void DocViewManager::Advance()
         m_openFilesChanged = false;
     }
     DrainPendingOpens();
+    FollowFilesChangedOnDisk();
     ShowBlankIfEmpty();
     SelectWithMouse();
     AdvanceUseStamps();

@@ -15,6 +15,7 @@
 #include "docmanager/DocumentOrder.h"
 #include "document/RecoveryKeeper.h"
 #include "docview/ScrollTarget.h"
+#include "foundation/FileStamp.h"
 #include "gui/DocumentArea.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/Menu.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,7 @@ private:
         uint64_t id = 0;        // identity that survives insertions and closes
         int untitledNumber = 0; // for untitled documents
         bool recovered = false; // holds unsaved work a previous run left
+        FileStamp diskVersionSeen; // the version of the file another program left, once handled
     };
 
     // DocViewManager.cpp
@@ -154,6 +157,9 @@ private:
     bool MayDiscard(int index);
     void EndDialogSave(uint64_t id, bool saved);
     void KeepUnsavedForNextRun();
+    void FollowFilesChangedOnDisk();
+    void OfferReload(DocEntry const &entry);
+    void KeepTextOverChangedFile(uint64_t id);
     void AskForPathOnCommandLine(uint64_t id, bool copy, std::string const &suggested);
     void AnswerPrompt(std::string const &path);
     std::string PromptFolder();
@@ -185,6 +191,9 @@ private:
     uint64_t m_nextId = 1;
     bool m_onlyAutomaticUntitled = false;
     bool m_openFilesChanged = false;
+    // The files opened, closed or read from opened_files.prj since this run last wrote it;
+    // the other entries there are another instance's and are kept.
+    std::set<std::string> m_knownFiles;
     std::string m_windowTitle = "Code Plinket - [";
     int m_useCounter = 0;
     int m_mruCursor = 0;

@@ -173,6 +173,11 @@ char *DocViewManager::HandleFileCommand(char const *command, char const *argumen
             ReloadDoc(index, true);
     } else if (Is(command, "ReloadDoc")) {
         ReloadDoc(m_current, true);
+    } else if (Is(command, "ReloadChangedDocument")) {
+        // "Reload" offered on the status bar for a document whose file changed.
+        ReloadDoc(IndexOfId(std::strtoull(Arg(argument).c_str(), nullptr, 10)), true);
+    } else if (Is(command, "KeepChangedDocument")) {
+        KeepTextOverChangedFile(std::strtoull(Arg(argument).c_str(), nullptr, 10));
     } else if (Is(command, "ReloadAll")) {
         std::vector<uint64_t> all;
         for (DocEntry const &entry : m_docs)

@@ -3,6 +3,7 @@
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "commands/StatusMessages.h"
+#include "docmanager/FileDialogSetting.h"
 #include "docmanager/OpenedFiles.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
@@ -21,7 +22,7 @@
 #include "platform/ExitRequest.h"
 #include "platform/FileDialog.h"
 #include "platform/Platform.h"
-#include "docmanager/FileDialogSetting.h"
+#include "settings/PrefsManager.h"
 
 #include <unistd.h>
 
@@ -153,7 +154,10 @@ void DocViewManager::SaveOpenedFiles()
             files.push_back({doc.GetFullPath(), doc.m_cursorY});
     }
     std::string error;
-    WriteOpenedFiles(StatePath("opened_files.prj"), files, error);
+    if (UpdateOpenedFiles(StatePath("opened_files.prj"), m_knownFiles, files, error))
+        m_knownFiles.clear();
+    else
+        DebugOut("Couldn't write the list of open files: %s\n", error.c_str());
 }
 
 bool DocViewManager::LoadPreviousFiles()
@@ -164,6 +168,8 @@ bool DocViewManager::LoadPreviousFiles()
     if (!FileExists(path))
         return false;
     for (OpenedFile const &file : ReadOpenedFiles(path)) {
+        m_knownFiles.insert(file.path);
+        m_knownFiles.insert(NormalisedPath(AbsolutePath(file.path)));
         int const index = OpenDoc(file.path);
         if (index < 0)
             continue;
@@ -183,7 +189,7 @@ bool DocViewManager::ReloadDoc(int index, bool force)
         return false;
     DocEntry &entry = m_docs[index];
     Document &doc = entry.view->GetDocument();
-    if (!doc.HasFile()) {
+    if (!doc.HasFile() || !FileExists(doc.GetFullPath())) {
         ShowError("Can't reload: file does not exist in the filesystem");
         return false;
     }
@@ -205,7 +211,9 @@ bool DocViewManager::ReloadDoc(int index, bool force)
     int const line = std::min(doc.m_cursorY, loaded.LineCount() - 1);
     loaded.SetCursor(std::min(doc.m_cursorX, loaded.LineLength(line)), line, false);
     loaded.m_selecting = false;
-    loaded.SetScrollHint(0.3f);
+    // The view stays where it was: the scroll follows the cursor only when it had to move.
+    fresh->SetScroll(entry.view->Scroll());
+    std::string const name = doc.GetPath().Name();
     bool const shown = index == m_current;
     if (shown)
         m_viewSlot.RemoveChild(entry.view->GetName());
@@ -215,7 +223,60 @@ bool DocViewManager::ReloadDoc(int index, bool force)
         m_current = -1;
         ShowDoc(index);
     }
+    ShowMessage("%s reloaded", name.c_str());
     return true;
+}
+
+// Another program changed a document's file. An unmodified document is read again at once
+// (unless the settings say not to); a modified one keeps its text, and the status bar offers
+// to read the file again or keep the text (a save asks before it overwrites the file). Each
+// version of the file is handled once, so a failed reload is not tried every frame.
+void DocViewManager::FollowFilesChangedOnDisk()
+{
+    FileWatch *watch = Service<FileWatch>::Get();
+    if (!watch)
+        return;
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    bool const reloadUnmodified = !prefs || prefs->GetInt("ReloadUnmodifiedFiles") != 0;
+    std::vector<uint64_t> ids;
+    for (DocEntry const &entry : m_docs)
+        ids.push_back(entry.id);
+    for (uint64_t id : ids) {
+        int const index = IndexOfId(id);
+        if (index < 0)
+            continue;
+        DocEntry &entry = m_docs[index];
+        Document const &doc = entry.view->GetDocument();
+        if (!doc.HasFile() || doc.IsLoading() || !doc.HasChangedOnDisk())
+            continue;
+        FileStamp const onDisk = watch->GetModTime(doc.GetFullPath());
+        if (onDisk == entry.diskVersionSeen || !FileExists(doc.GetFullPath()))
+            continue;
+        entry.diskVersionSeen = onDisk;
+        if (!doc.IsModified() && reloadUnmodified)
+            ReloadDoc(index, false);
+        else
+            OfferReload(entry);
+    }
+}
+
+void DocViewManager::OfferReload(DocEntry const &entry)
+{
+    Document const &doc = entry.view->GetDocument();
+    std::string const id = std::to_string(entry.id);
+    PostStatusOffer(doc.GetPath().Name() + " was changed by another program" +
+                        (doc.IsModified() ? "; your changes are kept" : ""),
+                    {{"Reload", "DocViewManager", "ReloadChangedDocument", id},
+                     {"Keep mine", "DocViewManager", "KeepChangedDocument", id}});
+}
+
+void DocViewManager::KeepTextOverChangedFile(uint64_t id)
+{
+    int const index = IndexOfId(id);
+    if (index < 0)
+        return;
+    ShowMessage("Kept your text of %s; saving asks before it overwrites the file",
+                m_docs[index].view->GetDocument().GetPath().Name().c_str());
 }
 
 // ---- Saving
@@ -230,10 +291,7 @@ bool DocViewManager::SaveDoc(int index)
         SaveAsWithDialog(index, false);
         return false; // saved later, when the dialog answers
     }
-    if (doc.IsReadOnly()) {
-        Ask("File " + doc.GetFullPath() + " is read only.\nUse \"MakeWritable\" first.", MessageBoxButtons::Ok);
-        return false;
-    }
+    // Asks first when another program changed the file or it is read only.
     if (!SaveDocumentAndReport(doc))
         return false;
     ForgetUnsavedWork(m_docs[index].id);
@@ -268,6 +326,8 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
     if (!view)
         return false;
     Document &doc = view->GetDocument();
+    if (doc.HasFile())
+        m_knownFiles.insert(doc.GetFullPath()); // the old name leaves the list of open files
     if (!doc.SaveAs(full)) {
         Ask("Couldn't save file " + full + ":\n" + doc.GetSaveError(), MessageBoxButtons::Ok);
         return false;

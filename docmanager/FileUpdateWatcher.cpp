@@ -137,6 +137,16 @@ FileStamp FileUpdateWatcher::GetModTime(std::string const &path)
     return found == m_entries.end() ? FileStamp() : found->second->stamp;
 }
 
+void FileUpdateWatcher::RecordModTime(std::string const &path, FileStamp const &stamp)
+{
+    Held held(*this, "FileUpdateWatcher::RecordModTime");
+    auto found = m_entries.find(path);
+    if (found == m_entries.end())
+        return;
+    found->second->stamp = stamp;
+    ++found->second->generation;
+}
+
 void FileUpdateWatcher::Scan()
 {
     std::vector<std::pair<std::shared_ptr<WatchEntry>, uint64_t>> snapshot;
@@ -171,7 +181,7 @@ void FileUpdateWatcher::ProcessEndQueue()
 // One round of the thread: scan (unless paused), then tidy ended watches.
 void FileUpdateWatcher::Pass()
 {
-    m_lastScan = GetHighResTime();
+    m_lastScan = GetSteadyTime();
     bool const suspended = m_suspended.load();
     if (m_holding && !suspended)
         m_holding = false;
@@ -206,7 +216,7 @@ void FileUpdateWatcher::ThreadMain()
                 break;
             uint64_t const nudges = m_nudges;
             control.unlock();
-            double const untilScan = kScanInterval - (GetHighResTime() - m_lastScan);
+            double const untilScan = kScanInterval - (GetSteadyTime() - m_lastScan);
             if (untilScan < 0.0)
                 break;
             if (m_holding && !m_suspended.load())

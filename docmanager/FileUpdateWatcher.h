@@ -40,6 +40,7 @@ public:
     bool EndWatch(std::string const &path) override;
     FileStamp GetModTimeForce(std::string const &path) override;
     FileStamp GetModTime(std::string const &path) override;
+    void RecordModTime(std::string const &path, FileStamp const &stamp) override;
 
     // Set while the main window is not the active window.
     void SetSuspended(bool suspended);

@@ -2,8 +2,14 @@
 
 #include "foundation/FileRewriter.h"
 
+#include "foundation/UniqueFd.h"
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 
 namespace {
 
@@ -46,4 +52,29 @@ std::vector<OpenedFile> ReadOpenedFiles(std::string const &filePath)
             files.push_back(ParseLine(line));
     }
     return files;
+}
+
+std::vector<OpenedFile> MergeOpenedFiles(std::vector<OpenedFile> const &onDisk, std::set<std::string> const &changed,
+                                         std::vector<OpenedFile> const &ours)
+{
+    std::set<std::string> taken = changed;
+    for (OpenedFile const &file : ours)
+        taken.insert(file.path);
+    std::vector<OpenedFile> merged;
+    for (OpenedFile const &file : onDisk)
+        if (taken.insert(file.path).second)
+            merged.push_back(file);
+    merged.insert(merged.end(), ours.begin(), ours.end());
+    return merged;
+}
+
+bool UpdateOpenedFiles(std::string const &filePath, std::set<std::string> const &changed,
+                       std::vector<OpenedFile> const &ours, std::string &error)
+{
+    UniqueFd lock(open((filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Get() < 0 || flock(lock.Get(), LOCK_EX) != 0) {
+        error = "Couldn't lock " + filePath + ".lock: " + std::strerror(errno);
+        return false;
+    }
+    return WriteOpenedFiles(filePath, MergeOpenedFiles(ReadOpenedFiles(filePath), changed, ours), error);
 }

@@ -8,6 +8,7 @@
 // is a path at line 0. Paths holding a line break cannot be written and are left out.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,15 @@ struct OpenedFile {
 bool WriteOpenedFiles(std::string const &filePath, std::vector<OpenedFile> const &files, std::string &error);
 // Empty when the file is missing or unreadable.
 std::vector<OpenedFile> ReadOpenedFiles(std::string const &filePath);
+
+// Several instances of the editor share the file, each writing its own open files. What
+// one writes: the entries on disk that are not its own (another instance's, in their order)
+// and that it did not open or close since its last write, then its own. So a file it
+// closed leaves the list, and one that another instance holds comes back with that
+// instance's next write.
+std::vector<OpenedFile> MergeOpenedFiles(std::vector<OpenedFile> const &onDisk, std::set<std::string> const &changed,
+                                         std::vector<OpenedFile> const &ours);
+// Reads, merges and writes the file while holding a lock on "<file>.lock", so that two
+// instances ending at once do not lose each other's list. False with the reason on failure.
+bool UpdateOpenedFiles(std::string const &filePath, std::set<std::string> const &changed,
+                       std::vector<OpenedFile> const &ours, std::string &error);

@@ -195,7 +195,13 @@ public:
     // Refused for a document that was not loaded completely.
     bool SaveWithCleanUp(DocumentSaveOptions const &options);
     std::string const &GetSaveError() const { return m_saveError; }
+    // What the watch list last saw of the file differs from what this document read or
+    // wrote (cheap: no disk access; the watcher's thread keeps the list current).
     bool HasChangedOnDisk() const;
+    // The same, asked of the disk now: another program replaced or rewrote the file since
+    // it was read or saved here. A file that is gone counts as unchanged (a save makes it
+    // again), and so does one this document never read.
+    bool HasFileChangedSinceReadOrSaved() const;
     // Adds the owner's write bit to the file. False when the file is still read only.
     bool MakeWritable();
 
@@ -254,6 +260,7 @@ private:
     // Removes the text from (x, y) to (endX, endY), listeners told of every join.
     void EraseTextNoUndo(int x, int y, int endX, int endY);
     void StartWatching(FileStamp const &stamp);
+    FileStamp StampOfWrite(std::string const &path) const;
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
@@ -279,6 +286,7 @@ private:
     std::string m_loadError;
     std::string m_saveError;
     FileStamp m_modTime;
+    FileStamp m_lastWritten; // the file the last WriteLines made, as it took its place
     bool m_watching = false; // this document holds a watch on m_path
     bool m_forceNewUndoRecord = true;
     int m_undoGroupDepth = 0; // open groups, nested ones counted

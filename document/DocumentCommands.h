@@ -12,8 +12,12 @@ struct DocumentSaveOptions;
 
 // Saves with the clean-up the options (by default the document language's settings) ask
 // for, and tells the user: "File saved" on the status bar, or a "Code Plinket" box saying
-// why not. Returns whether the file was written.
+// why not. Asks first (MayOverwriteFile). Returns whether the file was written.
 bool SaveDocumentAndReport(Document &doc);
 bool SaveDocumentAndReport(Document &doc, DocumentSaveOptions const &options);
+// Asks before a save replaces what another program wrote to the file since it was read or
+// saved here, and offers to make a read-only file writable. False when the user said no
+// (or the file stays read only): nothing is written and the document keeps its text.
+bool MayOverwriteFile(Document &doc);
 // Makes the file writable and says so on the status bar, or that it could not.
 bool MakeWritableAndReport(Document &doc);

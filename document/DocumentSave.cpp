@@ -40,7 +40,19 @@ bool Document::WriteLines(std::string const &path)
     }
     m_fileSize = written;
     m_fileMode = FilePermissions(rewriter.TargetPath());
+    m_lastWritten = rewriter.CommittedStamp();
     return true;
+}
+
+// What this document now knows its file to be: the one it just wrote. Taken from the
+// rewrite itself, so that another program writing the file a moment later is still seen
+// as a change.
+FileStamp Document::StampOfWrite(std::string const &path) const
+{
+    FileStamp stamp = m_lastWritten;
+    if (!stamp.known)
+        QueryFileStamp(path, stamp);
+    return stamp;
 }
 
 bool Document::Save()
@@ -63,12 +75,11 @@ bool Document::Save()
         return false;
     }
     MarkSaved();
-    if (FileWatch *watch = Service<FileWatch>::Get(); m_watching && watch) {
-        m_modTime = watch->GetModTimeForce(path);
-    } else {
-        QueryFileStamp(path, m_modTime);
+    m_modTime = StampOfWrite(path);
+    if (FileWatch *watch = Service<FileWatch>::Get(); m_watching && watch)
+        watch->RecordModTime(path, m_modTime);
+    else
         StartWatching(m_modTime);
-    }
     return true;
 }
 
@@ -90,10 +101,8 @@ bool Document::SaveAs(std::string const &newPath)
     m_path = target;
     m_readOnly = ::IsReadOnly(target.Full());
     MarkSaved();
-    FileStamp stamp;
-    QueryFileStamp(target.Full(), stamp);
-    m_modTime = stamp;
-    StartWatching(stamp);
+    m_modTime = StampOfWrite(target.Full());
+    StartWatching(m_modTime);
     return true;
 }
 
@@ -118,6 +127,14 @@ bool Document::HasChangedOnDisk() const
         return false;
     FileStamp const onDisk = watch->GetModTime(m_path.Full());
     return onDisk.known && onDisk != m_modTime;
+}
+
+bool Document::HasFileChangedSinceReadOrSaved() const
+{
+    if (!HasFile() || !m_modTime.known)
+        return false;
+    FileStamp now;
+    return QueryFileStamp(m_path.Full(), now) && now != m_modTime;
 }
 
 bool Document::MakeWritable()

@@ -27,10 +27,34 @@ std::string SaveFailureText(Document const &doc)
     return text;
 }
 
+MessageBoxAnswer Ask(std::string const &text, MessageBoxButtons buttons)
+{
+    return ShowMessageBox("Code Plinket", text, buttons);
+}
+
 } // namespace
+
+bool MayOverwriteFile(Document &doc)
+{
+    if (!doc.HasFile())
+        return true;
+    if (doc.HasFileChangedSinceReadOrSaved() &&
+        Ask("File has been externally modified since it was opened.\nDo you want to overwrite it?",
+            MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes)
+        return false;
+    std::string const &path = doc.GetFullPath();
+    if (!FileExists(path) || !IsReadOnly(path))
+        return true;
+    if (Ask("File " + path + " is read only.\nMake it writable and save it?", MessageBoxButtons::YesNo) !=
+        MessageBoxAnswer::Yes)
+        return false;
+    return MakeWritableAndReport(doc);
+}
 
 bool SaveDocumentAndReport(Document &doc, DocumentSaveOptions const &options)
 {
+    if (!MayOverwriteFile(doc))
+        return false;
     if (doc.SaveWithCleanUp(options)) {
         ShowMessage("File saved");
         return true;

@@ -61,11 +61,12 @@ LineMarks::~LineMarks()
     UnregisterLineNumberListener(this);
 }
 
-void LineMarks::Load()
+std::vector<MarkFile> LineMarks::ReadMarkFiles(std::string const &filePath)
 {
-    TextFileReader reader(m_filePath, LongLines::SkipWithWarning);
+    std::vector<MarkFile> files;
+    TextFileReader reader(filePath, LongLines::SkipWithWarning);
     if (!reader.IsOpen())
-        return;
+        return files;
     reader.SetSeparators(" \t");
     reader.SetMaxLineLength(0); // a file with many marks makes a long line
     while (reader.ReadLine()) {
@@ -73,9 +74,8 @@ void LineMarks::Load()
         if (!pathToken)
             continue;
         std::string const path = DecodePath(pathToken);
-        MarkFile *file = Find(path);
-        if (!file)
-            file = &m_files.emplace_back(MarkFile{path, {}, 0});
+        auto found = std::find_if(files.begin(), files.end(), [&](MarkFile const &f) { return f.path == path; });
+        MarkFile *file = found != files.end() ? &*found : &files.emplace_back(MarkFile{path, {}, 0});
         long long value = 0;
         if (char const *time = reader.NextToken(); time && ParseNumber(time, LLONG_MIN, LLONG_MAX, value))
             file->lastUsed = std::max<int64_t>(file->lastUsed, value);
@@ -86,6 +86,18 @@ void LineMarks::Load()
         }
         SortLines(file->lines);
     }
+    return files;
+}
+
+void LineMarks::Load()
+{
+    m_files = ReadMarkFiles(m_filePath);
+}
+
+void LineMarks::NoteChanged(std::string const &path)
+{
+    if (std::find(m_changed.begin(), m_changed.end(), path) == m_changed.end())
+        m_changed.push_back(path);
 }
 
 MarkFile *LineMarks::Find(std::string const &path)
@@ -107,6 +119,7 @@ void LineMarks::Toggle(std::string const &path, int line)
     if (!file)
         file = &m_files.emplace_back(MarkFile{path, {}, 0});
     file->lastUsed = static_cast<int64_t>(std::time(nullptr));
+    NoteChanged(path);
     auto at = std::lower_bound(file->lines.begin(), file->lines.end(), line);
     if (at != file->lines.end() && *at == line)
         file->lines.erase(at);
@@ -155,6 +168,8 @@ void LineMarks::LineDeleted(std::string const &path, int y, bool headHasText)
             moved.push_back(line - 1); // line y + 1's mark lands on the joined line
     }
     SortLines(moved);
+    if (moved != file->lines)
+        NoteChanged(path);
     file->lines = std::move(moved);
 }
 
@@ -164,16 +179,28 @@ void LineMarks::LineInserted(std::string const &path, int y, bool tailHasText)
     if (!file)
         return;
     for (int &line : file->lines) {
-        if (line > y || (line == y && tailHasText))
+        if (line > y || (line == y && tailHasText)) {
             ++line;
+            NoteChanged(path);
+        }
     }
 }
 
 bool LineMarks::Save(std::string *error) const
 {
+    // Another instance may have written the file since it was read: its files are kept,
+    // but for those whose marks this run changed.
+    std::vector<MarkFile> merged = ReadMarkFiles(m_filePath);
+    for (MarkFile const &mine : m_files) {
+        auto onDisk = std::find_if(merged.begin(), merged.end(), [&](MarkFile const &f) { return f.path == mine.path; });
+        if (onDisk == merged.end())
+            merged.push_back(mine);
+        else if (std::find(m_changed.begin(), m_changed.end(), mine.path) != m_changed.end())
+            *onDisk = mine;
+    }
     int64_t const now = static_cast<int64_t>(std::time(nullptr));
     std::string contents;
-    for (MarkFile const &file : m_files) {
+    for (MarkFile const &file : merged) {
         if (now - file.lastUsed >= kForgetAfterSeconds)
             continue;
         contents += EncodePath(file.path) + " " + std::to_string(file.lastUsed) + " ";

@@ -50,7 +50,9 @@ public:
     int PreviousMark(std::string const &path, int from, int to) const;
 
     // Writes the file through the safe rewrite. False, with the reason, on failure; the
-    // old file is then untouched.
+    // old file is then untouched. Another instance may have written the file since it was
+    // read: the files it holds keep their marks there, but for the files whose marks this
+    // run changed.
     bool Save(std::string *error) const;
 
     void LineDeleted(std::string const &path, int y, bool headHasText) override;
@@ -61,9 +63,12 @@ public:
     static std::string DecodePath(std::string const &text);
 
 private:
+    static std::vector<MarkFile> ReadMarkFiles(std::string const &filePath);
     void Load();
     MarkFile *Find(std::string const &path);
+    void NoteChanged(std::string const &path);
 
     std::string m_filePath;
     std::vector<MarkFile> m_files;
+    std::vector<std::string> m_changed; // files whose marks this run toggled or moved
 };

@@ -66,6 +66,8 @@ public:
     int LineTop(int line) const;
     double VisibleLines() const;
     ScrollTarget const &Scroll() const { return m_scroll; }
+    // Where another view of the same file was scrolled to (a reload keeps the place).
+    void SetScroll(ScrollTarget const &scroll) { m_scroll = scroll; }
     int MaxLineWidth() const { return m_maxLineWidth; }
 
     // The text position under a window point: column and line from the geometry, the

@@ -262,9 +262,14 @@ bool FileRewriter::Commit()
     }
     if (close(fd) != 0)
         return Fail("closing the file failed");
+    // Taken from the open file, not from the path after the rename: a program that writes
+    // the target at once must not pass for this rewrite.
+    struct stat written;
+    FileStamp const stamp = lock.Get() >= 0 && fstat(lock.Get(), &written) == 0 ? StampFromStatus(written) : FileStamp();
     if (Injected(RewriteFailure::Rename, EXDEV) || rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0)
         return Fail("the new file could not replace the old one");
     m_committed = true;
+    m_committedStamp = stamp;
     m_tempPath.clear();
 
     // Make the rename itself durable; the data is safe either way, so a failure is ignored.

@@ -15,6 +15,8 @@
 // files, the list of open files, files changed by replace in files - goes through here.
 #pragma once
 
+#include "foundation/FileStamp.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,6 +45,9 @@ public:
     std::string const &Error() const { return m_error; }
     // The file that is really replaced (the target of a symbolic link).
     std::string const &TargetPath() const { return m_targetPath; }
+    // After a Commit: the new file as it was when it took the target's place, whatever
+    // another program does to the target afterwards (unknown if it could not be queried).
+    FileStamp const &CommittedStamp() const { return m_committedStamp; }
 
 private:
     bool Fail(char const *what);
@@ -54,6 +59,7 @@ private:
     std::string m_tempPath;
     std::string m_buffer;
     std::string m_error;
+    FileStamp m_committedStamp;
     char const *m_linkProblem = nullptr; // why the links cannot be followed
     int m_linkError = 0;
     int m_newFileMode = -1; // -1: the default mode

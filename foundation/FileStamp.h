@@ -39,4 +39,7 @@ public:
     virtual FileStamp GetModTimeForce(std::string const &path) = 0;
     // The stamp the watch list holds; unknown when the path is not watched.
     virtual FileStamp GetModTime(std::string const &path) = 0;
+    // Stores what the file is known to be (a save just wrote it), over any scan that
+    // queried it before. Nothing when the path is not watched.
+    virtual void RecordModTime(std::string const &path, FileStamp const &stamp) = 0;
 };

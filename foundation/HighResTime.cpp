@@ -3,17 +3,31 @@
 #include <chrono>
 #include <mutex>
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point Zero()
+{
+    static Clock::time_point const zero = Clock::now();
+    return zero;
+}
+
+} // namespace
+
+double GetSteadyTime()
+{
+    return std::chrono::duration<double>(Clock::now() - Zero()).count();
+}
+
 double GetHighResTime()
 {
-    using Clock = std::chrono::steady_clock;
     static std::mutex mutex;
-    static Clock::time_point const zero = Clock::now();
     static double offset = 0.0;
     static double previous = 0.0;
 
     std::lock_guard lock(mutex);
-    double const raw = std::chrono::duration<double>(Clock::now() - zero).count();
-    double now = raw - offset;
+    double now = GetSteadyTime() - offset;
     if (now > previous + 1.0) {
         // A pause (debugger, suspend): swallow the gap so time resumes where it stopped.
         offset += now - previous;

@@ -10,6 +10,7 @@
 #include "foundation/TextRenderer.h"
 #include "gui/CommandHistory.h"
 #include "gui/GuiManager.h"
+#include "gui/StatusOfferButtons.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr double kMessageMinSeconds = 1.0;
 constexpr double kMessageMaxSeconds = 10.0;
+constexpr double kOfferMaxSeconds = 60.0;
 constexpr int kTextLeft = 10;
 constexpr int kItemGap = 40;
 Colour const kErrorRed(200, 0, 0);
@@ -109,8 +111,31 @@ void StatusBar::Advance()
     if (message.text.empty())
         return;
     InputManager const *input = Service<InputManager>::Get();
+    if (!message.actions.empty()) {
+        AdvanceOffer(input);
+        return;
+    }
     if (IsStatusMessageOver(GetHighResTime() - message.time, input && AnyKeyOrButtonReleased(*input)))
         ClearStatusMessage();
+}
+
+// A click on one of the offered choices sends its command; the offer goes with it.
+void StatusBar::AdvanceOffer(InputManager const *input)
+{
+    StatusMessage const &message = GetStatusMessage();
+    if (GetHighResTime() - message.time > kOfferMaxSeconds) {
+        ClearStatusMessage();
+        return;
+    }
+    if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())
+        return;
+    int const chosen =
+        OfferButtonAt(LayOutOfferButtons(GetPropFont(), Left() + kTextLeft, message), input->GetMouseX());
+    if (chosen < 0)
+        return;
+    StatusAction const action = message.actions[size_t(chosen)];
+    ClearStatusMessage();
+    SendCommandAndFree("StatusBar", action.receiver.c_str(), action.command.c_str(), action.argument.c_str());
 }
 
 void StatusBar::Render()
@@ -124,6 +149,7 @@ void StatusBar::Render()
         DrawFilledRect(Left(), Top(), Width(), Height(), message.isError ? kErrorRed : colours.frameEdge);
         SetTextColour(kWhite);
         DrawString(font, Left() + kTextLeft, Top(), message.text.c_str());
+        RenderOfferButtons(font, LayOutOfferButtons(font, Left() + kTextLeft, message), message, Top(), Height());
         return;
     }
 

@@ -1,5 +1,6 @@
 // The bottom line of the window: the latest message or error posted with ShowMessage or
-// ShowError (commands/StatusMessages.h), and otherwise "RECORDING MACRO" while a macro is
+// ShowError (commands/StatusMessages.h) with the buttons of the choices a message offers
+// (PostStatusOffer), and otherwise "RECORDING MACRO" while a macro is
 // recorded and the current document's cursor, file and selection figures.
 //
 // Also the receiver "StatusBar" outside the tree, for "ShowMessage" and "ShowError".
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class InputManager;
+
 class StatusBar : public Widget {
 public:
     explicit StatusBar(Widget *parent);
@@ -20,6 +23,9 @@ public:
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
     void Advance() override;
     void Render() override;
+
+private:
+    void AdvanceOffer(InputManager const *input);
 };
 
 // A message goes once it is older than a second and the user lets go of a key or a mouse

@@ -28,6 +28,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterStringSetting("MainFontName", kMainFontName);
     prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
+    prefs.RegisterIntSetting("ReloadUnmodifiedFiles", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     // Colours: null means the built-in colour.

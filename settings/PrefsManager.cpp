@@ -85,6 +85,7 @@ void PrefsManager::Load(std::string const &path)
 {
     m_filePath = path;
     m_lines.clear();
+    m_bytesAsRead.clear();
     m_readFailed = false;
     m_loadWarnings = 0;
 
@@ -92,6 +93,7 @@ void PrefsManager::Load(std::string const &path)
     std::string error;
     switch (ReadUserFile(path, bytes, error)) {
     case ReadFileResult::Missing:
+        RememberValuesAsRead();
         return;
     case ReadFileResult::Failed:
         m_readFailed = true;
@@ -107,6 +109,42 @@ void PrefsManager::Load(std::string const &path)
     if (m_loadWarnings > kMaxLoadWarnings)
         ReleaseWarning(false, "Local settings file contained %d more lines with problems.",
                        m_loadWarnings - kMaxLoadWarnings);
+    m_bytesAsRead = std::move(bytes);
+    RememberValuesAsRead();
+}
+
+void PrefsManager::RememberValuesAsRead()
+{
+    m_valuesAsRead.clear();
+    for (int slot = 0; slot < m_settings.Capacity(); ++slot)
+        if (char const *name = m_settings.GetKey(slot))
+            m_valuesAsRead.emplace_back(name, m_settings.GetValue(slot)->ToText());
+    std::sort(m_valuesAsRead.begin(), m_valuesAsRead.end());
+}
+
+bool PrefsManager::ChangedThisRun(std::string const &name, PrefsItem const &item) const
+{
+    auto const found = std::lower_bound(m_valuesAsRead.begin(), m_valuesAsRead.end(), std::make_pair(name, std::string()));
+    return found == m_valuesAsRead.end() || found->first != name || found->second != item.ToText();
+}
+
+void PrefsManager::TakeInOtherWriters(std::string const &bytesOnDisk)
+{
+    m_lines = SplitLinesKeepingBreaks(bytesOnDisk);
+    for (std::string const &line : m_lines) {
+        SettingsLine const parsed = ParseSettingsLine(WithoutLineBreak(line));
+        if (parsed.kind != SettingsLine::Kind::Setting || WasRemoved(parsed.name))
+            continue;
+        if (PrefsItem *item = FindSetting(parsed.name.c_str())) {
+            if (item->ToText() != parsed.value &&
+                !ChangedThisRun(m_settings.GetKey(m_settings.Find(parsed.name.c_str())), *item))
+                item->FromText(parsed.value.c_str());
+        } else if (IsDotted(parsed.name)) {
+            // A per-language value only the other writer has.
+            if (PrefsItem *added = AddPerLanguageSetting(parsed.name.c_str()))
+                added->FromText(parsed.value.c_str());
+        }
+    }
 }
 
 void PrefsManager::Warn(char const *what, std::string_view line)
@@ -167,6 +205,11 @@ bool PrefsManager::Save(std::string *error)
         return fail("no settings file was read");
     if (m_readFailed)
         return fail("the settings file could not be read, so it is left as it is");
+    std::string onDisk;
+    std::string readError;
+    bool const exists = ReadUserFile(m_filePath, onDisk, readError) == ReadFileResult::Read;
+    if (exists && onDisk != m_bytesAsRead)
+        TakeInOtherWriters(onDisk);
 
     for (int slot = 0; slot < m_settings.Capacity(); ++slot)
         if (m_settings.GetKey(slot))
@@ -215,9 +258,13 @@ bool PrefsManager::Save(std::string *error)
             writeSetting(name, *item);
     }
 
+    if (exists && contents == onDisk)
+        return true;
     std::string why;
     if (!ReplaceFile(m_filePath, contents, &why))
         return fail(why);
+    m_bytesAsRead = contents;
+    RememberValuesAsRead();
     return true;
 }
 

@@ -39,6 +39,11 @@ public:
 
     // Rewrites the file through the safe rewrite. False, with the reason in error, when
     // it could not be written; the old file is then left exactly as it was.
+    //
+    // Another instance may have written the file since it was read: its lines are taken
+    // in first, and so are its values of the settings this run did not change, so an
+    // instance that ends later never puts back values it merely read. A file that would
+    // come out as it is on disk is not written at all.
     bool Save(std::string *error = nullptr);
 
     std::string const &GetFilePath() const { return m_filePath; }
@@ -89,6 +94,11 @@ private:
     void Register(char const *name, std::unique_ptr<PrefsItem> item);
     PrefsItem *Add(char const *name, std::unique_ptr<PrefsItem> item);
     void ParseLine(std::string_view line);
+    // What the file holds now when another process rewrote it since it was read: its lines
+    // replace those read, and its values those this run did not change.
+    void TakeInOtherWriters(std::string const &bytesOnDisk);
+    void RememberValuesAsRead();
+    bool ChangedThisRun(std::string const &name, PrefsItem const &item) const;
     void Warn(char const *what, std::string_view line);
     bool WasRemoved(std::string const &name) const;
     // Whether Save writes this setting under a name: dotted names, and registered ones.
@@ -98,6 +108,8 @@ private:
     std::vector<std::string> m_lines;     // every line as read, with its line break
     HashTable<PrefsItem *> m_settings;    // owns the items
     std::vector<std::string> m_removed;   // names removed this run (lower case)
+    std::string m_bytesAsRead;            // the file as Load read it, or as Save last wrote it
+    std::vector<std::pair<std::string, std::string>> m_valuesAsRead; // name, value text; sorted
     bool m_readFailed = false;
     int m_loadWarnings = 0;
 };

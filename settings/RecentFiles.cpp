@@ -37,6 +37,40 @@ bool ReadWholeFile(std::string const &path, std::string &contents, std::string &
     }
 }
 
+// The file's paths in its order (oldest first): lines of any length; a CR before the line
+// break (a file edited elsewhere) goes too; empty lines are skipped.
+std::vector<std::string> LinesOf(std::string const &contents)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos)
+            end = contents.size();
+        std::string line = contents.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The path to the front of the list, as RecentFiles::Add describes.
+bool AddTo(std::vector<std::string> &paths, std::string const &path)
+{
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+        return false;
+    auto const found = std::find(paths.begin(), paths.end(), path);
+    if (found != paths.end())
+        paths.erase(found);
+    else if (paths.size() >= RecentFiles::kMaxEntries)
+        paths.pop_back();
+    paths.insert(paths.begin(), path);
+    return true;
+}
+
 } // namespace
 
 RecentFiles::RecentFiles(std::string filePath) : CommandReceiver("RecentFiles"), m_filePath(std::move(filePath))
@@ -54,40 +88,51 @@ bool RecentFiles::Load(std::string &reason)
     std::string contents;
     if (!ReadWholeFile(m_filePath, contents, reason))
         return false;
-    // Lines of any length; a CR before the line break (a file edited elsewhere) goes too.
-    size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string::npos)
-            end = contents.size();
-        std::string line = contents.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            Add(line);
-        start = end + 1;
+    for (std::string const &line : LinesOf(contents))
+        if (AddTo(m_paths, line))
+            ++m_version;
+    return true;
+}
+
+bool RecentFiles::Save(std::string &reason)
+{
+    // Another instance may have written the file since: this run's changes go on top of
+    // what it holds now.
+    std::string contents;
+    std::string unread;
+    bool const exists = ReadWholeFile(m_filePath, contents, unread);
+    std::vector<std::string> onDisk;
+    for (std::string const &line : exists ? LinesOf(contents) : std::vector<std::string>{})
+        AddTo(onDisk, line);
+    std::vector<std::string> merged = exists ? onDisk : m_paths;
+    for (Change const &change : m_changes) {
+        if (change.added)
+            AddTo(merged, change.path);
+        else if (auto const found = std::find(merged.begin(), merged.end(), change.path); found != merged.end())
+            merged.erase(found);
+    }
+    if (exists && merged == onDisk) {
+        m_changes.clear();
+        return true; // nothing to write
+    }
+    std::string written;
+    for (auto path = merged.rbegin(); path != merged.rend(); ++path)
+        written += *path + "\n";
+    if (!ReplaceFile(m_filePath, written, &reason))
+        return false;
+    m_changes.clear();
+    if (merged != m_paths) {
+        m_paths = std::move(merged);
+        ++m_version;
     }
     return true;
 }
 
-bool RecentFiles::Save(std::string &reason) const
-{
-    std::string contents;
-    for (auto path = m_paths.rbegin(); path != m_paths.rend(); ++path)
-        contents += *path + "\n";
-    return ReplaceFile(m_filePath, contents, &reason);
-}
-
 bool RecentFiles::Add(std::string const &path)
 {
-    if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+    if (!AddTo(m_paths, path))
         return false;
-    auto const found = std::find(m_paths.begin(), m_paths.end(), path);
-    if (found != m_paths.end())
-        m_paths.erase(found);
-    else if (m_paths.size() >= kMaxEntries)
-        m_paths.pop_back();
-    m_paths.insert(m_paths.begin(), path);
+    m_changes.push_back({true, path});
     ++m_version;
     return true;
 }
@@ -98,6 +143,7 @@ bool RecentFiles::Remove(std::string const &path)
     if (found == m_paths.end())
         return false;
     m_paths.erase(found);
+    m_changes.push_back({false, path});
     ++m_version;
     return true;
 }
@@ -129,7 +175,7 @@ std::unique_ptr<RecentFiles> CreateRecentFiles(std::string const &filePath)
 
 bool SaveRecentFiles()
 {
-    RecentFiles const *recent = Service<RecentFiles>::Get();
+    RecentFiles *recent = Service<RecentFiles>::Get();
     if (!recent)
         return false;
     std::string reason;

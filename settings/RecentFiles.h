@@ -24,8 +24,11 @@ public:
     // the reason) when the file cannot be read; the list is then left as it was.
     bool Load(std::string &reason);
     // Rewrites the file through the safe rewrite. False, with the reason, when it could not
-    // be written; the old file is then left as it was.
-    bool Save(std::string &reason) const;
+    // be written; the old file is then left as it was. Another instance may have written
+    // the file since it was read: this run's additions and removals are made to the list
+    // the file holds now (which the list then becomes), and a list they leave as it was is
+    // not written.
+    bool Save(std::string &reason);
 
     // The path goes to the front; an entry of the same text (case counts) moves there
     // instead, and past five the oldest goes. Paths that cannot be a line of the file (empty,
@@ -45,7 +48,13 @@ public:
 
 private:
     std::string m_filePath;
+    struct Change {
+        bool added; // else removed
+        std::string path;
+    };
+
     std::vector<std::string> m_paths;
+    std::vector<Change> m_changes; // since the file was read or written, in order
     unsigned m_version = 0;
 };
 

@@ -6,12 +6,21 @@
 #include "foundation/FileRewriter.h"
 #include "settings/SettingsText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <strings.h>
 
 namespace {
 
 // Well below the table's own limit, so that a damaged file cannot make it fatal.
 constexpr int kMaxEntries = 16384;
+
+std::string LowerCase(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 } // namespace
 
@@ -36,10 +45,27 @@ void WidgetHistory::DeleteEntries()
     m_entries.Clear();
 }
 
+void WidgetHistory::ForEachEntry(std::string const &bytes,
+                                 std::function<void(std::string const &, WidgetHistoryValue const &)> const &visit)
+{
+    std::vector<std::string> const lines = SplitLinesKeepingBreaks(bytes);
+    bool const exactFormat = !lines.empty() && WithoutLineBreak(lines[0]) == kWidgetHistoryHeader;
+    std::string name;
+    WidgetHistoryValue value;
+    for (std::string const &line : lines) {
+        bool const parsed = exactFormat ? ParseWidgetHistoryLine(WithoutLineBreak(line), name, value)
+                                        : ParseOldWidgetHistoryLine(WithoutLineBreak(line), name, value);
+        if (parsed)
+            visit(name, value);
+    }
+}
+
 void WidgetHistory::Load()
 {
     DeleteEntries();
     m_readFailed = false;
+    m_bytesAsRead.clear();
+    m_valuesAsRead.clear();
     std::string bytes;
     std::string error;
     switch (ReadUserFile(m_filePath, bytes, error)) {
@@ -52,17 +78,43 @@ void WidgetHistory::Load()
     case ReadFileResult::Read:
         break;
     }
-    std::vector<std::string> const lines = SplitLinesKeepingBreaks(bytes);
-    bool const exactFormat = !lines.empty() && WithoutLineBreak(lines[0]) == kWidgetHistoryHeader;
-    std::string name;
-    WidgetHistoryValue value;
-    for (std::string const &line : lines) {
-        bool const parsed = exactFormat ? ParseWidgetHistoryLine(WithoutLineBreak(line), name, value)
-                                        : ParseOldWidgetHistoryLine(WithoutLineBreak(line), name, value);
-        if (!parsed || Find(name.c_str()) || m_entries.Size() >= kMaxEntries)
-            continue;
-        m_entries.Insert(name.c_str(), new WidgetHistoryValue(value));
-    }
+    ForEachEntry(bytes, [this](std::string const &name, WidgetHistoryValue const &value) {
+        if (!Find(name.c_str()) && m_entries.Size() < kMaxEntries)
+            m_entries.Insert(name.c_str(), new WidgetHistoryValue(value));
+    });
+    m_bytesAsRead = std::move(bytes);
+    RememberValuesAsRead();
+}
+
+void WidgetHistory::RememberValuesAsRead()
+{
+    m_valuesAsRead.clear();
+    for (int slot = 0; slot < m_entries.Capacity(); ++slot)
+        if (char const *name = m_entries.GetKey(slot))
+            m_valuesAsRead[LowerCase(name)] = FormatWidgetHistoryLine("v", *m_entries.GetValue(slot));
+}
+
+bool WidgetHistory::ChangedThisRun(std::string const &name, WidgetHistoryValue const &value) const
+{
+    auto const found = m_valuesAsRead.find(LowerCase(name));
+    return found == m_valuesAsRead.end() || found->second != FormatWidgetHistoryLine("v", value);
+}
+
+void WidgetHistory::TakeInOtherWriters(std::string const &bytesOnDisk)
+{
+    std::vector<std::string> seen;
+    ForEachEntry(bytesOnDisk, [&](std::string const &name, WidgetHistoryValue const &value) {
+        std::string const lower = LowerCase(name);
+        if (std::find(seen.begin(), seen.end(), lower) != seen.end())
+            return; // the first line of a name wins, as when loading
+        seen.push_back(lower);
+        if (WidgetHistoryValue *mine = Find(name.c_str())) {
+            if (!ChangedThisRun(name, *mine))
+                *mine = value;
+        } else if (m_entries.Size() < kMaxEntries) {
+            m_entries.Insert(name.c_str(), new WidgetHistoryValue(value));
+        }
+    });
 }
 
 bool WidgetHistory::Save(std::string *error)
@@ -72,6 +124,11 @@ bool WidgetHistory::Save(std::string *error)
             *error = "the widget history file could not be read, so it is left as it is";
         return false;
     }
+    std::string onDisk;
+    std::string readError;
+    bool const exists = ReadUserFile(m_filePath, onDisk, readError) == ReadFileResult::Read;
+    if (exists && onDisk != m_bytesAsRead)
+        TakeInOtherWriters(onDisk);
     std::string contents = kWidgetHistoryHeader;
     contents += '\n';
     for (int slot = 0; slot < m_entries.Capacity(); ++slot) {
@@ -84,7 +141,13 @@ bool WidgetHistory::Save(std::string *error)
         }
         contents += FormatWidgetHistoryLine(name, *m_entries.GetValue(slot));
     }
-    return ReplaceFile(m_filePath, contents, error);
+    if (exists && contents == onDisk)
+        return true;
+    if (!ReplaceFile(m_filePath, contents, error))
+        return false;
+    m_bytesAsRead = contents;
+    RememberValuesAsRead();
+    return true;
 }
 
 WidgetHistoryValue *WidgetHistory::Find(char const *name) const

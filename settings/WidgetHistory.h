@@ -4,6 +4,10 @@
 // texts, read from "widget_history.txt" at start-up and rewritten whole at shut-down, in
 // the table's slot order. Names compare without regard to case.
 //
+// Several instances of the program share the file: at the rewrite, what another instance
+// wrote since it was read is taken in (its entries, and its values of the entries this run
+// did not change), and a file that would come out the same is not written.
+//
 // Main thread only. The process-wide instance comes from settings/SettingsServices.h.
 #pragma once
 
@@ -11,7 +15,9 @@
 #include "foundation/HashTable.h"
 #include "settings/WidgetHistoryFormat.h"
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 class WidgetHistory : public CommandReceiver {
 public:
@@ -53,10 +59,18 @@ public:
 
 private:
     WidgetHistoryValue *Find(char const *name) const;
+    // Each entry of the file's text, the first line of a name only.
+    static void ForEachEntry(std::string const &bytes,
+                             std::function<void(std::string const &, WidgetHistoryValue const &)> const &visit);
+    void TakeInOtherWriters(std::string const &bytesOnDisk);
+    void RememberValuesAsRead();
+    bool ChangedThisRun(std::string const &name, WidgetHistoryValue const &value) const;
     WidgetHistoryValue &FindOrAdd(char const *name);
     void DeleteEntries();
 
     std::string m_filePath;
     HashTable<WidgetHistoryValue *> m_entries; // owns the values
     bool m_readFailed = false;
+    std::string m_bytesAsRead; // the file as Load read it, or as Save last wrote it
+    std::unordered_map<std::string, std::string> m_valuesAsRead; // lower-case name -> value as written
 };

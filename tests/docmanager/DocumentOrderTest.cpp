@@ -100,4 +100,39 @@ TEST(OpenedFiles, AwkwardPathsRoundTrip)
     EXPECT_EQ(ReadOpenedFiles(dir.File("nl.prj")), (std::vector<OpenedFile>{{"/c", 2}}));
 }
 
+// Two instances writing one list in turn: each keeps the other's files; a file one of them
+// opened or closed since its last write is its own to keep or drop.
+TEST(OpenedFiles, InstancesWritingInTurnKeepEachOthersFiles)
+{
+    struct Case {
+        char const *name;
+        std::vector<OpenedFile> onDisk;
+        std::set<std::string> changed;
+        std::vector<OpenedFile> ours;
+        std::vector<OpenedFile> written;
+    };
+    std::vector<OpenedFile> const theirs = {{"/t/1.c", 4}, {"/t/2.c", 0}};
+    for (Case const &c : {
+             Case{"first write", {}, {}, {{"/o/a.c", 1}}, {{"/o/a.c", 1}}},
+             Case{"theirs first, ours after", theirs, {}, {{"/o/a.c", 1}}, {theirs[0], theirs[1], {"/o/a.c", 1}}},
+             Case{"ours on disk already, new cursor", {{"/o/a.c", 1}, theirs[0]}, {}, {{"/o/a.c", 9}},
+                  {theirs[0], {"/o/a.c", 9}}},
+             Case{"closed here since the last write", theirs, {"/t/2.c"}, {}, {theirs[0]}},
+             Case{"duplicates on disk", {theirs[0], theirs[0]}, {}, {}, {theirs[0]}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MergeOpenedFiles(c.onDisk, c.changed, c.ours), c.written);
+    }
+
+    // Through the file, as the two instances do at their exits.
+    TempDir dir;
+    std::string const path = dir.File("opened_files.prj");
+    std::string error;
+    ASSERT_TRUE(UpdateOpenedFiles(path, {}, {{"/a/first.c", 2}}, error)) << error;
+    ASSERT_TRUE(UpdateOpenedFiles(path, {"/a/first.c"}, {{"/b/second.c", 5}}, error)) << error; // closed it
+    ASSERT_TRUE(UpdateOpenedFiles(path, {}, {{"/a/first.c", 3}}, error)) << error; // still open in the first
+    ASSERT_TRUE(UpdateOpenedFiles(path, {}, {{"/b/second.c", 6}}, error)) << error;
+    EXPECT_EQ(ReadOpenedFiles(path), (std::vector<OpenedFile>{{"/a/first.c", 3}, {"/b/second.c", 6}}));
+}
+
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -111,6 +114,24 @@ TEST_F(Watcher, ThreadNoticesChangesByAnotherProcessAndKeepsDeletedFilesKnown)
     EXPECT_EQ(m_watcher.GetModTime(path), last);
 }
 
+// The thread keeps its own time: with nothing else in the process reading a clock (no frame
+// loop here), each change is noticed by the thread's next scan, round after round.
+TEST_F(Watcher, TheThreadKeepsScanningOnItsOwn)
+{
+    std::string const path = m_dir.Write("t.txt", "0");
+    FileStamp const seed = Stamp(path);
+    m_watcher.StartWatch(path, &seed);
+    ASSERT_TRUE(m_watcher.Start());
+    for (std::string const text : {"11", "222", "3333"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(WriteFileBytes(path, text));
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_watcher.GetModTime(path).size != int64_t(text.size()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path)) << "the change was not noticed by a scan";
+    }
+}
+
 TEST_F(Watcher, ReplacedFileIsNoticedByItsInode)
 {
     std::string const path = m_dir.Write("i.txt", "same");
@@ -139,6 +160,26 @@ TEST_F(Watcher, ForcedQueryWinsOverTheTable)
     EXPECT_TRUE(forced.known);
     EXPECT_EQ(m_watcher.GetModTime(path), forced);
     EXPECT_EQ(m_watcher.CurrentLockHolder(), "");
+}
+
+// A save tells the watcher what it wrote; a later scan replaces that only with what the disk
+// then holds, and an unwatched path is not added.
+TEST_F(Watcher, RecordedStampIsKeptUntilTheNextScan)
+{
+    std::string const path = m_dir.Write("s.txt", "saved");
+    m_watcher.StartWatch(path);
+    FileStamp const written = Stamp(path);
+    m_watcher.RecordModTime(path, written);
+    EXPECT_EQ(m_watcher.GetModTime(path), written);
+    Touch(path, "other");
+    EXPECT_EQ(m_watcher.GetModTime(path), written);
+    m_watcher.RunPass();
+    EXPECT_EQ(m_watcher.GetModTime(path), Stamp(path));
+
+    std::string const other = m_dir.Write("u.txt", "u");
+    m_watcher.RecordModTime(other, Stamp(other));
+    EXPECT_FALSE(m_watcher.GetModTime(other).known);
+    EXPECT_EQ(m_watcher.RefCount(other), 0);
 }
 
 // While the window is inactive the thread scans once more, then holds until it is active.

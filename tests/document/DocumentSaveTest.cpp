@@ -127,9 +127,10 @@ TEST_F(DocumentSave, ReadOnlyFileIsRefusedUntilMadeWritable)
     EXPECT_TRUE(document.IsReadOnly());
     TypeText(document, 0, 0, "un");
 
+    // The save offers to make the file writable; the box closed without an answer says no.
     EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
     ASSERT_EQ(m_platform.m_boxes.size(), 1u);
-    EXPECT_EQ(m_platform.m_boxes[0].text, "Couldn't save file - it is read only");
+    EXPECT_EQ(m_platform.m_boxes[0].text, "File " + path + " is read only.\nMake it writable and save it?");
     EXPECT_EQ(ReadFileBytes(path), "locked");
 
     MakeWritableAndReport(document);

@@ -221,6 +221,35 @@ TEST(LineMarksFile, AMissingFileMeansNoMarksAndAFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(error.empty());
 }
 
+// Two instances on one marks file, each saving in turn: the later one keeps the files the
+// earlier one marked and writes its own marks only for the files whose marks it changed.
+TEST(LineMarksFile, InstancesSharingTheFileKeepEachOthersMarks)
+{
+    TempDir dir;
+    long long const now = static_cast<long long>(std::time(nullptr));
+    std::string const file = dir.Write("bookmarks.txt", "/src/both.c " + std::to_string(now - 50) + " 1 \n");
+    LineMarks first(file);
+    LineMarks second(file);
+    first.Toggle("/src/first.c", 3);
+    first.Toggle("/src/both.c", 7);
+    std::string error;
+    ASSERT_TRUE(first.Save(&error)) << error;
+    second.Toggle("/src/second.c", 5);
+    ASSERT_TRUE(second.Save(&error)) << error;
+
+    LineMarks next(file);
+    EXPECT_EQ(MarksOf(next, "/src/first.c"), "3");
+    EXPECT_EQ(MarksOf(next, "/src/second.c"), "5");
+    EXPECT_EQ(MarksOf(next, "/src/both.c"), "1 7") << "the second did not change it: the first's marks stay";
+
+    // A change in the second wins for that file.
+    second.Toggle("/src/both.c", 1);
+    ASSERT_TRUE(second.Save(&error)) << error;
+    LineMarks last(file);
+    EXPECT_EQ(MarksOf(last, "/src/both.c"), "");
+    EXPECT_EQ(MarksOf(last, "/src/first.c"), "3");
+}
+
 TEST(MarksManagers, AnswerTheDocumentsCommands)
 {
     TempDir dir;

@@ -105,6 +105,11 @@ TEST(RecentFilesAcrossRuns, TheListIsReadAtStartAndWrittenBackWholeAtTheEnd)
     std::string const file = config.Write("state/codeplinket/recent_files.txt", list);
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
+    // The run closes a file, which the list gains; an unchanged list would be left alone.
+    TempDir work;
+    std::string const closed = work.Write("closed.txt", "x\n");
+    AppendToStartupScript(data, "editor.send_command('DocViewManager', 'Open', '" + closed + "')\n"
+                                "editor.send_command('DocViewManager', 'Close')\n");
 
     ProcessOptions options = HeadlessOptions(config, data);
     options.environment["CODEPLINKET_TRACE_STARTUP"] = "1";
@@ -120,7 +125,8 @@ TEST(RecentFilesAcrossRuns, TheListIsReadAtStartAndWrittenBackWholeAtTheEnd)
     struct stat after {};
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "written anew at the end of the run";
-    EXPECT_EQ(ReadFileBytes(file), list) << "the same paths in the same order, the 5000-character one whole";
+    EXPECT_EQ(ReadFileBytes(file), list + closed + "\n")
+        << "the same paths in the same order, the 5000-character one whole, and the closed file newest";
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <sys/stat.h>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -97,6 +101,58 @@ TEST(OpenedFilesRestart, SigtermWithoutADisplayKeepsUnsavedWorkAndEnds)
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
     EXPECT_EQ(ReadFileBytes(path), "saved\n");
     EXPECT_NE(result.errors.find("Kept 1 unsaved document(s)"), std::string::npos) << result.errors;
+}
+
+// Two instances started with --new-instance share the list: the second reads the first's
+// file and closes it, and each ends with its own file open; whichever ends last, the list
+// keeps both. The settings file changed meanwhile (by hand here; another instance alike) is
+// left as it is by an instance that changed no setting.
+TEST(OpenedFilesRestart, TwoInstancesEndingInTurnKeepBothLists)
+{
+    TempDir config, firstData, secondData, output, files;
+    CopyShippedData(firstData);
+    CopyShippedData(secondData);
+    std::string const a = files.Write("first.txt", "0\n1\n2\n");
+    std::string const b = files.Write("second.txt", "0\n1\n");
+    std::string const list = StateFileIn(config.Path(), "opened_files.prj");
+    std::string const settings = config.Write("CodePlinket/local_settings.txt", "TabSize = 3\n");
+    ASSERT_EQ(chmod(config.File("CodePlinket").c_str(), 0700), 0);
+    auto listHas = [&](std::string const &path) {
+        return ReadFileBytes(list).find(path + ", ") != std::string::npos;
+    };
+    auto waitFor = [&](std::function<bool()> const &condition) {
+        for (int i = 0; i < 800 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return condition();
+    };
+    AppendToStartupScript(firstData, "open('" + output.File("first") + "', 'w').close()\n");
+    AppendToStartupScript(secondData, "editor.send_command('DocViewManager', 'MakeDocCurrent',\n"
+                                      "    editor.send_command('DocViewManager', 'GetDocViewIndex', '" + a + "'))\n"
+                                      "editor.send_command('DocViewManager', 'Close')\n"
+                                      "open('" + output.File("second") + "', 'w').close()\n");
+
+    ChildProcess first({PLINKET_EXECUTABLE, "--new-instance", a}, HeadlessOptions(config, firstData));
+    ASSERT_TRUE(WaitForFile(output.File("first"), 20));
+    ASSERT_TRUE(waitFor([&] { return listHas(a); })) << ReadFileBytes(list);
+
+    ChildProcess second({PLINKET_EXECUTABLE, "--new-instance", b}, HeadlessOptions(config, secondData));
+    ASSERT_TRUE(WaitForFile(output.File("second"), 20));
+    // The second's own write: its file in, the one it closed out.
+    ASSERT_TRUE(waitFor([&] { return listHas(b) && !listHas(a); })) << ReadFileBytes(list);
+
+    ProcessResult result;
+    ASSERT_TRUE(first.Signal(SIGTERM));
+    ASSERT_TRUE(first.Wait(result, 20));
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    std::string edited = ReadFileBytes(settings);
+    ASSERT_EQ(edited.rfind("TabSize = 3\n", 0), 0u) << edited;
+    edited.replace(0, 12, "TabSize = 7\n");
+    ASSERT_TRUE(WriteFileBytes(settings, edited));
+    ASSERT_TRUE(second.Signal(SIGTERM));
+    ASSERT_TRUE(second.Wait(result, 20));
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(ReadFileBytes(list), a + ", 0\n" + b + ", 0\n");
+    EXPECT_EQ(ReadFileBytes(settings), edited);
 }
 
 } // namespace

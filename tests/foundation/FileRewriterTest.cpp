@@ -45,6 +45,30 @@ TEST(FileRewriter, ReplacesContentsAndKeepsMode)
     EXPECT_EQ(ListDirectoryNames(dir.Path()), std::vector<std::string>{"notes.txt"});
 }
 
+// The stamp of the rewrite is the new file's own: it matches the target right after the
+// commit, and a program that replaces the target afterwards does not change it.
+TEST(FileRewriter, TheCommittedStampIsTheNewFilesOwn)
+{
+    TempDir dir;
+    std::string const path = dir.Write("notes.txt", "old\n");
+    FileRewriter rewriter(path);
+    EXPECT_FALSE(rewriter.CommittedStamp().known);
+    ASSERT_TRUE(rewriter.Begin() && rewriter.Write("new text\n") && rewriter.Commit()) << rewriter.Error();
+    FileStamp onDisk;
+    ASSERT_TRUE(QueryFileStamp(path, onDisk));
+    EXPECT_EQ(rewriter.CommittedStamp(), onDisk);
+    EXPECT_EQ(rewriter.CommittedStamp().size, 9);
+
+    ASSERT_TRUE(ReplaceFile(path, "another program's\n"));
+    ASSERT_TRUE(QueryFileStamp(path, onDisk));
+    EXPECT_NE(rewriter.CommittedStamp(), onDisk);
+
+    InjectedFailureGuard guard(RewriteFailure::Rename);
+    FileRewriter failed(path);
+    EXPECT_FALSE(failed.Begin() && failed.Write("x") && failed.Commit());
+    EXPECT_FALSE(failed.CommittedStamp().known);
+}
+
 TEST(FileRewriter, NewFileGetsUmaskMode)
 {
     TempDir dir;

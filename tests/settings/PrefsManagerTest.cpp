@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,7 @@ char const kDefaultFile[] =
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
+    "ReloadUnmodifiedFiles = 1\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "DisplayTabs = 0\n"
@@ -173,7 +176,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "MainFontSize = 12\n";
     for (char const *line : {"TrimTrailingSpace = 1\n", "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
                              "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
-                             "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
+                             "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
@@ -399,3 +402,59 @@ TEST(PrefsManager, ManyBadLinesGiveFewBoxes)
     ASSERT_EQ(loaded.platform.m_boxes.size(), 11u);
     EXPECT_EQ(loaded.platform.m_boxes.back().text, "Local settings file contained 190 more lines with problems.");
 }
+
+namespace {
+
+// Two instances of the program on one settings file, each with its own table: whichever
+// ends last keeps what the other changed, and a run that changed nothing leaves the file
+// alone.
+TEST(PrefsManager, InstancesSharingTheFileKeepEachOthersChanges)
+{
+    FakePlatform platform;
+    TempDir dir;
+    std::string const path = dir.File("local_settings.txt");
+    std::string start;
+    {
+        PrefsManager first;
+        RegisterDefaultSettings(first);
+        first.Load(path);
+        ASSERT_TRUE(first.Save());
+        start = ReadFileBytes(path);
+    }
+    auto inode = [&] {
+        struct stat status;
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_ino;
+    };
+    PrefsManager a;
+    PrefsManager b;
+    for (PrefsManager *prefs : {&a, &b}) {
+        RegisterDefaultSettings(*prefs);
+        prefs->Load(path);
+    }
+    ino_t const unchanged = inode();
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(inode(), unchanged) << "nothing changed: not written";
+
+    ASSERT_TRUE(a.SetInt("TabSize", 2));
+    ASSERT_TRUE(a.SetInt("TabSize.python", 8));
+    ASSERT_TRUE(a.Save());
+    // b changed nothing: it ends later without putting back the values it read.
+    ASSERT_TRUE(b.Save());
+    EXPECT_NE(ReadFileBytes(path).find("TabSize = 2\n"), std::string::npos) << ReadFileBytes(path);
+    EXPECT_NE(ReadFileBytes(path).find("TabSize.python = 8\n"), std::string::npos) << ReadFileBytes(path);
+    EXPECT_EQ(b.GetInt("TabSize"), 2);
+
+    // Each keeps its own change, in either order.
+    ASSERT_TRUE(b.SetInt("MainFontSize", 14));
+    ASSERT_TRUE(b.Save());
+    ASSERT_TRUE(a.SetInt("PropFontSize", 9));
+    ASSERT_TRUE(a.Save());
+    std::string const both = ReadFileBytes(path);
+    for (char const *line : {"TabSize = 2\n", "TabSize.python = 8\n", "MainFontSize = 14\n", "PropFontSize = 9\n"})
+        EXPECT_NE(both.find(line), std::string::npos) << line << both;
+    EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), std::count(start.begin(), start.end(), '\n') + 1);
+    EXPECT_TRUE(platform.m_boxes.empty());
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -93,6 +94,38 @@ TEST(RecentFiles, AFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(ReadFileBytes(dir.File("recent_files.txt")), old);
     EXPECT_EQ(ListDirectoryNames(dir.Path()), Paths{"recent_files.txt"}) << "no temporary file left behind";
+}
+
+// Two instances on one file, each saving in turn: the later one adds its own closings to
+// what the earlier one wrote and drops only what it removed itself; with no change of its
+// own it leaves the file alone.
+TEST(RecentFiles, InstancesSharingTheFileKeepEachOthersEntries)
+{
+    TempDir dir;
+    std::string const path = dir.Write("recent_files.txt", "/old/1\n/old/2\n/gone\n");
+    RecentFiles first(path);
+    RecentFiles second(path);
+    std::string reason;
+    ASSERT_TRUE(first.Load(reason) && second.Load(reason)) << reason;
+    auto inode = [&] {
+        struct stat status;
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_ino;
+    };
+    ino_t const before = inode();
+    ASSERT_TRUE(second.Save(reason)) << reason;
+    EXPECT_EQ(inode(), before) << "nothing changed: not written";
+
+    first.Add("/first/a");
+    ASSERT_TRUE(first.Save(reason)) << reason;
+    second.Add("/second/b");
+    second.Remove("/gone");
+    ASSERT_TRUE(second.Save(reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "/old/1\n/old/2\n/first/a\n/second/b\n");
+    EXPECT_EQ(second.Paths(), (Paths{"/second/b", "/first/a", "/old/2", "/old/1"}));
+    // The first, ending last with nothing new, leaves the second's list.
+    ASSERT_TRUE(first.Save(reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "/old/1\n/old/2\n/first/a\n/second/b\n");
 }
 
 // Stands in for the document manager.

@@ -1,4 +1,6 @@
 // The real executable keeps a hand-written settings file through a start and a clean exit.
+#include "settings/PrefsManager.h"
+#include "settings/SettingsServices.h"
 #include "settings/WidgetHistoryFormat.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Process.h"
@@ -58,7 +60,12 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
                              "MainFontName = DejaVu Sans Mono\n", "GuiFrameColour = null\n",
                              "LoadPreviousFilesOnStartup = 1\n"})
         EXPECT_NE(appended.find(line), std::string::npos) << line;
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 24);
+    // As many as a run with no file writes, less the three the hand-written lines set.
+    TempDir fresh;
+    std::unique_ptr<PrefsManager> defaults = CreateLocalSettings(fresh.File("local_settings.txt"));
+    ASSERT_TRUE(defaults->Save());
+    std::string const all = ReadFileBytes(fresh.File("local_settings.txt"));
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + std::count(all.begin(), all.end(), '\n') - 3);
 
     // The history was where earlier versions kept it: it moved to the state folder.
     EXPECT_FALSE(std::filesystem::exists(history));

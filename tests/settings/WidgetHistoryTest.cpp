@@ -1,12 +1,14 @@
 #include "commands/CommandSender.h"
 #include "foundation/FileRewriter.h"
 #include "settings/WidgetHistory.h"
+#include "settings/WidgetHistoryFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -269,4 +271,35 @@ TEST(WidgetHistory, FailedWriteLeavesTheOldFile)
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(CountFiles(dir.Path()), 1);
     }
+}
+
+// Two instances on one file, each ending in turn: the later one keeps what the earlier one
+// changed and adds only its own changes; with nothing changed it leaves the file alone.
+TEST(WidgetHistory, InstancesSharingTheFileKeepEachOthersChanges)
+{
+    TempDir dir;
+    std::string const path = dir.Write("widget_history.txt", std::string(kWidgetHistoryHeader) + "\n" +
+                                                                 "MainWindowLeft = 10\nFindText = \"old\"\n");
+    WidgetHistory first(path);
+    WidgetHistory second(path);
+    auto inode = [&] {
+        struct stat status;
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_ino;
+    };
+    ino_t const unchanged = inode();
+    ASSERT_TRUE(second.Save());
+    EXPECT_EQ(inode(), unchanged) << "nothing changed: not written";
+
+    first.SetInt("MainWindowLeft", 300);
+    first.SetText("GoAnywhereText", "main.c");
+    ASSERT_TRUE(first.Save());
+    second.SetText("FindText", "new");
+    ASSERT_TRUE(second.Save());
+
+    WidgetHistory next(path);
+    EXPECT_EQ(next.GetInt("MainWindowLeft", 0), 300);
+    EXPECT_STREQ(next.GetText("GoAnywhereText"), "main.c");
+    EXPECT_STREQ(next.GetText("FindText"), "new");
+    EXPECT_EQ(next.Size(), 3);
 }

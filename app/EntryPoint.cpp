@@ -1,7 +1,7 @@
 #include "app/EntryPoint.h"
 
 #include "app/AppMain.h"
-#include "app/CloseSignals.h"
+#include "platform/CloseSignals.h"
 #include "app/CommandLine.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"

@@ -4,6 +4,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 #include "platform/AppWindow.h"
+#include "platform/BlockingQuestion.h"
 #include "platform/DisplayLoss.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
@@ -163,7 +164,12 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string
                                      set.buttons.data(),
                                      nullptr};
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+    int shown = 0;
+    {
+        BlockingQuestion const waiting;
+        shown = SDL_ShowMessageBox(&data, &chosen);
+    }
+    if (shown != 0) {
         DebugOut("SDL could not show a message box: %s\n", SDL_GetError());
         return AnswerOnStandardError(title, text, buttons);
     }

@@ -267,7 +267,10 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
         return false;
     Document &doc = view->GetDocument();
     if (!doc.SaveAs(full)) {
-        Ask("Couldn't save file " + full + ":\n" + doc.GetSaveError(), MessageBoxButtons::Ok);
+        // The system's reason first, where there is one.
+        Ask(doc.GetSaveReason().empty() ? "Couldn't save file " + full + ":\n" + doc.GetSaveError()
+                                        : "Couldn't save file: " + doc.GetSaveReason() + "\n\n" + doc.GetSaveError(),
+            MessageBoxButtons::Ok);
         return false;
     }
     ShowMessage("File saved");

@@ -195,6 +195,8 @@ public:
     // Refused for a document that was not loaded completely.
     bool SaveWithCleanUp(DocumentSaveOptions const &options);
     std::string const &GetSaveError() const { return m_saveError; }
+    // What the system said when the file could not be written; empty for other failures.
+    std::string const &GetSaveReason() const { return m_saveReason; }
     bool HasChangedOnDisk() const;
     // Adds the owner's write bit to the file. False when the file is still read only.
     bool MakeWritable();
@@ -278,6 +280,7 @@ private:
     LoadState m_loadState = LoadState::Complete;
     std::string m_loadError;
     std::string m_saveError;
+    std::string m_saveReason;
     FileStamp m_modTime;
     bool m_watching = false; // this document holds a watch on m_path
     bool m_forceNewUndoRecord = true;

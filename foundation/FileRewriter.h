@@ -41,6 +41,9 @@ public:
     bool Commit();
 
     std::string const &Error() const { return m_error; }
+    // The cause alone, as the system words it ("No space left on device"); empty until a
+    // failure.
+    std::string const &Reason() const { return m_reason; }
     // The file that is really replaced (the target of a symbolic link).
     std::string const &TargetPath() const { return m_targetPath; }
 
@@ -54,6 +57,7 @@ private:
     std::string m_tempPath;
     std::string m_buffer;
     std::string m_error;
+    std::string m_reason;
     char const *m_linkProblem = nullptr; // why the links cannot be followed
     int m_linkError = 0;
     int m_newFileMode = -1; // -1: the default mode

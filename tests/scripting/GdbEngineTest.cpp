@@ -229,9 +229,9 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
 TEST_F(GdbEngineRun, TheProgramsArgumentsReachItAsTyped)
 {
     std::string const output = m_dir.File("dir with space@x/out.txt");
-    std::string const literal = "$HOME `id` $(id) * ?.c a\"b's \\ ~";
+    std::string const literal = "$HOME `id` $(id) * ?.c a\"b's \\ ~ !x && ;";
     // As typed on the command line: single quotes keep the rest together, "'" in double.
-    std::string const typed = "'" + m_executable + "' '" + output + "' '$HOME `id` $(id) * ?.c a\"b'\"'\"'s \\ ~'";
+    std::string const typed = "'" + m_executable + "' '" + output + "' '$HOME `id` $(id) * ?.c a\"b'\"'\"'s \\ ~ !x && ;'";
     Send("Run");
     SendScriptCommand("TakeInputResponse", typed.c_str());
     ASSERT_TRUE(WaitFor(m_debugger, [&] {

@@ -118,9 +118,16 @@ protected:
     {
         EXPECT_EQ(ReadFileBytes(m_path), kFixture);
         TempDir dump;
+        TempDir runtime;
         ProcessOptions options;
+        // The per-user folders the session's editor had, every one of them.
+        std::string const base = m_session.Config().Path();
         options.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                               {"XDG_CONFIG_HOME", m_session.Config().Path()},
+                               {"XDG_CONFIG_HOME", base},
+                               {"XDG_STATE_HOME", base + "/state"},
+                               {"XDG_CACHE_HOME", base + "/cache"},
+                               {"XDG_DATA_HOME", base + "/share"},
+                               {"XDG_RUNTIME_DIR", runtime.Path()},
                                {"CODEPLINKET_DATA", m_session.DataDirectory()},
                                {"PLINKET_TEST_DUMP", dump.Path()}};
         options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};

@@ -14,6 +14,7 @@ constexpr int kEndedBySignalStatus = 0; // the work is kept: an ordinary end
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<bool> g_closeSignalled{false};
+std::atomic<bool> g_everSignalled{false};
 std::atomic<bool> g_endAtOnce{false};
 // A signal handler can do little more than write to a pipe: its read end wakes the frame
 // loop from its rest, so the close is seen in the next frame.
@@ -21,6 +22,7 @@ int g_signalPipe[2] = {-1, -1};
 
 void OnCloseSignal(int)
 {
+    g_everSignalled.store(true);
     g_closeSignalled.store(true);
     if (g_endAtOnce.load())
         _exit(kEndedBySignalStatus);
@@ -61,6 +63,11 @@ bool TakeCloseSignal()
         SignalWakeUp().Rearm();
     }
     return g_closeSignalled.exchange(false);
+}
+
+bool HasCloseSignalArrived()
+{
+    return g_everSignalled.load();
 }
 
 void SetEndAtOnceOnCloseSignal(bool on)

@@ -12,6 +12,9 @@ void InstallCloseSignalHandlers();
 
 // True once for each time a close signal arrived since the last call.
 bool TakeCloseSignal();
+// Whether a close signal has ever arrived: from then on nobody waits for an answer, so no
+// box is shown (its text goes to standard error with the safest answer).
+bool HasCloseSignalArrived();
 
 // While on, a close signal ends the process at once with status 0. Turning it on when a
 // signal has already arrived (and not been taken) ends the process there and then.

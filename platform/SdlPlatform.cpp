@@ -5,6 +5,7 @@
 #include "foundation/Service.h"
 #include "platform/AppWindow.h"
 #include "platform/BlockingQuestion.h"
+#include "platform/CloseSignals.h"
 #include "platform/DisplayLoss.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
@@ -150,8 +151,9 @@ SdlPlatform::~SdlPlatform()
 
 MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text, MessageBoxButtons buttons)
 {
-    // SDL is not to be called off the main thread; a worker's box goes to standard error.
-    if (!m_hasDisplay || !OnMainThread())
+    // SDL is not to be called off the main thread; a worker's box goes to standard error,
+    // and so does every box once a close signal has come (the program is ending unasked).
+    if (!m_hasDisplay || !OnMainThread() || HasCloseSignalArrived())
         return AnswerOnStandardError(title, text, buttons);
     std::string const titleText(title);
     std::string const messageText(text);

@@ -175,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(CloseSignals, EndingWellOnSignal, ::testing::Values(SIG
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// After a close signal nobody is there to answer: a warning on the way out (the marks
+// file cannot be written) goes to standard error instead of a box that would hold the end.
+TEST_F(EndingWell, AWarningWhileEndingOnASignalIsNoBox)
+{
+    // A folder where the file should be, in the settings folder and in the state folder.
+    for (char const *folder : {"CodePlinket", "state/codeplinket"})
+        m_session.Config().Write(std::string(folder) + "/breakpoints.txt/in the way", "not a marks file");
+    auto editor = StartAndType();
+    ASSERT_TRUE(editor->Signal(SIGTERM));
+    ProcessResult const result = WaitForTheEnd(*editor);
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_NE(result.errors.find("Warning: Couldn't write "), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("breakpoints.txt"), std::string::npos) << result.errors;
+    EXPECT_EQ(Recovered(), TypedWork());
+}
+
 TEST_F(EndingWell, TheDisplayGoingAwayKeepsTheWork)
 {
     auto editor = StartAndType();

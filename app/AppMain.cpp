@@ -3,7 +3,6 @@
 // shut-down.
 #include "app/AppMain.h"
 
-#include "app/CloseSignals.h"
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
@@ -23,6 +22,8 @@
 #include "gui/SettingsView.h"
 #include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
+#include "platform/BlockingQuestion.h"
+#include "platform/CloseSignals.h"
 #include "platform/ExitRequest.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -115,8 +116,10 @@ void AdvanceWindow()
         input->Advance();
     else
         GetPlatform().PumpEvents();
-    if (GetPlatform().TakeCloseRequest() || TakeCloseSignal())
+    if (GetPlatform().TakeCloseRequest())
         RequestAppExit();
+    if (TakeCloseSignal())
+        RequestAppExitKeepingWork();
 
     bool const active = input ? input->IsWindowActive() : true;
     if (active != Loop().windowActive) {
@@ -160,8 +163,14 @@ void StartUp(ServiceStack &services, std::string const &file)
         ListLanguagesInSettingsView(*gui, *languages);
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
-    if (DocViewManager *manager = InstallDocViewManager(*gui, file))
+    if (DocViewManager *manager = InstallDocViewManager(*gui, file)) {
         services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
+        // Before a box holds the main thread, and when the display is lost.
+        SetUnsavedWorkKeeper([] {
+            if (DocViewManager *kept = FindDocViewManager())
+                kept->KeepAllUnsavedWorkNow();
+        });
+    }
     InstallGoAnywhereBox(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
@@ -225,6 +234,7 @@ void SaveMarks(LineMarks const *marks)
 // themselves go when the caller's stack is cleared.
 void ShutDown()
 {
+    SetUnsavedWorkKeeper(nullptr); // the documents go with the services from here on
     RememberWindowPlacement();
     SaveSettingsServices();
     SaveMarks(Service<BookmarksManager>::Get());

@@ -1,12 +1,12 @@
 #include "app/EntryPoint.h"
 
 #include "app/AppMain.h"
-#include "app/CloseSignals.h"
 #include "app/CommandLine.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
+#include "platform/CloseSignals.h"
 #include "platform/Platform.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SingleInstance.h"

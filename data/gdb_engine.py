@@ -4,7 +4,10 @@
 # A reader thread parses gdb's output records and keeps the latest state (running or
 # stopped, the program counter); IsRunning and GetPc answer from it without waiting, so
 # the editor's frame never waits for gdb. Every wait for gdb is bounded. Commands are
-# argument lists for the child and MI c-strings inside gdb, never shell text.
+# argument lists for the child and MI c-strings inside gdb. The one piece of shell text is
+# the program's arguments: gdb starts the program through a shell (without one, gdb 13
+# cuts every argument at its blanks), so each argument goes to it in single quotes, which
+# the shell only takes away: "$", backquotes and wildcards reach the program as typed.
 #
 # The program to debug and its arguments are asked on the editor's command line the first
 # time and remembered in a file (the start-up script names it: "debug_program.txt" in the
@@ -253,9 +256,8 @@ class GdbSession:
             # Commands (a pause among them) are read while the program runs.
             self.command("-gdb-set mi-async on"),
             self.command("-file-exec-and-symbols " + quote(program)),
-            # One c-string per argument: gdb keeps blanks and quotes in it for the shell it
-            # starts the program with (which still expands "$" and wildcards).
-            self.command(" ".join(["-exec-arguments"] + [quote(a) for a in arguments])),
+            # gdb hands the text after the command to the shell as it is.
+            self.command(" ".join(["-exec-arguments"] + [shlex.quote(a) for a in arguments])),
             self.command("-inferior-tty-set " + quote(self._output_file.name)),
         ]
         for record_class, results in answers:

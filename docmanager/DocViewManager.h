@@ -116,6 +116,10 @@ public:
     bool IsRecovered(int index) const;
     // Waits for the recovery writes asked for so far (tests).
     void FlushKeptWork();
+    // Brings every modified document's recovery up to date now and waits for the writes
+    // (before the main thread blocks, or the program ends, with unsaved work). False when
+    // nothing could be kept; failures are logged.
+    bool KeepAllUnsavedWorkNow();
 
 private:
     // The target of a save under a new name is not open and may be replaced (asks).

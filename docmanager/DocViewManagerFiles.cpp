@@ -63,17 +63,16 @@ bool DocViewManager::MayDiscard(int index)
     }
 }
 
-// Without a display nobody can answer (a logout's SIGTERM): the unsaved documents are
-// written to the recovery folder, where the next run finds them, and the program ends.
+// Nobody is there to answer (no display), or nobody waits for an answer (a close signal):
+// the unsaved documents are written to the recovery folder, where the next run finds
+// them, and the program ends.
 void DocViewManager::KeepUnsavedForNextRun()
 {
     if (!m_keeper) {
         DebugOut("Couldn't keep the unsaved documents: there is no usable recovery folder\n");
         return;
     }
-    m_keeper->WriteAllNow(KeptDocuments());
-    for (std::string const &failure : m_keeper->TakeErrors())
-        DebugOut("Couldn't keep an unsaved document: %s\n", failure.c_str());
+    KeepAllUnsavedWorkNow();
     long const modified = std::count_if(m_docs.begin(), m_docs.end(), [](DocEntry const &entry) {
         return entry.view->GetDocument().IsModified();
     });
@@ -83,7 +82,7 @@ void DocViewManager::KeepUnsavedForNextRun()
 
 ExitDecision DocViewManager::CheckUnsavedDocuments()
 {
-    if (!GetPlatform().CanAskUser()) {
+    if (!GetPlatform().CanAskUser() || IsExitKeepingWork()) {
         KeepUnsavedForNextRun();
         return ExitDecision::GoAhead;
     }
@@ -329,7 +328,10 @@ bool DocViewManager::SaveDocAs(int index, std::string const &path)
     if (doc.HasFile())
         m_knownFiles.insert(doc.GetFullPath()); // the old name leaves the list of open files
     if (!doc.SaveAs(full)) {
-        Ask("Couldn't save file " + full + ":\n" + doc.GetSaveError(), MessageBoxButtons::Ok);
+        // The system's reason first, where there is one.
+        Ask(doc.GetSaveReason().empty() ? "Couldn't save file " + full + ":\n" + doc.GetSaveError()
+                                        : "Couldn't save file: " + doc.GetSaveReason() + "\n\n" + doc.GetSaveError(),
+            MessageBoxButtons::Ok);
         return false;
     }
     ShowMessage("File saved");

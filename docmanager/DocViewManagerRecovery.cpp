@@ -50,6 +50,19 @@ void DocViewManager::FlushKeptWork()
         m_keeper->Flush();
 }
 
+bool DocViewManager::KeepAllUnsavedWorkNow()
+{
+    if (!m_keeper)
+        return false;
+    m_keeper->WriteAllNow(KeptDocuments());
+    bool kept = true;
+    for (std::string const &failure : m_keeper->TakeErrors()) {
+        DebugOut("Couldn't keep an unsaved document: %s\n", failure.c_str());
+        kept = false;
+    }
+    return kept;
+}
+
 bool DocViewManager::IsRecovered(int index) const
 {
     return index >= 0 && index < Count() && m_docs[index].recovered;

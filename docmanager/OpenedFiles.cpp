@@ -1,6 +1,7 @@
 #include "docmanager/OpenedFiles.h"
 
 #include "foundation/FileRewriter.h"
+#include "foundation/TextReader.h"
 
 #include "foundation/UniqueFd.h"
 
@@ -44,12 +45,19 @@ std::vector<OpenedFile> ReadOpenedFiles(std::string const &filePath)
 {
     std::vector<OpenedFile> files;
     std::ifstream in(filePath, std::ios::binary);
+    SkippedLineWarning skipped(filePath);
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty())
-            files.push_back(ParseLine(line));
+        if (line.empty())
+            continue;
+        OpenedFile file = ParseLine(line);
+        // An empty path would open the working folder.
+        if (file.path.empty())
+            skipped.Skip(number, "The line names no file and was skipped");
+        else
+            files.push_back(std::move(file));
     }
     return files;
 }

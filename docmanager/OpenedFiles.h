@@ -5,7 +5,8 @@
 //
 // The number after the last ", " is the 0-based cursor line; everything before it is the
 // path, taken whole, so commas, blanks and "#" in paths survive. A line without a number
-// is a path at line 0. Paths holding a line break cannot be written and are left out.
+// is a path at line 0. Paths holding a line break cannot be written and are left out; a
+// line without a path is skipped with a warning.
 #pragma once
 
 #include <set>

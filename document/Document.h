@@ -195,6 +195,8 @@ public:
     // Refused for a document that was not loaded completely.
     bool SaveWithCleanUp(DocumentSaveOptions const &options);
     std::string const &GetSaveError() const { return m_saveError; }
+    // What the system said when the file could not be written; empty for other failures.
+    std::string const &GetSaveReason() const { return m_saveReason; }
     // What the watch list last saw of the file differs from what this document read or
     // wrote (cheap: no disk access; the watcher's thread keeps the list current).
     bool HasChangedOnDisk() const;
@@ -285,6 +287,7 @@ private:
     LoadState m_loadState = LoadState::Complete;
     std::string m_loadError;
     std::string m_saveError;
+    std::string m_saveReason;
     FileStamp m_modTime;
     FileStamp m_lastWritten; // the file the last WriteLines made, as it took its place
     bool m_watching = false; // this document holds a watch on m_path

@@ -22,6 +22,7 @@ bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) 
 bool Document::WriteLines(std::string const &path)
 {
     m_saveError.clear();
+    m_saveReason.clear();
     if (!CanWriteText()) {
         m_saveError = "The file was not loaded completely";
         return false;
@@ -36,6 +37,7 @@ bool Document::WriteLines(std::string const &path)
                     }) && rewriter.Commit();
     if (!ok) {
         m_saveError = rewriter.Error();
+        m_saveReason = rewriter.Reason();
         return false;
     }
     m_fileSize = written;
@@ -58,6 +60,7 @@ FileStamp Document::StampOfWrite(std::string const &path) const
 bool Document::Save()
 {
     m_saveError.clear();
+    m_saveReason.clear();
     if (!HasFile()) {
         m_saveError = "The document has no file name";
         return false;
@@ -86,6 +89,7 @@ bool Document::Save()
 bool Document::SaveAs(std::string const &newPath)
 {
     m_saveError.clear();
+    m_saveReason.clear();
     Path const target(newPath);
     if (target.Directory().empty()) {
         m_saveError = "No file name";
@@ -109,6 +113,7 @@ bool Document::SaveAs(std::string const &newPath)
 bool Document::SaveWithCleanUp(DocumentSaveOptions const &options)
 {
     m_saveError.clear();
+    m_saveReason.clear();
     if (!CanWriteText()) {
         m_saveError = "The file was not loaded completely";
         return false;

@@ -19,12 +19,14 @@ std::string SaveFailureText(Document const &doc)
     bool const exists = doc.HasFile() && FileExists(doc.GetFullPath());
     if (exists && doc.IsReadOnly())
         return "Couldn't save file - it is read only";
-    if (!exists)
+    if (!exists && !FileExists(doc.GetPath().Directory()))
         return "Couldn't save - does path exist?";
-    std::string text = "Couldn't save file - reason unknown. It is not read only";
-    if (!doc.GetSaveError().empty())
-        text += "\n\n" + doc.GetSaveError();
-    return text;
+    // The system's reason comes first: it is what the user can act on.
+    if (!doc.GetSaveReason().empty())
+        return "Couldn't save file: " + doc.GetSaveReason() + "\n\n" + doc.GetSaveError();
+    if (doc.GetSaveError().empty())
+        return "Couldn't save file";
+    return "Couldn't save file: " + doc.GetSaveError();
 }
 
 MessageBoxAnswer Ask(std::string const &text, MessageBoxButtons buttons)

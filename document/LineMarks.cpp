@@ -70,9 +70,16 @@ std::vector<MarkFile> LineMarks::ReadMarkFiles(std::string const &filePath)
     reader.SetSeparators(" \t");
     reader.SetMaxLineLength(0); // a file with many marks makes a long line
     while (reader.ReadLine()) {
+        // With its path empty the time would be read as the path and the first mark as the
+        // time: marks on a file that is not there.
+        bool const noPath = reader.BeginsWithSeparator();
         char const *pathToken = reader.NextToken();
         if (!pathToken)
             continue;
+        if (noPath) {
+            reader.WarnSkipped("The line names no file and was skipped");
+            continue;
+        }
         std::string const path = DecodePath(pathToken);
         auto found = std::find_if(files.begin(), files.end(), [&](MarkFile const &f) { return f.path == path; });
         MarkFile *file = found != files.end() ? &*found : &files.emplace_back(MarkFile{path, {}, 0});
@@ -201,7 +208,7 @@ bool LineMarks::Save(std::string *error) const
     int64_t const now = static_cast<int64_t>(std::time(nullptr));
     std::string contents;
     for (MarkFile const &file : merged) {
-        if (now - file.lastUsed >= kForgetAfterSeconds)
+        if (file.path.empty() || now - file.lastUsed >= kForgetAfterSeconds)
             continue;
         contents += EncodePath(file.path) + " " + std::to_string(file.lastUsed) + " ";
         for (int line : file.lines)

@@ -12,7 +12,8 @@
 // marks: the path, the time of its last toggle in seconds since 1970, and its marked line
 // indices (0-based, ascending), each followed by a space. Paths are written with "%",
 // blanks, control characters, "#", '"' and "\" as "%" and two hex digits, so that any path
-// reads back whole. A file whose last toggle is a year old or more is left out.
+// reads back whole. A file whose last toggle is a year old or more is left out, and so is
+// an empty path; a line without one is skipped with a warning.
 #pragma once
 
 #include "document/LineNumberListener.h"

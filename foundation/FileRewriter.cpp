@@ -116,7 +116,8 @@ bool FileRewriter::Fail(char const *what)
 {
     int const error = errno;
     m_failed = true;
-    m_error = FormatString("Could not save '%s': %s (%s)", m_path.c_str(), what, std::strerror(error));
+    m_reason = std::strerror(error);
+    m_error = FormatString("Could not save '%s': %s (%s)", m_path.c_str(), what, m_reason.c_str());
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;

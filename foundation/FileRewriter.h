@@ -43,6 +43,9 @@ public:
     bool Commit();
 
     std::string const &Error() const { return m_error; }
+    // The cause alone, as the system words it ("No space left on device"); empty until a
+    // failure.
+    std::string const &Reason() const { return m_reason; }
     // The file that is really replaced (the target of a symbolic link).
     std::string const &TargetPath() const { return m_targetPath; }
     // After a Commit: the new file as it was when it took the target's place, whatever
@@ -60,6 +63,7 @@ private:
     std::string m_buffer;
     std::string m_error;
     FileStamp m_committedStamp;
+    std::string m_reason;
     char const *m_linkProblem = nullptr; // why the links cannot be followed
     int m_linkError = 0;
     int m_newFileMode = -1; // -1: the default mode

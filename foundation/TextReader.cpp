@@ -86,8 +86,18 @@ bool TextReader::HasMoreTokens() const
     return false;
 }
 
+void SkippedLineWarning::Skip(int lineNumber, std::string const &why)
+{
+    std::string const text = FormatString("In file '%s'\nAt line %d\n%s", m_fileName.c_str(), lineNumber, why.c_str());
+    if (m_warned)
+        DebugOut("%s\n", text.c_str());
+    else
+        ReleaseWarning(false, "%s", text.c_str());
+    m_warned = true;
+}
+
 TextFileReader::TextFileReader(std::string const &path, LongLines longLines)
-    : m_longLines(longLines)
+    : m_longLines(longLines), m_skipped(path)
 {
     m_fileName = path;
     m_fd = OpenRegularFileForReading(path);
@@ -127,14 +137,7 @@ void TextFileReader::ReportLongLine()
                       m_maxLineLength + 1, m_fileName.c_str(), m_lineNumber);
         return;
     }
-    // One box per file is enough to say it is damaged; a box per line could bury the user.
-    std::string const text = FormatString("In file '%s'\nAt line %d\nThe line is longer than %zu characters and was skipped",
-                                          m_fileName.c_str(), m_lineNumber, m_maxLineLength);
-    if (m_warnedLongLine)
-        DebugOut("%s\n", text.c_str());
-    else
-        ReleaseWarning(false, "%s", text.c_str());
-    m_warnedLongLine = true;
+    WarnSkipped(FormatString("The line is longer than %zu characters and was skipped", m_maxLineLength));
 }
 
 bool TextFileReader::ReadLine()

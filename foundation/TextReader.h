@@ -30,6 +30,9 @@ public:
     char *NextToken();
     // True when a character that is not a separator follows the cursor.
     bool HasMoreTokens() const;
+    // True when the current line's first character is a separator: its first field is
+    // empty. Before the first NextToken of the line.
+    bool BeginsWithSeparator() const { return !m_line.empty() && IsSeparator(m_line[0]); }
 
     void SetSeparators(std::string_view separators) { m_separators.assign(separators); }
     std::string const &GetSeparators() const { return m_separators; }
@@ -52,6 +55,20 @@ private:
     std::string m_separators;
 };
 
+// A per-user file's damaged lines are skipped, never fatal: the first of a file gives a
+// warning box that names the file and the line, the later ones only a trace, so that one
+// damaged file cannot bury the user in boxes.
+class SkippedLineWarning {
+public:
+    explicit SkippedLineWarning(std::string fileName) : m_fileName(std::move(fileName)) {}
+    // why: what was wrong with the line ("The line names no file").
+    void Skip(int lineNumber, std::string const &why);
+
+private:
+    std::string m_fileName;
+    bool m_warned = false;
+};
+
 // What a file reader does with a line longer than its limit.
 enum class LongLines {
     Fatal,          // the program's own data files: a broken install must not half-work
@@ -72,6 +89,9 @@ public:
 
     // 0 means no limit: lines of any length are read whole.
     void SetMaxLineLength(size_t length) { m_maxLineLength = length; }
+    // The current line is damaged and its reader leaves it out: said as SkippedLineWarning
+    // says it, once a file with the line too long.
+    void WarnSkipped(std::string const &why) { m_skipped.Skip(m_lineNumber, why); }
 
 private:
     bool FillChunk();
@@ -84,5 +104,5 @@ private:
     size_t m_chunkPos = 0;
     size_t m_chunkEnd = 0;
     bool m_endOfFile = false;
-    bool m_warnedLongLine = false;
+    SkippedLineWarning m_skipped;
 };

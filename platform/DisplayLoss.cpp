@@ -1,14 +1,23 @@
 #include "platform/DisplayLoss.h"
 
+#include "platform/BlockingQuestion.h"
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 
-// No allocation, no locks, no display: only write(2) and _exit.
+pid_t g_displayOwner = 0;
+
+// Never a display call. The unsaved work is written first: Xlib calls this on the thread
+// whose display call failed, the main thread, between two pieces of the frame's work.
+// A child that a message box forked shares the handler but not the documents.
 int OnDisplayLost(Display *)
 {
+    if (getpid() != g_displayOwner)
+        _exit(kDisplayLostExitStatus);
+    KeepUnsavedWorkNow();
     ssize_t written = write(STDERR_FILENO, kDisplayLostMessage, sizeof(kDisplayLostMessage) - 1);
     written = write(STDERR_FILENO, "\n", 1);
     (void)written; // nothing else can be done about a failed write here
@@ -25,7 +34,9 @@ void InstallDisplayLossHandler()
     if (!library)
         return;
     auto const setHandler = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
-    if (setHandler)
+    if (setHandler) {
+        g_displayOwner = getpid();
         setHandler(OnDisplayLost);
+    }
     dlclose(library); // drops only the reference RTLD_NOLOAD took
 }

@@ -40,7 +40,7 @@ public:
     // Pumps pending window-system events into the program's input state.
     virtual void PumpEvents() = 0;
 
-    // True once after the user asked to close the window (close button, SIGINT, SIGTERM).
+    // True once after the user asked to close the window (its close button).
     virtual bool TakeCloseRequest() = 0;
 
     // The frame loop's rest while nothing happens (main thread). Returns when a window-system

@@ -4,6 +4,8 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 #include "platform/AppWindow.h"
+#include "platform/BlockingQuestion.h"
+#include "platform/CloseSignals.h"
 #include "platform/DisplayLoss.h"
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
@@ -149,8 +151,9 @@ SdlPlatform::~SdlPlatform()
 
 MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string_view text, MessageBoxButtons buttons)
 {
-    // SDL is not to be called off the main thread; a worker's box goes to standard error.
-    if (!m_hasDisplay || !OnMainThread())
+    // SDL is not to be called off the main thread; a worker's box goes to standard error,
+    // and so does every box once a close signal has come (the program is ending unasked).
+    if (!m_hasDisplay || !OnMainThread() || HasCloseSignalArrived())
         return AnswerOnStandardError(title, text, buttons);
     std::string const titleText(title);
     std::string const messageText(text);
@@ -163,7 +166,12 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string
                                      set.buttons.data(),
                                      nullptr};
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+    int shown = 0;
+    {
+        BlockingQuestion const waiting;
+        shown = SDL_ShowMessageBox(&data, &chosen);
+    }
+    if (shown != 0) {
         DebugOut("SDL could not show a message box: %s\n", SDL_GetError());
         return AnswerOnStandardError(title, text, buttons);
     }

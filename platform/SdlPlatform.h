@@ -2,8 +2,9 @@
 //
 // Events are pumped on the main thread only (PumpEvents, called by InputManager::Advance)
 // and handed to the translation layer (platform/SdlInput.*). Message boxes are SDL's, on the
-// main thread; with no display (SDL's dummy or offscreen driver) or from another thread,
-// their text goes to standard error and the safest button is the answer.
+// main thread; with no display (SDL's dummy or offscreen driver), from another thread or
+// after a close signal, their text goes to standard error and the safest button is the
+// answer.
 #pragma once
 
 #include "platform/Cursors.h"

@@ -32,18 +32,50 @@ void ConsoleText::Append(std::string_view text)
     while (start < text.size()) {
         size_t const stop = text.find_first_of("\r\n", start);
         size_t const end = stop == std::string_view::npos ? text.size() : stop;
-        m_lines.back().append(text.substr(start, end - start));
+        AppendToLastLine(text.substr(start, end - start));
         if (end == text.size())
             break;
-        if (text[end] == '\n')
+        if (text[end] == '\n') {
             m_lines.emplace_back();
-        else
+            DropOldestLines(); // at once: a million short lines never pile up first
+        } else {
+            m_bytes -= m_lines.back().size();
             m_lines.back().clear();
+        }
         start = end + 1;
     }
+    DropOldestLines();
     // A "\r" may have cut the line the cursor or the anchor stood in.
     m_cursor = Clamp(m_cursor);
     m_anchor = Clamp(m_anchor);
+}
+
+void ConsoleText::AppendToLastLine(std::string_view piece)
+{
+    std::string &line = m_lines.back();
+    // Beyond the byte limit a line keeps its beginning (cut on a character start).
+    if (line.size() + piece.size() > kByteLimit) {
+        size_t const room = kByteLimit > line.size() ? kByteLimit - line.size() : 0;
+        piece = piece.substr(0, TextCells::CharStart(piece, std::min(room, piece.size())));
+    }
+    line.append(piece);
+    m_bytes += piece.size();
+}
+
+void ConsoleText::DropOldestLines()
+{
+    size_t dropped = 0;
+    while (m_lines.size() > 1 && (m_lines.size() > m_lineLimit || m_bytes > kByteLimit)) {
+        m_bytes -= m_lines.front().size();
+        m_lines.pop_front();
+        ++dropped;
+    }
+    if (dropped == 0)
+        return;
+    m_dropped += dropped;
+    for (ConsolePosition *position : {&m_cursor, &m_anchor})
+        *position = position->line >= dropped ? ConsolePosition{position->column, position->line - dropped}
+                                              : ConsolePosition{};
 }
 
 bool ConsoleText::GetSelection(ConsolePosition &first, ConsolePosition &last) const

@@ -15,6 +15,7 @@
 #include "platform/InputManager.h"
 #include "scripting/ConsoleStatement.h"
 #include "scripting/PythonInterpreter.h"
+#include "settings/PrefsItem.h"
 #include "settings/PrefsManager.h"
 
 #include <algorithm>
@@ -175,7 +176,15 @@ void PythonConsole::RunInputLine()
 
 void PythonConsole::AppendOutput(std::string_view text)
 {
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    if (PrefsItem const *lines = prefs ? prefs->FindSetting("ConsoleScrollBackLines") : nullptr)
+        m_text.SetLineLimit(static_cast<size_t>(std::max(lines->GetIntValue(), 1)));
+    size_t const droppedBefore = m_text.DroppedLines();
     m_text.Append(text);
+    // Lines that went from the top take the shown position with them: what is on screen
+    // stays where it is.
+    float const dropped = float(m_text.DroppedLines() - droppedBefore) * float(LineHeight());
+    m_scrollCurrent = std::max(0.0f, m_scrollCurrent - dropped);
     // The newest output comes into view.
     m_targetScroll = float(LineHeight()) * float(m_text.LineCount()) + float(kInputHeight) - float(Height());
 }

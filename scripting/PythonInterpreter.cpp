@@ -46,7 +46,7 @@ bool InitialiseFromConfig()
     PyConfig config;
     PyConfig_InitPythonConfig(&config);
     config.site_import = 0;
-    config.install_signal_handlers = 0; // SIGINT and SIGTERM are the editor's close requests
+    config.install_signal_handlers = 0; // SIGINT, SIGTERM and SIGHUP end the editor its own way
     config.parse_argv = 0;
     config.configure_c_stdio = 0; // the editor's own stdio stays as it is
     // The standard library is found from the program's location (falling back to the

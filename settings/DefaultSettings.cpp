@@ -31,6 +31,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterIntSetting("ReloadUnmodifiedFiles", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
+    prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
     // Colours: null means the built-in colour.
     for (char const *name : {"GuiWindowBackgroundColour", "GuiFrameColour", "GuiTextColourNormal",
                              "GuiTextColourComment", "GuiTextColourKeyword", "GuiTextColourString",

@@ -3,6 +3,7 @@
 #include "docmanager/DocumentOrder.h"
 #include "docmanager/OpenedFiles.h"
 
+#include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,36 @@ TEST(OpenedFiles, InstancesWritingInTurnKeepEachOthersFiles)
     ASSERT_TRUE(UpdateOpenedFiles(path, {}, {{"/a/first.c", 3}}, error)) << error; // still open in the first
     ASSERT_TRUE(UpdateOpenedFiles(path, {}, {{"/b/second.c", 6}}, error)) << error;
     EXPECT_EQ(ReadOpenedFiles(path), (std::vector<OpenedFile>{{"/a/first.c", 3}, {"/b/second.c", 6}}));
+}
+
+// A line without a path would open the working folder: it is skipped, with one warning a
+// file that names the file and the line.
+TEST(OpenedFiles, ALineWithoutAPathIsSkippedWithAWarning)
+{
+    struct Case {
+        char const *contents;
+        std::vector<OpenedFile> files;
+        char const *firstWarning; // the line named, or none
+    } const cases[] = {
+        {", 12\n", {}, "At line 1\n"},
+        {"/x.c, 5\n, 12\r\n/y.c, 1\n", {{"/x.c", 5}, {"/y.c", 1}}, "At line 2\n"},
+        {"\n, 3\n, 4\n", {}, "At line 2\n"},
+        {"/a, , 12\n/z.c\n", {{"/a, ", 12}, {"/z.c", 0}}, nullptr}, // the number after the last ", "
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.contents);
+        TempDir dir;
+        FakePlatform platform;
+        std::string const file = dir.Write("opened_files.prj", c.contents);
+        EXPECT_EQ(ReadOpenedFiles(file), c.files);
+        if (!c.firstWarning) {
+            EXPECT_TRUE(platform.m_boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(platform.m_boxes.size(), 1u);
+        EXPECT_EQ(platform.m_boxes[0].text.rfind(std::string("In file '") + file + "'\n" + c.firstWarning, 0), 0u)
+            << platform.m_boxes[0].text;
+    }
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,11 +69,20 @@ TEST_F(DocumentSave, SaveMarksTheDocumentUnmodifiedAndUndoFindsTheSavedState)
 }
 
 // A failure at any step of the rewrite leaves the file as it was, no temporary file behind,
-// the document modified, and the user told.
+// the document modified, and the user told why, the system's reason first.
 TEST_F(DocumentSave, FailureAtAnyStepLeavesTheFileAlone)
 {
-    for (RewriteFailure failure :
-         {RewriteFailure::Create, RewriteFailure::Write, RewriteFailure::Fsync, RewriteFailure::Close, RewriteFailure::Rename}) {
+    struct Case {
+        RewriteFailure failure;
+        char const *message; // how the box begins
+    } const cases[] = {
+        {RewriteFailure::Create, "Couldn't save file: Permission denied\n\nCould not save '"},
+        {RewriteFailure::Write, "Couldn't save file: No space left on device\n\nCould not save '"},
+        {RewriteFailure::Fsync, "Couldn't save file: Input/output error\n\nCould not save '"},
+        {RewriteFailure::Close, "Couldn't save file: Input/output error\n\nCould not save '"},
+        {RewriteFailure::Rename, "Couldn't save file: Invalid cross-device link\n\nCould not save '"},
+    };
+    for (auto const &[failure, message] : cases) {
         std::string const original = "keep\r\nthese\r\nbytes\r\n";
         std::string const path = m_dir.Write("keep.txt", original);
         Document document;
@@ -86,8 +99,7 @@ TEST_F(DocumentSave, FailureAtAnyStepLeavesTheFileAlone)
         EXPECT_TRUE(document.IsModified());
         ASSERT_EQ(m_platform.m_boxes.size(), 1u);
         EXPECT_EQ(m_platform.m_boxes[0].title, "Code Plinket");
-        EXPECT_EQ(m_platform.m_boxes[0].text.rfind("Couldn't save file - reason unknown. It is not read only", 0), 0u)
-            << m_platform.m_boxes[0].text;
+        EXPECT_EQ(m_platform.m_boxes[0].text.rfind(message, 0), 0u) << m_platform.m_boxes[0].text;
         EXPECT_FALSE(document.HasChangedOnDisk());
 
         // The same document saves fine once the disk behaves again.
@@ -95,6 +107,82 @@ TEST_F(DocumentSave, FailureAtAnyStepLeavesTheFileAlone)
         EXPECT_EQ(ReadFileBytes(path), "changed " + original);
         EXPECT_FALSE(document.IsModified());
     }
+}
+
+// A disk that fills up during the save, for real: a tiny file system of its own where the
+// test may mount one (as root), and a limit on the size of the files this process writes,
+// which anyone may set.
+class FullDisk {
+public:
+    explicit FullDisk(std::string folder) : m_folder(std::move(folder))
+    {
+        m_mounted = mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldAction = signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        rlimit const limit = {bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldAction);
+    }
+
+private:
+    rlimit m_old = {};
+    sighandler_t m_oldAction = SIG_DFL;
+};
+
+TEST_F(DocumentSave, ADiskThatFillsUpIsTheReasonGiven)
+{
+    std::string const original(1000, 'o');
+    std::string const added(200'000, 'a');
+    auto saveTooMuch = [&](std::string const &folder, char const *reason) {
+        std::string const path = folder + "/full.txt";
+        WriteFileBytes(path, original);
+        Document document;
+        ASSERT_TRUE(document.Load(path));
+        TypeText(document, 0, 0, added);
+        m_platform.m_boxes.clear();
+        EXPECT_FALSE(SaveDocumentAndReport(document, DocumentSaveOptions()));
+        ASSERT_EQ(m_platform.m_boxes.size(), 1u);
+        std::string const &text = m_platform.m_boxes[0].text;
+        EXPECT_EQ(text.rfind("Couldn't save file: " + std::string(reason) + "\n\n", 0), 0u) << text;
+        EXPECT_EQ(text.find("reason unknown"), std::string::npos) << text;
+        EXPECT_EQ(ReadFileBytes(path), original);
+        EXPECT_EQ(ListDirectoryNames(folder), std::vector<std::string>{"full.txt"});
+        EXPECT_TRUE(document.IsModified());
+    };
+
+    std::string const small = m_dir.File("small");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    FullDisk const disk(small);
+    if (disk.Mounted())
+        saveTooMuch(small, "No space left on device");
+    else
+        EXPECT_NE(geteuid(), 0u) << "root could not mount a file system of 64 KiB: " << strerror(errno);
+
+    std::string const limited = m_dir.File("limited");
+    ASSERT_EQ(mkdir(limited.c_str(), 0700), 0);
+    FileSizeLimit const limit(100'000);
+    saveTooMuch(limited, "File too large");
 }
 
 TEST_F(DocumentSave, ModeAndSymbolicLinkAreKept)

@@ -6,6 +6,7 @@
 #include "commands/StatusMessages.h"
 #include "foundation/FileRewriter.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,50 @@ TEST(LineMarksFile, ReadsTheLineFormatAndForgetsFilesAYearOld)
     EXPECT_EQ(ReadFileBytes(file), "/src/a.c " + recent + " 4 9 \n"
                                    "/src/messy.c " + recent + " 2 4 9 \n"
                                    "/src/empty.c " + recent + " \n");
+}
+
+// A line whose path is empty (a blank or a tab first) is skipped with one warning a file:
+// its time and marks must not become a file "1700000000" with a mark on the wrong line.
+TEST(LineMarksFile, ALineWithoutAPathIsSkippedWithAWarning)
+{
+    long long const now = static_cast<long long>(std::time(nullptr));
+    std::string const recent = std::to_string(now - 1000);
+    struct Case {
+        std::string contents;
+        std::vector<std::string> files; // what is kept: "path: marks"
+        size_t warnings;
+    } const cases[] = {
+        {" " + recent + " 4 9 \n/src/a.c " + recent + " 1 \n", {"/src/a.c: 1"}, 1},
+        {"\t" + recent + " 4\n", {}, 1},
+        {"/src/a.c " + recent + " 1 \n " + recent + " 2 \n  " + recent + " 3 \n/src/b.c " + recent + " 5 \n",
+         {"/src/a.c: 1", "/src/b.c: 5"}, 1},
+        {"   \n\t\n/src/a.c " + recent + " 1 \n", {"/src/a.c: 1"}, 0}, // blank lines are no damage
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.contents);
+        TempDir dir;
+        FakePlatform platform;
+        std::string const file = dir.Write("breakpoints.txt", c.contents);
+        LineMarks marks(file);
+        std::vector<std::string> kept;
+        for (MarkFile const &markFile : marks.Files())
+            kept.push_back(markFile.path + ": " + MarksOf(marks, markFile.path));
+        EXPECT_EQ(kept, c.files);
+        ASSERT_EQ(platform.m_boxes.size(), c.warnings);
+        for (auto const &box : platform.m_boxes)
+            EXPECT_EQ(box.text.rfind("In file '" + file + "'\nAt line ", 0), 0u) << box.text;
+    }
+
+    // Nor is such a line ever written: a mark toggled on an empty path stays in this run.
+    TempDir dir;
+    std::string const file = dir.File("bookmarks.txt");
+    LineMarks marks(file);
+    marks.Toggle("", 3);
+    marks.Toggle("/src/a.c", 1);
+    std::string error;
+    ASSERT_TRUE(marks.Save(&error)) << error;
+    EXPECT_EQ(ReadFileBytes(file).rfind("/src/a.c ", 0), 0u) << ReadFileBytes(file);
+    EXPECT_EQ(LineMarks(file).Files().size(), 1u);
 }
 
 TEST(LineMarksFile, AMissingFileMeansNoMarksAndAFailedWriteKeepsTheOldFile)

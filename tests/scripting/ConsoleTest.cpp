@@ -7,7 +7,9 @@
 #include "commands/CommandSender.h"
 #include "gui/CommandHistory.h"
 #include "gui/ContainerTabbed.h"
+#include "foundation/Service.h"
 #include "scripting/PythonConsole.h"
+#include "settings/PrefsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +126,33 @@ TEST_F(ConsoleTest, HugeOutputIsShownWithoutFloodingTheCommandHistory)
     EXPECT_LE(history->GetEntryCount() - logged, 40);
     for (int slot = 0; slot < history->GetEntryCount(); ++slot)
         EXPECT_LT(history->DescribeSlot(slot).size(), 1000u);
-    std::vector<std::string> const &lines = m_console->Text().Lines();
-    ASSERT_GE(lines.size(), 20004u);
+    auto const &lines = m_console->Text().Lines();
+    ASSERT_EQ(lines.size(), ConsoleText::kDefaultLineLimit) << "the scroll-back keeps the newest lines";
     EXPECT_EQ(lines[lines.size() - 2].size(), 3'000'000u);
     EXPECT_EQ(lines.back(), ">>> ");
+    m_world->Frame();
+    m_world->Render();
+}
+
+// A script printing a gigabyte, in long lines and in many short ones: the console keeps
+// the newest lines within the setting and the byte limit, and goes on answering.
+TEST_F(ConsoleTest, PrintingAGigabyteKeepsTheScrollBackBounded)
+{
+    ASSERT_TRUE(Service<PrefsManager>::Get()->SetInt("ConsoleScrollBackLines", 500));
+    Type("for i in range(1024): print(chr(97 + i % 26) * (1 << 20))");
+    Type(""); // the end of the compound statement
+    ConsoleText const &text = m_console->Text();
+    EXPECT_LE(text.ByteCount(), ConsoleText::kByteLimit);
+    ASSERT_GE(text.LineCount(), 3u);
+    EXPECT_EQ(text.Lines()[text.LineCount() - 2], std::string(1 << 20, char(97 + 1023 % 26))) << "the newest kept";
+    EXPECT_EQ(text.Lines().back(), ">>> ");
+
+    Type("for i in range(300000): print(i)");
+    Type("");
+    EXPECT_EQ(text.LineCount(), 500u);
+    EXPECT_EQ(text.Lines()[text.LineCount() - 2], "299999");
+    Type("6 * 7");
+    EXPECT_EQ(text.Lines()[text.LineCount() - 2], "42");
     m_world->Frame();
     m_world->Render();
 }

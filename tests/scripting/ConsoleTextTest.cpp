@@ -11,7 +11,7 @@ std::vector<std::string> AfterAppending(std::vector<std::string> const &writes)
     ConsoleText text;
     for (std::string const &write : writes)
         text.Append(write);
-    return text.Lines();
+    return {text.Lines().begin(), text.Lines().end()};
 }
 
 TEST(ConsoleText, AppendingSplitsLinesAndCarriageReturnEmptiesTheLastOne)
@@ -88,6 +88,66 @@ TEST(ConsoleText, OutputThatRewritesTheCursorLineKeepsTheCursorInside)
     text.Append("\rdone");
     EXPECT_EQ(text.Cursor().column, 4u);
     EXPECT_EQ(text.Lines().back(), "done");
+}
+
+// The oldest lines go once the line limit is passed, and the cursor and the selection stay
+// on their text.
+TEST(ConsoleText, TheScrollBackKeepsTheNewestLines)
+{
+    struct Case {
+        size_t limit;
+        std::vector<std::string> writes;
+        std::vector<std::string> lines;
+        size_t dropped;
+    } const cases[] = {
+        {3, {"a\nb\nc"}, {"a", "b", "c"}, 0},
+        {3, {"a\nb\nc\nd\ne"}, {"c", "d", "e"}, 2},
+        {3, {"a\n", "b\n", "c\n", "d\n"}, {"c", "d", ""}, 2},
+        {1, {"one\ntwo\n", "three"}, {"three"}, 2},
+        {2, {"x\ny\rz\n"}, {"z", ""}, 1},
+    };
+    for (Case const &c : cases) {
+        ConsoleText text;
+        text.SetLineLimit(c.limit);
+        for (std::string const &write : c.writes)
+            text.Append(write);
+        EXPECT_EQ(std::vector<std::string>(text.Lines().begin(), text.Lines().end()), c.lines) << c.writes[0];
+        EXPECT_EQ(text.DroppedLines(), c.dropped) << c.writes[0];
+    }
+
+    ConsoleText text;
+    text.SetLineLimit(3);
+    text.Append("one\ntwo\nthree");
+    text.MoveTo({1, 1}, false);
+    text.MoveTo({2, 2}, true);
+    text.Append("\nfour");
+    EXPECT_EQ(text.SelectedText(), "wo\r\nth");
+    text.MoveTo({2, 0}, false);
+    text.Append("\nfive");
+    EXPECT_EQ(text.Cursor(), (ConsolePosition{0, 0})) << "its line went: to the start";
+}
+
+// A limit on the bytes kept holds whatever the lines are like: a line longer than it keeps
+// its beginning, cut at a character's start, and long lines push out the oldest.
+TEST(ConsoleText, TheScrollBackKeepsABoundedNumberOfBytes)
+{
+    size_t const limit = ConsoleText::kByteLimit;
+    ConsoleText text;
+    text.Append(std::string(limit - 1, 'x'));
+    text.Append("\xc3\xa9 and more");
+    EXPECT_EQ(text.Lines().back(), std::string(limit - 1, 'x')) << "no half character";
+    EXPECT_EQ(text.ByteCount(), limit - 1);
+
+    text.Append("\nshort\n");
+    EXPECT_EQ(std::vector<std::string>(text.Lines().begin(), text.Lines().end()),
+              (std::vector<std::string>{"short", ""}));
+    EXPECT_EQ(text.ByteCount(), 5u);
+
+    std::string const half(limit / 2, 'h');
+    for (int i = 0; i < 5; ++i)
+        text.Append(half + "\n");
+    EXPECT_LE(text.ByteCount(), limit);
+    EXPECT_EQ(text.LineCount(), 3u) << "two halves and the empty last line";
 }
 
 } // namespace

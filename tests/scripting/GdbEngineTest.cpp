@@ -223,6 +223,23 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
     EXPECT_FALSE(m_debugger.IsAttached());
 }
 
+// What the shell that gdb starts the program with would expand reaches the program as
+// typed: a variable, a command in backquotes, wildcards (which match files in the working
+// folder), both kinds of quote and a backslash.
+TEST_F(GdbEngineRun, TheProgramsArgumentsReachItAsTyped)
+{
+    std::string const output = m_dir.File("dir with space@x/out.txt");
+    std::string const literal = "$HOME `id` $(id) * ?.c a\"b's \\ ~ !x && ;";
+    // As typed on the command line: single quotes keep the rest together, "'" in double.
+    std::string const typed = "'" + m_executable + "' '" + output + "' '$HOME `id` $(id) * ?.c a\"b'\"'\"'s \\ ~ !x && ;'";
+    Send("Run");
+    SendScriptCommand("TakeInputResponse", typed.c_str());
+    ASSERT_TRUE(WaitFor(m_debugger, [&] {
+        return Script("IsRunning") == "0" && Script("GetPc").empty() && !m_debugger.IsRunning();
+    })) << "the program never ended; console: " << m_console.JoinedArguments();
+    EXPECT_EQ(ReadFileBytes(output), "3 " + literal + "\n");
+}
+
 TEST_F(GdbEngineRun, StepGoesIntoACallAndRunCarriesOnToTheEnd)
 {
     m_breakpoints.Toggle(m_source, kBreakpointLine);

@@ -66,6 +66,7 @@ std::vector<std::string> DirectoryEntries(std::string const &path)
 // which a run with an empty file writes them.
 char const kDefaultFile[] =
     "TrimTrailingSpace = 1\n"
+    "ConsoleScrollBackLines = 10000\n"
     "GuiStrongHighlightColour = null\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
@@ -174,7 +175,8 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"TrimTrailingSpace = 1\n", "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
+    for (char const *line : {"TrimTrailingSpace = 1\n", "ConsoleScrollBackLines = 10000\n",
+                             "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
                              "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
                              "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",

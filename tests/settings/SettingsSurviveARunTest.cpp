@@ -58,7 +58,7 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
                              "MainFontName = DejaVu Sans Mono\n", "GuiFrameColour = null\n",
                              "LoadPreviousFilesOnStartup = 1\n"})
         EXPECT_NE(appended.find(line), std::string::npos) << line;
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 24);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 25);
 
     // The history was where earlier versions kept it: it moved to the state folder.
     EXPECT_FALSE(std::filesystem::exists(history));

@@ -20,6 +20,7 @@
 #include "gui/GuiManager.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/SettingsView.h"
+#include "gui/Themes.h"
 #include "gui/WidgetTree.h"
 #include "platform/AppWindow.h"
 #include "platform/BlockingQuestion.h"
@@ -147,6 +148,10 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
     services.Add<Fonts>(CreateFonts(*prefs));
+    Themes *themes = services.Add<Themes>(std::make_unique<Themes>(
+        std::vector<std::string>{UserDataPath("themes"), DataPath("themes")}));
+    ReportThemeProblems(themes->Catalogue());
+    themes->StartFollowingDesktop();
     GuiManager *gui = services.Add<GuiManager>(std::make_unique<GuiManager>());
     LanguageList const *languages = services.Add<LanguageList>(LoadProgramLanguages());
     services.Add<BookmarksManager>(std::make_unique<BookmarksManager>(StatePath("bookmarks.txt")));

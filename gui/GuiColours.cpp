@@ -1,8 +1,7 @@
 #include "gui/GuiColours.h"
 
 #include "foundation/Service.h"
-
-#include "settings/PrefsManager.h"
+#include "gui/Themes.h"
 #include "settings/PrefsManager.h"
 
 #include <cctype>
@@ -108,7 +107,10 @@ GuiColours ComputeGuiColours(ColourSettingLookup const &lookup)
 GuiColours LoadGuiColours()
 {
     PrefsManager const *prefs = Service<PrefsManager>::Get();
-    return ComputeGuiColours([prefs](char const *name) -> char const * {
-        return prefs && prefs->FindSetting(name) ? prefs->GetStringValue(name) : nullptr;
+    Themes const *themes = Service<Themes>::Get();
+    return ComputeGuiColours([prefs, themes](char const *name) -> char const * {
+        if (char const *set = prefs && prefs->FindSetting(name) ? prefs->GetStringValue(name) : nullptr)
+            return set;
+        return themes ? themes->ColourValue(name) : nullptr;
     });
 }

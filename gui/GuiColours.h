@@ -1,5 +1,5 @@
-// The colours every widget draws with, derived once at start-up from the "Gui...Colour"
-// settings and from whether the window background is light or dark.
+// The colours every widget draws with, derived from the "Gui...Colour" settings, the colour
+// theme in use (gui/Themes.h) and whether the window background is light or dark.
 #pragma once
 
 #include "foundation/Colour.h"
@@ -42,5 +42,5 @@ Colour ParseColourSetting(char const *text, Colour defaultColour);
 // The whole set from the settings the lookup answers.
 GuiColours ComputeGuiColours(ColourSettingLookup const &lookup);
 
-// The set from the process-wide settings (built-in colours when there are none).
+// The set from the process-wide settings, else the active theme, else the built-in colours.
 GuiColours LoadGuiColours();

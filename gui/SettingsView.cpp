@@ -6,6 +6,7 @@
 #include "foundation/TextRenderer.h"
 #include "gui/GuiColours.h"
 #include "gui/GuiManager.h"
+#include "gui/Themes.h"
 #include "gui/ScrollGlide.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
@@ -60,8 +61,8 @@ void ApplySettingChange(std::string const &name)
         RemakeFont(fonts->prop, *prefs, "PropFontName", "PropFontSize");
     if (fonts && (StartsWith(name, "MainFont") || StartsWith(name, "FontAntiAliasing")))
         RemakeFont(fonts->main, *prefs, "MainFontName", "MainFontSize");
-    if (GuiManager *gui = Service<GuiManager>::Get(); gui && StartsWith(name, "Gui"))
-        gui->SetColours(LoadGuiColours());
+    if (StartsWith(name, "Gui") || StartsWith(name, "Theme"))
+        RecolourWindow();
     // Documents and views read the rest (tab size, tabs as spaces, ...) where they use it.
 }
 

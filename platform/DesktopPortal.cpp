@@ -4,15 +4,11 @@
 
 #include <atomic>
 
-namespace {
+char const *const kPortalBusName = "org.freedesktop.portal.Desktop";
+char const *const kPortalObjectPath = "/org/freedesktop/portal/desktop";
 
-constexpr char const kPortalName[] = "org.freedesktop.portal.Desktop";
-constexpr char const kPortalPath[] = "/org/freedesktop/portal/desktop";
-constexpr int kCallTimeoutMs = 30000; // the method itself answers at once with its Request
-constexpr guint kAbandonCheckMs = 50;
-
-// A connection of our own for each request, not GLib's shared one: it lives on this thread
-// only, and a bus that has gone away since the last dialog is not held on to.
+// A connection of our own for each user, not GLib's shared one: it lives on one thread
+// only, and a bus that has gone away since the last use is not held on to.
 GDBusConnection *ConnectToSessionBus(std::string &error)
 {
     GError *failure = nullptr;
@@ -31,6 +27,10 @@ GDBusConnection *ConnectToSessionBus(std::string &error)
     return bus;
 }
 
+namespace {
+constexpr int kCallTimeoutMs = 30000; // the method itself answers at once with its Request
+constexpr guint kAbandonCheckMs = 50;
+
 // The Request's object path the portal will use: the caller's unique name without ':' and
 // with '.' as '_', then the token.
 std::string RequestPath(GDBusConnection *bus, std::string const &token)
@@ -41,7 +41,7 @@ std::string RequestPath(GDBusConnection *bus, std::string const &token)
     for (char &c : sender)
         if (c == '.')
             c = '_';
-    return std::string(kPortalPath) + "/request/" + sender + "/" + token;
+    return std::string(kPortalObjectPath) + "/request/" + sender + "/" + token;
 }
 
 bool MeansNotAvailable(GError const *error)
@@ -70,7 +70,7 @@ void OnResponse(GDBusConnection *, gchar const *, gchar const *, gchar const *, 
 
 void CloseRequest(GDBusConnection *bus, std::string const &path)
 {
-    GVariant *reply = g_dbus_connection_call_sync(bus, kPortalName, path.c_str(), "org.freedesktop.portal.Request",
+    GVariant *reply = g_dbus_connection_call_sync(bus, kPortalBusName, path.c_str(), "org.freedesktop.portal.Request",
                                                   "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
                                                   nullptr);
     if (reply)
@@ -128,7 +128,7 @@ PortalAnswer CallPortalRequest(char const *interfaceName, char const *method,
                                                             "Response", requestPath.c_str(), nullptr,
                                                             G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, &waiting, nullptr);
     GError *failure = nullptr;
-    GVariant *reply = g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, interfaceName, method,
+    GVariant *reply = g_dbus_connection_call_sync(bus, kPortalBusName, kPortalObjectPath, interfaceName, method,
                                                   makeParameters(token), G_VARIANT_TYPE("(o)"),
                                                   G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &failure);
     if (!reply) {

@@ -9,6 +9,14 @@
 #include <string>
 
 typedef struct _GVariant GVariant;
+typedef struct _GDBusConnection GDBusConnection;
+
+// A connection of its own to the user's session bus (g_object_unref it), or nullptr with the
+// reason. Each user keeps its connection on one thread.
+GDBusConnection *ConnectToSessionBus(std::string &error);
+
+extern char const *const kPortalBusName; // org.freedesktop.portal.Desktop
+extern char const *const kPortalObjectPath; // /org/freedesktop/portal/desktop
 
 enum class PortalOutcome {
     Answered,     // the portal answered: see code and results

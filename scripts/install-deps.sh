@@ -16,7 +16,7 @@ packages=(
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev
   clang libclang-rt-14-dev
-  weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi
+  weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi libglib2.0-bin
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(vim ripgrep)

@@ -11,6 +11,12 @@ constexpr char const kMainFontName[] = "DejaVu Sans Mono";
 
 } // namespace
 
+char const *const kColourSettingNames[] = {
+    "GuiWindowBackgroundColour", "GuiFrameColour",          "GuiTextColourNormal",      "GuiTextColourComment",
+    "GuiTextColourKeyword",      "GuiTextColourString",     "GuiTextColourNumber",      "GuiSelectionBlockColour",
+    "GuiHighlightColour",        "GuiStrongHighlightColour", "GuiTextColourFrame",      "GuiFocusBoxColour",
+    nullptr};
+
 char const *DefaultFontName(char const *settingName)
 {
     if (strcasecmp(settingName, "PropFontName") == 0)
@@ -32,12 +38,10 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
-    // Colours: null means the built-in colour.
-    for (char const *name : {"GuiWindowBackgroundColour", "GuiFrameColour", "GuiTextColourNormal",
-                             "GuiTextColourComment", "GuiTextColourKeyword", "GuiTextColourString",
-                             "GuiTextColourNumber", "GuiSelectionBlockColour", "GuiHighlightColour",
-                             "GuiStrongHighlightColour", "GuiTextColourFrame", "GuiFocusBoxColour"})
-        prefs.RegisterStringSetting(name, nullptr);
+    prefs.RegisterStringSetting("Theme", "auto");      // a theme's name, or the desktop's light or dark
+    // Colours: null means the theme's colour, else the built-in one.
+    for (char const *const *name = kColourSettingNames; *name; ++name)
+        prefs.RegisterStringSetting(*name, nullptr);
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

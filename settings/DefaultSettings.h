@@ -7,6 +7,10 @@ class PrefsManager;
 // (and so the order in which missing ones are appended to the settings file).
 void RegisterDefaultSettings(PrefsManager &prefs);
 
+// The colour settings, which themes also set: "GuiWindowBackgroundColour" and the others,
+// ending with nullptr.
+extern char const *const kColourSettingNames[];
+
 // The default font of a font-name setting ("PropFontName", "MainFontName"), or nullptr
 // for any other name.
 char const *DefaultFontName(char const *settingName);

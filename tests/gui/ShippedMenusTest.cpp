@@ -9,6 +9,7 @@
 #include "gui/CommandHistory.h"
 #include "gui/MenuBar.h"
 #include "gui/MenuFile.h"
+#include "gui/Themes.h"
 #include "platform/ExitRequest.h"
 #include "settings/RecentFiles.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -80,6 +81,8 @@ protected:
     ScopedService<RecentFiles> m_installedRecent{m_recent};
     GuiWorld m_world;
     TestDocView m_view{m_world.Gui()};
+    Themes m_themes{{std::string(PLINKET_DATA_DIR) + "/themes"}};
+    ScopedService<Themes> m_installedThemes{m_themes};
 };
 
 TEST_F(ShippedMenus, TheFileLoadsWithoutAWarningIntoTheMenusOfTheBar)

@@ -70,6 +70,7 @@ char const kDefaultFile[] =
     "GuiStrongHighlightColour = null\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
+    "Theme = auto\n"
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
@@ -176,7 +177,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "   \t\n"
         "MainFontSize = 12\n";
     for (char const *line : {"TrimTrailingSpace = 1\n", "ConsoleScrollBackLines = 10000\n",
-                             "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
+                             "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n", "Theme = auto\n",
                              "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
                              "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
                              "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",

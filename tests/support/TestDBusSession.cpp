@@ -70,3 +70,15 @@ std::string TestDBusSession::PortalLog() const
 {
     return ReadFileBytes(m_files.File("portal-log"));
 }
+
+bool TestDBusSession::SetPortalColourScheme(int value)
+{
+    ProcessOptions options;
+    options.environment["DBUS_SESSION_BUS_ADDRESS"] = m_address;
+    ProcessResult const result =
+        RunProcess({FindProgram("gdbus"), "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
+                    "--object-path", "/org/freedesktop/portal/desktop", "--method",
+                    "org.codeplinket.Test.SetColourScheme", "uint32 " + std::to_string(value)},
+                   options);
+    return result.exitStatus == 0;
+}

@@ -25,6 +25,9 @@ public:
     bool StartPortal(std::map<std::string, std::string> const &settings, std::string &reason);
     // The calls the portal got so far, one JSON object a line.
     std::string PortalLog() const;
+    // Makes the stand-in portal change its colour scheme (0 none, 1 dark, 2 light) and
+    // announce it; false when the call failed.
+    bool SetPortalColourScheme(int value);
 
 private:
     std::unique_ptr<ChildProcess> m_daemon;

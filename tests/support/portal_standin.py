@@ -1,10 +1,15 @@
-# A stand-in for the desktop portal's file chooser on a test's own session bus, run with the
-# system's Python (python3-gi). It owns org.freedesktop.portal.Desktop, writes every call it
-# gets to PORTAL_LOG as a line of JSON, and answers as the test says:
-#   PORTAL_RESPONSE  the response code (0 chosen, 1 cancelled, 2 failed); default 0
-#   PORTAL_URIS      the URIs chosen, one per line
-#   PORTAL_HOLD=1    never answer (the caller must close the request)
-# It creates PORTAL_READY once it owns the name.
+# A stand-in for the desktop portal on a test's own session bus, run with the system's
+# Python (python3-gi): its file chooser and its appearance settings. It owns
+# org.freedesktop.portal.Desktop, writes every call it gets to PORTAL_LOG as a line of JSON,
+# and answers as the test says:
+#   PORTAL_RESPONSE      the file chooser's response code (0 chosen, 1 cancelled, 2 failed)
+#   PORTAL_URIS          the URIs chosen, one per line
+#   PORTAL_HOLD=1        never answer a file chooser call (the caller must close the request)
+#   PORTAL_COLOR_SCHEME  org.freedesktop.appearance color-scheme (0 none, 1 dark, 2 light);
+#                        unset, reading it fails as it does for an unknown setting
+# The test's own method org.codeplinket.Test.SetColourScheme(u) changes the colour scheme
+# and announces it as the portal does (SettingChanged). It creates PORTAL_READY once it owns
+# the name.
 import json
 import os
 
@@ -23,7 +28,39 @@ REQUEST = Gio.DBusNodeInfo.new_for_xml("""
   <signal name="Response"><arg type="u"/><arg type="a{sv}"/></signal>
 </interface></node>""").interfaces[0]
 
+SETTINGS = Gio.DBusNodeInfo.new_for_xml("""
+<node><interface name="org.freedesktop.portal.Settings">
+  <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="v" direction="out"/></method>
+  <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+</interface></node>""").interfaces[0]
+TEST = Gio.DBusNodeInfo.new_for_xml("""
+<node><interface name="org.codeplinket.Test">
+  <method name="SetColourScheme"><arg type="u" direction="in"/></method>
+</interface></node>""").interfaces[0]
+
 log = open(os.environ["PORTAL_LOG"], "a", buffering=1)
+scheme = {"value": os.environ.get("PORTAL_COLOR_SCHEME")}
+
+
+def on_settings_call(connection, sender, path, interface, method, parameters, invocation):
+    name_space, key = parameters.unpack()
+    log.write(json.dumps({"method": method, "namespace": name_space, "key": key}) + "\n")
+    if name_space != "org.freedesktop.appearance" or key != "color-scheme" or scheme["value"] is None:
+        invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+        return
+    # As the portal's Read does it: the value in one more variant.
+    inner = GLib.Variant("v", GLib.Variant("u", int(scheme["value"])))
+    invocation.return_value(GLib.Variant("(v)", (inner,)))
+
+
+def on_test_call(connection, sender, path, interface, method, parameters, invocation):
+    (value,) = parameters.unpack()
+    scheme["value"] = str(value)
+    connection.emit_signal(None, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                           "SettingChanged", GLib.Variant("(ssv)", ("org.freedesktop.appearance", "color-scheme",
+                                                                    GLib.Variant("u", value))))
+    invocation.return_value(None)
 
 
 def plain(name, value):
@@ -59,6 +96,8 @@ def on_acquired(connection, name):
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 bus.register_object("/org/freedesktop/portal/desktop", CHOOSER, on_chooser_call, None, None)
+bus.register_object("/org/freedesktop/portal/desktop", SETTINGS, on_settings_call, None, None)
+bus.register_object("/org/freedesktop/portal/desktop", TEST, on_test_call, None, None)
 Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE,
                                on_acquired, None)
 GLib.MainLoop().run()

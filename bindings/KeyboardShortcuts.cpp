@@ -117,11 +117,10 @@ void KeyboardShortcuts::Process(InputManager &input, ShortcutFocus &focus)
             !focus.IsInFocus(m_records[i].focus.c_str()))
             continue;
         ShortcutRecord const record = m_records[i];
-        char *result = SendCommand("Keyboard shortcut", record.object.c_str(), record.command.c_str(),
-                                   ArgumentOf(record));
-        if (result && !(record.flags & kFlagPassThrough))
+        CommandValue const result =
+            SendCommand("Keyboard shortcut", record.object.c_str(), record.command.c_str(), ArgumentOf(record));
+        if (result.IsHandled() && !(record.flags & kFlagPassThrough))
             ConsumeKey(record, input);
-        FreeCommandResult(result);
     }
 
     if (!focus.IsModal()) {

@@ -27,11 +27,13 @@ public:
     MarksManager(char const *name, CommandNames names, std::string filePath);
     ~MarksManager() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands (their names differ between the two), for the command catalogue.
+    std::vector<CommandInfo> DescribeOwnCommands() const;
 
 protected:
     // A toggle command without an argument (none for bookmarks).
-    virtual char *HandleBareToggle() { return CommandNothing(); }
+    virtual CommandValue HandleBareToggle() { return CommandValue::Nothing(); }
 
 private:
     CommandNames m_names;
@@ -47,5 +49,5 @@ public:
     explicit BreakpointsManager(std::string filePath);
 
 protected:
-    char *HandleBareToggle() override;
+    CommandValue HandleBareToggle() override;
 };

@@ -91,16 +91,35 @@ StatusBar::~StatusBar()
     UnregisterCommandReceiver(this);
 }
 
-char *StatusBar::HandleCommand(char const *sender, char const *command, char const *argument)
+namespace {
+
+void Post(char const *argument, bool error)
 {
-    bool const error = strcasecmp(command, "ShowError") == 0;
-    if (!error && strcasecmp(command, "ShowMessage") != 0)
-        return Widget::HandleCommand(sender, command, argument);
     if (!argument || !*argument)
         ShowError("%s needs the text to show", error ? "ShowError" : "ShowMessage");
     else
         PostStatusMessage(argument, error);
-    return CommandNothing();
+}
+
+} // namespace
+
+Command<StatusBar> const StatusBar::kCommands[] = {
+    {"ShowMessage", "Show a message on the status bar", [](StatusBar &, char const *a) { Post(a, false); }, 0,
+     Takes("text")},
+    {"ShowError", "Show an error on the status bar", [](StatusBar &, char const *a) { Post(a, true); }, 0,
+     Takes("text")},
+};
+
+std::vector<CommandInfo> StatusBar::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue StatusBar::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    return Widget::HandleCommand(sender, command, argument);
 }
 
 void StatusBar::Advance()

@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kPadding = 8;
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
-
 // The file of the current document, else the first open one, else the newest recent one:
 // the project the box lists.
 std::string FileForProject(std::vector<std::string> const &open, std::vector<std::string> const &recent)
@@ -53,24 +48,34 @@ Widget *GoAnywhereBox::GetWidgetByName(char const *name)
     return m_box.GetWidgetByName(name);
 }
 
-char *GoAnywhereBox::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<GoAnywhereBox> const GoAnywhereBox::kCommands[] = {
+    {"Open", "Go to a file, a line or a definition", [](GoAnywhereBox &b, char const *) { b.m_gui.SetModalWidget(&b); }},
+    {"Close", "Close the go-anywhere box", [](GoAnywhereBox &b, char const *) { b.Close(); }},
+    {"Next", "Mark the next file", [](GoAnywhereBox &b, char const *) { b.MoveMark(1); }, kCommandInternal},
+    {"Prev", "Mark the previous file", [](GoAnywhereBox &b, char const *) { b.MoveMark(-1); }, kCommandInternal},
+    {"EditBoxReturn", "Open the marked file", [](GoAnywhereBox &b, char const *) { b.OpenMarked(); },
+     kCommandInternal},
+};
+
+std::vector<CommandInfo> GoAnywhereBox::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue GoAnywhereBox::HandleCommand(char const *sender, char const *command, char const *argument)
 {
     if (!command)
-        return CommandNothing();
+        return CommandValue::Nothing();
+    if (RunCommand(kCommands, *this, command, argument).IsNone())
+        m_box.HandleCommand(sender, command, argument);
+    return CommandValue::Nothing();
+}
+
+void GoAnywhereBox::MoveMark(int step)
+{
     int const rows = static_cast<int>(m_list.Rows().size());
-    if (Is(command, "Open"))
-        m_gui.SetModalWidget(this);
-    else if (Is(command, "Close"))
-        Close();
-    else if (Is(command, "Next") && rows > 0)
-        m_selected = (m_selected + 1) % rows;
-    else if (Is(command, "Prev") && rows > 0)
-        m_selected = (m_selected + rows - 1) % rows;
-    else if (Is(command, "EditBoxReturn"))
-        OpenMarked();
-    else if (!Is(command, "Next") && !Is(command, "Prev"))
-        FreeCommandResult(m_box.HandleCommand(sender, command, argument));
-    return CommandNothing();
+    if (rows > 0)
+        m_selected = (m_selected + rows + step) % rows;
 }
 
 // ---- Advance
@@ -188,12 +193,16 @@ void GoAnywhereBox::OpenMarked()
     int const line = ParseGoAnywhereQuery(m_box.GetText()).line;
     m_box.PushHistory();
     Close();
-    char *opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());
-    if (!opened) {
+    CommandValue const opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());
+    if (opened.IsNone()) {
         ShowError("Nothing answered to open '%s'", path.c_str());
         return;
     }
-    FreeCommandResult(opened);
+    // A file that could not be opened leaves every document where it was.
+    if (opened.IsFailed()) {
+        ShowError("%s", opened.GetReason().c_str());
+        return;
+    }
     if (line > 0)
         SendCommandAndFree("GoAnywhereBox", "CurrentDoc", "GotoLine", std::to_string(line).c_str());
 }

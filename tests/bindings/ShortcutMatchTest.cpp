@@ -25,10 +25,10 @@ class Recorder : public CommandReceiver {
 public:
     explicit Recorder(char const *name) : CommandReceiver(name) { RegisterCommandReceiver(this); }
     ~Recorder() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         g_sent.push_back(std::string(sender) + "|" + GetName() + "|" + command + "|" + (argument ? argument : ""));
-        return strcasecmp(command, "Refuse") == 0 ? nullptr : CommandNothing();
+        return strcasecmp(command, "Refuse") == 0 ? CommandValue::None() : CommandValue::Nothing();
     }
 };
 

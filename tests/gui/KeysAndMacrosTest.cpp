@@ -73,12 +73,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     for (ShortcutRecord const &record : m_shortcuts.Records()) {
         SCOPED_TRACE(record.object + " " + record.command);
         ClearStatusMessage();
-        char *result = SendCommand("test", record.object.c_str(), record.command.c_str(),
+        CommandValue result = SendCommand("test", record.object.c_str(), record.command.c_str(),
                                    record.argument ? record.argument->c_str() : nullptr);
         bool const later = toCome.count(record.object) ||
                            (record.object == "CurrentDoc" && viewCommandsToCome.count(record.command));
         if (!later) {
-            EXPECT_NE(result, nullptr);
+            EXPECT_TRUE((result).IsHandled());
         }
         // The only error allowed: a receiver still to come, reached directly or on the way.
         if (GetStatusMessage().isError) {
@@ -89,7 +89,6 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
                                             : text;
             EXPECT_TRUE(toCome.count(missing) || refusals.count(text)) << text;
         }
-        FreeCommandResult(result);
         if (History().IsRecording())
             SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
         TakeAppExitRequest();
@@ -156,15 +155,15 @@ class Toggler : public CommandReceiver {
 public:
     Toggler() : CommandReceiver("Toggler") { RegisterCommandReceiver(this); }
     ~Toggler() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *, char const *command, char const *) override
+    CommandValue HandleCommand(char const *, char const *command, char const *) override
     {
         if (strcasecmp(command, "Toggle") == 0) {
             ++toggles;
             SendCommandAndFree("Toggler", "Toggler", "Mark", nullptr);
         } else if (strcasecmp(command, "Mark") != 0) {
-            return nullptr;
+            return CommandValue::None();
         }
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     int toggles = 0;
 };
@@ -187,9 +186,9 @@ class Switch : public CommandReceiver {
 public:
     Switch() : CommandReceiver("Switch") { RegisterCommandReceiver(this); }
     ~Switch() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *, char const *command, char const *) override
+    CommandValue HandleCommand(char const *, char const *command, char const *) override
     {
-        return strcasecmp(command, "Go") == 0 && !refuse ? CommandNothing() : nullptr;
+        return strcasecmp(command, "Go") == 0 && !refuse ? CommandValue::Nothing() : CommandValue::None();
     }
     bool refuse = false;
 };

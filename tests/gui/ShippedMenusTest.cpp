@@ -114,11 +114,11 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
             return;
         SCOPED_TRACE(*item.object + " " + *item.command);
         ClearStatusMessage();
-        char *result = SendCommand("MenuItem", item.object->c_str(), item.command->c_str(),
+        CommandValue result = SendCommand("MenuItem", item.object->c_str(), item.command->c_str(),
                                    item.argument ? item.argument->c_str() : nullptr);
         ++sent;
         if (!toCome.count(*item.object)) {
-            EXPECT_NE(result, nullptr);
+            EXPECT_TRUE((result).IsHandled());
         }
         std::string const prefix = "Couldn't find object '";
         std::string const &text = GetStatusMessage().text;
@@ -126,7 +126,6 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
             std::string const missing = text.substr(prefix.size(), text.find('\'', prefix.size()) - prefix.size());
             EXPECT_TRUE(toCome.count(missing)) << text;
         }
-        FreeCommandResult(result);
         TakeAppExitRequest();
         if (m_world.Find<CommandHistory>("CommandHistory")->IsRecording())
             SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);

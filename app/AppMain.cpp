@@ -3,6 +3,8 @@
 // shut-down.
 #include "app/AppMain.h"
 
+#include "app/AllCommands.h"
+
 #include "app/CloseSignals.h"
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
@@ -136,7 +138,10 @@ void AdvanceWindow()
 void StartUp(ServiceStack &services, std::string const &file)
 {
     Loop().startTime = GetHighResTime();
-    services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
+    // The key and menu files are checked against the receivers' tables.
+    CatalogueAllCommands();
+    services.Add<KeyboardShortcuts>(
+        LoadKeyboardShortcuts(DataPath("config_keys.txt"), HomePath(kUserKeysFileName)));
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
     WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(HomePath("widget_history.txt")));

@@ -28,4 +28,7 @@ struct ShortcutRecord {
     std::string focus;
 
     bool IsGlobal() const;
+    // The same key, modifiers, press or release, and focus (any letter case): one binding
+    // replaces the other.
+    bool SameTrigger(ShortcutRecord const &other) const;
 };

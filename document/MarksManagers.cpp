@@ -53,26 +53,26 @@ CommandValue MarksManager::HandleCommand(char const *, char const *command, char
     return CommandValue::Integer(next ? NextMark(path, from, to) : PreviousMark(path, from, to));
 }
 
-std::vector<CommandInfo> MarksManager::DescribeOwnCommands() const
+std::vector<CommandInfo> MarksManager::DescribeOwnCommands(CommandNames names)
 {
-    std::vector<CommandInfo> commands = {{m_names.toggle, "Set or clear a mark on a line", kCommandInternal,
+    std::vector<CommandInfo> commands = {{names.toggle, "Set or clear a mark on a line", kCommandInternal,
                                           Takes("line=<y> path=<full path>")}};
-    if (m_names.next)
-        commands.push_back({m_names.next, "The next marked line, or -1", kCommandInternal,
+    if (names.next)
+        commands.push_back({names.next, "The next marked line, or -1", kCommandInternal,
                             Takes("from=<y> to=<y> path=<full path>")});
-    if (m_names.previous)
-        commands.push_back({m_names.previous, "The previous marked line, or -1", kCommandInternal,
+    if (names.previous)
+        commands.push_back({names.previous, "The previous marked line, or -1", kCommandInternal,
                             Takes("from=<y> to=<y> path=<full path>")});
     return commands;
 }
 
 BookmarksManager::BookmarksManager(std::string filePath)
-    : MarksManager("BookmarksManager", {"ToggleBookmark", "NextBookmark", "PreviousBookmark"}, std::move(filePath))
+    : MarksManager("BookmarksManager", kCommandNames, std::move(filePath))
 {
 }
 
 BreakpointsManager::BreakpointsManager(std::string filePath)
-    : MarksManager("BreakpointsManager", {"ToggleBreakpoint", nullptr, nullptr}, std::move(filePath))
+    : MarksManager("BreakpointsManager", kCommandNames, std::move(filePath))
 {
 }
 

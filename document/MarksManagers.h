@@ -28,8 +28,8 @@ public:
     ~MarksManager() override;
 
     CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
-    // Its commands (their names differ between the two), for the command catalogue.
-    std::vector<CommandInfo> DescribeOwnCommands() const;
+    // The commands of a holder of those names, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands(CommandNames names);
 
 protected:
     // A toggle command without an argument (none for bookmarks).
@@ -41,11 +41,13 @@ private:
 
 class BookmarksManager : public MarksManager {
 public:
+    static constexpr CommandNames kCommandNames = {"ToggleBookmark", "NextBookmark", "PreviousBookmark"};
     explicit BookmarksManager(std::string filePath);
 };
 
 class BreakpointsManager : public MarksManager {
 public:
+    static constexpr CommandNames kCommandNames = {"ToggleBreakpoint", nullptr, nullptr};
     explicit BreakpointsManager(std::string filePath);
 
 protected:

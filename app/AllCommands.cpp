@@ -15,6 +15,7 @@
 #include "gui/TickBox.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
+#include "search/CommandPalette.h"
 #include "search/FindBar.h"
 #include "search/GoAnywhereBox.h"
 #include "search/ResultsView.h"
@@ -49,6 +50,7 @@ void CatalogueAllCommands()
                            WidgetCommands(Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands()))});
     AddToCommandCatalogue({"DocViewManager", "The open documents", WidgetCommands(DocViewManager::DescribeOwnCommands())});
     AddToCommandCatalogue({"FindBar", "The find bar", WidgetCommands(FindBar::DescribeOwnCommands())});
+    AddToCommandCatalogue({"CommandPalette", "The command palette", WidgetCommands(CommandPalette::DescribeOwnCommands())});
     AddToCommandCatalogue({"GoAnywhereBox", "The go-anywhere box", WidgetCommands(GoAnywhereBox::DescribeOwnCommands())});
     AddToCommandCatalogue(
         {"SearchResultsView", "The search results", WidgetCommands(ResultsView::DescribeOwnCommands())});

@@ -34,6 +34,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
+#include "search/CommandPalette.h"
 #include "search/GoAnywhereBox.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
@@ -168,6 +169,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     if (DocViewManager *manager = InstallDocViewManager(*gui, file))
         services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
     InstallGoAnywhereBox(*gui);
+    InstallCommandPalette(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }

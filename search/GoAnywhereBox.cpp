@@ -1,5 +1,7 @@
 #include "search/GoAnywhereBox.h"
 
+#include "search/PickerBox.h"
+
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
@@ -19,8 +21,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr int kPadding = 8;
 
 // The file of the current document, else the first open one, else the newest recent one:
 // the project the box lists.
@@ -123,12 +123,7 @@ void GoAnywhereBox::End()
 
 void GoAnywhereBox::Layout()
 {
-    int const clientWidth = m_gui.Width();
-    int const width = std::clamp(clientWidth * 3 / 5, std::min(400, clientWidth - 50), std::max(clientWidth - 50, 100));
-    int const rows = static_cast<int>(std::max<size_t>(m_list.Rows().size(), 1));
-    int const height = RowHeight() * (rows + 1) + 3 * kPadding;
-    SetRect((clientWidth - width) / 2, std::max((m_gui.Height() - height) / 3, 0), width, height);
-    m_box.SetRect(Left() + kPadding, Top() + kPadding, width - 2 * kPadding, RowHeight());
+    LayOutPickerBox(*this, m_box, m_gui, m_list.Rows().size());
 }
 
 // The walk publishes what it found so far now and then; a new list is taken in, a part
@@ -155,15 +150,10 @@ void GoAnywhereBox::Refilter()
 
 void GoAnywhereBox::HandleMouse()
 {
-    InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked())
-        return;
-    if (!IsMouseOver()) {
+    int const row = PickerRowClicked(*this, m_list.Rows().size());
+    if (row == -2) {
         Close();
-        return;
-    }
-    int const row = (input->GetMouseY() - RowsTop()) / RowHeight();
-    if (input->GetMouseY() >= RowsTop() && row < static_cast<int>(m_list.Rows().size())) {
+    } else if (row >= 0) {
         m_selected = row;
         OpenMarked();
     }
@@ -209,57 +199,15 @@ void GoAnywhereBox::OpenMarked()
 
 // ---- Render
 
-int GoAnywhereBox::RowHeight() const
-{
-    return GuiLineHeight() + 4;
-}
-
-int GoAnywhereBox::RowsTop() const
-{
-    return Top() + 2 * kPadding + RowHeight();
-}
-
 void GoAnywhereBox::Render()
 {
     if (m_gui.GetModalWidget() != this)
         return;
-    ScopedClip clip(Left(), Top(), Width(), Height());
-    GuiColours const &colours = CurrentGuiColours();
-    DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
-    m_box.Draw(true);
-    std::vector<GoAnywhereRow> const &rows = m_list.Rows();
-    int const listTop = RowsTop();
-    FillBackground(Left() + kPadding, listTop - 2, Width() - 2 * kPadding, Height() - (listTop - Top()) - kPadding + 4,
-                   true);
-    if (rows.empty()) {
-        SetTextColour(colours.textComment);
-        bool const walking = m_project && !m_project->complete;
-        DrawString(GetPropFont(), Left() + 2 * kPadding, listTop, walking ? "Looking for files\xE2\x80\xA6" : "No matching files");
-        return;
-    }
-    for (size_t i = 0; i < rows.size(); ++i)
-        RenderRow(rows[i], listTop + static_cast<int>(i) * RowHeight(), static_cast<int>(i) == m_selected);
-}
-
-// The row's text with its matched characters drawn again in the keyword colour.
-void GoAnywhereBox::RenderRow(GoAnywhereRow const &row, int y, bool marked)
-{
-    GuiColours const &colours = CurrentGuiColours();
-    TextRenderer const *font = GetPropFont();
-    if (marked)
-        DrawFilledRect(Left() + kPadding + 1, y - 1, Width() - 2 * kPadding - 2, RowHeight() - 2, colours.selection);
-    int const x = Left() + 2 * kPadding;
-    SetTextColour(colours.textNormal);
-    DrawString(font, x, y, row.shown.c_str());
-    SetTextColour(colours.textKeyword);
-    for (size_t at : row.matched) {
-        int const before = TextWidth(font, row.shown.c_str(), static_cast<int>(at));
-        size_t const length = std::min<size_t>(row.shown.size() - at, 4);
-        size_t end = at + 1;
-        while (end < at + length && (static_cast<unsigned char>(row.shown[end]) & 0xC0) == 0x80)
-            ++end; // the rest of a UTF-8 character
-        DrawString(font, x + before, y, row.shown.c_str() + at, static_cast<int>(end - at));
-    }
+    std::vector<PickerRow> rows;
+    for (GoAnywhereRow const &row : m_list.Rows())
+        rows.push_back({&row.shown, &row.matched});
+    bool const walking = m_project && !m_project->complete;
+    RenderPickerBox(*this, m_box, rows, m_selected, walking ? "Looking for files\xE2\x80\xA6" : "No matching files");
 }
 
 GoAnywhereBox *InstallGoAnywhereBox(GuiManager &gui)

@@ -51,10 +51,6 @@ private:
     void Close();
     void MoveMark(int step);
     void OpenMarked();
-    // Render's steps.
-    void RenderRow(GoAnywhereRow const &row, int y, bool marked);
-    int RowHeight() const;
-    int RowsTop() const;
 
     GuiManager &m_gui;
     EditBox m_box{"EditBox", this};

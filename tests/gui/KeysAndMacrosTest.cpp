@@ -60,11 +60,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
-    // bar, the results view and the go-anywhere box come from search/, above this world
+    // bar, the results view, the go-anywhere box and the command palette come from search/,
+    // above this world
     // (tests/search has theirs); the completion pop-up answers only while it is shown (its
     // own tests send these bindings' commands).
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView",
-                                          "Debugger",       "GoAnywhereBox", "AutoComplete"};
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",      "SearchResultsView", "Debugger",
+                                          "GoAnywhereBox",  "AutoComplete", "CommandPalette"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};
@@ -126,7 +127,7 @@ TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
 
     SetText(start);
     m_view.Doc().SetCursor(0, 0, false);
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_EQ(m_view.Text(), recorded);
     EXPECT_FALSE(m_view.Doc().InUndoGroup());
     PressKey(m_world, {kCtrl}, 'Z');
@@ -144,9 +145,9 @@ TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)
     EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
     EXPECT_EQ(History().DescribeMacro().size(), 1u);
 
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_FALSE(m_bookmarks.HasMark(path, 1)) << "the replay toggled the mark off again, once";
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
 }
 

@@ -101,10 +101,11 @@ TEST_F(ShippedMenus, TheFileLoadsWithoutAWarningIntoTheMenusOfTheBar)
 TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCome)
 {
     // Receivers of later issues: the document manager, the find bar, the results view, the
-    // command line (which "Go to line" asks for the number), the debugger, breakpoints and
-    // bookmarks.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",           "SearchResultsView", "CommandLine",
-                                          "Debugger",       "BreakpointsManager", "BookmarksManager"};
+    // command line (which "Go to line" asks for the number), the debugger, breakpoints,
+    // bookmarks and the command palette.
+    std::set<std::string> const toCome = {"DocViewManager",     "FindBar",          "SearchResultsView",
+                                          "CommandLine",        "Debugger",         "BreakpointsManager",
+                                          "BookmarksManager",   "CommandPalette"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
     m_view.Reset("one two\nthree\n");
@@ -155,8 +156,9 @@ TEST_F(ShippedMenus, EachItemShowsTheKeyBoundToTheSameCommand)
         {{"Search", "Next bookmark"}, "F2"},
         {{"View", "Output window"}, "F8"},
         {{"View", "Profiler"}, "F6"},
+        {{"View", "Command palette"}, "Ctrl+Shift+P"},
         {{"Macro", "Record"}, "Ctrl+Shift+R"},
-        {{"Macro", "Play"}, "Ctrl+Shift+P"},
+        {{"Macro", "Play"}, "Ctrl+Shift+Q"},
         {{"Debug", "Attach / Run"}, "F5"},
         {{"Debug", "Step"}, "F11"},
         {{"Debug", "Step over"}, "F10"},

@@ -17,7 +17,9 @@ char const *UsageText()
            "Options:\n"
            "\t--help\t\tShow this help message.\n"
            "\t--new-instance\tDon't attempt to open the specified file in an\n"
-           "\t\t\texisting instance of the Plinket.\n";
+           "\t\t\texisting instance of the Plinket.\n"
+           "\t--command-reference\n"
+           "\t\t\tPrint every command of the editor, as the README lists them.\n";
 }
 
 CommandLine ParseCommandLine(int argc, char const *const *argv)
@@ -33,6 +35,10 @@ CommandLine ParseCommandLine(int argc, char const *const *argv)
         if (!optionsEnded && !argument.empty() && argument[0] == '-') {
             if (argument == "--help" || argument == "-h") {
                 result.action = CommandLine::Action::ShowHelp;
+                return result;
+            }
+            if (argument == "--command-reference") {
+                result.action = CommandLine::Action::ShowCommandReference;
                 return result;
             }
             if (argument == "--new-instance") {

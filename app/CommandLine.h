@@ -1,10 +1,11 @@
-// The command line: at most one file, and the options --help and --new-instance.
+// The command line: at most one file, and the options --help, --new-instance and
+// --command-reference.
 #pragma once
 
 #include <string>
 
 struct CommandLine {
-    enum class Action { Run, ShowHelp, BadUsage };
+    enum class Action { Run, ShowHelp, ShowCommandReference, BadUsage };
 
     Action action = Action::Run;
     bool newInstance = false; // neither hand the file to a running instance nor listen

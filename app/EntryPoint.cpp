@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 #include "app/CloseSignals.h"
 #include "app/CommandLine.h"
+#include "app/CommandReference.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
@@ -98,6 +99,10 @@ int RunCodePlinket(int argc, char **argv)
     CommandLine const commandLine = ParseCommandLine(argc, argv);
     if (commandLine.action == CommandLine::Action::ShowHelp)
         return ShowHelp();
+    if (commandLine.action == CommandLine::Action::ShowCommandReference) {
+        std::fputs(MakeCommandReference().c_str(), stdout);
+        return 0;
+    }
     if (commandLine.action == CommandLine::Action::BadUsage)
         return ShowBadUsage(commandLine.problem);
     ServiceStack services;

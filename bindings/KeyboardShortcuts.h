@@ -9,6 +9,7 @@
 #include "bindings/ShortcutRecord.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,22 @@ public:
     // and the arguments both absent or equal without regard to case.
     ShortcutRecord const *FindShortcut(char const *object, char const *command, char const *argument) const;
 
+    // Sends the commands of this frame's keys. The first key of a chord (a binding of two
+    // keys in turn) is taken and waits for the second: the binding of both fires; Escape,
+    // or any other key, gives up (the other key saying so on the status bar).
     void Process(InputManager &input, ShortcutFocus &focus);
+    // While a chord's first key waits: what the status bar shows ("Ctrl+K was pressed:
+    // ..."); "" otherwise.
+    std::string PendingChordText() const;
 
     std::vector<ShortcutRecord> const &Records() const { return m_records; }
 
 private:
+    void AdvanceChord(InputManager &input, ShortcutFocus &focus, int heldModifiers);
+    static bool InScope(ShortcutRecord const &record, ShortcutFocus &focus);
+
     std::vector<ShortcutRecord> m_records;
+    std::optional<ShortcutRecord> m_chordFirst; // the chord whose first key was pressed
 };
 
 // The table of data/config_keys.txt, then of the user's own key file (userPath; absent or

@@ -1,7 +1,8 @@
 // Reading config_keys.txt (the shipped one, then the user's): one binding per line, made of
 // "key=", "object=", "command=", "flags=" and "focus=" tokens in any order, and at most one
-// other token, the argument. A line for a key and focus that already has a binding
-// replaces it; "unbind" in place of a command removes it.
+// other token, the argument. key="Ctrl+K Ctrl+D" is a chord: two keys in turn. A line for
+// a key and focus that already has a binding replaces it; "unbind" in place of a command
+// removes it.
 #include "bindings/KeyboardShortcuts.h"
 
 #include "bindings/KeySpec.h"
@@ -21,6 +22,17 @@ struct ParsedBinding {
     bool unbind = false;
 };
 
+// One key, or a chord written in quotes: key="Ctrl+K Ctrl+D".
+bool ParseKeys(std::string const &spec, ShortcutRecord &record)
+{
+    size_t const blank = spec.find(' ');
+    if (blank == std::string::npos)
+        return ParseKeySpec(spec, record.keyCode, record.modifiers);
+    size_t const second = spec.find_first_not_of(' ', blank);
+    return ParseKeySpec(spec.substr(0, blank), record.firstKeyCode, record.firstModifiers) &&
+           second != std::string::npos && ParseKeySpec(spec.substr(second), record.keyCode, record.modifiers);
+}
+
 // The binding of the line, or the reason the line is damaged.
 bool ParseBinding(KeyValueLine const &line, ParsedBinding &parsed, std::string &problem)
 {
@@ -30,7 +42,7 @@ bool ParseBinding(KeyValueLine const &line, ParsedBinding &parsed, std::string &
     for (KeyValueLine::Item const &item : line.items) {
         std::string_view const name = item.name;
         if (name == "key") {
-            if (!ParseKeySpec(item.value, record.keyCode, record.modifiers)) {
+            if (!ParseKeys(Unquoted(item.value), record)) {
                 problem = "invalid key spec";
                 return false;
             }
@@ -82,7 +94,8 @@ bool NamesAnUnknownCommand(ShortcutRecord const &record)
 
 bool ShortcutRecord::SameTrigger(ShortcutRecord const &other) const
 {
-    return keyCode == other.keyCode && modifiers == other.modifiers &&
+    return keyCode == other.keyCode && modifiers == other.modifiers && firstKeyCode == other.firstKeyCode &&
+           firstModifiers == other.firstModifiers &&
            (flags & kFlagUpEvent) == (other.flags & kFlagUpEvent) && strcasecmp(focus.c_str(), other.focus.c_str()) == 0;
 }
 

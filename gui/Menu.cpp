@@ -41,7 +41,7 @@ int RowHeight(MenuItem const &item, int lineHeight)
 
 std::string ShortcutText(ShortcutRecord const &record)
 {
-    return KeyComboText(record.keyCode, record.modifiers);
+    return record.KeyText();
 }
 
 // The popup's height with the items up to (not including) the given one.

@@ -1,5 +1,6 @@
 #include "gui/StatusBar.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "gui/DebugState.h"
@@ -143,6 +144,14 @@ void StatusBar::Render()
         DrawFilledRect(Left(), Top(), Width(), Height(), message.isError ? kErrorRed : colours.frameEdge);
         SetTextColour(kWhite);
         DrawString(font, Left() + kTextLeft, Top(), message.text.c_str());
+        return;
+    }
+    // A chord's first key waits for the second: said until it comes, whatever is released.
+    KeyboardShortcuts const *shortcuts = Service<KeyboardShortcuts>::Get();
+    if (std::string const chord = shortcuts ? shortcuts->PendingChordText() : ""; !chord.empty()) {
+        DrawFilledRect(Left(), Top(), Width(), Height(), colours.frameEdge);
+        SetTextColour(kWhite);
+        DrawString(font, Left() + kTextLeft, Top(), chord.c_str());
         return;
     }
 

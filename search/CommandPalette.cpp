@@ -1,6 +1,5 @@
 #include "search/CommandPalette.h"
 
-#include "bindings/KeySpec.h"
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
@@ -18,7 +17,7 @@ std::string KeyOf(char const *receiver, char const *command)
 {
     KeyboardShortcuts const *shortcuts = Service<KeyboardShortcuts>::Get();
     ShortcutRecord const *record = shortcuts ? shortcuts->FindShortcut(receiver, command, nullptr) : nullptr;
-    return record ? KeyComboText(record->keyCode, record->modifiers) : std::string();
+    return record ? record->KeyText() : std::string();
 }
 
 } // namespace

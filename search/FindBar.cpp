@@ -72,15 +72,13 @@ int FindBar::EditBoxCount() const
 
 Document *FindBar::CurrentDocument()
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    auto *view = gui ? dynamic_cast<DocView *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
+    auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Require().GetWidgetByName("CurrentDoc"));
     return view ? &view->GetDocument() : nullptr;
 }
 
 ResultsView *FindBar::FindResultsView()
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    return gui ? dynamic_cast<ResultsView *>(gui->GetWidgetByName("SearchResultsView")) : nullptr;
+    return dynamic_cast<ResultsView *>(Service<GuiManager>::Require().GetWidgetByName("SearchResultsView"));
 }
 
 // ---- Modes, opening and closing
@@ -141,8 +139,7 @@ void FindBar::Open()
     }
     m_find.SelectAll();
     SetHiddenState(HiddenState::BeingShown);
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->SetFocus(this);
+    Service<GuiManager>::Require().SetFocus(this);
     LayOutParent();
 }
 
@@ -153,9 +150,9 @@ void FindBar::Close()
         return;
     }
     SetHiddenState(HiddenState::Hidden);
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui && gui->GetFocus() == this)
-        gui->SetFocus(nullptr);
+    GuiManager &gui = Service<GuiManager>::Require();
+    if (gui.GetFocus() == this)
+        gui.SetFocus(nullptr);
     LayOutParent();
 }
 
@@ -337,8 +334,7 @@ void FindBar::StartRun()
     request.options = Options();
     if (request.replace && !ConfirmReplaceInFiles(request))
         return;
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->Show("SearchResultsView");
+    Service<GuiManager>::Require().Show("SearchResultsView");
     std::string error;
     m_run = FilesRun::Start(request, view->Results(), m_documents, error);
     view->SetCursorLine(0);
@@ -440,8 +436,7 @@ void FindBar::AdvanceControls()
                 m_focused = i;
                 box->SelectAll();
                 box->IgnoreThisPress();
-                if (GuiManager *gui = Service<GuiManager>::Get())
-                    gui->SetFocus(this);
+                Service<GuiManager>::Require().SetFocus(this);
             }
         }
     }

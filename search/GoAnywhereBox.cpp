@@ -26,7 +26,7 @@ namespace {
 // the project the box lists.
 std::string FileForProject(std::vector<std::string> const &open, std::vector<std::string> const &recent)
 {
-    if (auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Get() ? Service<GuiManager>::Get()->GetWidgetByName("CurrentDoc") : nullptr))
+    if (auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Require().GetWidgetByName("CurrentDoc")))
         if (view->GetDocument().HasFile())
             return view->GetDocument().GetFullPath();
     if (!open.empty())

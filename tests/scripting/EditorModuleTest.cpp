@@ -43,6 +43,18 @@ TEST(EditorModule, SendCommandAnswersNoneWithoutAValue)
     EXPECT_EQ(SendScriptCommand("Results").ToText(), "[None, None, None]");
 }
 
+// Answers reach scripts as the text they always read: a number in decimal, a failure as
+// "-1" (a failed "Open").
+TEST(EditorModule, SendCommandReadsNumbersAndFailuresAsText)
+{
+    RecordingReceiver recorder("Recorder");
+    recorder.Answer("Count", CommandValue::Integer(42));
+    recorder.Answer("Open", CommandValue::Failed("Couldn't open 'gone.txt'"));
+    RunPython("def Answers():\n"
+              "    return repr([editor.send_command('Recorder', 'Count'), editor.send_command('Recorder', 'Open', 'x')])\n");
+    EXPECT_EQ(SendScriptCommand("Answers").ToText(), "['42', '-1']");
+}
+
 // Wrong arguments print their traceback and give None; the script carries on and the
 // console is not brought to the front.
 TEST(EditorModule, BadArgumentsArePrintedAndGiveNone)

@@ -25,7 +25,8 @@
 
 namespace {
 
-// A widget's own commands and those every widget has.
+// A widget's own commands and those of the widget base, for the widgets that pass the
+// commands they do not know on to it.
 std::vector<CommandInfo> WidgetCommands(std::vector<CommandInfo> own)
 {
     std::vector<CommandInfo> const base = Widget::DescribeOwnCommands();
@@ -47,18 +48,20 @@ void CatalogueAllCommands()
 {
     ClearCommandCatalogue();
     AddToCommandCatalogue({"CurrentDoc", "The document being edited",
-                           WidgetCommands(Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands()))});
+                           Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands())});
     AddToCommandCatalogue({"DocViewManager", "The open documents", WidgetCommands(DocViewManager::DescribeOwnCommands())});
-    AddToCommandCatalogue({"FindBar", "The find bar", WidgetCommands(FindBar::DescribeOwnCommands())});
-    AddToCommandCatalogue({"CommandPalette", "The command palette", WidgetCommands(CommandPalette::DescribeOwnCommands())});
-    AddToCommandCatalogue({"GoAnywhereBox", "The go-anywhere box", WidgetCommands(GoAnywhereBox::DescribeOwnCommands())});
+    AddToCommandCatalogue({"FindBar", "The find bar", FindBar::DescribeOwnCommands()});
     AddToCommandCatalogue(
-        {"SearchResultsView", "The search results", WidgetCommands(ResultsView::DescribeOwnCommands())});
+        {"CommandPalette", "The command palette", CommandPalette::DescribeOwnCommands(), false, "EditBox"});
+    AddToCommandCatalogue(
+        {"GoAnywhereBox", "The go-anywhere box", GoAnywhereBox::DescribeOwnCommands(), false, "EditBox"});
+    AddToCommandCatalogue(
+        {"SearchResultsView", "The search results", ResultsView::DescribeOwnCommands()});
     AddToCommandCatalogue({"GuiManager", "The window", GuiManager::DescribeOwnCommands()});
     AddToCommandCatalogue({"StatusBar", "The status bar", WidgetCommands(StatusBar::DescribeOwnCommands())});
     AddToCommandCatalogue(
         {"CommandHistory", "The command history and macros", WidgetCommands(CommandHistory::DescribeOwnCommands())});
-    AddToCommandCatalogue({"CommandLine", "The command line", WidgetCommands(CommandLineBar::DescribeOwnCommands())});
+    AddToCommandCatalogue({"CommandLine", "The command line", CommandLineBar::DescribeOwnCommands(), false, "EditBox"});
     AddToCommandCatalogue({"SettingsView", "The settings", WidgetCommands(SettingsView::DescribeOwnCommands())});
     AddToCommandCatalogue({"PythonOutput", "The Python console", WidgetCommands(PythonConsole::DescribeOwnCommands())});
     AddToCommandCatalogue({"OutputWindow", "The output window", Widget::DescribeOwnCommands()});
@@ -72,7 +75,7 @@ void CatalogueAllCommands()
     AddToCommandCatalogue({"WidgetHistory", "What the widgets remember", WidgetHistory::DescribeOwnCommands()});
     AddToCommandCatalogue({"RecentFiles", "The recent files", RecentFiles::DescribeOwnCommands()});
     // Their commands act on the edit box, tick box or pop-up that has the focus.
-    AddToCommandCatalogue({"EditBox", "The edit box with the focus", WidgetCommands(EditBox::DescribeOwnCommands()), true});
+    AddToCommandCatalogue({"EditBox", "The edit box with the focus", EditBox::DescribeOwnCommands(), true});
     AddToCommandCatalogue({"TickBox", "A tick box", WidgetCommands(TickBox::DescribeOwnCommands()), true});
-    AddToCommandCatalogue({"AutoComplete", "The completion pop-up", WidgetCommands(AutoCompletion::DescribeOwnCommands()), true});
+    AddToCommandCatalogue({"AutoComplete", "The completion pop-up", AutoCompletion::DescribeOwnCommands(), true});
 }

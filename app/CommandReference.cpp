@@ -28,6 +28,8 @@ std::string CommandReferenceOfCatalogue()
     std::string text;
     for (ReceiverCommands const &receiver : GetCommandCatalogue()) {
         text += "\n#### " + receiver.receiver + ": " + receiver.summary + "\n\n";
+        if (!receiver.passesOnTo.empty())
+            text += "It also takes the commands of `" + receiver.passesOnTo + "`.\n\n";
         text += "| Command | Argument | What it does |\n|---|---|---|\n";
         for (CommandInfo const &info : receiver.commands) {
             std::string description = info.description;

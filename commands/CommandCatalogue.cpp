@@ -47,7 +47,9 @@ CommandInfo const *FindCataloguedCommand(char const *receiver, char const *comma
     for (CommandInfo const &info : entry->commands)
         if (strcasecmp(info.name, command) == 0)
             return &info;
-    return nullptr;
+    if (entry->passesOnTo.empty() || strcasecmp(entry->passesOnTo.c_str(), receiver) == 0)
+        return nullptr;
+    return FindCataloguedCommand(entry->passesOnTo.c_str(), command);
 }
 
 void ClearCommandCatalogue()

@@ -34,6 +34,8 @@ struct ReceiverCommands {
     // Its commands act on whichever widget of the kind has the focus (an edit box): keys
     // reach them, the palette does not offer them.
     bool followsFocus = false;
+    // The receiver whose commands it passes on besides its own (a box's edit box), or "".
+    std::string passesOnTo{};
 };
 
 // Adds a receiver's commands. A second list for the same receiver name (case-insensitive)
@@ -46,7 +48,7 @@ std::vector<ReceiverCommands> const &GetCommandCatalogue();
 // The receiver's list, or nullptr when none was added under that name.
 ReceiverCommands const *FindCataloguedReceiver(char const *receiver);
 
-// The command's entry, or nullptr.
+// The command's entry, among the receiver's own or those it passes on; nullptr for none.
 CommandInfo const *FindCataloguedCommand(char const *receiver, char const *command);
 
 // Empties the catalogue (tests).

@@ -70,7 +70,7 @@ Command<Debugger> const Debugger::kCommands[] = {
          d.AskPc();
          d.ShowPc();
      }},
-    {"Go", "Let the program carry on", [](Debugger &d, char const *) { AskScript("Go"); }},
+    {"Go", "Let the program carry on", [](Debugger &, char const *) { AskScript("Go"); }},
     // "over" steps over calls; without it a step goes into them.
     {"Step", "Step a line (\"over\" steps over calls)",
      [](Debugger &d, char const *a) {

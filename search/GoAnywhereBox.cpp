@@ -1,24 +1,15 @@
 #include "search/GoAnywhereBox.h"
 
-#include "search/PickerBox.h"
-
-#include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
-#include "foundation/Bitmap.h"
 #include "foundation/Service.h"
-#include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/OpenDocumentList.h"
-#include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
-#include "platform/InputManager.h"
+#include "search/PickerBox.h"
 #include "settings/RecentFiles.h"
-
-#include <algorithm>
-#include <strings.h>
 
 namespace {
 

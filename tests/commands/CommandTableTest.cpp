@@ -116,6 +116,12 @@ TEST(CommandCatalogue, ListsEveryTableUnderItsReceiverAndJoinsTwoListsOfOneName)
     EXPECT_TRUE(add->argument.required);
     EXPECT_STREQ(add->argument.what, "number");
     EXPECT_EQ(FindCataloguedCommand("Counter", "Go"), nullptr);
+    // A box that passes its edit box's commands on takes those too.
+    AddToCommandCatalogue({"Box", "", {{"Close", "Close", 0, {}}}, false, "Other"});
+    ASSERT_NE(FindCataloguedCommand("box", "go"), nullptr);
+    EXPECT_STREQ(FindCataloguedCommand("box", "go")->description, "Go");
+    EXPECT_EQ(FindCataloguedCommand("Other", "Close"), nullptr);
+    EXPECT_EQ(FindCataloguedCommand("Box", "Reset"), nullptr);
     EXPECT_EQ(FindCataloguedCommand("Nobody", "Go"), nullptr);
     EXPECT_EQ(FindCataloguedReceiver("Nobody"), nullptr);
     ClearCommandCatalogue();

@@ -200,7 +200,7 @@ Command<ResultsView> const ResultsView::kCommands[] = {
     {"ShowResult", "Show the result at the cursor in its document",
      [](ResultsView &v, char const *) { v.ShowResult(v.CursorLine()); }},
     {"GetLineCount", "The number of result lines",
-     [](ResultsView &v, char const *) { return CommandValue::Text(std::to_string(v.m_results.Count())); },
+     [](ResultsView &v, char const *) { return CommandValue::Integer(v.m_results.Count()); },
      kCommandInternal},
     {"NextResult", "Show the next result", [](ResultsView &v, char const *) { v.StepResult(1); }},
     {"PrevResult", "Show the previous result", [](ResultsView &v, char const *) { v.StepResult(-1); }},

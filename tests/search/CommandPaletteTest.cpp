@@ -1,6 +1,15 @@
-// The command palette's list: which commands it offers, how typing filters them, and the
-// recently run ones first.
+// The command palette: which commands its list offers, how typing filters them, the
+// recently run ones first; and the palette in the window running them.
+#include "search/CommandPalette.h"
 #include "search/CommandPaletteList.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "docmanager/DocViewManager.h"
+#include "document/DocumentCommands.h"
+#include "docview/DocView.h"
+#include "gui/GuiManager.h"
+#include "tests/docview/DocViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +105,83 @@ TEST_F(CommandPaletteListTest, TheCommandsRunLastComeFirstMostRecentFirst)
     EXPECT_EQ(Shown("o").size(), 5u);
     m_list.Filter("", 2);
     EXPECT_EQ(m_list.Rows().size(), 2u);
+}
+
+// The palette over a window with one document, its commands those of the document and of
+// the document manager.
+class CommandPaletteBoxTest : public testing::Test {
+protected:
+    CommandPaletteBoxTest()
+    {
+        ClearCommandCatalogue();
+        std::vector<CommandInfo> document = DocView::DescribeOwnCommands();
+        std::vector<CommandInfo> const editing = DescribeDocumentCommands();
+        document.insert(document.end(), editing.begin(), editing.end());
+        AddToCommandCatalogue({"CurrentDoc", "The document", document});
+        AddToCommandCatalogue({"DocViewManager", "The documents", DocViewManager::DescribeOwnCommands()});
+        m_palette = InstallCommandPalette(m_view.World().Gui());
+        m_view.SetText("one two");
+        ClearStatusMessage();
+    }
+    ~CommandPaletteBoxTest() override { ClearCommandCatalogue(); }
+
+    void Run(std::string const &typed)
+    {
+        SendCommandAndFree("test", "CommandPalette", "Open", nullptr);
+        m_view.Frame();
+        ASSERT_EQ(m_view.World().Gui().GetModalWidget(), m_palette);
+        Type("CommandPalette", typed + "\r");
+    }
+    void Type(char const *receiver, std::string const &text)
+    {
+        for (char c : text)
+            SendCommandAndFree("test", receiver, "insert_text", std::string(1, c).c_str());
+        m_view.Frame();
+    }
+
+    ViewWorld m_view;
+    CommandPalette *m_palette = nullptr;
+};
+
+TEST_F(CommandPaletteBoxTest, EnterRunsTheMarkedCommandOnTheDocumentAndCloses)
+{
+    Run("select the whole");
+    EXPECT_EQ(m_view.World().Gui().GetModalWidget(), nullptr);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(m_view.Doc().GetSelection(x0, y0, x1, y1)) << GetStatusMessage().text;
+    EXPECT_EQ(x1 - x0, 7);
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
+    // Listed afresh the next time, the command run comes first.
+    SendCommandAndFree("test", "CommandPalette", "Open", nullptr);
+    m_view.Frame();
+    ASSERT_FALSE(m_palette->List().Rows().empty());
+    EXPECT_STREQ(m_palette->List().Commands()[m_palette->List().Rows()[0].command].info.name, "SelectAll");
+    SendCommandAndFree("test", "CommandPalette", "Close", nullptr);
+}
+
+// "Open a file" needs a path: the command line asks for it, and a path that cannot be opened
+// is refused with the reason, every document staying as it was.
+TEST_F(CommandPaletteBoxTest, ACommandThatNeedsAnArgumentAsksOnTheCommandLineAndAFailureSaysWhy)
+{
+    std::string const gone = m_view.World().Dir().File("gone.txt");
+    Run("open a file");
+    auto *line = m_view.World().Gui().GetWidgetByName("CommandLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(m_view.World().Gui().GetFocus(), line);
+    Type("CommandLine", gone + "\r");
+    EXPECT_TRUE(GetStatusMessage().isError);
+    EXPECT_NE(GetStatusMessage().text.find("gone.txt"), std::string::npos) << GetStatusMessage().text;
+    EXPECT_EQ(m_view.Text(), "one two");
+}
+
+TEST_F(CommandPaletteBoxTest, NothingMatchingKeepsThePaletteOpenWithAMessage)
+{
+    Run("qqqqq");
+    EXPECT_EQ(m_view.World().Gui().GetModalWidget(), m_palette);
+    EXPECT_EQ(GetStatusMessage().text, "No command matches 'qqqqq'");
+    SendCommandAndFree("test", "CommandPalette", "Close", nullptr);
+    m_view.Frame();
+    EXPECT_EQ(m_view.World().Gui().GetModalWidget(), nullptr);
 }
 
 } // namespace

@@ -113,15 +113,13 @@ CommandValue CommandLineBar::HandleCommand(char const *sender, char const *comma
 bool CommandLineBar::WaitForInput(std::string_view prompt, std::string_view initialText, std::string_view receiver,
                                   std::string_view command)
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui)
-        gui->SetFocus(this);
+    GuiManager &gui = Service<GuiManager>::Require();
+    gui.SetFocus(this);
     if (m_taking) {
         ShowError("Already waiting for input");
         return false;
     }
-    if (gui)
-        gui->Show(GetName());
+    gui.Show(GetName());
     m_taking = true;
     m_pathPrompt = false;
     m_tabbed = false;
@@ -193,9 +191,9 @@ void CommandLineBar::Close()
         Hide();
         LayOutParent();
     }
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui && gui->GetFocus() == this)
-        gui->SetFocus(nullptr); // back to the current document
+    GuiManager &gui = Service<GuiManager>::Require();
+    if (gui.GetFocus() == this)
+        gui.SetFocus(nullptr); // back to the current document
 }
 
 // The line appears or goes in this very frame, not at the next layout.

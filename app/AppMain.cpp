@@ -3,6 +3,7 @@
 // shut-down.
 #include "app/AppMain.h"
 
+#include "app/AllCommands.h"
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
@@ -34,6 +35,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "scripting/PythonInterface.h"
+#include "search/CommandPalette.h"
 #include "search/GoAnywhereBox.h"
 #include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
@@ -140,7 +142,10 @@ void AdvanceWindow()
 void StartUp(ServiceStack &services, std::string const &file)
 {
     Loop().startTime = GetHighResTime();
-    services.Add<KeyboardShortcuts>(LoadKeyboardShortcuts(DataPath("config_keys.txt")));
+    // The key and menu files are checked against the receivers' tables.
+    CatalogueAllCommands();
+    services.Add<KeyboardShortcuts>(
+        LoadKeyboardShortcuts(DataPath("config_keys.txt"), HomePath(kUserKeysFileName)));
     GetFramePacer().ResetCounter();
     PrefsManager *prefs = services.Add<PrefsManager>(CreateLocalSettings(HomePath("local_settings.txt")));
     WidgetHistory *history = services.Add<WidgetHistory>(CreateWidgetHistory(StatePath("widget_history.txt")));
@@ -177,6 +182,7 @@ void StartUp(ServiceStack &services, std::string const &file)
         });
     }
     InstallGoAnywhereBox(*gui);
+    InstallCommandPalette(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
 }

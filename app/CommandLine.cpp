@@ -20,7 +20,9 @@ char const *UsageText()
            "\t--help\t\tShow this help message.\n"
            "\t--version\tShow the version and the build date.\n"
            "\t--new-instance\tDon't attempt to open the specified file in an\n"
-           "\t\t\texisting instance of the Plinket.\n";
+           "\t\t\texisting instance of the Plinket.\n"
+           "\t--command-reference\n"
+           "\t\t\tPrint every command of the editor, as the README lists them.\n";
 }
 
 std::string VersionText()
@@ -45,6 +47,10 @@ CommandLine ParseCommandLine(int argc, char const *const *argv)
             }
             if (argument == "--version") {
                 result.action = CommandLine::Action::ShowVersion;
+                return result;
+            }
+            if (argument == "--command-reference") {
+                result.action = CommandLine::Action::ShowCommandReference;
                 return result;
             }
             if (argument == "--new-instance") {

@@ -1,10 +1,11 @@
-// The command line: at most one file, and the options --help, --version and --new-instance.
+// The command line: at most one file, and the options --help, --version, --new-instance
+// and --command-reference.
 #pragma once
 
 #include <string>
 
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, BadUsage };
+    enum class Action { Run, ShowHelp, ShowVersion, ShowCommandReference, BadUsage };
 
     Action action = Action::Run;
     bool newInstance = false; // never hand the file to a running instance

@@ -2,6 +2,7 @@
 
 #include "app/AppMain.h"
 #include "app/CommandLine.h"
+#include "app/CommandReference.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
@@ -106,6 +107,10 @@ int RunCodePlinket(int argc, char **argv)
         return ShowHelp();
     if (commandLine.action == CommandLine::Action::ShowVersion) {
         std::fputs(VersionText().c_str(), stdout);
+        return kExitNormal;
+    }
+    if (commandLine.action == CommandLine::Action::ShowCommandReference) {
+        std::fputs(MakeCommandReference().c_str(), stdout);
         return kExitNormal;
     }
     if (commandLine.action == CommandLine::Action::BadUsage)

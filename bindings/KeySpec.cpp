@@ -1,5 +1,6 @@
 #include "bindings/KeySpec.h"
 
+#include "bindings/ShortcutRecord.h"
 #include "platform/KeyNames.h"
 
 #include <cctype>
@@ -55,11 +56,11 @@ bool ParseKeySpec(std::string_view keyText, int &keyCode, int &modifiers)
 std::string ModifierText(int modifiers)
 {
     std::string text;
-    if (modifiers & 1)
+    if (modifiers & kModifierShift)
         text += "+Shift";
-    if (modifiers & 2)
+    if (modifiers & kModifierAlt)
         text += "+Alt";
-    if (modifiers & 4)
+    if (modifiers & kModifierCtrl)
         text += "+Ctrl";
     return text.empty() ? text : text.substr(1);
 }
@@ -98,4 +99,16 @@ std::string_view KeyCharacters(int keyCode)
     case 222: return "'\"";
     default: return "";
     }
+}
+
+std::string KeyComboText(int keyCode, int modifiers)
+{
+    std::string text;
+    if (modifiers & kModifierAlt)
+        text += "Alt+";
+    if (modifiers & kModifierCtrl)
+        text += "Ctrl+";
+    if (modifiers & kModifierShift)
+        text += "Shift+";
+    return text + KeyName(keyCode);
 }

@@ -3,6 +3,7 @@
 #include "bindings/KeySpec.h"
 #include "bindings/ShortcutFocus.h"
 #include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
 #include "foundation/Diagnostics.h"
 #include "platform/InputManager.h"
 #include "platform/KeyNames.h"
@@ -32,6 +33,8 @@ int HeldModifiers(InputManager const &input)
 
 bool Matches(ShortcutRecord const &record, InputManager const &input, int heldModifiers)
 {
+    if (record.IsChord())
+        return false; // only after its first key (KeyboardShortcuts::AdvanceChord)
     bool const happened = (record.flags & kFlagUpEvent) ? input.WasKeyReleased(record.keyCode)
                                                         : input.WasKeyPressed(record.keyCode);
     return happened && (IsModifierKey(record.keyCode) || record.modifiers == heldModifiers);
@@ -77,12 +80,19 @@ bool ShortcutRecord::IsGlobal() const
     return SameName(focus, "global");
 }
 
+std::string ShortcutRecord::KeyText() const
+{
+    std::string const last = KeyComboText(keyCode, modifiers);
+    return IsChord() ? KeyComboText(firstKeyCode, firstModifiers) + " " + last : last;
+}
+
 void KeyboardShortcuts::RegisterShortcut(ShortcutRecord record)
 {
     if (record.focus.empty())
         record.focus = record.object;
     for (ShortcutRecord const &existing : m_records) {
         if (existing.keyCode != record.keyCode || existing.modifiers != record.modifiers ||
+            existing.firstKeyCode != record.firstKeyCode || existing.firstModifiers != record.firstModifiers ||
             !SameName(existing.focus, record.focus.c_str()) || (existing.flags & kFlagPassThrough))
             continue;
         ReleaseWarning(false,
@@ -108,20 +118,92 @@ ShortcutRecord const *KeyboardShortcuts::FindShortcut(char const *object, char c
     return nullptr;
 }
 
+// ---- Chords
+
+namespace {
+
+constexpr int kEscape = 27;
+
+// The key pressed in this frame that is not Shift, Ctrl or Alt; 0 for none.
+int PressedKey(InputManager const &input)
+{
+    for (int code = 1; code < 256; ++code)
+        if (!IsModifierKey(code) && input.WasKeyPressed(code))
+            return code;
+    return 0;
+}
+
+// The key is taken by the chord: no binding sees it and it types nothing.
+void ConsumePress(int keyCode, InputManager &input)
+{
+    ShortcutRecord record;
+    record.keyCode = keyCode;
+    ConsumeKey(record, input);
+}
+
+} // namespace
+
+bool KeyboardShortcuts::InScope(ShortcutRecord const &record, ShortcutFocus &focus)
+{
+    return record.IsGlobal() ? !focus.IsModal() : focus.IsInFocus(record.focus.c_str());
+}
+
+void KeyboardShortcuts::AdvanceChord(InputManager &input, ShortcutFocus &focus, int held)
+{
+    int const key = PressedKey(input);
+    if (!key)
+        return;
+    if (!m_chordFirst) {
+        for (ShortcutRecord const &record : m_records) {
+            if (record.IsChord() && record.firstKeyCode == key && record.firstModifiers == held && InScope(record, focus)) {
+                m_chordFirst = record;
+                ConsumePress(key, input);
+                return;
+            }
+        }
+        return;
+    }
+    ShortcutRecord const first = *m_chordFirst;
+    m_chordFirst.reset();
+    ConsumePress(key, input);
+    if (key == kEscape && held == 0)
+        return; // given up
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        ShortcutRecord const record = m_records[i];
+        if (record.IsChord() && record.firstKeyCode == first.firstKeyCode &&
+            record.firstModifiers == first.firstModifiers && record.keyCode == key && record.modifiers == held &&
+            InScope(record, focus)) {
+            SendCommandAndFree(record.IsGlobal() ? "KeyboardShortcutManager" : "Keyboard shortcut",
+                               record.object.c_str(), record.command.c_str(), ArgumentOf(record));
+            return;
+        }
+    }
+    ShowMessage("%s %s is not bound to a command", KeyComboText(first.firstKeyCode, first.firstModifiers).c_str(),
+                KeyComboText(key, held).c_str());
+}
+
+std::string KeyboardShortcuts::PendingChordText() const
+{
+    if (!m_chordFirst)
+        return "";
+    return KeyComboText(m_chordFirst->firstKeyCode, m_chordFirst->firstModifiers) +
+           " was pressed: waiting for the chord's second key (Esc gives up)";
+}
+
 void KeyboardShortcuts::Process(InputManager &input, ShortcutFocus &focus)
 {
     int const held = HeldModifiers(input);
+    AdvanceChord(input, focus, held);
     // By index: a command may build a widget that registers a binding of its own.
     for (size_t i = 0; i < m_records.size(); ++i) {
         if (m_records[i].IsGlobal() || !Matches(m_records[i], input, held) ||
             !focus.IsInFocus(m_records[i].focus.c_str()))
             continue;
         ShortcutRecord const record = m_records[i];
-        char *result = SendCommand("Keyboard shortcut", record.object.c_str(), record.command.c_str(),
-                                   ArgumentOf(record));
-        if (result && !(record.flags & kFlagPassThrough))
+        CommandValue const result =
+            SendCommand("Keyboard shortcut", record.object.c_str(), record.command.c_str(), ArgumentOf(record));
+        if (result.IsHandled() && !(record.flags & kFlagPassThrough))
             ConsumeKey(record, input);
-        FreeCommandResult(result);
     }
 
     if (!focus.IsModal()) {

@@ -1,124 +1,150 @@
-// Reading config_keys.txt: one binding per line, made of "key=", "object=", "command=",
-// "flags=" and "focus=" tokens in any order, and at most one other token, the argument.
+// Reading config_keys.txt (the shipped one, then the user's): one binding per line, made of
+// "key=", "object=", "command=", "flags=" and "focus=" tokens in any order, and at most one
+// other token, the argument. key="Ctrl+K Ctrl+D" is a chord: two keys in turn. A line for
+// a key and focus that already has a binding replaces it; "unbind" in place of a command
+// removes it.
 #include "bindings/KeyboardShortcuts.h"
 
 #include "bindings/KeySpec.h"
+#include "commands/CommandCatalogue.h"
 #include "foundation/Diagnostics.h"
-#include "foundation/TextReader.h"
+#include "foundation/KeyValueLines.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace {
 
-bool TakePrefix(std::string_view &token, std::string_view prefix)
+constexpr char const kUnbind[] = "unbind";
+
+struct ParsedBinding {
+    ShortcutRecord record;
+    bool unbind = false;
+};
+
+// One key, or a chord written in quotes: key="Ctrl+K Ctrl+D".
+bool ParseKeys(std::string const &spec, ShortcutRecord &record)
 {
-    if (token.size() < prefix.size() || strncasecmp(token.data(), prefix.data(), prefix.size()) != 0)
-        return false;
-    token.remove_prefix(prefix.size());
-    return true;
+    size_t const blank = spec.find(' ');
+    if (blank == std::string::npos)
+        return ParseKeySpec(spec, record.keyCode, record.modifiers);
+    size_t const second = spec.find_first_not_of(' ', blank);
+    return ParseKeySpec(spec.substr(0, blank), record.firstKeyCode, record.firstModifiers) &&
+           second != std::string::npos && ParseKeySpec(spec.substr(second), record.keyCode, record.modifiers);
 }
 
-bool StartsBlank(std::string_view value)
+// The binding of the line, or the reason the line is damaged.
+bool ParseBinding(KeyValueLine const &line, ParsedBinding &parsed, std::string &problem)
 {
-    return !value.empty() && (value[0] == ' ' || value[0] == '\t');
-}
-
-// One pair of surrounding quotes comes off an object name.
-std::string Unquoted(std::string_view value)
-{
-    if (!value.empty() && value.front() == '"')
-        value.remove_prefix(1);
-    if (!value.empty() && value.back() == '"')
-        value.remove_suffix(1);
-    return std::string(value);
-}
-
-// The binding on the reader's current line, or the reason the line is damaged.
-bool ParseLine(TextReader &reader, ShortcutRecord &record, char const *&problem)
-{
+    ShortcutRecord &record = parsed.record;
     bool haveObject = false;
     bool haveCommand = false;
-    while (char const *raw = reader.NextToken()) {
-        std::string_view token(raw);
-        if (TakePrefix(token, "key=")) {
-            if (!ParseKeySpec(token, record.keyCode, record.modifiers)) {
+    for (KeyValueLine::Item const &item : line.items) {
+        std::string_view const name = item.name;
+        if (name == "key") {
+            if (!ParseKeys(Unquoted(item.value), record)) {
                 problem = "invalid key spec";
                 return false;
             }
-        } else if (TakePrefix(token, "object=")) {
-            if (StartsBlank(token)) {
-                problem = "invalid object spec";
-                return false;
-            }
-            record.object = Unquoted(token);
+        } else if (name == "object") {
+            record.object = Unquoted(item.value);
             haveObject = true;
-        } else if (TakePrefix(token, "command=")) {
-            if (StartsBlank(token)) {
-                problem = "invalid command spec";
-                return false;
-            }
-            record.command.assign(token);
+        } else if (name == "command") {
+            record.command = item.value;
             haveCommand = true;
-        } else if (TakePrefix(token, "flags=")) {
-            if (strcasecmp(std::string(token).c_str(), "upEvent") == 0) {
+        } else if (name == "flags") {
+            if (strcasecmp(item.value.c_str(), "upEvent") == 0) {
                 record.flags |= kFlagUpEvent;
-            } else if (strcasecmp(std::string(token).c_str(), "passThrough") == 0) {
+            } else if (strcasecmp(item.value.c_str(), "passThrough") == 0) {
                 record.flags |= kFlagPassThrough;
             } else {
-                problem = StartsBlank(token) ? "invalid flags spec" : "unrecognized flag";
+                problem = "unrecognized flag";
                 return false;
             }
-        } else if (TakePrefix(token, "focus=")) {
-            record.focus.assign(token);
-        } else if (record.argument) {
-            problem = "too many arguments";
-            return false;
-        } else {
-            record.argument.emplace(token);
+        } else if (name == "focus") {
+            record.focus = item.value;
         }
     }
+    record.argument = line.argument;
+    parsed.unbind = !haveCommand && record.argument && strcasecmp(record.argument->c_str(), kUnbind) == 0;
     if (record.keyCode == 0)
         problem = "invalid key spec";
-    else if (!haveObject)
+    else if (!haveObject && !(parsed.unbind && !record.focus.empty()))
         problem = "invalid object spec";
-    else if (!haveCommand)
+    else if (!haveCommand && !parsed.unbind)
         problem = "invalid command spec";
     else
         return true;
     return false;
 }
 
+void Warn(std::string const &problem, std::string const &path, int line)
+{
+    ReleaseWarning(false, "Keyboard shortcut - %s\nIn file '%s'\nAt line %d", problem.c_str(), path.c_str(), line);
+}
+
+// A command its receiver's table does not have: the key would do nothing when pressed.
+bool NamesAnUnknownCommand(ShortcutRecord const &record)
+{
+    return FindCataloguedReceiver(record.object.c_str()) &&
+           !FindCataloguedCommand(record.object.c_str(), record.command.c_str());
+}
+
 } // namespace
+
+bool ShortcutRecord::SameTrigger(ShortcutRecord const &other) const
+{
+    return keyCode == other.keyCode && modifiers == other.modifiers && firstKeyCode == other.firstKeyCode &&
+           firstModifiers == other.firstModifiers &&
+           (flags & kFlagUpEvent) == (other.flags & kFlagUpEvent) && strcasecmp(focus.c_str(), other.focus.c_str()) == 0;
+}
 
 bool KeyboardShortcuts::LoadFile(std::string const &path, std::string &reason)
 {
-    TextFileReader reader(path);
-    if (!reader.IsOpen()) {
-        reason = "Couldn't open '" + path + "'";
-        return false;
-    }
-    while (reader.ReadLine()) {
-        if (!reader.HasMoreTokens())
-            continue;
-        ShortcutRecord record;
-        char const *problem = nullptr;
-        if (!ParseLine(reader, record, problem)) {
+    auto takeLine = [&](KeyValueLine const &line) {
+        ParsedBinding parsed;
+        std::string problem;
+        if (!ParseBinding(line, parsed, problem)) {
             // One damaged line must not cost the user every other binding.
-            ReleaseWarning(false, "Keyboard shortcut - %s\nIn file '%s'\nAt line %d", problem, path.c_str(),
-                           reader.GetLineNumber());
-            continue;
+            Warn(problem, path, line.lineNumber);
+            return;
         }
+        ShortcutRecord &record = parsed.record;
         if (record.focus.empty())
             record.focus = record.object;
-        m_records.push_back(std::move(record));
-    }
-    return true;
+        if (!parsed.unbind && NamesAnUnknownCommand(record)) {
+            Warn("no command '" + record.command + "' for '" + record.object + "'", path, line.lineNumber);
+            return;
+        }
+        // The later line for the same key and focus wins, in one file or across two, and
+        // takes the earlier one's place in the order bindings are tried.
+        auto const same = [&](ShortcutRecord const &other) { return other.SameTrigger(record); };
+        auto const earlier = std::find_if(m_records.begin(), m_records.end(), same);
+        if (parsed.unbind) {
+            if (earlier == m_records.end())
+                Warn("no binding to unbind", path, line.lineNumber);
+            else
+                m_records.erase(earlier);
+            return;
+        }
+        if (earlier == m_records.end())
+            m_records.push_back(std::move(record));
+        else
+            *earlier = std::move(record);
+    };
+    auto takeProblem = [&](KeyValueProblem const &problem) { Warn(problem.text, path, problem.lineNumber); };
+    return ReadKeyValueFile(path, {"key", "object", "command", "flags", "focus"}, LongLines::SkipWithWarning,
+                            takeLine, takeProblem, reason);
 }
 
-std::unique_ptr<KeyboardShortcuts> LoadKeyboardShortcuts(std::string const &path)
+std::unique_ptr<KeyboardShortcuts> LoadKeyboardShortcuts(std::string const &path, std::string const &userPath)
 {
     auto shortcuts = std::make_unique<KeyboardShortcuts>();
     std::string reason;
-    ReleaseAssert(shortcuts->LoadFile(path, reason), "%s", reason.c_str());
+    bool const loaded = shortcuts->LoadFile(path, reason);
+    ReleaseAssert(loaded, "%s", reason.c_str());
+    // The user's own keys are optional; a file that is absent changes nothing.
+    if (!userPath.empty() && !shortcuts->LoadFile(userPath, reason))
+        reason.clear();
     return shortcuts;
 }

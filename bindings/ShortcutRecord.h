@@ -26,6 +26,15 @@ struct ShortcutRecord {
     // "global", or the name of a widget that must be focused or inside the focus. Empty
     // means "the same as the object" when the record is added.
     std::string focus;
+    // A chord ("Ctrl+K Ctrl+D"): the key pressed first, then keyCode with modifiers.
+    int firstKeyCode = 0; // 0: a single key
+    int firstModifiers = 0;
 
     bool IsGlobal() const;
+    bool IsChord() const { return firstKeyCode != 0; }
+    // As menus and the command palette show it: "Ctrl+S", "Ctrl+K Ctrl+D".
+    std::string KeyText() const;
+    // The same key (or chord), modifiers, press or release, and focus (any letter case):
+    // one binding replaces the other.
+    bool SameTrigger(ShortcutRecord const &other) const;
 };

@@ -57,10 +57,3 @@ bool GetBoolArg(char const *argument, char const *key)
     char const *value = ValueOf(argument, key);
     return value && strcasecmp(value, "true") == 0;
 }
-
-char *IntToString(int value)
-{
-    char *text = static_cast<char *>(std::malloc(12));
-    std::snprintf(text, 12, "%d", value);
-    return text;
-}

@@ -1,4 +1,4 @@
-// Reading key=value items out of command arguments, and numbers as command results.
+// Reading key=value items out of command arguments.
 #pragma once
 
 // The integer after the first "key=" in the argument (case-sensitive, first occurrence of
@@ -9,6 +9,3 @@ int GetIntArg(char const *argument, char const *key, int defaultValue);
 // True when the key's first occurrence is followed by "=" and the rest of the argument
 // is "true" (any letter case). A boolean item is therefore read only as the last item.
 bool GetBoolArg(char const *argument, char const *key);
-
-// The value in decimal as a malloc'd command result.
-char *IntToString(int value);

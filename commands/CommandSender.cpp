@@ -59,12 +59,12 @@ CommandReceiver *FindCommandReceiver(char const *name)
     return FindRegisteredReceiver(name);
 }
 
-char *SendCommand(char const *sender, char const *object, char const *command, char const *argument)
+CommandValue SendCommand(char const *sender, char const *object, char const *command, char const *argument)
 {
     CommandReceiver *receiver = FindCommandReceiver(object);
     if (!receiver) {
         ShowError("Couldn't find object '%s' to send command '%s' to.", object, command);
-        return nullptr;
+        return CommandValue::None();
     }
 
     if (WidgetTreeLookup *tree = Service<WidgetTreeLookup>::Get()) {
@@ -80,7 +80,7 @@ char *SendCommand(char const *sender, char const *object, char const *command, c
 
 void SendCommandAndFree(char const *sender, char const *object, char const *command, char const *argument)
 {
-    FreeCommandResult(SendCommand(sender, object, command, argument));
+    SendCommand(sender, object, command, argument);
 }
 
 int GetCommandNestingDepth()

@@ -41,9 +41,9 @@ CommandReceiver *FindRegisteredReceiver(char const *name);
 // The widget of that name, else the registered receiver, else nullptr.
 CommandReceiver *FindCommandReceiver(char const *name);
 
-// Sends a command; see CommandReceiver.h for the result convention. The argument may be
-// nullptr. An unknown receiver shows an error on the status bar and returns nullptr.
-char *SendCommand(char const *sender, char const *object, char const *command, char const *argument);
+// Sends a command and returns the receiver's answer. The argument may be nullptr. An
+// unknown receiver shows an error on the status bar and answers None.
+CommandValue SendCommand(char const *sender, char const *object, char const *command, char const *argument);
 
 // SendCommand, discarding the result.
 void SendCommandAndFree(char const *sender, char const *object, char const *command, char const *argument);

@@ -287,7 +287,7 @@ void DocViewManager::ReplaceAutomaticUntitled()
     CloseDoc(0, false);
 }
 
-int DocViewManager::LoadDoc(std::string const &path, bool forceReload)
+int DocViewManager::LoadDoc(std::string const &path, bool forceReload, std::string *failure)
 {
     if (AppWindow *window = Service<AppWindow>::Get())
         window->Raise();
@@ -300,6 +300,8 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload)
     std::string reason;
     if (!IsRegularFile(full, reason)) {
         ShowError("%s", reason.c_str());
+        if (failure)
+            *failure = reason;
         return -1;
     }
     auto view = std::make_unique<DocView>(&m_viewSlot);
@@ -307,6 +309,8 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload)
     LoadProgress progress;
     if (!doc.Load(full, &progress)) {
         ShowError("%s", doc.GetLoadError().c_str());
+        if (failure)
+            *failure = doc.GetLoadError();
         return -1;
     }
     doc.SetLanguage(ChooseLanguageForPath(doc.GetFullPath()));
@@ -315,9 +319,9 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload)
     return InsertEntry(MakeEntry(std::move(view)));
 }
 
-int DocViewManager::OpenDoc(std::string const &path)
+int DocViewManager::OpenDoc(std::string const &path, std::string *reason)
 {
-    int const index = LoadDoc(path, false);
+    int const index = LoadDoc(path, false, reason);
     if (index >= 0)
         MakeDocCurrent(index);
     return index;

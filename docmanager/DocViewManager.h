@@ -12,6 +12,7 @@
 //   DocViewManagerRecovery.cpp  unsaved work kept on disk and brought back after a crash
 #pragma once
 
+#include "commands/CommandTable.h"
 #include "docmanager/DocumentOrder.h"
 #include "document/RecoveryKeeper.h"
 #include "docview/ScrollTarget.h"
@@ -42,7 +43,9 @@ public:
     DocViewManager(GuiManager &gui, ContainerLine &managerSlot, ContainerLine &viewSlot);
     ~DocViewManager() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
     void Advance() override;
     void Render() override;
@@ -59,8 +62,8 @@ public:
     int Current() const { return m_current; }
     DocView *ViewAt(int index) const;
     // Loads (or re-reads when already open) and makes current. The index, or -1 with the
-    // reason on the status bar.
-    int OpenDoc(std::string const &path);
+    // reason on the status bar (and in *reason when given).
+    int OpenDoc(std::string const &path, std::string *reason = nullptr);
     int GetDocViewIndex(std::string const &path) const;
     void MakeDocCurrent(int index);
     void ShowDoc(int index);
@@ -148,10 +151,15 @@ private:
     void AdvanceUseStamps();
     void UpdateWindowTitle();
     void DrainPendingOpens();
-    int LoadDoc(std::string const &path, bool forceReload);
+    int LoadDoc(std::string const &path, bool forceReload, std::string *failure = nullptr);
     // DocViewManagerCommands.cpp
-    char *HandleDocumentListCommand(char const *command, char const *argument, bool &handled);
-    char *HandleFileCommand(char const *command, char const *argument, bool &handled);
+    static Command<DocViewManager> const kCommands[];
+    // Commands' steps.
+    void StepThroughRecent(bool next);
+    void StepThroughList(bool up);
+    void SelectAllRows();
+    CommandValue OpenCommand(std::string const &path);
+    CommandValue PromptForSavePath(char const *argument, bool copy);
     std::string SelectedFilenames() const;
     std::vector<uint64_t> SelectedIds() const;
     std::vector<uint64_t> IdsInAnchorFolder() const;

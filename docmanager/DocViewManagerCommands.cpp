@@ -1,6 +1,7 @@
 #include "docmanager/DocViewManager.h"
 
 #include "commands/CommandReceiver.h"
+#include "commands/CommandTable.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
 #include "gui/CommandLineBar.h"
@@ -13,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 std::string Arg(char const *argument)
 {
@@ -89,150 +85,234 @@ void DocViewManager::ReloadIds(std::vector<uint64_t> const &ids, bool force)
             ReloadDoc(index, force);
 }
 
-char *DocViewManager::HandleDocumentListCommand(char const *command, char const *argument, bool &handled)
+void DocViewManager::StepThroughRecent(bool next)
 {
-    handled = true;
     int const count = Count();
-    if (Is(command, "NextDoc") || Is(command, "PrevDoc")) {
-        if (count > 0) {
-            m_mruCursor = Is(command, "NextDoc") ? (m_mruCursor + 1) % count : (m_mruCursor + count - 1) % count;
-            ShowDoc(DocAtRecentPosition(m_mruCursor));
-        }
-    } else if (Is(command, "CursorUp") || Is(command, "CursorDown")) {
-        if (count > 0)
-            ShowDoc(Is(command, "CursorUp") ? (m_current - 1 < 0 ? count - 1 : m_current - 1) : (m_current + 1) % count);
-        m_gui.SetFocus(this);
-    } else if (Is(command, "FirstDoc") || Is(command, "LastDoc")) {
-        MakeDocCurrent(Is(command, "FirstDoc") ? 0 : count - 1);
-        m_gui.SetFocus(this);
-    } else if (Is(command, "MakeDocCurrent")) {
-        MakeDocCurrent(std::atoi(Arg(argument).c_str()));
-    } else if (Is(command, "VScroll")) {
-        // Within the list: the glide never heads past either end.
-        double const end = std::max(0, int(m_rows.size()) * GuiLineHeight() - Height());
-        m_scroll.m_targetY = std::clamp(m_scroll.m_targetY + std::atoi(Arg(argument).c_str()), 0.0, end);
-    } else if (Is(command, "GetAllSelectedFilenames")) {
-        return CommandResultText(SelectedFilenames());
-    } else if (Is(command, "GetAllFilenames")) {
-        std::string all;
-        for (std::string const &path : GetAllFilenames())
-            all += (all.empty() ? "" : "\n") + path;
-        return CommandResultText(all);
-    } else if (Is(command, "GetRecoveredFilenames")) {
-        // The documents holding unsaved work a previous run left, in list order.
-        std::string all;
-        for (int i = 0; i < Count(); ++i)
-            if (IsRecovered(i))
-                all += (all.empty() ? "" : "\n") + ViewAt(i)->GetDocument().GetFullPath();
-        return CommandResultText(all);
-    } else if (Is(command, "CopyAllSelectedFilenamesToClipboard")) {
-        std::string names = SelectedFilenames();
-        if (strcasecmp(Arg(argument).c_str(), "true") == 0)
-            std::replace(names.begin(), names.end(), '/', '\\');
-        SetClipboardText(names);
-    } else if (Is(command, "SelectAll")) {
-        for (FileListRow &row : m_rows)
-            row.selected = row.docIndex >= 0;
-    } else if (Is(command, "GiveFocusToDoc")) {
-        if (DocView *view = ViewAt(m_current))
-            m_gui.SetFocus(view);
-    } else if (Is(command, "GetDocViewIndex")) {
-        return CommandResultText(std::to_string(GetDocViewIndex(Arg(argument))));
-    } else if (Is(command, "Open")) {
-        return CommandResultText(std::to_string(OpenDoc(Arg(argument))));
-    } else if (Is(command, "New")) {
-        NewUntitledDoc();
-    } else {
-        handled = false;
-    }
-    return CommandNothing();
+    if (count == 0)
+        return;
+    m_mruCursor = next ? (m_mruCursor + 1) % count : (m_mruCursor + count - 1) % count;
+    ShowDoc(DocAtRecentPosition(m_mruCursor));
 }
 
-char *DocViewManager::HandleFileCommand(char const *command, char const *argument, bool &handled)
+void DocViewManager::StepThroughList(bool up)
 {
-    handled = true;
+    int const count = Count();
+    if (count > 0)
+        ShowDoc(up ? (m_current - 1 < 0 ? count - 1 : m_current - 1) : (m_current + 1) % count);
+    m_gui.SetFocus(this);
+}
+
+void DocViewManager::SelectAllRows()
+{
+    for (FileListRow &row : m_rows)
+        row.selected = row.docIndex >= 0;
+}
+
+CommandValue DocViewManager::OpenCommand(std::string const &path)
+{
+    std::string reason;
+    int const index = OpenDoc(path, &reason);
+    if (index >= 0)
+        return CommandValue::Integer(index);
+    return CommandValue::Failed(reason.empty() ? "Couldn't open '" + path + "'" : reason);
+}
+
+namespace {
+
+using Manager = DocViewManager;
+
+std::string JoinLines(std::vector<std::string> const &lines)
+{
+    std::string all;
+    for (std::string const &line : lines)
+        all += (all.empty() ? "" : "\n") + line;
+    return all;
+}
+
+} // namespace
+
+Command<DocViewManager> const DocViewManager::kCommands[] = {
+    // The list of documents.
+    {"NextDoc", "Show the next most recently used document", [](Manager &m, char const *) { m.StepThroughRecent(true); }},
+    {"PrevDoc", "Show the previous most recently used document",
+     [](Manager &m, char const *) { m.StepThroughRecent(false); }},
+    {"CursorUp", "Show the document above in the list", [](Manager &m, char const *) { m.StepThroughList(true); }},
+    {"CursorDown", "Show the document below in the list", [](Manager &m, char const *) { m.StepThroughList(false); }},
+    {"FirstDoc", "Show the first document of the list",
+     [](Manager &m, char const *) {
+         m.MakeDocCurrent(0);
+         m.m_gui.SetFocus(&m);
+     }},
+    {"LastDoc", "Show the last document of the list",
+     [](Manager &m, char const *) {
+         m.MakeDocCurrent(m.Count() - 1);
+         m.m_gui.SetFocus(&m);
+     }},
+    {"MakeDocCurrent", "Show the document at a place in the list",
+     [](Manager &m, char const *a) { m.MakeDocCurrent(std::atoi(Arg(a).c_str())); }, kCommandInternal, Takes("index")},
+    {"VScroll", "Scroll the list of documents by pixels",
+     [](Manager &m, char const *a) {
+         // Within the list: the glide never heads past either end.
+         double const end = std::max(0, int(m.m_rows.size()) * GuiLineHeight() - m.Height());
+         m.m_scroll.m_targetY = std::clamp(m.m_scroll.m_targetY + std::atoi(Arg(a).c_str()), 0.0, end);
+     },
+     kCommandInternal, Takes("pixels")},
+    {"GetAllSelectedFilenames", "The paths of the documents selected in the list",
+     [](Manager &m, char const *) { return CommandValue::Text(m.SelectedFilenames()); }, kCommandInternal},
+    {"GetAllFilenames", "The paths of the open documents",
+     [](Manager &m, char const *) { return CommandValue::Text(JoinLines(m.GetAllFilenames())); }, kCommandInternal},
+    {"GetRecoveredFilenames", "The paths of the documents holding work brought back after a crash",
+     [](Manager &m, char const *) {
+         // In list order.
+         std::vector<std::string> paths;
+         for (int i = 0; i < m.Count(); ++i)
+             if (m.IsRecovered(i))
+                 paths.push_back(m.ViewAt(i)->GetDocument().GetFullPath());
+         return CommandValue::Text(JoinLines(paths));
+     },
+     kCommandInternal},
+    {"CopyAllSelectedFilenamesToClipboard", "Copy the paths of the selected documents",
+     [](Manager &m, char const *a) {
+         std::string names = m.SelectedFilenames();
+         if (strcasecmp(Arg(a).c_str(), "true") == 0)
+             std::replace(names.begin(), names.end(), '/', '\\');
+         SetClipboardText(names);
+     },
+     0, MayTake("true for backslashes")},
+    {"SelectAll", "Select every document in the list", [](Manager &m, char const *) { m.SelectAllRows(); }},
+    {"GiveFocusToDoc", "Give the keyboard to the current document",
+     [](Manager &m, char const *) {
+         if (DocView *view = m.ViewAt(m.m_current))
+             m.m_gui.SetFocus(view);
+     }},
+    {"GetDocViewIndex", "The place in the list of the document of a path, or -1",
+     [](Manager &m, char const *a) { return CommandValue::Integer(m.GetDocViewIndex(Arg(a))); }, kCommandInternal,
+     Takes("path")},
+    {"Open", "Open a file", [](Manager &m, char const *a) { return m.OpenCommand(Arg(a)); }, 0, Takes("path")},
+    {"New", "Make a new untitled document", [](Manager &m, char const *) { m.NewUntitledDoc(); }},
+    // Files: closing, reloading, saving.
+    {"Close", "Close the current document",
+     [](Manager &m, char const *) {
+         m.CloseDoc(m.m_current, true);
+         m.RebuildFileList();
+     }},
+    {"CloseAll", "Close every document",
+     [](Manager &m, char const *) {
+         m.SelectAllRows();
+         m.CloseIds(m.SelectedIds());
+     }},
+    {"CloseSelected", "Close the documents selected in the list",
+     [](Manager &m, char const *) { m.CloseIds(m.SelectedIds()); }},
+    {"CloseAllInFolder", "Close the documents of the folder clicked in the list",
+     [](Manager &m, char const *) { m.CloseIds(m.IdsInAnchorFolder()); }},
+    {"ReloadAllSelected", "Reload the documents selected in the list",
+     [](Manager &m, char const *) { m.ReloadIds(m.SelectedIds(), false); }},
+    {"RecloadAllSelected", "Reload the documents selected in the list (the old spelling)",
+     [](Manager &m, char const *) { m.ReloadIds(m.SelectedIds(), false); }, kCommandInternal},
+    {"ReloadAllInFolder", "Reload the documents of the folder clicked in the list",
+     [](Manager &m, char const *) { m.ReloadIds(m.IdsInAnchorFolder(), false); }},
+    {"ReloadFile", "Re-read the document of a file this editor rewrote",
+     [](Manager &m, char const *a) {
+         if (int const index = m.GetDocViewIndex(Arg(a)); index >= 0)
+             m.ReloadDoc(index, true);
+     },
+     kCommandInternal, Takes("path")},
+    {"ReloadDoc", "Reload the current document from its file",
+     [](Manager &m, char const *) { m.ReloadDoc(m.m_current, true); }},
+    // Offered on the status bar for a document whose file another program changed.
+    {"ReloadChangedDocument", "Reload a document whose file another program changed",
+     [](Manager &m, char const *a) { m.ReloadDoc(m.IndexOfId(std::strtoull(Arg(a).c_str(), nullptr, 10)), true); },
+     kCommandInternal, Takes("id")},
+    {"KeepChangedDocument", "Keep the text of a document whose file another program changed",
+     [](Manager &m, char const *a) { m.KeepTextOverChangedFile(std::strtoull(Arg(a).c_str(), nullptr, 10)); },
+     kCommandInternal, Takes("id")},
+    {"ReloadAll", "Reload every document that changed on disk",
+     [](Manager &m, char const *) {
+         std::vector<uint64_t> all;
+         for (DocEntry const &entry : m.m_docs)
+             all.push_back(entry.id);
+         m.ReloadIds(all, false);
+     }},
+    {"OpenDialog", "Open files chosen in a dialog",
+     [](Manager &m, char const *) {
+         DocView const *view = m.ViewAt(m.m_current);
+         m.StartOpenDialog(view ? view->GetDocument().GetPath().Directory() : "");
+     }},
+    {"OpenInThisFolder", "Open files of the folder clicked in the list",
+     [](Manager &m, char const *) {
+         if (m.m_anchorRow >= 0 && size_t(m.m_anchorRow) + 1 < m.m_rows.size() &&
+             m.m_rows[m.m_anchorRow + 1].docIndex >= 0)
+             m.StartOpenDialog(m.m_docs[m.m_rows[m.m_anchorRow + 1].docIndex].view->GetDocument().GetPath().Directory());
+     }},
+    {"Delete", "Delete the current document's file", [](Manager &m, char const *) { m.DeleteCurrentFile(); }},
+    {"Save", "Save the current document", [](Manager &m, char const *) { m.SaveDoc(m.m_current); }},
+    {"SaveAs", "Save the current document under a new path",
+     [](Manager &m, char const *a) { m.SaveDocAs(m.m_current, Arg(a)); }, 0, Takes("path")},
+    {"SaveACopy", "Save a copy of the current document",
+     [](Manager &m, char const *a) { m.SaveDocCopy(m.m_current, Arg(a)); }, 0, Takes("path")},
+    {"SaveAsWithDialog", "Save the current document under a path chosen in a dialog",
+     [](Manager &m, char const *) { m.SaveAsWithDialog(m.m_current, false); }},
+    {"SaveACopyWithDialog", "Save a copy of the current document to a path chosen in a dialog",
+     [](Manager &m, char const *) { m.SaveAsWithDialog(m.m_current, true); }},
+    {"SaveAll", "Save every modified document", [](Manager &m, char const *) { m.SaveAll(); }},
+    // A dialog's answers name the document they were asked for: "<id>:<path>".
+    {"SaveDocumentAs", "Save a document under the path its dialog chose",
+     [](Manager &m, char const *a) {
+         uint64_t id = 0;
+         std::string path;
+         if (!SplitIdAndPath(a, id, path))
+             return CommandValue::None();
+         m.EndDialogSave(id, m.SaveDocAs(m.IndexOfId(id), path));
+         return CommandValue::Nothing();
+     },
+     kCommandInternal, Takes("id:path")},
+    {"SaveDocumentCopy", "Save a copy of a document to the path its dialog chose",
+     [](Manager &m, char const *a) {
+         uint64_t id = 0;
+         std::string path;
+         if (!SplitIdAndPath(a, id, path))
+             return CommandValue::None();
+         m.EndDialogSave(id, m.SaveDocCopy(m.IndexOfId(id), path));
+         return CommandValue::Nothing();
+     },
+     kCommandInternal, Takes("id:path")},
+    {"SaveDialogClosed", "A save dialog closed without a path",
+     [](Manager &m, char const *a) { m.EndDialogSave(std::strtoull(Arg(a).c_str(), nullptr, 10), false); },
+     kCommandInternal, Takes("id")},
+    {"PromptSaveAs", "Ask on the command line where to save a document",
+     [](Manager &m, char const *a) { return m.PromptForSavePath(a, false); }, kCommandInternal, Takes("id:path")},
+    {"PromptSaveCopy", "Ask on the command line where to save a copy of a document",
+     [](Manager &m, char const *a) { return m.PromptForSavePath(a, true); }, kCommandInternal, Takes("id:path")},
+    {"PromptAnswer", "The path typed on the command line", [](Manager &m, char const *a) { m.AnswerPrompt(Arg(a)); },
+     kCommandInternal, Takes("path")},
+    {"PromptOpen", "Ask on the command line for a file to open",
+     [](Manager &m, char const *a) {
+         if (auto *bar = dynamic_cast<CommandLineBar *>(m.m_gui.GetWidgetByName("CommandLine")))
+             bar->WaitForPath("Open:", "", Arg(a).empty() ? m.PromptFolder() : Arg(a), "DocViewManager", "Open");
+     },
+     0, MayTake("folder")},
+    // Posted by the open dialog's thread so the frame loop runs and opens its files.
+    {"WakeUp", "Let the frame loop run", [](Manager &, char const *) {}, kCommandInternal},
+};
+
+CommandValue DocViewManager::PromptForSavePath(char const *argument, bool copy)
+{
     uint64_t id = 0;
     std::string path;
-    if (Is(command, "Close")) {
-        CloseDoc(m_current, true);
-        RebuildFileList();
-    } else if (Is(command, "CloseAll")) {
-        HandleDocumentListCommand("SelectAll", nullptr, handled);
-        CloseIds(SelectedIds());
-    } else if (Is(command, "CloseSelected")) {
-        CloseIds(SelectedIds());
-    } else if (Is(command, "CloseAllInFolder")) {
-        CloseIds(IdsInAnchorFolder());
-    } else if (Is(command, "ReloadAllSelected") || Is(command, "RecloadAllSelected")) {
-        ReloadIds(SelectedIds(), false);
-    } else if (Is(command, "ReloadAllInFolder")) {
-        ReloadIds(IdsInAnchorFolder(), false);
-    } else if (Is(command, "ReloadFile")) {
-        // A file rewritten by this editor (a replace across files): re-read its document.
-        if (int const index = GetDocViewIndex(Arg(argument)); index >= 0)
-            ReloadDoc(index, true);
-    } else if (Is(command, "ReloadDoc")) {
-        ReloadDoc(m_current, true);
-    } else if (Is(command, "ReloadChangedDocument")) {
-        // "Reload" offered on the status bar for a document whose file changed.
-        ReloadDoc(IndexOfId(std::strtoull(Arg(argument).c_str(), nullptr, 10)), true);
-    } else if (Is(command, "KeepChangedDocument")) {
-        KeepTextOverChangedFile(std::strtoull(Arg(argument).c_str(), nullptr, 10));
-    } else if (Is(command, "ReloadAll")) {
-        std::vector<uint64_t> all;
-        for (DocEntry const &entry : m_docs)
-            all.push_back(entry.id);
-        ReloadIds(all, false);
-    } else if (Is(command, "OpenDialog")) {
-        DocView const *view = ViewAt(m_current);
-        StartOpenDialog(view ? view->GetDocument().GetPath().Directory() : "");
-    } else if (Is(command, "OpenInThisFolder")) {
-        if (m_anchorRow >= 0 && size_t(m_anchorRow) + 1 < m_rows.size() && m_rows[m_anchorRow + 1].docIndex >= 0)
-            StartOpenDialog(m_docs[m_rows[m_anchorRow + 1].docIndex].view->GetDocument().GetPath().Directory());
-    } else if (Is(command, "Delete")) {
-        DeleteCurrentFile();
-    } else if (Is(command, "Save")) {
-        SaveDoc(m_current);
-    } else if (Is(command, "SaveAs")) {
-        SaveDocAs(m_current, Arg(argument));
-    } else if (Is(command, "SaveACopy")) {
-        SaveDocCopy(m_current, Arg(argument));
-    } else if (Is(command, "SaveAsWithDialog") || Is(command, "SaveACopyWithDialog")) {
-        SaveAsWithDialog(m_current, Is(command, "SaveACopyWithDialog"));
-    } else if (Is(command, "SaveAll")) {
-        SaveAll();
-    } else if (Is(command, "SaveDocumentAs") && SplitIdAndPath(argument, id, path)) {
-        EndDialogSave(id, SaveDocAs(IndexOfId(id), path));
-    } else if (Is(command, "SaveDocumentCopy") && SplitIdAndPath(argument, id, path)) {
-        EndDialogSave(id, SaveDocCopy(IndexOfId(id), path));
-    } else if (Is(command, "SaveDialogClosed")) {
-        EndDialogSave(std::strtoull(Arg(argument).c_str(), nullptr, 10), false);
-    } else if ((Is(command, "PromptSaveAs") || Is(command, "PromptSaveCopy")) && SplitIdAndPath(argument, id, path)) {
-        AskForPathOnCommandLine(id, Is(command, "PromptSaveCopy"), path);
-    } else if (Is(command, "PromptAnswer")) {
-        AnswerPrompt(Arg(argument));
-    } else if (Is(command, "PromptOpen")) {
-        if (auto *bar = dynamic_cast<CommandLineBar *>(m_gui.GetWidgetByName("CommandLine")))
-            bar->WaitForPath("Open:", "", Arg(argument).empty() ? PromptFolder() : Arg(argument), "DocViewManager",
-                             "Open");
-    } else if (Is(command, "WakeUp")) {
-        // Posted by the open dialog's thread so the frame loop runs and opens its files.
-    } else {
-        handled = false;
-    }
-    return CommandNothing();
+    if (!SplitIdAndPath(argument, id, path))
+        return CommandValue::None();
+    AskForPathOnCommandLine(id, copy, path);
+    return CommandValue::Nothing();
 }
 
-char *DocViewManager::HandleCommand(char const *sender, char const *command, char const *argument)
+std::vector<CommandInfo> DocViewManager::DescribeOwnCommands()
 {
-    if (!command)
-        return Widget::HandleCommand(sender, command, argument);
-    bool handled = false;
-    char *result = HandleDocumentListCommand(command, argument, handled);
-    if (handled)
-        return result;
-    result = HandleFileCommand(command, argument, handled);
-    if (handled)
-        return result;
+    return DescribeCommands(kCommands);
+}
+
+CommandValue DocViewManager::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
     return Widget::HandleCommand(sender, command, argument);
 }

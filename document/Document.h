@@ -34,7 +34,6 @@
 #include <utility>
 #include <vector>
 
-class DocView;
 class SearchRegex;
 struct MatchPairs;
 
@@ -60,7 +59,7 @@ public:
     static constexpr int kNothingDeleted = -1;
     static constexpr int kLineBreakDeleted = '\n';
 
-    explicit Document(DocView *view = nullptr);
+    Document();
     ~Document();
     Document(Document const &) = delete;
     Document &operator=(Document const &) = delete;
@@ -213,7 +212,6 @@ public:
     void RemoveLineTrailingSpace(int y);
 
     // ---- Other state
-    DocView *GetView() const { return m_view; }
     // A request that the view bring the cursor into sight with this lead-ahead fraction;
     // the view takes (and clears) it on its next frame.
     void SetScrollHint(float leadAhead) { m_scrollHint = leadAhead; }
@@ -297,7 +295,6 @@ private:
     std::vector<UndoRecord> m_undoRecords;
     int m_undoIndex = -1;
     int m_savedUndoIndex = -1;
-    DocView *m_view = nullptr;
     std::optional<float> m_scrollHint;
     std::optional<TextPlace> m_firstChange;
     HighlighterLanguage *m_language = nullptr;

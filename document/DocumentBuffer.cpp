@@ -7,7 +7,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 
-Document::Document(DocView *view) : m_view(view)
+Document::Document()
 {
     m_lines.InsertLine(0, std::string_view());
     AddLiveDocument(this);

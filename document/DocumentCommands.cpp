@@ -3,6 +3,7 @@
 #include "commands/CommandArguments.h"
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
+#include "commands/CommandTable.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "foundation/Service.h"
@@ -13,20 +14,6 @@
 #include <strings.h>
 
 namespace {
-
-using Handler = void (*)(Document &doc, char const *argument);
-using Query = char *(*)(Document &doc);
-
-struct Command {
-    char const *name;
-    Handler run;
-    bool edits = false; // changes the text: refused while the file is still loading
-};
-
-struct QueryCommand {
-    char const *name;
-    Query run;
-};
 
 bool Select(char const *argument)
 {
@@ -80,121 +67,125 @@ void ToggleColumnMode(Document &doc)
     ClampSelectionEnds(doc);
 }
 
-// Movements after the "Cursor" prefix.
-constexpr Command kCursorCommands[] = {
-    {"Up", [](Document &d, char const *a) { CursorUp(d, Select(a)); }},
-    {"Down", [](Document &d, char const *a) { CursorDown(d, Select(a)); }},
-    {"Left", [](Document &d, char const *a) { CursorLeft(d, Select(a)); }},
-    {"Right", [](Document &d, char const *a) { CursorRight(d, Select(a)); }},
-    {"WordLeft", [](Document &d, char const *a) { CursorWordLeft(d, Select(a)); }},
-    {"WordRight", [](Document &d, char const *a) { CursorWordRight(d, Select(a)); }},
-    {"Home", [](Document &d, char const *a) { CursorHome(d, Select(a)); }},
-    {"End", [](Document &d, char const *a) { CursorEnd(d, Select(a)); }},
-    {"Top", [](Document &d, char const *a) { CursorTop(d, Select(a)); }},
-    {"Bottom", [](Document &d, char const *a) { CursorBottom(d, Select(a)); }},
-};
-
-// Queries after the "Get" prefix.
-constexpr QueryCommand kGetCommands[] = {
-    {"Filename", [](Document &d) { return CommandResultText(d.GetFullPath()); }},
-    {"SelectionBlock", [](Document &d) { return CommandResultText(GetSelectedText(d)); }},
-    {"WordAtCursor", [](Document &d) { return CommandResultText(d.GetWordAtCursor(d.m_cursorX, d.m_cursorY)); }},
-    {"CursorX", [](Document &d) { return IntToString(d.m_cursorX); }},
-    {"CursorY", [](Document &d) { return IntToString(d.m_cursorY); }},
-    {"TabsAsSpaces", [](Document &d) { return CommandResultText(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }},
-    {"TabSize", [](Document &d) { return IntToString(d.GetTabSize()); }},
-    // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
-    // split it into lines.
-    {"LineBreak", [](Document &d) { return CommandResultText(std::string(d.GetLineBreak())); }},
-};
-
-// Settings after the "Set" prefix.
-constexpr Command kSetCommands[] = {
-    {"Highlighter", SetHighlighter},
-    {"CursorPos", SetCursorPos},
-};
-
-constexpr Command kCommands[] = {
-    {"IndentBlock", [](Document &d, char const *) { IndentBlock(d); }, true},
-    {"UnindentBlock", [](Document &d, char const *) { UnindentBlock(d); }, true},
-    {"Cut", [](Document &d, char const *) { Cut(d); }, true},
-    {"Copy", [](Document &d, char const *) { Copy(d); }},
-    {"DeleteSelection", [](Document &d, char const *) { DeleteSelection(d); }, true},
-    {"Replace", [](Document &d, char const *a) { Replace(d, a ? a : ""); }, true},
-    {"ToggleColumnMode", [](Document &d, char const *) { ToggleColumnMode(d); }},
-    {"Insert", [](Document &d, char const *a) { if (a) InsertText(d, a); }, true},
-    {"Paste", [](Document &d, char const *) { Paste(d); }, true},
-    {"Redo", [](Document &d, char const *) { UndoOrRedo(d, true); }, true},
-    {"Save", [](Document &d, char const *) { SaveDocumentAndReport(d); }},
-    {"SelectAll", [](Document &d, char const *) { SelectAll(d); }},
-    {"Undo", [](Document &d, char const *) { UndoOrRedo(d, false); }, true},
-    {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
-    {"GotoBookmark", [](Document &d, char const *) { GotoBookmark(d); }},
-    {"ToggleBreakpoint", [](Document &d, char const *) { ToggleBreakpoint(d); }},
-    {"GotoDefinition",
-     [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
-    {"GotoLine", [](Document &d, char const *a) { GotoLine(d, a); }},
-    // The command line's answer to the question "GotoLine" asked.
-    {"TakeInputResponse", [](Document &d, char const *a) { GotoLine(d, a ? a : ""); }},
-    {"ToggleComment", [](Document &d, char const *) { ToggleComment(d); }, true},
-    {"ToggleOverwrite", [](Document &d, char const *) { d.m_overwrite = !d.m_overwrite; }},
-    {"ReformatParagraph", [](Document &d, char const *) { ReformatParagraph(d); }, true},
-    {"ConvertToDos", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingDos); }, true},
-    {"ConvertToUnix", [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, true},
-    {"Print", [](Document &d, char const *) { PrintDocument(d); }},
-    {"MakeWritable", [](Document &d, char const *) { MakeWritableAndReport(d); }},
-    {"StartUndoGroup", [](Document &d, char const *) { d.StartCommandUndoGroup(); }},
-    {"EndUndoGroup", [](Document &d, char const *) { d.EndCommandUndoGroups(); }},
-    {"RemoveTrailingSpace", [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, true},
-};
-
-template <typename Entry, size_t N>
-Entry const *Find(Entry const (&table)[N], char const *name)
+CommandValue Text(std::string text)
 {
-    for (Entry const &entry : table) {
-        if (strcasecmp(entry.name, name) == 0)
-            return &entry;
-    }
-    return nullptr;
+    return CommandValue::Text(std::move(text));
 }
 
-bool HasPrefix(char const *command, char const *prefix, char const *&rest)
+constexpr CommandArgument kSelect = MayTake("select=true");
+
+constexpr Command<Document> kCommands[] = {
+    // Cursor movements; select=true extends the selection.
+    {"CursorUp", "Move the cursor up a line", [](Document &d, char const *a) { CursorUp(d, Select(a)); }, 0, kSelect},
+    {"CursorDown", "Move the cursor down a line", [](Document &d, char const *a) { CursorDown(d, Select(a)); }, 0,
+     kSelect},
+    {"CursorLeft", "Move the cursor left a character", [](Document &d, char const *a) { CursorLeft(d, Select(a)); },
+     0, kSelect},
+    {"CursorRight", "Move the cursor right a character",
+     [](Document &d, char const *a) { CursorRight(d, Select(a)); }, 0, kSelect},
+    {"CursorWordLeft", "Move the cursor to the previous word",
+     [](Document &d, char const *a) { CursorWordLeft(d, Select(a)); }, 0, kSelect},
+    {"CursorWordRight", "Move the cursor to the next word",
+     [](Document &d, char const *a) { CursorWordRight(d, Select(a)); }, 0, kSelect},
+    {"CursorHome", "Move the cursor to the start of the line",
+     [](Document &d, char const *a) { CursorHome(d, Select(a)); }, 0, kSelect},
+    {"CursorEnd", "Move the cursor to the end of the line", [](Document &d, char const *a) { CursorEnd(d, Select(a)); },
+     0, kSelect},
+    {"CursorTop", "Move the cursor to the start of the document",
+     [](Document &d, char const *a) { CursorTop(d, Select(a)); }, 0, kSelect},
+    {"CursorBottom", "Move the cursor to the end of the document",
+     [](Document &d, char const *a) { CursorBottom(d, Select(a)); }, 0, kSelect},
+    // Queries, for scripts.
+    {"GetFilename", "The document's full path", [](Document &d, char const *) { return Text(d.GetFullPath()); },
+     kCommandInternal},
+    {"GetSelectionBlock", "The selected text", [](Document &d, char const *) { return Text(GetSelectedText(d)); },
+     kCommandInternal},
+    {"GetWordAtCursor", "The word at the cursor",
+     [](Document &d, char const *) { return Text(d.GetWordAtCursor(d.m_cursorX, d.m_cursorY)); }, kCommandInternal},
+    {"GetCursorX", "The cursor's column",
+     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorX); }, kCommandInternal},
+    {"GetCursorY", "The cursor's line",
+     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorY); }, kCommandInternal},
+    {"GetTabsAsSpaces", "1 when Tab types spaces, else 0",
+     [](Document &d, char const *) { return Text(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }, kCommandInternal},
+    {"GetTabSize", "The tab width", [](Document &d, char const *) { return CommandValue::Integer(d.GetTabSize()); },
+     kCommandInternal},
+    // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
+    // split it into lines.
+    {"GetLineBreak", "The document's line break",
+     [](Document &d, char const *) { return Text(std::string(d.GetLineBreak())); }, kCommandInternal},
+    {"SetHighlighter", "Highlight the document as a language (or none)", SetHighlighter, 0, Takes("language")},
+    {"SetCursorPos", "Put the cursor at a column and line", SetCursorPos, kCommandInternal,
+     Takes("x=<column> y=<line> [select=true]")},
+    // Editing and the rest.
+    {"IndentBlock", "Indent the selected lines", [](Document &d, char const *) { IndentBlock(d); }, kCommandEdits},
+    {"UnindentBlock", "Unindent the selected lines", [](Document &d, char const *) { UnindentBlock(d); },
+     kCommandEdits},
+    {"Cut", "Cut the selection to the clipboard", [](Document &d, char const *) { Cut(d); }, kCommandEdits},
+    {"Copy", "Copy the selection to the clipboard", [](Document &d, char const *) { Copy(d); }},
+    {"DeleteSelection", "Delete the selection", [](Document &d, char const *) { DeleteSelection(d); }, kCommandEdits},
+    {"Replace", "Replace the selection with a text", [](Document &d, char const *a) { Replace(d, a ? a : ""); },
+     kCommandEdits, Takes("text")},
+    {"ToggleColumnMode", "Switch column selection on or off", [](Document &d, char const *) { ToggleColumnMode(d); }},
+    {"Insert", "Insert a text at the cursor", [](Document &d, char const *a) { if (a) InsertText(d, a); },
+     kCommandEdits, Takes("text")},
+    {"Paste", "Paste the clipboard", [](Document &d, char const *) { Paste(d); }, kCommandEdits},
+    {"Redo", "Redo the last undone change", [](Document &d, char const *) { UndoOrRedo(d, true); }, kCommandEdits},
+    {"Save", "Save the document", [](Document &d, char const *) { SaveDocumentAndReport(d); }},
+    {"SelectAll", "Select the whole document", [](Document &d, char const *) { SelectAll(d); }},
+    {"Undo", "Undo the last change", [](Document &d, char const *) { UndoOrRedo(d, false); }, kCommandEdits},
+    {"ToggleBookmark", "Set or clear a bookmark on the cursor's line", [](Document &d, char const *) { ToggleBookmark(d); }},
+    {"GotoBookmark", "Go to the next bookmark", [](Document &d, char const *) { GotoBookmark(d); }},
+    {"ToggleBreakpoint", "Set or clear a breakpoint on the cursor's line",
+     [](Document &d, char const *) { ToggleBreakpoint(d); }},
+    {"GotoDefinition", "Go to a file, a line or a definition (the go-anywhere box)",
+     [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
+    {"GotoLine", "Go to a line (asks for it when none is given)", [](Document &d, char const *a) { GotoLine(d, a); },
+     0, MayTake("line number")},
+    // The command line's answer to the question "GotoLine" asked.
+    {"TakeInputResponse", "Go to the line typed on the command line",
+     [](Document &d, char const *a) { GotoLine(d, a ? a : ""); }, kCommandInternal, Takes("line number")},
+    {"ToggleComment", "Comment or uncomment the selected lines", [](Document &d, char const *) { ToggleComment(d); },
+     kCommandEdits},
+    {"ToggleOverwrite", "Switch between inserting and overwriting",
+     [](Document &d, char const *) { d.m_overwrite = !d.m_overwrite; }},
+    {"ReformatParagraph", "Rewrap the paragraph at the cursor", [](Document &d, char const *) { ReformatParagraph(d); },
+     kCommandEdits},
+    {"ConvertToDos", "Use DOS line breaks (CR LF)",
+     [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingDos); }, kCommandEdits},
+    {"ConvertToUnix", "Use Unix line breaks (LF)",
+     [](Document &d, char const *) { d.SetLineEnding(Document::kLineEndingUnix); }, kCommandEdits},
+    {"Print", "Print the document", [](Document &d, char const *) { PrintDocument(d); }},
+    {"MakeWritable", "Make the document's file writable", [](Document &d, char const *) { MakeWritableAndReport(d); }},
+    {"StartUndoGroup", "Start a group of changes that undo as one",
+     [](Document &d, char const *) { d.StartCommandUndoGroup(); }, kCommandInternal},
+    {"EndUndoGroup", "End a group of changes that undo as one",
+     [](Document &d, char const *) { d.EndCommandUndoGroups(); }, kCommandInternal},
+    {"RemoveTrailingSpace", "Remove the blanks at the ends of lines",
+     [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, kCommandEdits},
+};
+
+bool HasPrefix(char const *command, char const *prefix)
 {
-    size_t const length = strlen(prefix);
-    if (strncasecmp(command, prefix, length) != 0)
-        return false;
-    rest = command + length;
-    return true;
+    return strncasecmp(command, prefix, strlen(prefix)) == 0;
 }
 
 } // namespace
 
-char *HandleDocumentCommand(Document &doc, char const *command, char const *argument)
+CommandValue HandleDocumentCommand(Document &doc, char const *command, char const *argument)
 {
-    if (!command)
-        return nullptr;
-    char const *rest = nullptr;
-    if (HasPrefix(command, "Cursor", rest)) {
-        Command const *entry = Find(kCursorCommands, rest);
-        if (!entry)
-            return nullptr;
-        entry->run(doc, argument);
-        return CommandNothing();
+    Command<Document> const *entry = FindCommand(kCommands, command);
+    if (!entry) {
+        // Queries and settings this document lacks answer without a value.
+        bool const query = command && (HasPrefix(command, "Get") || HasPrefix(command, "Set"));
+        return query ? CommandValue::Nothing() : CommandValue::None();
     }
-    if (HasPrefix(command, "Get", rest)) {
-        QueryCommand const *entry = Find(kGetCommands, rest);
-        return entry ? entry->run(doc) : CommandNothing();
-    }
-    if (HasPrefix(command, "Set", rest)) {
-        if (Command const *entry = Find(kSetCommands, rest))
-            entry->run(doc, argument);
-        return CommandNothing();
-    }
-    Command const *entry = Find(kCommands, command);
-    if (!entry)
-        return nullptr;
-    if (entry->edits && !CheckEditable(doc))
-        return CommandNothing();
-    entry->run(doc, argument);
-    return CommandNothing();
+    if ((entry->flags & kCommandEdits) && !CheckEditable(doc))
+        return CommandValue::Nothing();
+    return entry->run(doc, argument);
+}
+
+std::vector<CommandInfo> DescribeDocumentCommands()
+{
+    return DescribeCommands(kCommands);
 }

@@ -1,12 +1,21 @@
 // The document's command table: every editing command a view passes on, by name.
 #pragma once
 
+#include "commands/CommandCatalogue.h"
+#include "commands/CommandValue.h"
+
+#include <vector>
+
 class Document;
 
-// Runs the command (names compared without regard to case). Returns CommandNothing() when
-// handled without a value, a malloc'd text for the "Get" queries, and nullptr for a
-// command it does not know.
-char *HandleDocumentCommand(Document &doc, char const *command, char const *argument);
+// Runs the command (names compared without regard to case): Nothing when handled without a
+// value, the value of the "Get" queries, None for a command it does not know. A "Get" or
+// "Set" it does not know answers Nothing; an editing command on a file still loading is
+// refused (Nothing, with the reason on the status bar).
+CommandValue HandleDocumentCommand(Document &doc, char const *command, char const *argument);
+
+// The table, for the command catalogue.
+std::vector<CommandInfo> DescribeDocumentCommands();
 
 struct DocumentSaveOptions;
 

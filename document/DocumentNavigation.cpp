@@ -37,10 +37,8 @@ void SendIfPresent(char const *receiver, char const *command, char const *argume
 int NextBookmark(std::string const &path, int from, int to)
 {
     std::string const argument = "from=" + std::to_string(from) + " to=" + std::to_string(to) + " path=" + path;
-    CommandResult const result(SendCommand(kSender, "BookmarksManager", "NextBookmark", argument.c_str()));
-    if (result.IsNone() || result.IsNothing())
-        return -1;
-    return GetIntArg(("line=" + result.Text()).c_str(), "line", -1);
+    CommandValue const result = SendCommand(kSender, "BookmarksManager", "NextBookmark", argument.c_str());
+    return result.IsInteger() ? static_cast<int>(result.GetInteger()) : -1;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ MarksManager::~MarksManager()
     UnregisterCommandReceiver(this);
 }
 
-char *MarksManager::HandleCommand(char const *, char const *command, char const *argument)
+CommandValue MarksManager::HandleCommand(char const *, char const *command, char const *argument)
 {
     std::string path;
     if (strcasecmp(command, m_names.toggle) == 0) {
@@ -40,31 +40,44 @@ char *MarksManager::HandleCommand(char const *, char const *command, char const 
         int const line = GetIntArg(argument, "line", -1);
         if (line >= 0 && PathArgument(argument, path))
             Toggle(path, line);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     bool const next = m_names.next && strcasecmp(command, m_names.next) == 0;
     bool const previous = m_names.previous && strcasecmp(command, m_names.previous) == 0;
     if (!next && !previous)
-        return nullptr;
+        return CommandValue::None();
     if (!PathArgument(argument, path))
-        return IntToString(-1);
+        return CommandValue::Integer(-1);
     int const from = GetIntArg(argument, "from", 0);
     int const to = GetIntArg(argument, "to", -1);
-    return IntToString(next ? NextMark(path, from, to) : PreviousMark(path, from, to));
+    return CommandValue::Integer(next ? NextMark(path, from, to) : PreviousMark(path, from, to));
+}
+
+std::vector<CommandInfo> MarksManager::DescribeOwnCommands(CommandNames names)
+{
+    std::vector<CommandInfo> commands = {{names.toggle, "Set or clear a mark on a line", kCommandInternal,
+                                          Takes("line=<y> path=<full path>")}};
+    if (names.next)
+        commands.push_back({names.next, "The next marked line, or -1", kCommandInternal,
+                            Takes("from=<y> to=<y> path=<full path>")});
+    if (names.previous)
+        commands.push_back({names.previous, "The previous marked line, or -1", kCommandInternal,
+                            Takes("from=<y> to=<y> path=<full path>")});
+    return commands;
 }
 
 BookmarksManager::BookmarksManager(std::string filePath)
-    : MarksManager("BookmarksManager", {"ToggleBookmark", "NextBookmark", "PreviousBookmark"}, std::move(filePath))
+    : MarksManager("BookmarksManager", kCommandNames, std::move(filePath))
 {
 }
 
 BreakpointsManager::BreakpointsManager(std::string filePath)
-    : MarksManager("BreakpointsManager", {"ToggleBreakpoint", nullptr, nullptr}, std::move(filePath))
+    : MarksManager("BreakpointsManager", kCommandNames, std::move(filePath))
 {
 }
 
-char *BreakpointsManager::HandleBareToggle()
+CommandValue BreakpointsManager::HandleBareToggle()
 {
     SendCommandAndFree(GetName(), "CurrentDoc", "ToggleBreakpoint", nullptr);
-    return CommandNothing();
+    return CommandValue::Nothing();
 }

@@ -27,11 +27,13 @@ public:
     MarksManager(char const *name, CommandNames names, std::string filePath);
     ~MarksManager() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // The commands of a holder of those names, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands(CommandNames names);
 
 protected:
     // A toggle command without an argument (none for bookmarks).
-    virtual char *HandleBareToggle() { return CommandNothing(); }
+    virtual CommandValue HandleBareToggle() { return CommandValue::Nothing(); }
 
 private:
     CommandNames m_names;
@@ -39,13 +41,15 @@ private:
 
 class BookmarksManager : public MarksManager {
 public:
+    static constexpr CommandNames kCommandNames = {"ToggleBookmark", "NextBookmark", "PreviousBookmark"};
     explicit BookmarksManager(std::string filePath);
 };
 
 class BreakpointsManager : public MarksManager {
 public:
+    static constexpr CommandNames kCommandNames = {"ToggleBreakpoint", nullptr, nullptr};
     explicit BreakpointsManager(std::string filePath);
 
 protected:
-    char *HandleBareToggle() override;
+    CommandValue HandleBareToggle() override;
 };

@@ -21,18 +21,33 @@ AutoCompletion::AutoCompletion(Widget *view) : Widget("AutoCompletion", view, 20
     SetHiddenState(HiddenState::Hidden);
 }
 
-char *AutoCompletion::HandleCommand(char const *, char const *command, char const *)
+Command<AutoCompletion> const AutoCompletion::kCommands[] = {
+    {"Hide", "Hide the completion pop-up", [](AutoCompletion &c, char const *) { c.Hide(); }},
+    {"Next", "Mark the next completion", [](AutoCompletion &c, char const *) { return c.MoveMark(1); }},
+    {"Prev", "Mark the previous completion", [](AutoCompletion &c, char const *) { return c.MoveMark(-1); }},
+};
+
+std::vector<CommandInfo> AutoCompletion::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+// Every command is taken while the pop-up offers a choice.
+CommandValue AutoCompletion::HandleCommand(char const *, char const *command, char const *argument)
+{
+    CommandValue value = RunCommand(kCommands, *this, command, argument);
+    return value.IsNone() && m_entries.size() >= 2 ? CommandValue::Nothing() : value;
+}
+
+// With fewer than two entries the keys are left to the document.
+CommandValue AutoCompletion::MoveMark(int step)
 {
     int const count = static_cast<int>(m_entries.size());
     if (count < 2)
-        return strcasecmp(command, "Hide") == 0 ? (Hide(), CommandNothing()) : nullptr;
-    if (strcasecmp(command, "Hide") == 0)
-        Hide();
-    else if (strcasecmp(command, "Next") == 0 && m_selected >= 0)
-        m_selected = (m_selected + 1) % count;
-    else if (strcasecmp(command, "Prev") == 0 && m_selected >= 0)
-        m_selected = (m_selected + count - 1) % count;
-    return CommandNothing();
+        return CommandValue::None();
+    if (m_selected >= 0)
+        m_selected = (m_selected + count + step) % count;
+    return CommandValue::Nothing();
 }
 
 void AutoCompletion::UpdateCompletions(Document const &doc)

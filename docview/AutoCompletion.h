@@ -19,7 +19,9 @@ public:
     bool HasFocus() override { return false; }
     // "Hide"; "Next" and "Prev" (not handled with fewer than two entries). Anything else is
     // taken while the list has two entries or more.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void Render() override;
     // Hidden for the moment only: not remembered in the widget history.
     void Hide() override { SetHiddenState(HiddenState::Hidden); }
@@ -34,6 +36,8 @@ public:
     int Selected() const { return m_selected; }
 
 private:
+    static Command<AutoCompletion> const kCommands[];
+    CommandValue MoveMark(int step);
     std::vector<CompletionEntry> m_entries;
     int m_selected = -1; // -1: nothing can be accepted
 };

@@ -35,7 +35,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     : Widget("DocView", parent, 20), m_document(std::move(document)), m_clock(GetHighResTime)
 {
     if (!m_document)
-        m_document = std::make_unique<Document>(this);
+        m_document = std::make_unique<Document>();
     m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
     m_autoCompletion = std::make_unique<AutoCompletion>(this);
     m_hScrollBar = std::make_unique<HScrollBar>(this);

@@ -17,6 +17,7 @@
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
 
+#include "commands/CommandTable.h"
 #include "docview/LineIndex.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
@@ -47,7 +48,9 @@ public:
     Document &GetDocument() { return *m_document; }
     Document const &GetDocument() const { return *m_document; }
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // The view's own commands (the document's follow), for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
     Widget *GetWidgetByName(char const *name) override;
     void Advance() override;
@@ -89,6 +92,7 @@ public:
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
 
 private:
+    static Command<DocView> const kCommands[];
     // DocView.cpp
     double Now() const { return m_clock ? m_clock() : 0.0; }
     void TakeDocumentChanges();

@@ -18,11 +18,6 @@
 
 namespace {
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
-
 // A plain number as the whole argument ("40", "-3"); 0 when there is none.
 int IntArgument(char const *argument)
 {
@@ -37,37 +32,55 @@ void SetGlobalSetting(char const *name, int value)
 
 } // namespace
 
-char *DocView::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<DocView> const DocView::kCommands[] = {
+    {"PageDown", "Move the cursor down a page",
+     [](DocView &v, char const *a) { v.PageMove(true, GetBoolArg(a, "select")); }, 0, MayTake("select=true")},
+    {"PageUp", "Move the cursor up a page",
+     [](DocView &v, char const *a) { v.PageMove(false, GetBoolArg(a, "select")); }, 0, MayTake("select=true")},
+    {"HScroll", "Scroll sideways by pixels",
+     [](DocView &v, char const *a) { v.m_scroll.m_targetX = std::max(0.0, v.m_scroll.m_targetX + IntArgument(a)); },
+     0, Takes("pixels")},
+    {"VScroll", "Scroll up or down by pixels",
+     [](DocView &v, char const *a) { v.m_scroll.m_targetY = std::max(0.0, v.m_scroll.m_targetY + IntArgument(a)); },
+     0, Takes("pixels")},
+    {"VScrollLine", "Scroll up or down by lines",
+     [](DocView &v, char const *a) {
+         v.m_scroll.m_targetY =
+             std::max(0.0, v.m_scroll.m_targetY + static_cast<double>(IntArgument(a)) * v.m_lineHeight);
+     },
+     0, Takes("lines")},
+    {"DisplayTabs", "Show tabs: 0 never, 1 as marks, 2 as arrows",
+     [](DocView &, char const *a) {
+         int const value = IntArgument(a);
+         SetGlobalSetting("DisplayTabs", value >= 0 && value <= 2 ? value : 1);
+     },
+     0, Takes("0, 1 or 2")},
+    {"DisplayTrailingSpace", "Show blanks at the ends of lines (1) or not (0)",
+     [](DocView &, char const *a) { SetGlobalSetting("DisplayTrailingSpace", IntArgument(a) != 0 ? 1 : 0); }, 0,
+     Takes("0 or 1")},
+    {"SetLeadAheadFactor", "How far ahead of the cursor the view scrolls",
+     [](DocView &v, char const *a) {
+         double const factor = a ? std::strtod(a, nullptr) : 0.0;
+         v.m_scroll.m_leadAhead = std::isnan(factor) ? ScrollTarget::kRestingLeadAhead
+                                                     : static_cast<float>(std::clamp(factor, 0.035, 0.5));
+         v.m_scroll.m_lastCursorX = -1;
+     },
+     kCommandInternal, Takes("factor")},
+    {"insert_text", "Type a text", [](DocView &v, char const *a) { if (a && *a) v.TypeText(a); }, kCommandInternal,
+     Takes("text")},
+};
+
+std::vector<CommandInfo> DocView::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue DocView::HandleCommand(char const *, char const *command, char const *argument)
 {
     if (!command)
-        return nullptr;
-    Document &doc = *m_document;
+        return CommandValue::None();
     HideCompletionBefore(command);
-    if (Is(command, "PageDown") || Is(command, "PageUp")) {
-        PageMove(Is(command, "PageDown"), GetBoolArg(argument, "select"));
-    } else if (Is(command, "HScroll")) {
-        m_scroll.m_targetX = std::max(0.0, m_scroll.m_targetX + IntArgument(argument));
-    } else if (Is(command, "VScroll")) {
-        m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY + IntArgument(argument));
-    } else if (Is(command, "VScrollLine")) {
-        m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY + static_cast<double>(IntArgument(argument)) * m_lineHeight);
-    } else if (Is(command, "DisplayTabs")) {
-        int const value = IntArgument(argument);
-        SetGlobalSetting("DisplayTabs", value >= 0 && value <= 2 ? value : 1);
-    } else if (Is(command, "DisplayTrailingSpace")) {
-        SetGlobalSetting("DisplayTrailingSpace", IntArgument(argument) != 0 ? 1 : 0);
-    } else if (Is(command, "SetLeadAheadFactor")) {
-        double const factor = argument ? std::strtod(argument, nullptr) : 0.0;
-        m_scroll.m_leadAhead = std::isnan(factor) ? ScrollTarget::kRestingLeadAhead
-                                                  : static_cast<float>(std::clamp(factor, 0.035, 0.5));
-        m_scroll.m_lastCursorX = -1;
-    } else if (Is(command, "insert_text")) {
-        if (!argument || !*argument)
-            return CommandNothing();
-        TypeText(argument);
-    } else {
-        (void)sender;
-        return HandleDocumentCommand(doc, command, argument);
-    }
-    return CommandNothing();
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    return HandleDocumentCommand(*m_document, command, argument);
 }

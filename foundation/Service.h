@@ -1,9 +1,10 @@
 // Process-wide services: the one way the program holds an object that everything shares
 // (the settings, the window, the fonts, the file watcher, the GUI manager...).
 //
-//   Service<T>::Get()       the installed instance, or nullptr: a service may be absent
-//                           (its creation failed, or a test did not install it), and every
-//                           caller copes with that.
+//   Service<T>::Get()       the installed instance, or nullptr: an optional service (Python,
+//                           the file watcher) may be absent, and every caller copes.
+//   Service<T>::Require()   the instance of a service that always exists after start-up
+//                           (the GUI manager); its absence is a fatal stop naming it.
 //   ServiceStack            owns services and installs each one as it is added; it removes
 //                           and destroys them in the reverse order. The application keeps
 //                           one, so start-up and shut-down order can be read in one place.
@@ -15,14 +16,26 @@
 
 #include <atomic>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// The fatal stop of Require: "Service '<type>' is missing".
+[[noreturn]] void StopForMissingService(std::type_info const &type);
 
 template <typename T>
 class Service {
 public:
     static T *Get() { return s_instance.load(std::memory_order_acquire); }
+
+    static T &Require()
+    {
+        T *const instance = Get();
+        if (!instance)
+            StopForMissingService(typeid(T));
+        return *instance;
+    }
 
     // Installs the instance (not owned; nullptr removes) and returns the previous one.
     static T *Install(T *instance) { return s_instance.exchange(instance, std::memory_order_acq_rel); }

@@ -17,6 +17,10 @@ char *DuplicateString(std::string_view text);
 // case; the empty prefix always matches. A nullptr text is the empty text.
 bool StartsWithNoCase(char const *text, char const *prefix);
 
+// The two texts are the same, comparing ASCII letters without regard to case: how names of
+// commands, receivers and movements are compared.
+bool SameNameNoCase(std::string_view a, std::string_view b);
+
 // A malloc'd copy with a backslash before each of ^ [ ] ( ) ? { $ . * + | and backslash,
 // so the regular-expression engine finds the plain text.
 char *EscapeRegex(char const *text);

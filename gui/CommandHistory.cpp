@@ -25,10 +25,6 @@ constexpr int kColumnWidth = 150;
 constexpr int kWheelLines = 30; // the scroll bar's line step, in lines
 constexpr double kMaxFrameSeconds = 0.2;
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 std::string LowerCase(char const *text)
 {
@@ -89,28 +85,35 @@ void CommandHistory::LogCommand(char const *sender, char const *object, char con
         m_targetScroll += float(lineHeight);
 
     // Only what the user gave: the commands those send on are replayed by them.
-    if (m_recording && depth == 0 && !Is(command, "ToggleMacroRecording") && !Is(command, "PlayMacro"))
+    if (m_recording && depth == 0 && strcasecmp(command, "ToggleMacroRecording") != 0 &&
+        strcasecmp(command, "PlayMacro") != 0)
         m_macro.push_back(entry);
 }
 
-char *CommandHistory::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<CommandHistory> const CommandHistory::kCommands[] = {
+    {"VScroll", "Scroll the command history by pixels",
+     [](CommandHistory &h, char const *a) {
+         int pixels = 0;
+         if (ParsePixels(a, pixels))
+             h.m_targetScroll += float(pixels);
+         else
+             ShowError("VScroll needs a number of pixels, not '%s'", a ? a : "");
+     },
+     kCommandInternal, Takes("pixels")},
+    {"ToggleMacroRecording", "Start or stop recording a macro",
+     [](CommandHistory &h, char const *) { h.ToggleRecording(); }},
+    {"PlayMacro", "Play the recorded macro", [](CommandHistory &h, char const *) { h.PlayMacro(); }},
+};
+
+std::vector<CommandInfo> CommandHistory::DescribeOwnCommands()
 {
-    if (Is(command, "VScroll")) {
-        int pixels = 0;
-        if (ParsePixels(argument, pixels))
-            m_targetScroll += float(pixels);
-        else
-            ShowError("VScroll needs a number of pixels, not '%s'", argument ? argument : "");
-        return CommandNothing();
-    }
-    if (Is(command, "ToggleMacroRecording")) {
-        ToggleRecording();
-        return CommandNothing();
-    }
-    if (Is(command, "PlayMacro")) {
-        PlayMacro();
-        return CommandNothing();
-    }
+    return DescribeCommands(kCommands);
+}
+
+CommandValue CommandHistory::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
     return Widget::HandleCommand(sender, command, argument);
 }
 
@@ -133,16 +136,15 @@ void CommandHistory::PlayMacro()
     for (Entry const &entry : macro) {
         std::string const &receiver = m_names[entry.receiver];
         std::string const &command = m_commands[entry.command];
-        char *result = SendCommand(m_names[entry.sender].c_str(), receiver.c_str(), command.c_str(),
-                                   entry.argument ? entry.argument->c_str() : nullptr);
-        if (!result) {
+        CommandValue const result = SendCommand(m_names[entry.sender].c_str(), receiver.c_str(), command.c_str(),
+                                                entry.argument ? entry.argument->c_str() : nullptr);
+        if (result.IsNone()) {
             // A missing receiver has already said so; a refusal says it here. Going on would
             // replay the rest on the wrong text.
             if (FindCommandReceiver(receiver.c_str()))
                 ShowError("Macro stopped: '%s' did not carry out '%s'", receiver.c_str(), command.c_str());
             break;
         }
-        FreeCommandResult(result);
     }
     if (grouped)
         SendCommandAndFree("CommandHistory", "CurrentDoc", "EndUndoGroup", nullptr);

@@ -23,7 +23,9 @@ public:
     void LogCommand(char const *sender, char const *object, char const *command, char const *argument,
                     int depth) override;
     // "VScroll" n, "ToggleMacroRecording", "PlayMacro".
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void Advance() override;
     void Render() override;
 
@@ -38,6 +40,7 @@ public:
     std::vector<std::string> DescribeMacro() const;
 
 private:
+    static Command<CommandHistory> const kCommands[];
     // Names are stored once; entries hold indices into the tables, which only grow.
     struct Entry {
         int sender = 0;

@@ -17,10 +17,6 @@ namespace {
 constexpr char const kResponseCommand[] = "TakeInputResponse";
 constexpr size_t kMaxNamesShown = 20;
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 bool IsBlank(char c)
 {
@@ -69,49 +65,61 @@ CommandLineBar::CommandLineBar(Widget *parent) : Widget("CommandLine", parent, 2
     SetPreferredHeight(GuiLineHeight() + 7);
 }
 
-char *CommandLineBar::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<CommandLineBar> const CommandLineBar::kCommands[] = {
+    {"TakeInput", "Ask a question on the command line; the answer goes back to the sender",
+     [](CommandLineBar &bar, char const *a) { bar.TakeInput(a); }, kCommandInternal,
+     Takes("prompt=<text> [initialText=<text>]")},
+    {"EditBoxReturn", "Give the typed answer",
+     [](CommandLineBar &bar, char const *) {
+         if (!bar.m_taking)
+             return CommandValue::None();
+         bar.Answer();
+         return CommandValue::Nothing();
+     },
+     kCommandInternal},
+    {"Close", "Give up the question on the command line", [](CommandLineBar &bar, char const *) { bar.Close(); }},
+};
+
+void CommandLineBar::TakeInput(char const *argument)
 {
-    if (Is(command, "TakeInput")) {
-        if (m_taking) {
-            ShowError("Already busy taking input");
-            return CommandNothing();
-        }
-        std::string_view const whole = argument ? argument : "";
-        std::string prompt = TakeInputValue(whole, "prompt");
-        if (prompt.empty())
-            prompt = whole;
-        WaitForInput(prompt, TakeInputValue(whole, "initialText"), sender ? sender : "", kResponseCommand);
-        return CommandNothing();
+    if (m_taking) {
+        ShowError("Already busy taking input");
+        return;
     }
-    if (Is(command, "EditBoxReturn")) {
-        if (!m_taking)
-            return nullptr;
-        Answer();
-        return CommandNothing();
-    }
-    if (Is(command, "Close")) {
-        Close();
-        return CommandNothing();
-    }
-    if (IsTakingPath() && Is(command, "insert_text") && argument && std::strcmp(argument, "\t") == 0) {
+    std::string_view const whole = argument ? argument : "";
+    std::string prompt = TakeInputValue(whole, "prompt");
+    if (prompt.empty())
+        prompt = whole;
+    WaitForInput(prompt, TakeInputValue(whole, "initialText"), m_commandSender, kResponseCommand);
+}
+
+std::vector<CommandInfo> CommandLineBar::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue CommandLineBar::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    m_commandSender = sender ? sender : ""; // "TakeInput" answers its sender
+    if (IsTakingPath() && strcasecmp(command, "insert_text") == 0 && argument && std::strcmp(argument, "\t") == 0) {
         CompleteTypedPath();
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
+    if (Command<CommandLineBar> const *entry = FindCommand(kCommands, command))
+        return entry->run(*this, argument);
     return m_editBox.HandleCommand(sender, command, argument);
 }
 
 bool CommandLineBar::WaitForInput(std::string_view prompt, std::string_view initialText, std::string_view receiver,
                                   std::string_view command)
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui)
-        gui->SetFocus(this);
+    GuiManager &gui = Service<GuiManager>::Require();
+    gui.SetFocus(this);
     if (m_taking) {
         ShowError("Already waiting for input");
         return false;
     }
-    if (gui)
-        gui->Show(GetName());
+    gui.Show(GetName());
     m_taking = true;
     m_pathPrompt = false;
     m_tabbed = false;
@@ -144,8 +152,8 @@ void CommandLineBar::CompleteTypedPath()
         ShowError("No file name begins with '%s'", typed.c_str());
     } else if (completion.text.size() > typed.size()) {
         // Completing only adds to the end of what was typed.
-        FreeCommandResult(m_editBox.HandleCommand(GetName(), "cursorEnd", nullptr));
-        FreeCommandResult(m_editBox.HandleCommand(GetName(), "insert_text", completion.text.c_str() + typed.size()));
+        m_editBox.HandleCommand(GetName(), "cursorEnd", nullptr);
+        m_editBox.HandleCommand(GetName(), "insert_text", completion.text.c_str() + typed.size());
     } else if (again && completion.matches.size() > 1) {
         std::string list;
         for (size_t i = 0; i < completion.matches.size() && i < kMaxNamesShown; ++i)
@@ -183,9 +191,9 @@ void CommandLineBar::Close()
         Hide();
         LayOutParent();
     }
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui && gui->GetFocus() == this)
-        gui->SetFocus(nullptr); // back to the current document
+    GuiManager &gui = Service<GuiManager>::Require();
+    if (gui.GetFocus() == this)
+        gui.SetFocus(nullptr); // back to the current document
 }
 
 // The line appears or goes in this very frame, not at the next layout.

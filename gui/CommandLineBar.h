@@ -27,7 +27,9 @@ public:
     // prompt) asks on behalf of the sender; while a question is open another is refused
     // with an error. "EditBoxReturn" (from the edit box on Enter) answers; "Close" drops
     // the question. Every other command goes to the edit box.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
     // Shows the prompt and takes the focus; the answer goes to the receiver as the
     // command. False, with an error on the status bar, while another question is open.
@@ -50,6 +52,9 @@ public:
     EditBox &Box() { return m_editBox; }
 
 private:
+    static Command<CommandLineBar> const kCommands[];
+    void TakeInput(char const *argument);
+    std::string m_commandSender; // of the command being handled
     void Answer();
     void Close();
     void CompleteTypedPath();

@@ -13,10 +13,6 @@ namespace {
 
 constexpr char const kCursorPrefix[] = "cursor";
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 std::string HistoryKey(char const *name, Widget const *owner)
 {
@@ -53,53 +49,72 @@ EditBox::EditBox(char const *name, Widget *owner)
             ReportLimit();
 }
 
-char *EditBox::HandleCommand(char const *, char const *command, char const *argument)
-{
-    bool const extend = GetBoolArg(argument, "select");
-    if (strncasecmp(command, kCursorPrefix, sizeof kCursorPrefix - 1) == 0)
-        return HandleCursorCommand(command + sizeof kCursorPrefix - 1, extend) ? CommandNothing() : nullptr;
+namespace {
 
-    if (Is(command, "insert_text"))
-        TypeCharacter(argument ? argument : "");
-    else if (Is(command, "cut"))
-        Cut();
-    else if (Is(command, "copy"))
-        Copy();
-    else if (Is(command, "paste"))
-        Paste();
-    else if (Is(command, "delete"))
-        EditedIf(m_text.DeleteForward());
-    else if (Is(command, "DeleteNextWord"))
-        EditedIf(m_text.DeleteWordRight());
-    else if (Is(command, "DeletePrevWord"))
-        EditedIf(m_text.DeleteWordLeft());
-    else if (Is(command, "selectAll"))
-        SelectAll();
-    else if (Is(command, "HistoryPrev"))
-        BrowseHistory(true);
-    else if (Is(command, "HistoryNext"))
-        BrowseHistory(false);
-    return CommandNothing();
+bool Extend(char const *argument)
+{
+    return GetBoolArg(argument, "select");
 }
 
-bool EditBox::HandleCursorCommand(char const *movement, bool extend)
+constexpr CommandArgument kSelect = MayTake("select=true");
+
+} // namespace
+
+Command<EditBox> const EditBox::kCommands[] = {
+    {"cursorLeft", "Move left a character", [](EditBox &b, char const *a) { b.MoveCursor(&EditBoxText::MoveLeft, a); },
+     0, kSelect},
+    {"cursorRight", "Move right a character",
+     [](EditBox &b, char const *a) { b.MoveCursor(&EditBoxText::MoveRight, a); }, 0, kSelect},
+    {"cursorHome", "Move to the start",
+     [](EditBox &b, char const *a) {
+         b.m_text.MoveTo(0, Extend(a));
+         b.CursorMoved();
+     },
+     0, kSelect},
+    {"cursorEnd", "Move to the end",
+     [](EditBox &b, char const *a) {
+         b.m_text.MoveTo(b.m_text.Text().size(), Extend(a));
+         b.CursorMoved();
+     },
+     0, kSelect},
+    {"cursorWordLeft", "Move to the previous word",
+     [](EditBox &b, char const *a) { b.MoveCursor(&EditBoxText::MoveWordLeft, a); }, 0, kSelect},
+    {"cursorWordRight", "Move to the next word",
+     [](EditBox &b, char const *a) { b.MoveCursor(&EditBoxText::MoveWordRight, a); }, 0, kSelect},
+    {"insert_text", "Type a text", [](EditBox &b, char const *a) { b.TypeCharacter(a ? a : ""); }, kCommandInternal,
+     Takes("text")},
+    {"cut", "Cut the selection", [](EditBox &b, char const *) { b.Cut(); }},
+    {"copy", "Copy the selection", [](EditBox &b, char const *) { b.Copy(); }},
+    {"paste", "Paste the clipboard", [](EditBox &b, char const *) { b.Paste(); }},
+    {"delete", "Delete the character after the cursor",
+     [](EditBox &b, char const *) { b.EditedIf(b.m_text.DeleteForward()); }},
+    {"DeleteNextWord", "Delete to the end of the word",
+     [](EditBox &b, char const *) { b.EditedIf(b.m_text.DeleteWordRight()); }},
+    {"DeletePrevWord", "Delete to the start of the word",
+     [](EditBox &b, char const *) { b.EditedIf(b.m_text.DeleteWordLeft()); }},
+    {"selectAll", "Select the whole text", [](EditBox &b, char const *) { b.SelectAll(); }},
+    {"HistoryPrev", "The previous text entered here", [](EditBox &b, char const *) { b.BrowseHistory(true); }},
+    {"HistoryNext", "The next text entered here", [](EditBox &b, char const *) { b.BrowseHistory(false); }},
+};
+
+std::vector<CommandInfo> EditBox::DescribeOwnCommands()
 {
-    if (Is(movement, "left"))
-        m_text.MoveLeft(extend);
-    else if (Is(movement, "right"))
-        m_text.MoveRight(extend);
-    else if (Is(movement, "home"))
-        m_text.MoveTo(0, extend);
-    else if (Is(movement, "end"))
-        m_text.MoveTo(m_text.Text().size(), extend);
-    else if (Is(movement, "wordleft"))
-        m_text.MoveWordLeft(extend);
-    else if (Is(movement, "wordright"))
-        m_text.MoveWordRight(extend);
-    else
-        return false;
+    return DescribeCommands(kCommands);
+}
+
+// Every command is taken, except a cursor movement the box does not know.
+CommandValue EditBox::HandleCommand(char const *, char const *command, char const *argument)
+{
+    CommandValue value = RunCommand(kCommands, *this, command, argument);
+    if (value.IsHandled() || strncasecmp(command, kCursorPrefix, sizeof kCursorPrefix - 1) == 0)
+        return value;
+    return CommandValue::Nothing();
+}
+
+void EditBox::MoveCursor(void (EditBoxText::*move)(bool), char const *argument)
+{
+    (m_text.*move)(Extend(argument));
     CursorMoved();
-    return true;
 }
 
 // One character as the keyboard types it: Backspace, Enter, or text. Tab and the Delete

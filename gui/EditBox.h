@@ -37,7 +37,9 @@ public:
     // "HistoryPrev", "HistoryNext", "insert_text" <character>. Any other command but an
     // unknown "cursor..." one is taken and does nothing, so that a key bound to the box
     // never reaches further.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
     // The owner's per-frame calls.
     void AdvanceInput();
@@ -65,8 +67,9 @@ public:
     bool IsCursorShown() const { return m_blinkVisible; }
 
 private:
+    static Command<EditBox> const kCommands[];
     // Editing (EditBox.cpp).
-    bool HandleCursorCommand(char const *movement, bool extend);
+    void MoveCursor(void (EditBoxText::*move)(bool), char const *argument);
     void TypeCharacter(std::string_view character);
     void Insert(std::string_view text);
     void Copy();

@@ -21,10 +21,6 @@ namespace {
 constexpr int kWindowBorder = 4;
 constexpr int kFocusStep = 10; // how far beside the focus a focus move looks
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 std::string AboutText()
 {
@@ -63,37 +59,64 @@ GuiManager::~GuiManager()
     }
 }
 
-char *GuiManager::HandleCommand(char const *, char const *command, char const *argument)
+Command<GuiManager> const GuiManager::kCommands[] = {
+    // The focus moves to the widget beside it; with no focus they are not taken.
+    {"MoveFocusUp", "Move the keyboard to the widget above",
+     [](GuiManager &g, char const *) {
+         return g.WithFocus([&] {
+             g.MoveFocusToPoint(g.m_focus->Left() + g.m_focus->Width() / 2, g.m_focus->Top() - kFocusStep);
+         });
+     }},
+    {"MoveFocusDown", "Move the keyboard to the widget below",
+     [](GuiManager &g, char const *) {
+         return g.WithFocus([&] {
+             g.MoveFocusToPoint(g.m_focus->Left() + g.m_focus->Width() / 2,
+                                g.m_focus->Top() + g.m_focus->Height() + kFocusStep);
+         });
+     }},
+    {"MoveFocusLeft", "Move the keyboard to the widget on the left",
+     [](GuiManager &g, char const *) { return g.WithFocus([&] { g.MoveFocusSideways(true); }); }},
+    {"MoveFocusRight", "Move the keyboard to the widget on the right",
+     [](GuiManager &g, char const *) { return g.WithFocus([&] { g.MoveFocusSideways(false); }); }},
+    {"About", "About Code Plinket",
+     [](GuiManager &, char const *) {
+         GetPlatform().ShowMessageBox("About Code Plinket", AboutText(),
+                                      MessageBoxButtons::Ok);
+     }},
+    {"Exit", "Quit the editor", [](GuiManager &, char const *) { RequestAppExit(); }},
+    {"Show", "Show a widget (its tab in front)",
+     [](GuiManager &g, char const *a) {
+         if (!a || !*a)
+             ShowError("Show needs the name of a widget");
+         else
+             g.Show(a);
+     },
+     0, Takes("widget name")},
+    {"ShowDataFile", "Open one of the editor's data files", [](GuiManager &g, char const *a) { g.ShowDataFile(a); },
+     0, Takes("file name")},
+    {"SetModalWidget", "Make a widget the modal one",
+     [](GuiManager &g, char const *a) { g.SetModalWidgetByName(a); }, kCommandInternal, Takes("widget name")},
+    {"SetFocus", "Give the keyboard to a widget", [](GuiManager &g, char const *a) { g.FocusByName(a); },
+     kCommandInternal, Takes("widget name")},
+};
+
+std::vector<CommandInfo> GuiManager::DescribeOwnCommands()
 {
-    if (!m_focus && !Is(command, "Exit") && !Is(command, "About") && !Is(command, "Show") &&
-        !Is(command, "ShowDataFile") && !Is(command, "SetModalWidget") &&
-        !Is(command, "SetFocus"))
-        return nullptr;
-    if (Is(command, "MoveFocusUp"))
-        MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() - kFocusStep);
-    else if (Is(command, "MoveFocusDown"))
-        MoveFocusToPoint(m_focus->Left() + m_focus->Width() / 2, m_focus->Top() + m_focus->Height() + kFocusStep);
-    else if (Is(command, "MoveFocusLeft"))
-        MoveFocusSideways(true);
-    else if (Is(command, "MoveFocusRight"))
-        MoveFocusSideways(false);
-    else if (Is(command, "About"))
-        GetPlatform().ShowMessageBox("About Code Plinket", AboutText(), MessageBoxButtons::Ok);
-    else if (Is(command, "Exit"))
-        RequestAppExit();
-    else if (Is(command, "Show") && (!argument || !*argument))
-        ShowError("Show needs the name of a widget");
-    else if (Is(command, "Show"))
-        Show(argument);
-    else if (Is(command, "ShowDataFile"))
-        ShowDataFile(argument);
-    else if (Is(command, "SetModalWidget"))
-        SetModalWidgetByName(argument);
-    else if (Is(command, "SetFocus"))
-        FocusByName(argument);
-    else
-        return nullptr;
-    return CommandNothing();
+    return DescribeCommands(kCommands);
+}
+
+CommandValue GuiManager::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
+}
+
+template <typename Step>
+CommandValue GuiManager::WithFocus(Step step)
+{
+    if (!m_focus)
+        return CommandValue::None();
+    step();
+    return CommandValue::Nothing();
 }
 
 void GuiManager::SetModalWidgetByName(char const *name)
@@ -161,7 +184,7 @@ Widget *GuiManager::GetWidgetAt(int x, int y)
 
 Widget *GuiManager::GetWidgetByName(char const *name)
 {
-    if (Is(name, "CurrentDoc"))
+    if (strcasecmp(name, "CurrentDoc") == 0)
         return m_documentArea ? m_documentArea->GetCurrentDocView() : nullptr;
     if (m_overlay)
         if (Widget *found = m_overlay->GetWidgetByName(name))

@@ -48,7 +48,9 @@ public:
     // MoveFocusUp/Down/Left/Right, About, Exit, Show <name>, ShowDataFile <file name>,
     // SetModalWidget <name> (a widget of the tree or a modal box).
     // SetFocus <name> (shows the widget, its tab in front, and gives it the focus).
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
     // left and top are the window's place on the screen; the main container gets the
     // client area less a 4-pixel border.
@@ -96,6 +98,9 @@ public:
     Hint const &GetHint() const { return m_hint; }
 
 private:
+    static Command<GuiManager> const kCommands[];
+    template <typename Step>
+    CommandValue WithFocus(Step step);
     // The widget the focus falls back to: the current document view, else the document
     // manager's slot.
     Widget *DocumentFocus();

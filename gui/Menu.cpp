@@ -1,6 +1,7 @@
 #include "gui/Menu.h"
 
 #include "bindings/KeyboardShortcuts.h"
+#include "bindings/KeySpec.h"
 #include "commands/CommandSender.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
@@ -40,14 +41,7 @@ int RowHeight(MenuItem const &item, int lineHeight)
 
 std::string ShortcutText(ShortcutRecord const &record)
 {
-    std::string text;
-    if (record.modifiers & kModifierAlt)
-        text += "Alt+";
-    if (record.modifiers & kModifierCtrl)
-        text += "Ctrl+";
-    if (record.modifiers & kModifierShift)
-        text += "Shift+";
-    return text + KeyName(record.keyCode);
+    return record.KeyText();
 }
 
 // The popup's height with the items up to (not including) the given one.

@@ -117,15 +117,16 @@ void MenuBar::RefreshRecentFiles()
     SetRect(Left(), Top(), Width(), Height()); // lays the popups out again
 }
 
-char *MenuBar::HandleCommand(char const *sender, char const *command, char const *argument)
+// Its commands are its menus' titles, read from the menu file, besides "LoseFocus".
+CommandValue MenuBar::HandleCommand(char const *sender, char const *command, char const *argument)
 {
     if (strcasecmp(command, "LoseFocus") == 0) {
         CloseMenus();
-        return nullptr;
+        return CommandValue::None();
     }
     if (Menu *menu = FindMenu(command)) {
         OpenMenu(menu, true);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     return Widget::HandleCommand(sender, command, argument);
 }

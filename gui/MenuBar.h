@@ -38,7 +38,7 @@ public:
     Menu *GetRecentFilesMenu() const { return m_recentMenu; }
 
     // "LoseFocus" closes the menus; a menu's title opens it with its first item selected.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // Lays the titles out along the bar and places their popups under them.
     void SetRect(int left, int top, int width, int height) override;

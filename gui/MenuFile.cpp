@@ -1,7 +1,8 @@
 #include "gui/MenuFile.h"
 
+#include "commands/CommandCatalogue.h"
 #include "foundation/Diagnostics.h"
-#include "foundation/TextReader.h"
+#include "foundation/KeyValueLines.h"
 #include "gui/MenuBar.h"
 
 #include <cctype>
@@ -9,22 +10,6 @@
 #include <strings.h>
 
 namespace {
-
-bool TakePrefix(std::string_view &token, std::string_view prefix)
-{
-    if (token.size() < prefix.size() || strncasecmp(token.data(), prefix.data(), prefix.size()) != 0)
-        return false;
-    token.remove_prefix(prefix.size());
-    return true;
-}
-
-// One pair of surrounding quotes comes off.
-std::string Unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        value = value.substr(1, value.size() - 2);
-    return std::string(value);
-}
 
 // A whole decimal number, sign allowed.
 bool ParseIndex(std::string_view text, int &index)
@@ -45,48 +30,52 @@ struct ParsedLine {
     bool hasLabel = false;
 };
 
-// The item on the reader's current line, or the reason the line is damaged.
-bool ParseLine(TextReader &reader, ParsedLine &line, char const *&problem)
+// The item of the line, or the reason the line is damaged.
+bool ParseLine(KeyValueLine const &keyValues, ParsedLine &line, std::string &problem)
 {
-    bool haveArgument = false;
-    while (char const *raw = reader.NextToken()) {
-        std::string_view token(raw);
-        if (TakePrefix(token, "menu=")) {
-            line.menu = Unquoted(token);
-        } else if (TakePrefix(token, "label=")) {
-            std::string const label = Unquoted(token);
+    for (KeyValueLine::Item const &token : keyValues.items) {
+        std::string_view const name = token.name;
+        if (name == "menu") {
+            line.menu = Unquoted(token.value);
+        } else if (name == "label") {
+            std::string const label = Unquoted(token.value);
             line.item.label = strcasecmp(label.c_str(), "separator") == 0 ? "" : label;
             line.hasLabel = true;
-        } else if (TakePrefix(token, "key=")) {
+        } else if (name == "key") {
             if (!line.hasLabel) {
                 problem = "MenuItem key must be defined after label";
                 return false;
             }
             int index = 0;
-            if (!ParseIndex(token, index) || index >= int(line.item.label.size())) {
+            if (!ParseIndex(token.value, index) || index >= int(line.item.label.size())) {
                 problem = "MenuItem key character must be a valid index into the label";
                 return false;
             }
             line.item.hotkeyIndex = index;
-        } else if (TakePrefix(token, "object=")) {
-            line.item.object = Unquoted(token);
-        } else if (TakePrefix(token, "command=")) {
-            line.item.command = std::string(token);
-        } else if (TakePrefix(token, "submenu=")) {
-            line.submenu = Unquoted(token);
-        } else if (haveArgument) {
-            problem = "Bad menu definition - too many arguments";
-            return false;
-        } else {
-            line.item.argument = std::string(token);
-            haveArgument = true;
+        } else if (name == "object") {
+            line.item.object = Unquoted(token.value);
+        } else if (name == "command") {
+            line.item.command = token.value;
+        } else if (name == "submenu") {
+            line.submenu = Unquoted(token.value);
         }
     }
+    line.item.argument = keyValues.argument;
     if (line.hasLabel && line.menu.empty()) {
         problem = "MenuItem specified without stating which menu it belongs to";
         return false;
     }
+    if (line.item.object && line.item.command && FindCataloguedReceiver(line.item.object->c_str()) &&
+        !FindCataloguedCommand(line.item.object->c_str(), line.item.command->c_str())) {
+        problem = "Bad menu definition - no command '" + *line.item.command + "' for '" + *line.item.object + "'";
+        return false;
+    }
     return true;
+}
+
+void Warn(std::string const &problem, std::string const &path, int line)
+{
+    ReleaseWarning(false, "%s\nIn file '%s'\nAt line %d", problem.c_str(), path.c_str(), line);
 }
 
 // Submenus are filled by name; any other name is a menu on the bar.
@@ -131,30 +120,28 @@ void AddLine(MenuBar &bar, ParsedLine &line)
 
 bool LoadMenusFile(MenuBar &bar, std::string const &path, std::string &reason)
 {
-    TextFileReader reader(path);
-    if (!reader.IsOpen()) {
-        reason = "Couldn't open '" + path + "'";
-        return false;
-    }
-    while (reader.ReadLine()) {
-        if (!reader.HasMoreTokens())
-            continue;
+    auto takeLine = [&](KeyValueLine const &keyValues) {
         ParsedLine line;
-        char const *problem = nullptr;
-        if (!ParseLine(reader, line, problem)) {
+        std::string problem;
+        if (!ParseLine(keyValues, line, problem)) {
             // One damaged line must not cost the user every other item.
-            ReleaseWarning(false, "%s\nIn file '%s'\nAt line %d", problem, path.c_str(), reader.GetLineNumber());
-            continue;
+            Warn(problem, path, keyValues.lineNumber);
+            return;
         }
         AddLine(bar, line);
-    }
-    return true;
+    };
+    auto takeProblem = [&](KeyValueProblem const &problem) {
+        Warn("Bad menu definition - " + problem.text, path, problem.lineNumber);
+    };
+    return ReadKeyValueFile(path, {"menu", "label", "key", "object", "command", "submenu"}, LongLines::Fatal, takeLine,
+                            takeProblem, reason);
 }
 
 void LoadMenus(MenuBar &bar, std::string const &path)
 {
     std::string reason;
-    ReleaseAssert(LoadMenusFile(bar, path, reason), "%s", reason.c_str());
+    bool const loaded = LoadMenusFile(bar, path, reason);
+    ReleaseAssert(loaded, "%s", reason.c_str());
     if (Menu *recent = bar.FindSubmenu("RecentFiles"))
         bar.ListRecentFilesIn(*recent);
     else if (Menu *file = bar.FindMenu("File"))

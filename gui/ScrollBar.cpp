@@ -20,7 +20,7 @@ void ScrollBar::SendScroll(char const *command, int amount)
     if (!owner)
         return;
     std::string const text = std::to_string(amount);
-    FreeCommandResult(owner->HandleCommand(owner->GetName(), command, text.c_str()));
+    owner->HandleCommand(owner->GetName(), command, text.c_str());
 }
 
 InputManager const *ScrollBar::ActiveInput() const

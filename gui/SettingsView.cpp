@@ -22,10 +22,6 @@ namespace {
 constexpr int kValueX = 300;
 constexpr double kMaxGlideSeconds = 0.3;
 
-bool Is(char const *command, char const *name)
-{
-    return command && strcasecmp(command, name) == 0;
-}
 
 double Number(char const *argument)
 {
@@ -85,43 +81,66 @@ void SettingsView::SetLanguages(SettingsLanguages languages)
 
 // ---- Commands --------------------------------------------------------------------------
 
-char *SettingsView::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<SettingsView> const SettingsView::kCommands[] = {
+    {"VScroll", "Scroll the settings by pixels",
+     [](SettingsView &v, char const *a) {
+         v.m_targetScroll += Number(a);
+         v.LimitScroll();
+     },
+     kCommandInternal, Takes("pixels")},
+    {"VScrollLine", "Scroll the settings by lines",
+     [](SettingsView &v, char const *a) {
+         TextRenderer const *font = GetMainFont();
+         v.m_targetScroll += Number(a) * (font ? font->GetCharHeight() : GuiLineHeight());
+         v.LimitScroll();
+     },
+     kCommandInternal, Takes("lines")},
+    {"PageUp", "Scroll the settings up a page",
+     [](SettingsView &v, char const *) { v.m_targetScroll = std::max(v.m_targetScroll - v.Height(), 0.0); }},
+    {"PageDown", "Scroll the settings down a page",
+     [](SettingsView &v, char const *) { v.m_targetScroll += v.Height(); }},
+    {"CursorUp", "Mark the setting above", [](SettingsView &v, char const *) { return v.MoveUpOrDown(true); }},
+    {"CursorDown", "Mark the setting below", [](SettingsView &v, char const *) { return v.MoveUpOrDown(false); }},
+    {"EditBoxReturn", "Keep the value typed", [](SettingsView &v, char const *) { v.Commit(); }, kCommandInternal},
+    {"insert_text", "Type into the settings", [](SettingsView &v, char const *a) { return v.Type(a); },
+     kCommandInternal, Takes("text")},
+};
+
+std::vector<CommandInfo> SettingsView::DescribeOwnCommands()
 {
-    if (char *result = Widget::HandleCommand(sender, command, argument))
-        return result;
-    if (Is(command, "VScroll")) {
-        m_targetScroll += Number(argument);
-        LimitScroll();
-    } else if (Is(command, "VScrollLine")) {
-        TextRenderer const *font = GetMainFont();
-        m_targetScroll += Number(argument) * (font ? font->GetCharHeight() : GuiLineHeight());
-        LimitScroll();
-    } else if (Is(command, "PageUp")) {
-        m_targetScroll = std::max(m_targetScroll - Height(), 0.0);
-    } else if (Is(command, "PageDown")) {
-        m_targetScroll += Height();
-    } else if (Is(command, "CursorUp") || Is(command, "CursorDown")) {
-        // While a value is edited the keys go through its box's history, as in other boxes.
-        bool const up = Is(command, "CursorUp");
-        if (m_editing)
-            return m_editBox.HandleCommand(sender, up ? "HistoryPrev" : "HistoryNext", nullptr);
-        MoveSelection(up ? -1 : 1);
-    } else if (Is(command, "EditBoxReturn")) {
-        Commit();
-    } else if (Is(command, "insert_text")) {
-        if (m_editing)
-            return m_editBox.HandleCommand(sender, command, argument);
-        // Typed Enter reaches only the focused widget: the view itself.
-        if (argument && std::string_view(argument) == "\r")
-            StartEditing();
-        else if (argument && static_cast<unsigned char>(argument[0]) > ' ')
-            FindRowByTyping(argument);
-    } else if (m_editing) {
+    return DescribeCommands(kCommands);
+}
+
+CommandValue SettingsView::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = Widget::HandleCommand(sender, command, argument); value.IsHandled())
+        return value;
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    if (m_editing)
         return m_editBox.HandleCommand(sender, command, argument);
-    } else {
-        return nullptr;
-    }
-    return CommandNothing();
+    return CommandValue::None();
+}
+
+// While a value is edited the keys go through its box's history, as in other boxes.
+CommandValue SettingsView::MoveUpOrDown(bool up)
+{
+    if (m_editing)
+        return m_editBox.HandleCommand(GetName(), up ? "HistoryPrev" : "HistoryNext", nullptr);
+    MoveSelection(up ? -1 : 1);
+    return CommandValue::Nothing();
+}
+
+CommandValue SettingsView::Type(char const *argument)
+{
+    if (m_editing)
+        return m_editBox.HandleCommand(GetName(), "insert_text", argument);
+    // Typed Enter reaches only the focused widget: the view itself.
+    if (argument && std::string_view(argument) == "\r")
+        StartEditing();
+    else if (argument && static_cast<unsigned char>(argument[0]) > ' ')
+        FindRowByTyping(argument);
+    return CommandValue::Nothing();
 }
 
 Widget *SettingsView::GetWidgetByName(char const *name)

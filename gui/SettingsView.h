@@ -30,7 +30,9 @@ public:
     // The languages whose rows are listed (none at first); the rows are listed anew.
     void SetLanguages(SettingsLanguages languages);
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     // Its own name, or the edit box's.
     Widget *GetWidgetByName(char const *name) override;
     void Advance() override;
@@ -46,6 +48,9 @@ public:
     int RowTop(size_t index) const;
 
 private:
+    static Command<SettingsView> const kCommands[];
+    CommandValue MoveUpOrDown(bool up);
+    CommandValue Type(char const *argument);
     void StartEditing();
     void SelectRow(size_t index);
     void MoveSelection(int step);

@@ -1,5 +1,6 @@
 #include "gui/StatusBar.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "gui/DebugState.h"
@@ -93,16 +94,35 @@ StatusBar::~StatusBar()
     UnregisterCommandReceiver(this);
 }
 
-char *StatusBar::HandleCommand(char const *sender, char const *command, char const *argument)
+namespace {
+
+void Post(char const *argument, bool error)
 {
-    bool const error = strcasecmp(command, "ShowError") == 0;
-    if (!error && strcasecmp(command, "ShowMessage") != 0)
-        return Widget::HandleCommand(sender, command, argument);
     if (!argument || !*argument)
         ShowError("%s needs the text to show", error ? "ShowError" : "ShowMessage");
     else
         PostStatusMessage(argument, error);
-    return CommandNothing();
+}
+
+} // namespace
+
+Command<StatusBar> const StatusBar::kCommands[] = {
+    {"ShowMessage", "Show a message on the status bar", [](StatusBar &, char const *a) { Post(a, false); }, 0,
+     Takes("text")},
+    {"ShowError", "Show an error on the status bar", [](StatusBar &, char const *a) { Post(a, true); }, 0,
+     Takes("text")},
+};
+
+std::vector<CommandInfo> StatusBar::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue StatusBar::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    return Widget::HandleCommand(sender, command, argument);
 }
 
 void StatusBar::Advance()
@@ -150,6 +170,14 @@ void StatusBar::Render()
         SetTextColour(kWhite);
         DrawString(font, Left() + kTextLeft, Top(), message.text.c_str());
         RenderOfferButtons(font, LayOutOfferButtons(font, Left() + kTextLeft, message), message, Top(), Height());
+        return;
+    }
+    // A chord's first key waits for the second: said until it comes, whatever is released.
+    KeyboardShortcuts const *shortcuts = Service<KeyboardShortcuts>::Get();
+    if (std::string const chord = shortcuts ? shortcuts->PendingChordText() : ""; !chord.empty()) {
+        DrawFilledRect(Left(), Top(), Width(), Height(), colours.frameEdge);
+        SetTextColour(kWhite);
+        DrawString(font, Left() + kTextLeft, Top(), chord.c_str());
         return;
     }
 

@@ -20,12 +20,15 @@ public:
     ~StatusBar() override;
 
     // "ShowMessage" and "ShowError" show the argument as it is (not as a format).
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void Advance() override;
     void Render() override;
 
 private:
     void AdvanceOffer(InputManager const *input);
+    static Command<StatusBar> const kCommands[];
 };
 
 // A message goes once it is older than a second and the user lets go of a key or a mouse

@@ -104,19 +104,25 @@ bool Themes::SetTheme(char const *name)
     return true;
 }
 
-char *Themes::HandleCommand(char const *, char const *command, char const *argument)
+Command<Themes> const Themes::kCommands[] = {
+    {"SetTheme", "Use a colour theme, or follow the desktop's light or dark preference",
+     [](Themes &t, char const *a) { t.SetTheme(a); }, 0, Takes("dark, light, auto or a theme's name")},
+    {"GetTheme", "The name of the colour theme in use",
+     [](Themes &t, char const *) {
+         Theme const *theme = t.Active();
+         return CommandValue::Text(theme ? theme->name : std::string());
+     }},
+    {"DesktopColourScheme", "What the desktop prefers, dark or light",
+     [](Themes &t, char const *a) { t.SetDesktopScheme(ColourSchemeFromWord(a ? a : "")); }, kCommandInternal,
+     Takes("dark, light or unknown")},
+};
+
+std::vector<CommandInfo> Themes::DescribeOwnCommands()
 {
-    if (strcasecmp(command, "SetTheme") == 0) {
-        SetTheme(argument);
-        return CommandNothing();
-    }
-    if (strcasecmp(command, "GetTheme") == 0) {
-        Theme const *theme = Active();
-        return CommandResultText(theme ? theme->name : std::string());
-    }
-    if (strcasecmp(command, "DesktopColourScheme") == 0) {
-        SetDesktopScheme(ColourSchemeFromWord(argument ? argument : ""));
-        return CommandNothing();
-    }
-    return nullptr;
+    return DescribeCommands(kCommands);
+}
+
+CommandValue Themes::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
 }

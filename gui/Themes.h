@@ -11,6 +11,7 @@
 #pragma once
 
 #include "commands/CommandReceiver.h"
+#include "commands/CommandTable.h"
 #include "platform/DesktopColourScheme.h"
 #include "settings/ThemeCatalogue.h"
 
@@ -33,9 +34,12 @@ public:
     char const *ColourValue(char const *settingName) const;
     ThemeCatalogue const &Catalogue() const { return m_catalogue; }
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
 private:
+    static Command<Themes> const kCommands[];
+
     std::string ActiveName() const;
     void SetDesktopScheme(ColourScheme scheme);
     bool SetTheme(char const *name);

@@ -30,19 +30,30 @@ void TickBox::SetHotkey(int index)
     m_underlineOffset = TextWidth(GetPropFont(), m_label.c_str(), index);
 }
 
-char *TickBox::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<TickBox> const TickBox::kCommands[] = {
+    {"Toggle", "Tick or untick the box", [](TickBox &t, char const *) { t.SetTicked(!t.m_ticked); }},
+    {"Select", "Tick the box", [](TickBox &t, char const *) { t.SetTicked(true); }},
+    {"Clear", "Untick the box", [](TickBox &t, char const *) { t.SetTicked(false); }},
+};
+
+std::vector<CommandInfo> TickBox::DescribeOwnCommands()
 {
-    if (strcasecmp(command, "Toggle") == 0)
-        m_ticked = !m_ticked;
-    else if (strcasecmp(command, "Select") == 0)
-        m_ticked = true;
-    else if (strcasecmp(command, "Clear") == 0)
-        m_ticked = false;
-    else
-        return Widget::HandleCommand(sender, command, argument);
+    return DescribeCommands(kCommands);
+}
+
+// The box remembers its state between runs.
+void TickBox::SetTicked(bool ticked)
+{
+    m_ticked = ticked;
     if (WidgetHistory *history = Service<WidgetHistory>::Get())
         history->SetInt(GetName(), m_ticked ? 1 : 0);
-    return CommandNothing();
+}
+
+CommandValue TickBox::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    return Widget::HandleCommand(sender, command, argument);
 }
 
 void TickBox::Advance()

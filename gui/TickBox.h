@@ -15,11 +15,15 @@ public:
     void SetHotkey(int index);
     bool IsTicked() const { return m_ticked; }
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void Advance() override;
     void Render() override;
 
 private:
+    static Command<TickBox> const kCommands[];
+    void SetTicked(bool ticked);
     std::string m_label;
     int m_underlineOffset = -1;
     bool m_ticked;

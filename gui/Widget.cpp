@@ -35,13 +35,18 @@ Widget::~Widget()
         gui->ForgetWidget(this);
 }
 
-char *Widget::HandleCommand(char const *, char const *command, char const *)
+Command<Widget> const Widget::kCommands[] = {
+    {"toggleHide", "Show or hide the widget", [](Widget &w, char const *) { w.ToggleHidden(); }},
+};
+
+std::vector<CommandInfo> Widget::DescribeOwnCommands()
 {
-    if (strcasecmp(command, "toggleHide") == 0) {
-        ToggleHidden();
-        return CommandNothing();
-    }
-    return nullptr;
+    return DescribeCommands(kCommands);
+}
+
+CommandValue Widget::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
 }
 
 void Widget::SetRect(int left, int top, int width, int height)

@@ -28,7 +28,9 @@ public:
     ~Widget() override;
 
     // "toggleHide" toggles the hidden state; anything else is not handled.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
     virtual void SetRect(int left, int top, int width, int height);
     // This widget if it is not hidden and the point is inside it.
@@ -83,6 +85,7 @@ protected:
     void SetFocusable(bool focusable) { m_focusable = focusable; }
 
 private:
+    static Command<Widget> const kCommands[];
     int m_left = 0;
     int m_top = 0;
     int m_width;

@@ -1,5 +1,6 @@
 #include "scripting/ConsoleText.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/TextCells.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ int CharClass(std::string_view line, size_t at)
     return 2;
 }
 
-bool Is(std::string_view a, char const *b)
-{
-    return a.size() == strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
 
 } // namespace
 
@@ -195,25 +192,25 @@ void ConsoleText::MoveLines(long long delta, bool select)
 
 bool ConsoleText::Move(std::string_view movement, bool select)
 {
-    if (Is(movement, "Up"))
+    if (SameNameNoCase(movement, "Up"))
         MoveLines(-1, select);
-    else if (Is(movement, "Down"))
+    else if (SameNameNoCase(movement, "Down"))
         MoveLines(1, select);
-    else if (Is(movement, "Left"))
+    else if (SameNameNoCase(movement, "Left"))
         MoveTo(CharLeft(m_cursor), select);
-    else if (Is(movement, "Right"))
+    else if (SameNameNoCase(movement, "Right"))
         MoveTo(CharRight(m_cursor), select);
-    else if (Is(movement, "WordLeft"))
+    else if (SameNameNoCase(movement, "WordLeft"))
         MoveTo(WordLeft(m_cursor), select);
-    else if (Is(movement, "WordRight"))
+    else if (SameNameNoCase(movement, "WordRight"))
         MoveTo(WordRight(m_cursor), select);
-    else if (Is(movement, "Home"))
+    else if (SameNameNoCase(movement, "Home"))
         MoveTo({0, m_cursor.line}, select);
-    else if (Is(movement, "End"))
+    else if (SameNameNoCase(movement, "End"))
         MoveTo({m_lines[m_cursor.line].size(), m_cursor.line}, select);
-    else if (Is(movement, "Top"))
+    else if (SameNameNoCase(movement, "Top"))
         MoveTo({0, 0}, select);
-    else if (Is(movement, "Bottom"))
+    else if (SameNameNoCase(movement, "Bottom"))
         MoveTo(End(), select);
     else
         return false;

@@ -16,9 +16,9 @@ namespace {
 constexpr char const *kSender = "Debugger";
 constexpr double kPollInterval = 1.0;
 
-CommandResult AskScript(char const *command, char const *argument = nullptr)
+CommandValue AskScript(char const *command, char const *argument = nullptr)
 {
-    return CommandResult(SendCommand(kSender, "Script", command, argument));
+    return SendCommand(kSender, "Script", command, argument);
 }
 
 } // namespace
@@ -52,49 +52,62 @@ Debugger::~Debugger()
     UnregisterCommandReceiver(this);
 }
 
-char *Debugger::HandleCommand(char const *, char const *command, char const *argument)
+Command<Debugger> const Debugger::kCommands[] = {
+    {"Run", "Run the program under the debugger (or carry on)", [](Debugger &d, char const *) { d.Run(); }},
+    {"Attach", "Attach the debugger", [](Debugger &d, char const *) { d.Attach(); }},
+    {"Detach", "Detach the debugger",
+     [](Debugger &d, char const *) {
+         // Nothing runs under the debugger any more, and no program counter is shown.
+         d.m_attached = false;
+         d.m_running = false;
+         d.m_pcFile.clear();
+         AskScript("Detach");
+     }},
+    {"Pause", "Pause the program",
+     [](Debugger &d, char const *) {
+         AskScript("Pause");
+         d.m_running = d.AskIsRunning();
+         d.AskPc();
+         d.ShowPc();
+     }},
+    {"Go", "Let the program carry on", [](Debugger &, char const *) { AskScript("Go"); }},
+    // "over" steps over calls; without it a step goes into them.
+    {"Step", "Step a line (\"over\" steps over calls)",
+     [](Debugger &d, char const *a) {
+         AskScript("Step", a);
+         d.AskPc();
+         d.ShowPc();
+     },
+     0, MayTake("over")},
+};
+
+std::vector<CommandInfo> Debugger::DescribeOwnCommands()
 {
-    auto is = [command](char const *name) { return strcasecmp(command, name) == 0; };
-    if (is("Run")) {
-        if (!m_attached) {
-            Attach();
-            for (MarkFile const &file : m_breakpoints.Files()) {
-                for (int line : file.lines) {
-                    std::string const location = file.path + ":" + std::to_string(line);
-                    AskScript("SetBreakpoint", location.c_str());
-                }
-            }
-            AskScript("Run");
-        } else if (!m_running) {
-            // Stopped at a breakpoint or after a step: Run carries on, as every debugger's
-            // run key does, instead of only claiming the program runs.
-            AskScript("Go");
-        }
-        m_running = true;
-    } else if (is("Attach")) {
+    return DescribeCommands(kCommands);
+}
+
+CommandValue Debugger::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
+}
+
+void Debugger::Run()
+{
+    if (!m_attached) {
         Attach();
-    } else if (is("Detach")) {
-        // Nothing runs under the debugger any more, and no program counter is shown.
-        m_attached = false;
-        m_running = false;
-        m_pcFile.clear();
-        AskScript("Detach");
-    } else if (is("Pause")) {
-        AskScript("Pause");
-        m_running = AskIsRunning();
-        AskPc();
-        ShowPc();
-    } else if (is("Go")) {
+        for (MarkFile const &file : m_breakpoints.Files()) {
+            for (int line : file.lines) {
+                std::string const location = file.path + ":" + std::to_string(line);
+                AskScript("SetBreakpoint", location.c_str());
+            }
+        }
+        AskScript("Run");
+    } else if (!m_running) {
+        // Stopped at a breakpoint or after a step: Run carries on, as every debugger's
+        // run key does, instead of only claiming the program runs.
         AskScript("Go");
-    } else if (is("Step")) {
-        // "over" steps over calls; without it a step goes into them.
-        AskScript("Step", argument);
-        AskPc();
-        ShowPc();
-    } else {
-        return nullptr;
     }
-    return CommandNothing();
+    m_running = true;
 }
 
 void Debugger::Poll(double now)
@@ -124,23 +137,22 @@ void Debugger::Attach()
 
 bool Debugger::AskIsRunning()
 {
-    CommandResult const answer = AskScript("IsRunning");
-    return answer.Text().rfind('1', 0) == 0;
+    CommandValue const answer = AskScript("IsRunning");
+    return answer.ToText().rfind('1', 0) == 0;
 }
 
 bool Debugger::AskPc()
 {
-    CommandResult const answer = AskScript("GetPc");
-    return ParseProgramCounter(answer.Text(), m_pcFile, m_pcLine);
+    CommandValue const answer = AskScript("GetPc");
+    return ParseProgramCounter(answer.ToText(), m_pcFile, m_pcLine);
 }
 
 void Debugger::ShowPc()
 {
     if (!HasPc())
         return;
-    CommandResult const opened(SendCommand(kSender, "DocViewManager", "Open", m_pcFile.c_str()));
-    std::string const index = opened.Text();
-    if (index.empty() || index[0] == '-') {
+    CommandValue const opened = SendCommand(kSender, "DocViewManager", "Open", m_pcFile.c_str());
+    if (!opened.Succeeded()) {
         ShowError("Couldn't open file containing PC ('%s')", m_pcFile.c_str());
         return;
     }

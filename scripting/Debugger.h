@@ -28,7 +28,9 @@ public:
     explicit Debugger(LineMarks const &breakpoints);
     ~Debugger() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
     // Once per frame: while attached, at most once a second, asks the script whether the
     // program runs and where it is. Never moves the cursor.
@@ -51,6 +53,8 @@ public:
     int GetPcLine() const { return m_pcLine; }
 
 private:
+    static Command<Debugger> const kCommands[];
+    void Run();
     void Attach();
     bool AskIsRunning();
     bool AskPc();

@@ -39,13 +39,15 @@ PyObject *SendCommandFunction(PyObject *, PyObject *args)
 
     char *result = nullptr;
     Py_BEGIN_ALLOW_THREADS
-    result = SendCommand(kSenderName, object.c_str(), command.c_str(),
-                         argument.present ? argument.text.c_str() : nullptr);
+    // Scripts read the answer as text, as they always have.
+    result = SendCommand(kSenderName, object.c_str(), command.c_str(), argument.present ? argument.text.c_str() : nullptr)
+                 .ToCResult();
     Py_END_ALLOW_THREADS
-    CommandResult owned(result);
-    if (owned.IsNone() || owned.IsNothing())
+    if (!result || IsCommandNothing(result))
         Py_RETURN_NONE;
-    return PythonStrFromBytes(owned.Get());
+    PyObject *text = PythonStrFromBytes(result);
+    FreeCommandResult(result);
+    return text;
 }
 
 PyObject *SystemFunction(PyObject *, PyObject *args)

@@ -33,10 +33,6 @@ constexpr int kTabWidth = 8;
 constexpr int kMenuKey = 93;
 constexpr double kMaxGlideSeconds = 0.2;
 
-bool Is(char const *command, char const *name)
-{
-    return command && strcasecmp(command, name) == 0;
-}
 
 bool StartsWith(char const *command, char const *prefix)
 {
@@ -111,39 +107,76 @@ Widget *PythonConsole::GetWidgetByName(char const *name)
 
 // ---- Commands --------------------------------------------------------------------------
 
-char *PythonConsole::HandleCommand(char const *sender, char const *command, char const *argument)
+namespace {
+
+constexpr CommandArgument kSelect = MayTake("select=true");
+
+} // namespace
+
+Command<PythonConsole> const PythonConsole::kCommands[] = {
+    {"EditBoxReturn", "Run the typed line", [](PythonConsole &c, char const *) { c.RunInputLine(); },
+     kCommandInternal},
+    {"InsertLine", "Add a line to the console's output",
+     [](PythonConsole &c, char const *a) { c.AppendOutput(a ? a : ""); }, kCommandInternal, Takes("text")},
+    {"Insert", "Add a text to the console's output", [](PythonConsole &c, char const *a) { c.AppendOutput(a ? a : ""); },
+     kCommandInternal, Takes("text")},
+    {"CursorUp", "Move the cursor up a line", [](PythonConsole &c, char const *a) { return c.MoveCursor("Up", a); }, 0, kSelect},
+    {"CursorDown", "Move the cursor down a line", [](PythonConsole &c, char const *a) { return c.MoveCursor("Down", a); }, 0, kSelect},
+    {"CursorLeft", "Move the cursor left", [](PythonConsole &c, char const *a) { return c.MoveCursor("Left", a); }, 0, kSelect},
+    {"CursorRight", "Move the cursor right", [](PythonConsole &c, char const *a) { return c.MoveCursor("Right", a); }, 0, kSelect},
+    {"CursorWordLeft", "Move the cursor to the previous word", [](PythonConsole &c, char const *a) { return c.MoveCursor("WordLeft", a); }, 0, kSelect},
+    {"CursorWordRight", "Move the cursor to the next word", [](PythonConsole &c, char const *a) { return c.MoveCursor("WordRight", a); }, 0, kSelect},
+    {"CursorHome", "Move the cursor to the start of the line", [](PythonConsole &c, char const *a) { return c.MoveCursor("Home", a); }, 0, kSelect},
+    {"CursorEnd", "Move the cursor to the end of the line", [](PythonConsole &c, char const *a) { return c.MoveCursor("End", a); }, 0, kSelect},
+    {"CursorTop", "Move the cursor to the top", [](PythonConsole &c, char const *a) { return c.MoveCursor("Top", a); }, 0, kSelect},
+    {"CursorBottom", "Move the cursor to the bottom", [](PythonConsole &c, char const *a) { return c.MoveCursor("Bottom", a); }, 0, kSelect},
+    {"Copy", "Copy the console's selection", [](PythonConsole &c, char const *) { c.Copy(); }},
+    {"PageUp", "Scroll the console up a page", [](PythonConsole &c, char const *a) { c.PageMove(-1, a); }, 0,
+     kSelect},
+    {"PageDown", "Scroll the console down a page", [](PythonConsole &c, char const *a) { c.PageMove(1, a); }, 0,
+     kSelect},
+    {"VScroll", "Scroll the console by pixels",
+     [](PythonConsole &c, char const *a) { c.m_targetScroll += float(Number(a)); }, kCommandInternal,
+     Takes("pixels")},
+    {"VScrollLine", "Scroll the console by lines",
+     [](PythonConsole &c, char const *a) { c.m_targetScroll += float(Number(a) * c.LineHeight()); },
+     kCommandInternal, Takes("lines")},
+    {"SelectAll", "Select the whole console", [](PythonConsole &c, char const *) { c.m_text.SelectAll(); }},
+};
+
+std::vector<CommandInfo> PythonConsole::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue PythonConsole::HandleCommand(char const *sender, char const *command, char const *argument)
 {
     if (!command)
-        return nullptr;
-    if (StartsWith(command, "History") || Is(command, "insert_text"))
+        return CommandValue::None();
+    // Typing and the typed lines' history belong to the input line.
+    if (StartsWith(command, "History") || strcasecmp(command, "insert_text") == 0)
         return m_inputBox.HandleCommand(sender, command, argument);
-    if (Is(command, "EditBoxReturn"))
-        RunInputLine();
-    else if (Is(command, "InsertLine") || Is(command, "Insert"))
-        AppendOutput(argument ? argument : "");
-    else if (StartsWith(command, "Cursor")) {
-        m_cursorBeforeCommand = m_text.Cursor();
-        if (!m_text.Move(command + strlen("Cursor"), GetBoolArg(argument, "select")))
-            return nullptr;
-        AfterCursorMove();
-    } else if (Is(command, "Copy"))
-        Copy();
-    else if (Is(command, "PageUp") || Is(command, "PageDown")) {
-        int const lines = std::max(Height() / LineHeight(), 1);
-        int const sign = Is(command, "PageUp") ? -1 : 1;
-        m_targetScroll += float(sign * lines * LineHeight());
-        m_cursorBeforeCommand = m_text.Cursor();
-        m_text.MoveLines(sign * lines, GetBoolArg(argument, "select"));
-        AfterCursorMove();
-    } else if (Is(command, "VScroll"))
-        m_targetScroll += float(Number(argument));
-    else if (Is(command, "VScrollLine"))
-        m_targetScroll += float(Number(argument) * LineHeight());
-    else if (Is(command, "SelectAll"))
-        m_text.SelectAll();
-    else
-        return Widget::HandleCommand(sender, command, argument);
-    return CommandNothing();
+    if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
+        return value;
+    return Widget::HandleCommand(sender, command, argument);
+}
+
+CommandValue PythonConsole::MoveCursor(char const *movement, char const *argument)
+{
+    m_cursorBeforeCommand = m_text.Cursor();
+    if (!m_text.Move(movement, GetBoolArg(argument, "select")))
+        return CommandValue::None();
+    AfterCursorMove();
+    return CommandValue::Nothing();
+}
+
+void PythonConsole::PageMove(int sign, char const *argument)
+{
+    int const lines = std::max(Height() / LineHeight(), 1);
+    m_targetScroll += float(sign * lines * LineHeight());
+    m_cursorBeforeCommand = m_text.Cursor();
+    m_text.MoveLines(sign * lines, GetBoolArg(argument, "select"));
+    AfterCursorMove();
 }
 
 // The line is echoed, joined to a statement waiting for more, and run once Python says

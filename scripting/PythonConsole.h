@@ -28,7 +28,9 @@ public:
 
     explicit PythonConsole(Widget *parent);
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
     // Its own name, or the edit box's.
     Widget *GetWidgetByName(char const *name) override;
@@ -42,6 +44,9 @@ public:
     float GetTargetScroll() const { return m_targetScroll; }
 
 private:
+    static Command<PythonConsole> const kCommands[];
+    CommandValue MoveCursor(char const *movement, char const *argument);
+    void PageMove(int sign, char const *argument);
     // Commands.
     void RunInputLine();
     void AppendOutput(std::string_view text);

@@ -54,19 +54,20 @@ PythonInterface::~PythonInterface()
     UnregisterCommandReceiver(this);
 }
 
-char *PythonInterface::HandleCommand(char const *, char const *command, char const *argument)
+// Its commands are the start-up script's functions, besides "ReloadStartupScript".
+CommandValue PythonInterface::HandleCommand(char const *, char const *command, char const *argument)
 {
     ReleaseAssert(IsPythonMainThread(), "PythonInterface::HandleCommand: called outside the main thread");
     // Exact case: "reloadstartupscript" is looked up as a script function instead.
     if (std::strcmp(command, "ReloadStartupScript") == 0) {
         RunStartupScript(false);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
 
     PythonLock lock;
     PythonRef function(FindScriptFunction(command));
     if (!function)
-        return CommandNothing();
+        return CommandValue::Nothing();
 
     PythonRef result;
     if (argument) {
@@ -76,10 +77,10 @@ char *PythonInterface::HandleCommand(char const *, char const *command, char con
     } else {
         result.Reset(PyObject_CallNoArgs(function.Get()));
     }
-    char *answer = result ? CommandResultFromPython(result.Get()) : nullptr;
-    if (!answer) {
+    CommandValue answer;
+    if (!result || !CommandResultFromPython(result.Get(), answer)) {
         ReportPythonError(true);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     return answer;
 }

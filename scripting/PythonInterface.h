@@ -14,7 +14,7 @@ public:
     PythonInterface();
     ~PythonInterface() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     // Runs the start-up script in `__main__`. A script that cannot be opened stops the
     // program when missingIsFatal (at start-up, as for any essential data file) and is

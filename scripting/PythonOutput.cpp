@@ -106,7 +106,7 @@ void WritePythonOutput(std::string_view text)
         // Straight to the console, not through SendCommand: a statement that prints
         // megabytes must not fill the command history with its output.
         if (console)
-            FreeCommandResult(console->HandleCommand(kSenderName, "InsertLine", WithVisibleNuls(text).c_str()));
+            console->HandleCommand(kSenderName, "InsertLine", WithVisibleNuls(text).c_str());
         else
             WriteToStandardError(text);
         return;

@@ -51,23 +51,20 @@ int ConvertOptionalTextArgument(PyObject *object, void *argument)
     return optional.present ? 1 : 0;
 }
 
-char *CommandResultFromPython(PyObject *result)
+bool CommandResultFromPython(PyObject *result, CommandValue &value)
 {
+    value = CommandValue::Nothing();
+    std::string text;
     if (PyUnicode_Check(result) || PyBytes_Check(result)) {
-        std::string text;
         if (!BytesFromPython(result, text))
-            return nullptr;
-        return CommandResultText(text);
-    }
-    if (PyLong_Check(result)) {
+            return false;
+        value = CommandValue::Text(text);
+    } else if (PyLong_Check(result)) {
         // Decimal of the integer's value: any size, and True gives "1", not "True".
         PythonRef decimal(PyNumber_ToBase(result, 10));
-        if (!decimal)
-            return nullptr;
-        std::string text;
-        if (!BytesFromPython(decimal.Get(), text))
-            return nullptr;
-        return CommandResultText(text);
+        if (!decimal || !BytesFromPython(decimal.Get(), text))
+            return false;
+        value = CommandValue::Text(text);
     }
-    return CommandNothing();
+    return true;
 }

@@ -5,6 +5,8 @@
 // round trip. A Python bytes object is taken as it is. The lock must be held throughout.
 #pragma once
 
+#include "commands/CommandValue.h"
+
 #include "scripting/PythonInterpreter.h"
 
 #include <string>
@@ -29,5 +31,5 @@ int ConvertOptionalTextArgument(PyObject *object, void *argument);
 
 // The answer of a "Script" command for what the function returned: str and bytes give
 // the text, int (and bool) its decimal value, anything else the "nothing" sentinel.
-// Returns nullptr with a Python error set when the text cannot be converted.
-char *CommandResultFromPython(PyObject *result);
+// Returns false with a Python error set when the text cannot be converted.
+bool CommandResultFromPython(PyObject *result, CommandValue &value);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"
+#include "commands/CommandTable.h"
 #include "commands/PostedCommands.h"
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
@@ -21,11 +22,6 @@
 #include <strings.h>
 
 namespace {
-
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 constexpr int kHeights[] = {48, 48, 70, 92};
 constexpr int kEditLeft = 60;
@@ -77,15 +73,13 @@ int FindBar::EditBoxCount() const
 
 Document *FindBar::CurrentDocument()
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    auto *view = gui ? dynamic_cast<DocView *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
+    auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Require().GetWidgetByName("CurrentDoc"));
     return view ? &view->GetDocument() : nullptr;
 }
 
 ResultsView *FindBar::FindResultsView()
 {
-    GuiManager *gui = Service<GuiManager>::Get();
-    return gui ? dynamic_cast<ResultsView *>(gui->GetWidgetByName("SearchResultsView")) : nullptr;
+    return dynamic_cast<ResultsView *>(Service<GuiManager>::Require().GetWidgetByName("SearchResultsView"));
 }
 
 // ---- Modes, opening and closing
@@ -146,8 +140,7 @@ void FindBar::Open()
     }
     m_find.SelectAll();
     SetHiddenState(HiddenState::BeingShown);
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->SetFocus(this);
+    Service<GuiManager>::Require().SetFocus(this);
     LayOutParent();
 }
 
@@ -158,9 +151,9 @@ void FindBar::Close()
         return;
     }
     SetHiddenState(HiddenState::Hidden);
-    GuiManager *gui = Service<GuiManager>::Get();
-    if (gui && gui->GetFocus() == this)
-        gui->SetFocus(nullptr);
+    GuiManager &gui = Service<GuiManager>::Require();
+    if (gui.GetFocus() == this)
+        gui.SetFocus(nullptr);
     LayOutParent();
 }
 
@@ -182,58 +175,63 @@ void FindBar::MoveFocus(int step)
 
 // ---- Commands
 
-char *FindBar::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<FindBar> const FindBar::kCommands[] = {
+    {"FindNextButton", "Find the next match",
+     [](FindBar &b, char const *a) { b.FindNext(GetBoolArg(a, "directionInverse")); }, kCommandInternal,
+     MayTake("directionInverse=true")},
+    {"FindInDoc", "Find the next match in the document",
+     [](FindBar &b, char const *a) { b.FindNext(GetBoolArg(a, "directionInverse")); }, 0,
+     MayTake("directionInverse=true")},
+    {"ReplaceButton", "Replace the match and find the next", [](FindBar &b, char const *) { b.Replace(false); },
+     kCommandInternal},
+    {"ReplaceInDoc", "Replace the match and find the next", [](FindBar &b, char const *) { b.Replace(false); }},
+    {"ReplaceAllButton", "Replace every match", [](FindBar &b, char const *) { b.Replace(true); }, kCommandInternal},
+    {"ReplaceAllInDoc", "Replace every match in the document", [](FindBar &b, char const *) { b.Replace(true); }},
+    {"GoButton", "Start the search across files", [](FindBar &b, char const *) { b.StartRun(); }},
+    {"EditBoxReturn", "Enter in one of the find bar's boxes",
+     [](FindBar &b, char const *) {
+         if (b.m_mode == FindInDocument)
+             b.FindNext(false);
+         else if (b.m_mode == ReplaceInDocument)
+             b.Replace(false);
+         else
+             b.StartRun();
+     },
+     kCommandInternal},
+    {"close", "Close the find bar (or stop its search)", [](FindBar &b, char const *) { b.Close(); }},
+    {"stop", "Stop the search across files", [](FindBar &b, char const *) { b.StopRun(); }},
+    {"open", "Show the find bar", [](FindBar &b, char const *) { b.Open(); }},
+    {"toggleHidden", "Show or hide the find bar",
+     [](FindBar &b, char const *) { b.IsHidden() ? b.Open() : b.Close(); }},
+    {"setMode", "Show the find bar: 0 find, 1 replace, 2 find in files, 3 replace in files",
+     [](FindBar &b, char const *a) { b.SetMode(GetIntArg(a, "mode", -1)); }, 0, Takes("mode=0..3")},
+    {"NextEditBox", "Move to the find bar's next box", [](FindBar &b, char const *) { b.MoveFocus(1); },
+     kCommandInternal},
+    {"PrevEditBox", "Move to the find bar's previous box", [](FindBar &b, char const *) { b.MoveFocus(-1); },
+     kCommandInternal},
+    {"CdButton", "Search the current document's folder", [](FindBar &b, char const *) { b.SetPathToCurrentFolder(); },
+     kCommandInternal},
+    {"BrowseButton", "Choose the folder to search in a dialog", [](FindBar &b, char const *) { b.BrowseForFolder(); },
+     kCommandInternal},
+    {"FolderChosen", "The folder a dialog chose", [](FindBar &b, char const *a) { b.m_path.SetText(a ? a : ""); },
+     kCommandInternal, Takes("folder")},
+};
+
+std::vector<CommandInfo> FindBar::DescribeOwnCommands()
 {
-    if (IsRunning() && !Is(command, "close") && !Is(command, "stop")) {
-        ShowError(m_mode == FindInFiles ? "Find-in-files is busy. Command ignored."
-                                        : "Replace-in-files is busy. Command ignored.");
-        return nullptr;
-    }
-    if (Is(command, "insert_text"))
-        return FocusedEditBox()->HandleCommand(sender, command, argument);
-    return RunCommand(command, argument) ? CommandNothing() : nullptr;
+    return DescribeCommands(kCommands);
 }
 
-bool FindBar::RunCommand(char const *command, char const *argument)
+CommandValue FindBar::HandleCommand(char const *sender, char const *command, char const *argument)
 {
-    if (Is(command, "FindNextButton") || Is(command, "FindInDoc"))
-        FindNext(GetBoolArg(argument, "directionInverse"));
-    else if (Is(command, "ReplaceButton") || Is(command, "ReplaceInDoc"))
-        Replace(false);
-    else if (Is(command, "ReplaceAllButton") || Is(command, "ReplaceAllInDoc"))
-        Replace(true);
-    else if (Is(command, "GoButton"))
-        StartRun();
-    else if (Is(command, "EditBoxReturn")) {
-        if (m_mode == FindInDocument)
-            FindNext(false);
-        else if (m_mode == ReplaceInDocument)
-            Replace(false);
-        else
-            StartRun();
-    } else if (Is(command, "close"))
-        Close();
-    else if (Is(command, "stop"))
-        StopRun();
-    else if (Is(command, "open"))
-        Open();
-    else if (Is(command, "toggleHidden"))
-        IsHidden() ? Open() : Close();
-    else if (Is(command, "setMode"))
-        SetMode(GetIntArg(argument, "mode", -1));
-    else if (Is(command, "NextEditBox"))
-        MoveFocus(1);
-    else if (Is(command, "PrevEditBox"))
-        MoveFocus(-1);
-    else if (Is(command, "CdButton"))
-        SetPathToCurrentFolder();
-    else if (Is(command, "BrowseButton"))
-        BrowseForFolder();
-    else if (Is(command, "FolderChosen"))
-        m_path.SetText(argument ? argument : "");
-    else
-        return false;
-    return true;
+    if (IsRunning() && strcasecmp(command, "close") != 0 && strcasecmp(command, "stop") != 0) {
+        ShowError(m_mode == FindInFiles ? "Find-in-files is busy. Command ignored."
+                                        : "Replace-in-files is busy. Command ignored.");
+        return CommandValue::None();
+    }
+    if (strcasecmp(command, "insert_text") == 0)
+        return FocusedEditBox()->HandleCommand(sender, command, argument);
+    return RunCommand(kCommands, *this, command, argument);
 }
 
 void FindBar::Show(FindOutcome const &outcome)
@@ -338,8 +336,7 @@ void FindBar::StartRun()
     request.options = Options();
     if (request.replace && !ConfirmReplaceInFiles(request))
         return;
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->Show("SearchResultsView");
+    Service<GuiManager>::Require().Show("SearchResultsView");
     std::string error;
     m_run = FilesRun::Start(request, view->Results(), m_documents, error);
     view->SetCursorLine(0);
@@ -441,8 +438,7 @@ void FindBar::AdvanceControls()
                 m_focused = i;
                 box->SelectAll();
                 box->IgnoreThisPress();
-                if (GuiManager *gui = Service<GuiManager>::Get())
-                    gui->SetFocus(this);
+                Service<GuiManager>::Require().SetFocus(this);
             }
         }
     }
@@ -504,7 +500,7 @@ Widget *FindBar::GetWidgetByName(char const *name)
     for (TickBox *tick : {&m_matchCase, &m_backwards, &m_wholeWord, &m_regex, &m_openFiles})
         if (tick->HasName(name))
             return tick;
-    if (Is(name, "EditBox"))
+    if (strcasecmp(name, "EditBox") == 0)
         return FocusedEditBox();
     for (EditBox *box : m_active)
         if (box->HasName(name))

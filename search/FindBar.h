@@ -27,7 +27,9 @@ public:
     explicit FindBar(Widget *parent);
     ~FindBar() override;
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
     Widget *GetWidgetByName(char const *name) override;
     void Advance() override;
@@ -48,7 +50,7 @@ public:
 
 private:
     // Commands
-    bool RunCommand(char const *command, char const *argument);
+    static Command<FindBar> const kCommands[];
     void FindNext(bool invert);
     void Replace(bool all);
     void StartRun();

@@ -1,37 +1,23 @@
 #include "search/GoAnywhereBox.h"
 
-#include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
-#include "foundation/Bitmap.h"
 #include "foundation/Service.h"
-#include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/OpenDocumentList.h"
-#include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
-#include "platform/InputManager.h"
+#include "search/PickerBox.h"
 #include "settings/RecentFiles.h"
 
-#include <algorithm>
-#include <strings.h>
-
 namespace {
-
-constexpr int kPadding = 8;
-
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 // The file of the current document, else the first open one, else the newest recent one:
 // the project the box lists.
 std::string FileForProject(std::vector<std::string> const &open, std::vector<std::string> const &recent)
 {
-    if (auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Get() ? Service<GuiManager>::Get()->GetWidgetByName("CurrentDoc") : nullptr))
+    if (auto *view = dynamic_cast<DocView *>(Service<GuiManager>::Require().GetWidgetByName("CurrentDoc")))
         if (view->GetDocument().HasFile())
             return view->GetDocument().GetFullPath();
     if (!open.empty())
@@ -53,24 +39,34 @@ Widget *GoAnywhereBox::GetWidgetByName(char const *name)
     return m_box.GetWidgetByName(name);
 }
 
-char *GoAnywhereBox::HandleCommand(char const *sender, char const *command, char const *argument)
+Command<GoAnywhereBox> const GoAnywhereBox::kCommands[] = {
+    {"Open", "Go to a file, a line or a definition", [](GoAnywhereBox &b, char const *) { b.m_gui.SetModalWidget(&b); }},
+    {"Close", "Close the go-anywhere box", [](GoAnywhereBox &b, char const *) { b.Close(); }},
+    {"Next", "Mark the next file", [](GoAnywhereBox &b, char const *) { b.MoveMark(1); }, kCommandInternal},
+    {"Prev", "Mark the previous file", [](GoAnywhereBox &b, char const *) { b.MoveMark(-1); }, kCommandInternal},
+    {"EditBoxReturn", "Open the marked file", [](GoAnywhereBox &b, char const *) { b.OpenMarked(); },
+     kCommandInternal},
+};
+
+std::vector<CommandInfo> GoAnywhereBox::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue GoAnywhereBox::HandleCommand(char const *sender, char const *command, char const *argument)
 {
     if (!command)
-        return CommandNothing();
+        return CommandValue::Nothing();
+    if (RunCommand(kCommands, *this, command, argument).IsNone())
+        m_box.HandleCommand(sender, command, argument);
+    return CommandValue::Nothing();
+}
+
+void GoAnywhereBox::MoveMark(int step)
+{
     int const rows = static_cast<int>(m_list.Rows().size());
-    if (Is(command, "Open"))
-        m_gui.SetModalWidget(this);
-    else if (Is(command, "Close"))
-        Close();
-    else if (Is(command, "Next") && rows > 0)
-        m_selected = (m_selected + 1) % rows;
-    else if (Is(command, "Prev") && rows > 0)
-        m_selected = (m_selected + rows - 1) % rows;
-    else if (Is(command, "EditBoxReturn"))
-        OpenMarked();
-    else if (!Is(command, "Next") && !Is(command, "Prev"))
-        FreeCommandResult(m_box.HandleCommand(sender, command, argument));
-    return CommandNothing();
+    if (rows > 0)
+        m_selected = (m_selected + rows + step) % rows;
 }
 
 // ---- Advance
@@ -118,12 +114,7 @@ void GoAnywhereBox::End()
 
 void GoAnywhereBox::Layout()
 {
-    int const clientWidth = m_gui.Width();
-    int const width = std::clamp(clientWidth * 3 / 5, std::min(400, clientWidth - 50), std::max(clientWidth - 50, 100));
-    int const rows = static_cast<int>(std::max<size_t>(m_list.Rows().size(), 1));
-    int const height = RowHeight() * (rows + 1) + 3 * kPadding;
-    SetRect((clientWidth - width) / 2, std::max((m_gui.Height() - height) / 3, 0), width, height);
-    m_box.SetRect(Left() + kPadding, Top() + kPadding, width - 2 * kPadding, RowHeight());
+    LayOutPickerBox(*this, m_box, m_gui, m_list.Rows().size());
 }
 
 // The walk publishes what it found so far now and then; a new list is taken in, a part
@@ -150,15 +141,10 @@ void GoAnywhereBox::Refilter()
 
 void GoAnywhereBox::HandleMouse()
 {
-    InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked())
-        return;
-    if (!IsMouseOver()) {
+    int const row = PickerRowClicked(*this, m_list.Rows().size());
+    if (row == -2) {
         Close();
-        return;
-    }
-    int const row = (input->GetMouseY() - RowsTop()) / RowHeight();
-    if (input->GetMouseY() >= RowsTop() && row < static_cast<int>(m_list.Rows().size())) {
+    } else if (row >= 0) {
         m_selected = row;
         OpenMarked();
     }
@@ -188,69 +174,31 @@ void GoAnywhereBox::OpenMarked()
     int const line = ParseGoAnywhereQuery(m_box.GetText()).line;
     m_box.PushHistory();
     Close();
-    char *opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());
-    if (!opened) {
+    CommandValue const opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());
+    if (opened.IsNone()) {
         ShowError("Nothing answered to open '%s'", path.c_str());
         return;
     }
-    FreeCommandResult(opened);
+    // A file that could not be opened leaves every document where it was.
+    if (opened.IsFailed()) {
+        ShowError("%s", opened.GetReason().c_str());
+        return;
+    }
     if (line > 0)
         SendCommandAndFree("GoAnywhereBox", "CurrentDoc", "GotoLine", std::to_string(line).c_str());
 }
 
 // ---- Render
 
-int GoAnywhereBox::RowHeight() const
-{
-    return GuiLineHeight() + 4;
-}
-
-int GoAnywhereBox::RowsTop() const
-{
-    return Top() + 2 * kPadding + RowHeight();
-}
-
 void GoAnywhereBox::Render()
 {
     if (m_gui.GetModalWidget() != this)
         return;
-    ScopedClip clip(Left(), Top(), Width(), Height());
-    GuiColours const &colours = CurrentGuiColours();
-    DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
-    m_box.Draw(true);
-    std::vector<GoAnywhereRow> const &rows = m_list.Rows();
-    int const listTop = RowsTop();
-    FillBackground(Left() + kPadding, listTop - 2, Width() - 2 * kPadding, Height() - (listTop - Top()) - kPadding + 4,
-                   true);
-    if (rows.empty()) {
-        SetTextColour(colours.textComment);
-        bool const walking = m_project && !m_project->complete;
-        DrawString(GetPropFont(), Left() + 2 * kPadding, listTop, walking ? "Looking for files\xE2\x80\xA6" : "No matching files");
-        return;
-    }
-    for (size_t i = 0; i < rows.size(); ++i)
-        RenderRow(rows[i], listTop + static_cast<int>(i) * RowHeight(), static_cast<int>(i) == m_selected);
-}
-
-// The row's text with its matched characters drawn again in the keyword colour.
-void GoAnywhereBox::RenderRow(GoAnywhereRow const &row, int y, bool marked)
-{
-    GuiColours const &colours = CurrentGuiColours();
-    TextRenderer const *font = GetPropFont();
-    if (marked)
-        DrawFilledRect(Left() + kPadding + 1, y - 1, Width() - 2 * kPadding - 2, RowHeight() - 2, colours.selection);
-    int const x = Left() + 2 * kPadding;
-    SetTextColour(colours.textNormal);
-    DrawString(font, x, y, row.shown.c_str());
-    SetTextColour(colours.textKeyword);
-    for (size_t at : row.matched) {
-        int const before = TextWidth(font, row.shown.c_str(), static_cast<int>(at));
-        size_t const length = std::min<size_t>(row.shown.size() - at, 4);
-        size_t end = at + 1;
-        while (end < at + length && (static_cast<unsigned char>(row.shown[end]) & 0xC0) == 0x80)
-            ++end; // the rest of a UTF-8 character
-        DrawString(font, x + before, y, row.shown.c_str() + at, static_cast<int>(end - at));
-    }
+    std::vector<PickerRow> rows;
+    for (GoAnywhereRow const &row : m_list.Rows())
+        rows.push_back({&row.shown, &row.matched});
+    bool const walking = m_project && !m_project->complete;
+    RenderPickerBox(*this, m_box, rows, m_selected, walking ? "Looking for files\xE2\x80\xA6" : "No matching files");
 }
 
 GoAnywhereBox *InstallGoAnywhereBox(GuiManager &gui)

@@ -6,6 +6,7 @@
 // the open documents, the recent files and the current document's project afresh.
 #pragma once
 
+#include "commands/CommandTable.h"
 #include "gui/EditBox.h"
 #include "gui/Widget.h"
 #include "search/GoAnywhereList.h"
@@ -24,7 +25,9 @@ public:
 
     // "Open", "Close", "Next", "Prev", "EditBoxReturn"; the rest goes to the edit box.
     // Every command is taken.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     Widget *GetWidgetByName(char const *name) override;
     void Advance() override;
     void Render() override;
@@ -35,6 +38,8 @@ public:
     ProjectFileIndex &ProjectIndex() { return m_projectIndex; }
 
 private:
+    static Command<GoAnywhereBox> const kCommands[];
+
     // Advance's steps.
     void Begin();
     void End();
@@ -44,11 +49,8 @@ private:
     void HandleMouse();
     // Commands.
     void Close();
+    void MoveMark(int step);
     void OpenMarked();
-    // Render's steps.
-    void RenderRow(GoAnywhereRow const &row, int y, bool marked);
-    int RowHeight() const;
-    int RowsTop() const;
 
     GuiManager &m_gui;
     EditBox m_box{"EditBox", this};

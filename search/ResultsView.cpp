@@ -13,10 +13,6 @@
 
 namespace {
 
-bool Is(char const *command, char const *name)
-{
-    return strcasecmp(command, name) == 0;
-}
 
 constexpr int kWheelLines = 30;
 // Columns kept beside the cursor when the view scrolls sideways to it.
@@ -107,10 +103,7 @@ bool ResultsView::ShowResult(int line)
     ResultLine const &hit = m_results.Line(line);
     std::string const &path = m_results.FileOf(hit);
     // Opening an open document only brings it to the front: an unsaved edit is kept.
-    char *index = SendCommand(GetName(), "DocViewManager", "Open", path.c_str());
-    bool const opened = index && !IsCommandNothing(index) && std::atoi(index) >= 0;
-    FreeCommandResult(index);
-    if (!opened) {
+    if (!SendCommand(GetName(), "DocViewManager", "Open", path.c_str()).Succeeded()) {
         ShowError("Couldn't open file to show search result: %s", path.c_str());
         return false;
     }
@@ -164,39 +157,74 @@ bool ResultsView::RunCursorCommand(char const *movement, bool extend)
     return true;
 }
 
-char *ResultsView::HandleCommand(char const *sender, char const *command, char const *argument)
+namespace {
+
+constexpr CommandArgument kSelect = MayTake("select=true");
+
+int Number(char const *argument)
 {
-    (void)sender;
-    bool const extend = GetBoolArg(argument, "select");
-    if (strncasecmp(command, "Cursor", 6) == 0)
-        return RunCursorCommand(command + 6, extend) ? CommandNothing() : nullptr;
-    if (Is(command, "PageDown") || Is(command, "PageUp"))
-        RunCursorCommand(command, extend);
-    else if (Is(command, "InsertLine"))
-        InsertLine(argument);
-    else if (Is(command, "Copy"))
-        Copy();
-    else if (Is(command, "SelectAll"))
-        m_selection.SelectAll(m_results);
-    else if (Is(command, "VScroll"))
-        ScrollBy(m_scroll.m_targetY, argument ? std::atoi(argument) : 0);
-    else if (Is(command, "VScrollLine"))
-        ScrollBy(m_scroll.m_targetY, (argument ? std::atoi(argument) : 0) * GuiLineHeight());
-    else if (Is(command, "HScroll"))
-        ScrollBy(m_scroll.m_targetX, argument ? std::atoi(argument) : 0);
-    else if (Is(command, "DeleteAll"))
-        Clear();
-    else if (Is(command, "ShowResult"))
-        ShowResult(CursorLine());
-    else if (Is(command, "GetLineCount"))
-        return CommandResultText(std::to_string(m_results.Count()));
-    else if (Is(command, "NextResult"))
-        StepResult(1);
-    else if (Is(command, "PrevResult"))
-        StepResult(-1);
-    else if (Is(command, "insert_text") && argument && (Is(argument, "\r") || Is(argument, "\n")))
-        ShowResult(CursorLine()); // Enter
-    else
-        return nullptr;
-    return CommandNothing();
+    return argument ? std::atoi(argument) : 0;
+}
+
+} // namespace
+
+Command<ResultsView> const ResultsView::kCommands[] = {
+    {"CursorUp", "Move the cursor up a line", [](ResultsView &v, char const *a) { return v.MoveCursor("Up", a); }, 0, kSelect},
+    {"CursorDown", "Move the cursor down a line", [](ResultsView &v, char const *a) { return v.MoveCursor("Down", a); }, 0, kSelect},
+    {"CursorLeft", "Move the cursor left", [](ResultsView &v, char const *a) { return v.MoveCursor("Left", a); }, 0, kSelect},
+    {"CursorRight", "Move the cursor right", [](ResultsView &v, char const *a) { return v.MoveCursor("Right", a); }, 0, kSelect},
+    {"CursorWordLeft", "Move the cursor to the previous word", [](ResultsView &v, char const *a) { return v.MoveCursor("WordLeft", a); }, 0, kSelect},
+    {"CursorWordRight", "Move the cursor to the next word", [](ResultsView &v, char const *a) { return v.MoveCursor("WordRight", a); }, 0, kSelect},
+    {"CursorHome", "Move the cursor to the start of the line", [](ResultsView &v, char const *a) { return v.MoveCursor("Home", a); }, 0, kSelect},
+    {"CursorEnd", "Move the cursor to the end of the line", [](ResultsView &v, char const *a) { return v.MoveCursor("End", a); }, 0, kSelect},
+    {"CursorTop", "Move the cursor to the first result", [](ResultsView &v, char const *a) { return v.MoveCursor("Top", a); }, 0, kSelect},
+    {"CursorBottom", "Move the cursor to the last result", [](ResultsView &v, char const *a) { return v.MoveCursor("Bottom", a); }, 0, kSelect},
+    {"PageDown", "Move the cursor down a page", [](ResultsView &v, char const *a) { v.MoveCursor("PageDown", a); },
+     0, kSelect},
+    {"PageUp", "Move the cursor up a page", [](ResultsView &v, char const *a) { v.MoveCursor("PageUp", a); }, 0,
+     kSelect},
+    {"InsertLine", "Add a result line", [](ResultsView &v, char const *a) { v.InsertLine(a); }, kCommandInternal,
+     Takes("text")},
+    {"Copy", "Copy the selected results", [](ResultsView &v, char const *) { v.Copy(); }},
+    {"SelectAll", "Select every result", [](ResultsView &v, char const *) { v.m_selection.SelectAll(v.m_results); }},
+    {"VScroll", "Scroll the results by pixels",
+     [](ResultsView &v, char const *a) { v.ScrollBy(v.m_scroll.m_targetY, Number(a)); }, kCommandInternal,
+     Takes("pixels")},
+    {"VScrollLine", "Scroll the results by lines",
+     [](ResultsView &v, char const *a) { v.ScrollBy(v.m_scroll.m_targetY, Number(a) * GuiLineHeight()); },
+     kCommandInternal, Takes("lines")},
+    {"HScroll", "Scroll the results sideways by pixels",
+     [](ResultsView &v, char const *a) { v.ScrollBy(v.m_scroll.m_targetX, Number(a)); }, kCommandInternal,
+     Takes("pixels")},
+    {"DeleteAll", "Clear the results", [](ResultsView &v, char const *) { v.Clear(); }},
+    {"ShowResult", "Show the result at the cursor in its document",
+     [](ResultsView &v, char const *) { v.ShowResult(v.CursorLine()); }},
+    {"GetLineCount", "The number of result lines",
+     [](ResultsView &v, char const *) { return CommandValue::Integer(v.m_results.Count()); },
+     kCommandInternal},
+    {"NextResult", "Show the next result", [](ResultsView &v, char const *) { v.StepResult(1); }},
+    {"PrevResult", "Show the previous result", [](ResultsView &v, char const *) { v.StepResult(-1); }},
+    {"insert_text", "Enter shows the result at the cursor",
+     [](ResultsView &v, char const *a) {
+         if (!a || (strcasecmp(a, "\r") != 0 && strcasecmp(a, "\n") != 0))
+             return CommandValue::None();
+         v.ShowResult(v.CursorLine());
+         return CommandValue::Nothing();
+     },
+     kCommandInternal, Takes("text")},
+};
+
+std::vector<CommandInfo> ResultsView::DescribeOwnCommands()
+{
+    return DescribeCommands(kCommands);
+}
+
+CommandValue ResultsView::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
+}
+
+CommandValue ResultsView::MoveCursor(char const *movement, char const *argument)
+{
+    return RunCursorCommand(movement, GetBoolArg(argument, "select")) ? CommandValue::Nothing() : CommandValue::None();
 }

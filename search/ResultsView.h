@@ -19,7 +19,9 @@ class ResultsView : public Widget {
 public:
     explicit ResultsView(Widget *parent);
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
     void Advance() override;
     void Render() override;
@@ -44,6 +46,8 @@ public:
     Menu const &ContextMenu() const { return m_contextMenu; }
 
 private:
+    static Command<ResultsView> const kCommands[];
+    CommandValue MoveCursor(char const *movement, char const *argument);
     static constexpr int kTextLeft = 3;
 
     // Commands

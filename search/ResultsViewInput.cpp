@@ -117,8 +117,7 @@ void ResultsView::AdvanceMouse(InputManager const &input)
         ShowResult(CursorLine());
     } else if (overText && input.IsLeftButtonClicked()) {
         Service<InputManager>::Get()->ConsumeLeftClick();
-        if (GuiManager *gui = Service<GuiManager>::Get())
-            gui->SetFocus(this);
+        Service<GuiManager>::Require().SetFocus(this);
         m_selection.MoveTo(m_results, PlaceAt(x, y), input.IsKeyHeld(InputManager::kKeyShift));
         m_dragging = true;
         KeepCursorInView();

@@ -1,5 +1,6 @@
 #include "search/ResultsViewSelection.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/TextCells.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ using namespace TextCells;
 
 namespace {
 
-bool Is(std::string_view movement, char const *name)
-{
-    return movement.size() == std::string_view(name).size() &&
-           strncasecmp(movement.data(), name, movement.size()) == 0;
-}
 
 std::string_view TextOf(ResultList const &results, int line)
 {
@@ -86,22 +82,22 @@ bool ResultsViewSelection::Move(ResultList const &results, std::string_view move
 {
     ResultPlace const from = Clamped(results, m_cursor);
     ResultPlace to = from;
-    if (Is(movement, "Up") || Is(movement, "Down") || Is(movement, "PageUp") || Is(movement, "PageDown")) {
-        int const lines = Is(movement, "Up") || Is(movement, "Down") ? 1 : std::max(1, pageLines);
-        to.line += Is(movement, "Up") || Is(movement, "PageUp") ? -lines : lines;
-    } else if (Is(movement, "Left") || Is(movement, "Right")) {
-        to = Sideways(results, from, Is(movement, "Left") ? -1 : 1);
-    } else if (Is(movement, "Home")) {
+    if (SameNameNoCase(movement, "Up") || SameNameNoCase(movement, "Down") || SameNameNoCase(movement, "PageUp") || SameNameNoCase(movement, "PageDown")) {
+        int const lines = SameNameNoCase(movement, "Up") || SameNameNoCase(movement, "Down") ? 1 : std::max(1, pageLines);
+        to.line += SameNameNoCase(movement, "Up") || SameNameNoCase(movement, "PageUp") ? -lines : lines;
+    } else if (SameNameNoCase(movement, "Left") || SameNameNoCase(movement, "Right")) {
+        to = Sideways(results, from, SameNameNoCase(movement, "Left") ? -1 : 1);
+    } else if (SameNameNoCase(movement, "Home")) {
         to.offset = 0;
-    } else if (Is(movement, "End")) {
+    } else if (SameNameNoCase(movement, "End")) {
         to.offset = TextOf(results, from.line).size();
-    } else if (Is(movement, "WordLeft")) {
+    } else if (SameNameNoCase(movement, "WordLeft")) {
         to = WordLeft(results, from);
-    } else if (Is(movement, "WordRight")) {
+    } else if (SameNameNoCase(movement, "WordRight")) {
         to = WordRight(results, from);
-    } else if (Is(movement, "Top")) {
+    } else if (SameNameNoCase(movement, "Top")) {
         to = {};
-    } else if (Is(movement, "Bottom")) {
+    } else if (SameNameNoCase(movement, "Bottom")) {
         to = {results.Count() - 1, TextOf(results, results.Count() - 1).size()};
     } else {
         return false;

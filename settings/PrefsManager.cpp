@@ -382,12 +382,23 @@ bool PrefsManager::RemoveSetting(char const *name)
     return true;
 }
 
-char *PrefsManager::HandleCommand(char const *, char const *command, char const *argument)
+Command<PrefsManager> const PrefsManager::kCommands[] = {
+    {"GetInt", "A whole-number setting's value",
+     [](PrefsManager &p, char const *a) {
+         PrefsItem const *item = p.FindSetting(a);
+         if (!item || item->GetKind() != PrefsKind::Int)
+             return CommandValue::None();
+         return CommandValue::Integer(item->GetIntValue());
+     },
+     kCommandInternal, Takes("setting name")},
+};
+
+std::vector<CommandInfo> PrefsManager::DescribeOwnCommands()
 {
-    if (!command || strcasecmp(command, "GetInt") != 0)
-        return nullptr;
-    PrefsItem const *item = FindSetting(argument);
-    if (!item || item->GetKind() != PrefsKind::Int)
-        return nullptr;
-    return IntToString(item->GetIntValue());
+    return DescribeCommands(kCommands);
+}
+
+CommandValue PrefsManager::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
 }

@@ -88,9 +88,12 @@ public:
 
     // "GetInt" <name>: the integer setting's value in decimal; none for a name that is not
     // a setting, for a setting that is not an integer, or without an argument.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
 private:
+    static Command<PrefsManager> const kCommands[];
     void Register(char const *name, std::unique_ptr<PrefsItem> item);
     PrefsItem *Add(char const *name, std::unique_ptr<PrefsItem> item);
     void ParseLine(std::string_view line);

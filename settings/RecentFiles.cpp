@@ -148,19 +148,32 @@ bool RecentFiles::Remove(std::string const &path)
     return true;
 }
 
-char *RecentFiles::HandleCommand(char const *, char const *command, char const *argument)
+Command<RecentFiles> const RecentFiles::kCommands[] = {
+    {"Open", "Open a recent file", [](RecentFiles &r, char const *a) { return r.Open(a); }, kCommandInternal,
+     Takes("path")},
+};
+
+std::vector<CommandInfo> RecentFiles::DescribeOwnCommands()
 {
-    if (strcasecmp(command, "Open") != 0)
-        return nullptr;
+    return DescribeCommands(kCommands);
+}
+
+CommandValue RecentFiles::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
+}
+
+CommandValue RecentFiles::Open(char const *argument)
+{
     if (!argument || !*argument) {
         ShowError("Open needs the path of a recent file");
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     std::string const path = argument;
     if (!FileExists(path)) {
         Remove(path);
         ShowError("'%s' no longer exists; it has been taken off the recent files", path.c_str());
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     return SendCommand("RecentFiles", "DocViewManager", "Open", path.c_str());
 }

@@ -44,9 +44,13 @@ public:
 
     // "Open" <path>: the document manager opens the file; a file that no longer exists is
     // dropped from the list with a message on the status bar instead.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
 private:
+    static Command<RecentFiles> const kCommands[];
+    CommandValue Open(char const *argument);
     std::string m_filePath;
     struct Change {
         bool added; // else removed

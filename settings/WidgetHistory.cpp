@@ -203,9 +203,18 @@ void WidgetHistory::SetText(char const *name, char const *text)
     entry.text = text ? text : "";
 }
 
-char *WidgetHistory::HandleCommand(char const *, char const *command, char const *argument)
+Command<WidgetHistory> const WidgetHistory::kCommands[] = {
+    {"GetInt", "A number the widgets remembered",
+     [](WidgetHistory &h, char const *a) { return CommandValue::Integer(h.GetInt(a, 0)); }, kCommandInternal,
+     Takes("name")},
+};
+
+std::vector<CommandInfo> WidgetHistory::DescribeOwnCommands()
 {
-    if (!command || strcasecmp(command, "GetInt") != 0)
-        return nullptr;
-    return IntToString(GetInt(argument, 0));
+    return DescribeCommands(kCommands);
+}
+
+CommandValue WidgetHistory::HandleCommand(char const *, char const *command, char const *argument)
+{
+    return RunCommand(kCommands, *this, command, argument);
 }

@@ -55,9 +55,12 @@ public:
     HashTable<WidgetHistoryValue *> const &GetEntries() const { return m_entries; }
 
     // "GetInt" <name>: GetInt(name, 0) in decimal.
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Its commands, for the command catalogue.
+    static std::vector<CommandInfo> DescribeOwnCommands();
 
 private:
+    static Command<WidgetHistory> const kCommands[];
     WidgetHistoryValue *Find(char const *name) const;
     // Each entry of the file's text, the first line of a name only.
     static void ForEachEntry(std::string const &bytes,

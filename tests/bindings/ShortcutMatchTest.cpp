@@ -2,6 +2,7 @@
 // with which sender, and which typed characters reach the focused widget.
 #include "bindings/KeyboardShortcuts.h"
 
+#include "bindings/KeySpec.h"
 #include "bindings/ShortcutFocus.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
@@ -25,10 +26,10 @@ class Recorder : public CommandReceiver {
 public:
     explicit Recorder(char const *name) : CommandReceiver(name) { RegisterCommandReceiver(this); }
     ~Recorder() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         g_sent.push_back(std::string(sender) + "|" + GetName() + "|" + command + "|" + (argument ? argument : ""));
-        return strcasecmp(command, "Refuse") == 0 ? nullptr : CommandNothing();
+        return strcasecmp(command, "Refuse") == 0 ? CommandValue::None() : CommandValue::Nothing();
     }
 };
 
@@ -82,13 +83,14 @@ std::vector<MatchCase> const kCases = {
      "key=Alt object=Doc command=Menu flags=upEvent", {"Doc"}, false, {kShift}, {}, {kAlt}, "",
      {"Keyboard shortcut|Doc|Menu|"}},
     {"a handled binding hides the key from later ones and the global pass",
-     "key=F2 object=Doc command=First\nkey=F2 object=Doc command=Second\nkey=F2 object=Other command=G focus=global",
-     {"Doc"}, false, {}, {113}, {}, "", {"Keyboard shortcut|Doc|First|"}},
+     "key=F2 object=Doc command=First\nkey=F2 object=Doc command=Second focus=Inner\n"
+     "key=F2 object=Other command=G focus=global",
+     {"Doc", "Inner"}, false, {}, {113}, {}, "", {"Keyboard shortcut|Doc|First|"}},
     {"a pass-through binding leaves the key for the next",
      "key=F2 object=Doc command=First flags=passThrough\nkey=F2 object=Other command=G focus=global", {"Doc"}, false,
      {}, {113}, {}, "", {"Keyboard shortcut|Doc|First|", "KeyboardShortcutManager|Other|G|"}},
     {"a refused command leaves the key for the next",
-     "key=F2 object=Doc command=Refuse\nkey=F2 object=Doc command=Second", {"Doc"}, false, {}, {113}, {}, "",
+     "key=F2 object=Doc command=Refuse\nkey=F2 object=Doc command=Second focus=Inner", {"Doc", "Inner"}, false, {}, {113}, {}, "",
      {"Keyboard shortcut|Doc|Refuse|", "Keyboard shortcut|Doc|Second|"}},
     {"global bindings fire whatever has the focus, with their argument",
      "key=Ctrl+Shift+F object=Other command=setMode mode=2 focus=global", {"Panel"}, false, {kCtrl, kShift}, {'F'},
@@ -150,6 +152,108 @@ TEST_P(ShortcutMatch, SendsTheCommandsOfTheFrame)
     shortcuts.Process(input, focus);
     EXPECT_EQ(g_sent, c.sent);
 }
+
+// Two keys in turn, one frame each: what was sent after each frame, and what the status bar
+// is told while the second key is awaited.
+struct ChordCase {
+    char const *name;
+    std::vector<std::string> focus;
+    std::vector<std::pair<std::vector<int>, int>> frames; // held modifiers and the key pressed
+    std::vector<std::vector<std::string>> sentAfter;      // g_sent after each frame
+    std::vector<bool> waitingAfter;                        // a first key waits after each frame
+    char const *message;                                   // the status bar's at the end, if any
+};
+
+std::vector<ChordCase> const kChordCases = {
+    {"the first key waits and the second fires the chord's command",
+     {"Doc"}, {{{kCtrl}, 'K'}, {{kCtrl}, 'D'}},
+     {{}, {"Keyboard shortcut|Doc|Duplicate|"}}, {true, false}, nullptr},
+    {"a global chord fires whatever has the focus",
+     {"Panel"}, {{{kCtrl}, 'J'}, {{kCtrl}, '0'}},
+     {{}, {"KeyboardShortcutManager|Other|FoldAll|"}}, {true, false}, nullptr},
+    {"the same first key with another second key is another chord",
+     {"Doc"}, {{{kCtrl}, 'K'}, {{kCtrl}, 'I'}},
+     {{}, {"Keyboard shortcut|Doc|Info|"}}, {true, false}, nullptr},
+    {"Escape gives up and sends nothing",
+     {"Doc"}, {{{kCtrl}, 'K'}, {{}, 27}, {{kCtrl}, 'D'}},
+     {{}, {}, {}}, {true, false, false}, nullptr},
+    {"another key gives up, types nothing and says so",
+     {"Doc"}, {{{kCtrl}, 'K'}, {{}, 'X'}},
+     {{}, {}}, {true, false}, "Ctrl+K X is not bound to a command"},
+    {"the second key without its modifier is another key",
+     {"Doc"}, {{{kCtrl}, 'K'}, {{}, 'D'}},
+     {{}, {}}, {true, false}, "Ctrl+K D is not bound to a command"},
+    {"a chord of a widget without the focus does not wait; its own key works",
+     {"Panel"}, {{{kCtrl}, 'K'}},
+     {{"Keyboard shortcut|Panel|Kill|"}}, {false}, nullptr},
+};
+
+class ShortcutChord : public ::testing::TestWithParam<ChordCase> {
+protected:
+    void SetUp() override
+    {
+        g_sent.clear();
+        ClearStatusMessage();
+    }
+
+    FakePlatform m_platform;
+    TempDir m_dir;
+    Recorder m_doc{"Doc"};
+    Recorder m_panel{"Panel"};
+    Recorder m_other{"Other"};
+};
+
+TEST_P(ShortcutChord, TwoKeysInTurnSendTheChordsCommand)
+{
+    ChordCase const &c = GetParam();
+    KeyboardShortcuts shortcuts;
+    std::string reason;
+    ASSERT_TRUE(shortcuts.LoadFile(m_dir.Write("config_keys.txt", "key=\"Ctrl+K Ctrl+D\" object=Doc command=Duplicate\n"
+                                                                  "key=\"ctrl+k  ctrl+i\" object=Doc command=Info\n"
+                                                                  "key=\"Ctrl+J Ctrl+0\" object=Other command=FoldAll "
+                                                                  "focus=global\n"
+                                                                  "key=Ctrl+K object=Panel command=Kill\n"),
+                                   reason))
+        << reason;
+    ASSERT_TRUE(m_platform.m_boxes.empty());
+    EXPECT_EQ(shortcuts.Records()[0].KeyText(), "Ctrl+K Ctrl+D");
+
+    InputManager input;
+    FakeFocus focus(c.focus, false);
+    double now = 10.0;
+    for (size_t frame = 0; frame < c.frames.size(); ++frame) {
+        auto const &[held, key] = c.frames[frame];
+        for (int modifier : held)
+            input.OnKeyDown(modifier);
+        input.Publish(now += 0.02);
+        input.OnKeyDown(key);
+        if (key < 128 && std::isprint(key))
+            input.OnText(std::string(1, char(std::tolower(key))));
+        input.Publish(now += 0.02);
+        shortcuts.Process(input, focus);
+        EXPECT_EQ(g_sent, c.sentAfter[frame]) << "after frame " << frame;
+        EXPECT_EQ(!shortcuts.PendingChordText().empty(), c.waitingAfter[frame]) << "after frame " << frame;
+        // Every first key here is held with Ctrl.
+        std::string const first = KeyComboText(c.frames[0].second, kModifierCtrl) + " was pressed";
+        if (c.waitingAfter[frame]) {
+            EXPECT_EQ(shortcuts.PendingChordText().rfind(first, 0), 0u) << shortcuts.PendingChordText();
+        }
+        input.OnKeyUp(key);
+        for (int modifier : held)
+            input.OnKeyUp(modifier);
+        input.Publish(now += 0.02);
+        shortcuts.Process(input, focus);
+    }
+    EXPECT_EQ(GetStatusMessage().text, c.message ? c.message : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortcutChord, ::testing::ValuesIn(kChordCases),
+                         [](::testing::TestParamInfo<ChordCase> const &info) {
+                             std::string name;
+                             for (char const *p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortcutMatch, ::testing::ValuesIn(kCases),
                          [](::testing::TestParamInfo<MatchCase> const &info) {

@@ -1,4 +1,5 @@
 #include "commands/CommandArguments.h"
+#include "commands/CommandReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,12 @@ TEST(CommandArguments, GetBoolArgTable)
         EXPECT_EQ(GetBoolArg(c.argument, "select"), c.expected) << (c.argument ? c.argument : "<null>");
 }
 
-TEST(CommandArguments, IntToStringCoversTheWholeRange)
+TEST(CommandArguments, AnIntegerAnswerReadsAsItsDecimalOverTheWholeRange)
 {
     for (int value : {0, -1, 42, INT_MAX, INT_MIN}) {
-        char *text = IntToString(value);
+        char *text = CommandValue::Integer(value).ToCResult();
         EXPECT_EQ(std::atoll(text), value);
-        std::free(text);
+        FreeCommandResult(text);
     }
 }
 

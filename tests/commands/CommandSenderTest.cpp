@@ -20,17 +20,17 @@ public:
     RecordingReceiver(char const *name, Answer answer = Answer::Nothing)
         : CommandReceiver(name), m_answer(answer) {}
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         m_calls.push_back(std::string(sender) + "|" + command + "|" + (argument ? argument : "<null>"));
         if (m_onCommand)
             m_onCommand();
         switch (m_answer) {
-        case Answer::None: return nullptr;
-        case Answer::Nothing: return CommandNothing();
-        case Answer::Value: return CommandResultText("42");
+        case Answer::None: return CommandValue::None();
+        case Answer::Nothing: return CommandValue::Nothing();
+        case Answer::Value: return CommandValue::Text("42");
         }
-        return nullptr;
+        return CommandValue::None();
     }
 
     Answer m_answer;
@@ -118,16 +118,18 @@ TEST_F(CommandRoutingTest, UnknownReceiverShowsAnErrorLogsNothingAndReturnsNone)
     Service<WidgetTreeLookup>::Install(&tree);
     unsigned const serialBefore = GetStatusMessage().serial;
 
-    char *result = SendCommand("test", "NoSuchThing", "Frobnicate", "x");
+    CommandValue result = SendCommand("test", "NoSuchThing", "Frobnicate", "x");
 
-    EXPECT_EQ(result, nullptr);
+    EXPECT_TRUE(result.IsNone());
     EXPECT_TRUE(tree.m_history.m_log.empty());
     EXPECT_EQ(GetStatusMessage().serial, serialBefore + 1);
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_EQ(GetStatusMessage().text, "Couldn't find object 'NoSuchThing' to send command 'Frobnicate' to.");
 }
 
-TEST_F(CommandRoutingTest, ResultConventionSentinelByAddressValuesOwnedByCaller)
+// Scripts read answers as C text: the sentinel is known by its address, values are theirs
+// to free.
+TEST_F(CommandRoutingTest, AnswersReachTheSenderAsTheyWereGivenAndScriptsReadThemAsText)
 {
     RecordingReceiver nothing("Nothing", RecordingReceiver::Answer::Nothing);
     RecordingReceiver value("Value", RecordingReceiver::Answer::Value);
@@ -136,20 +138,22 @@ TEST_F(CommandRoutingTest, ResultConventionSentinelByAddressValuesOwnedByCaller)
     Register(value);
     Register(none);
 
-    char *handled = SendCommand("t", "Nothing", "Do", nullptr);
-    EXPECT_TRUE(IsCommandNothing(handled));
-    FreeCommandResult(handled); // must not free the static sentinel
+    CommandValue const handled = SendCommand("t", "Nothing", "Do", nullptr);
+    EXPECT_TRUE(handled.IsNothing());
+    EXPECT_TRUE(IsCommandNothing(handled.ToCResult()));
     EXPECT_STREQ(CommandNothing(), "nothing");
 
-    // A value that reads "nothing" is still a value: only the address counts.
-    CommandResult answer(SendCommand("t", "Value", "Get", nullptr));
-    EXPECT_FALSE(answer.IsNothing());
-    EXPECT_EQ(answer.Text(), "42");
+    CommandValue const answer = SendCommand("t", "Value", "Get", nullptr);
+    EXPECT_TRUE(answer.IsText());
+    EXPECT_EQ(answer.GetText(), "42");
+    char *text = answer.ToCResult();
+    EXPECT_STREQ(text, "42");
+    FreeCommandResult(text);
 
-    EXPECT_EQ(SendCommand("t", "None", "Unknown", nullptr), nullptr);
-    SendCommandAndFree("t", "Nothing", "Do", nullptr); // frees nothing, crashes nothing
+    EXPECT_TRUE(SendCommand("t", "None", "Unknown", nullptr).IsNone());
+    EXPECT_EQ(SendCommand("t", "None", "Unknown", nullptr).ToCResult(), nullptr);
+    SendCommandAndFree("t", "Nothing", "Do", nullptr);
 }
-
 
 TEST_F(CommandRoutingTest, NestedCommandsAreLoggedInSendOrderWithTheirDepth)
 {

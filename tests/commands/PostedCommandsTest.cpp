@@ -15,12 +15,12 @@ public:
     Collector() : CommandReceiver("PostedCollector") { RegisterCommandReceiver(this); }
     ~Collector() override { UnregisterCommandReceiver(this); }
 
-    char *HandleCommand(char const *, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *, char const *command, char const *argument) override
     {
         m_seen.push_back(std::string(command) + (argument ? "=" + std::string(argument) : "<null>"));
         if (std::string(command) == "PostAgain")
             PostCommand("test", "PostedCollector", "Reposted", nullptr);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
 
     std::vector<std::string> m_seen;

@@ -143,7 +143,9 @@ TEST(DocViewManager, OnlyRegularFilesOpen)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (std::string const &path : {folder, fifo, w.Files().File("missing.txt")}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(w.Send("Open", path.c_str()), "-1");
+        CommandValue const opened = SendCommand("test", "DocViewManager", "Open", path.c_str());
+        EXPECT_TRUE(opened.IsFailed());
+        EXPECT_EQ(opened.GetReason(), GetStatusMessage().text);
         EXPECT_TRUE(GetStatusMessage().isError);
         EXPECT_EQ(w.Manager().Count(), 1);
     }

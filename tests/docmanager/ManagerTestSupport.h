@@ -75,8 +75,8 @@ public:
     }
     std::string Send(char const *command, char const *argument = "")
     {
-        CommandResult const result(SendCommand("test", "DocViewManager", command, argument));
-        return result.IsNone() || result.IsNothing() ? "" : result.Get();
+        CommandValue const result = SendCommand("test", "DocViewManager", command, argument);
+        return result.ToText();
     }
     void Type(char const *text) { SendCommandAndFree("test", "CurrentDoc", "insert_text", text); }
 

@@ -26,7 +26,7 @@ public:
     struct Call {
         std::string sender, command, argument;
     };
-    using Answer = std::function<std::string(std::string const &command, char const *argument)>;
+    using Answer = std::function<CommandValue(std::string const &command, char const *argument)>;
 
     explicit StandInReceiver(char const *name, Answer answer = nullptr)
         : CommandReceiver(name), m_answer(std::move(answer))
@@ -35,12 +35,12 @@ public:
     }
     ~StandInReceiver() override { UnregisterCommandReceiver(this); }
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         m_calls.push_back({sender ? sender : "", command, argument ? argument : ""});
         if (!m_answer)
-            return CommandNothing();
-        return CommandResultText(m_answer(command, argument));
+            return CommandValue::Nothing();
+        return m_answer(command, argument);
     }
 
     std::vector<Call> m_calls;
@@ -58,10 +58,10 @@ protected:
 
     std::string Query(Document &doc, char const *command)
     {
-        CommandResult const result(HandleDocumentCommand(doc, command, nullptr));
+        CommandValue const result = HandleDocumentCommand(doc, command, nullptr);
         EXPECT_FALSE(result.IsNone()) << command;
         EXPECT_FALSE(result.IsNothing()) << command;
-        return result.Text();
+        return result.ToText();
     }
 
     ScopedDocumentSettings m_settings{{{"TabSize", 4}, {"TabsAsSpaces", 1}, {"TrimTrailingSpace", 1}}};
@@ -83,7 +83,7 @@ TEST_F(DocumentCommandsTest, NamesAndPrefixes)
     };
     for (Case const &c : cases) {
         Document doc;
-        CommandResult const result(HandleDocumentCommand(doc, c.command, nullptr));
+        CommandValue const result = HandleDocumentCommand(doc, c.command, nullptr);
         Kind const kind = result.IsNone() ? None : result.IsNothing() ? Nothing : Value;
         EXPECT_EQ(kind, c.kind) << c.command;
     }
@@ -202,14 +202,14 @@ TEST_F(DocumentCommandsTest, Bookmarks)
     std::vector<int> marks = {3, 7, 12};
     StandInReceiver bookmarks("BookmarksManager", [&](std::string const &command, char const *argument) {
         if (command != "NextBookmark")
-            return std::string();
+            return CommandValue::Nothing();
         int const from = GetIntArg(argument, "from", -1);
         int const to = GetIntArg(argument, "to", -1);
         for (int line : marks) {
             if (line >= from && line <= to)
-                return std::to_string(line);
+                return CommandValue::Integer(line);
         }
-        return std::string("-1");
+        return CommandValue::Integer(-1);
     });
     Document doc;
     doc.SetUntitledName("notes.txt");
@@ -459,7 +459,7 @@ TEST_F(DocumentCommandsTest, NoEditsWhileTheFileLoads)
     };
     m_platform.m_clipboard = "pasted";
     for (auto const &edit : edits)
-        CommandResult const result(HandleDocumentCommand(doc, edit[0], edit[1]));
+        CommandValue const result = HandleDocumentCommand(doc, edit[0], edit[1]);
     InsertChar(doc, 'z');
     EXPECT_EQ(doc.UndoRecordCount(), records);
     EXPECT_EQ(GetStatusMessage().text, "The file is still loading");

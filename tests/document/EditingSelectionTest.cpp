@@ -86,8 +86,8 @@ TEST_F(EditingSelectionTest, ColumnSelections)
 {
     // Columns 2 to 4 over "abcdef" and a tab followed by xyz: "cd" and the tab's spaces.
     Document &doc = Doc("ab^cdef\n\t|xyz", true, 1);
-    CommandResult const text(HandleDocumentCommand(doc, "GetSelectionBlock", nullptr));
-    EXPECT_EQ(text.Text(), "cd\r\n  ");
+    CommandValue const text = HandleDocumentCommand(doc, "GetSelectionBlock", nullptr);
+    EXPECT_EQ(text.ToText(), "cd\r\n  ");
     EXPECT_EQ(SelectionLength(doc, true), 4); // two rows of two columns
     RunCommand(doc, "DeleteSelection", "");
     // The tab cut in two leaves its left part as spaces.

@@ -114,7 +114,7 @@ inline void RunCommand(Document &doc, std::string const &command, std::string co
         }
         return;
     }
-    CommandResult const result(HandleDocumentCommand(doc, command.c_str(), argument.empty() ? nullptr : argument.c_str()));
+    CommandValue const result = HandleDocumentCommand(doc, command.c_str(), argument.empty() ? nullptr : argument.c_str());
     ASSERT_FALSE(result.IsNone()) << command;
 }
 

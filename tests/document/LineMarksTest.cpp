@@ -311,9 +311,9 @@ TEST(MarksManagers, AnswerTheDocumentsCommands)
     RunCommand(doc, "CursorTop", "");
     RunCommand(doc, "GotoBookmark", "");
     EXPECT_EQ(doc.m_cursorY, 2);
-    CommandResult const previous(SendCommand("test", "BookmarksManager", "PreviousBookmark",
-                                             ("from=0 to=3 path=" + path).c_str()));
-    EXPECT_EQ(previous.Text(), "2");
+    CommandValue const previous = SendCommand("test", "BookmarksManager", "PreviousBookmark",
+                                             ("from=0 to=3 path=" + path).c_str());
+    EXPECT_EQ(previous.ToText(), "2");
 
     // Untitled documents have no breakpoints; a file's document toggles at its cursor.
     RunCommand(doc, "ToggleBreakpoint", "");

@@ -37,7 +37,7 @@ std::vector<std::string> Offered(ViewWorld &view, std::string const &text)
     return Words(FindCompletions(view.Doc(), view.Doc().m_cursorX, view.Doc().m_cursorY).entries);
 }
 
-char *Send(ViewWorld &view, char const *command, char const *argument = "")
+CommandValue Send(ViewWorld &view, char const *command, char const *argument = "")
 {
     return view.View().HandleCommand("test", command, argument);
 }
@@ -133,7 +133,7 @@ TEST(AutoCompletion, NextAndPrevMoveTheMarkAndAnyOtherCommandHidesIt)
     Type(view, "alp");
     auto *popUp = dynamic_cast<AutoCompletion *>(view.View().GetWidgetByName("AutoComplete"));
     ASSERT_NE(popUp, nullptr);
-    EXPECT_NE(popUp->HandleCommand("test", "Prev", ""), nullptr);
+    EXPECT_TRUE((popUp->HandleCommand("test", "Prev", "")).IsHandled());
     EXPECT_EQ(popUp->Selected(), 2) << "Prev wraps to the last";
     popUp->HandleCommand("test", "Next", "");
     popUp->HandleCommand("test", "Next", "");
@@ -157,8 +157,8 @@ TEST(AutoCompletion, NextWithOneEntryIsNotHandled)
     Type(view, "sin");
     Widget *popUp = view.View().GetWidgetByName("AutoComplete");
     ASSERT_NE(popUp, nullptr);
-    EXPECT_EQ(popUp->HandleCommand("test", "Next", ""), nullptr);
-    EXPECT_EQ(popUp->HandleCommand("test", "Prev", ""), nullptr);
+    EXPECT_TRUE((popUp->HandleCommand("test", "Next", "")).IsNone());
+    EXPECT_TRUE((popUp->HandleCommand("test", "Prev", "")).IsNone());
 }
 
 TEST(AutoCompletion, AClickInTheViewHidesThePopUp)

@@ -33,7 +33,7 @@ TEST(DocViewCommands, TypedTextGoesIntoTheDocumentAndOtherCommandsOnToIt)
     Send("CursorLeft", "select=true");
     Send("insert_text", "\x08"); // backspace takes the selection
     EXPECT_EQ(view.Text(), "a\xE4\xB8\xAD" "bc\n");
-    EXPECT_EQ(CommandResult(SendCommand("test", "CurrentDoc", "GetCursorY", "")).Text(), "1");
+    EXPECT_EQ((SendCommand("test", "CurrentDoc", "GetCursorY", "")).ToText(), "1");
 }
 
 TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)

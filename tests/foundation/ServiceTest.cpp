@@ -90,4 +90,19 @@ TEST(Service, ScopedServicePutsBackWhatWasThere)
     EXPECT_EQ(g_log, std::vector<std::string>{"~test"});
 }
 
+// A service that always exists after start-up is required: present, it is the instance;
+// absent, the program stops saying which one is missing.
+TEST(Service, RequireGivesTheInstanceOrStopsNamingTheMissingService)
+{
+    Parrot parrot;
+    {
+        ScopedService<Speaker> installed(parrot);
+        EXPECT_EQ(&Service<Speaker>::Require(), &parrot);
+        EXPECT_EQ(Service<Speaker>::Require().Say(), "hello");
+    }
+    ASSERT_EQ(Service<Speaker>::Get(), nullptr);
+    EXPECT_EXIT(Service<Speaker>::Require(), testing::ExitedWithCode(255),
+                "Service '\\(anonymous namespace\\)::Speaker' is missing");
+}
+
 } // namespace

@@ -58,7 +58,7 @@ TEST(CommandHistory, ScrollingTakesWholeNumbersAndStopsAtTheTop)
     SendCommandAndFree("test", "GuiManager", "Show", "CommandHistory");
     for (char const *bad : {static_cast<char const *>(nullptr), "", "ten", "5px"}) {
         ClearStatusMessage();
-        EXPECT_TRUE(CommandResult(SendCommand("test", "CommandHistory", "VScroll", bad)).IsNothing());
+        EXPECT_TRUE(SendCommand("test", "CommandHistory", "VScroll", bad).IsNothing());
         EXPECT_TRUE(GetStatusMessage().isError) << (bad ? bad : "(none)");
     }
     float const top = history->GetTargetScroll();
@@ -119,7 +119,7 @@ TEST(GuiManager, ShowWithoutANameAnswersWithAnError)
     GuiWorld world;
     for (char const *argument : {static_cast<char const *>(nullptr), ""}) {
         ClearStatusMessage();
-        EXPECT_TRUE(CommandResult(SendCommand("test", "GuiManager", "Show", argument)).IsNothing());
+        EXPECT_TRUE(SendCommand("test", "GuiManager", "Show", argument).IsNothing());
         EXPECT_EQ(GetStatusMessage().text, "Show needs the name of a widget");
     }
 }

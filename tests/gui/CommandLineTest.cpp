@@ -38,12 +38,12 @@ class Asker : public CommandReceiver {
 public:
     Asker() : CommandReceiver("Asker") { RegisterCommandReceiver(this); }
     ~Asker() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         heard.push_back(std::string(sender) + "|" + command + "|" + (argument ? argument : "(none)"));
         if (onAnswer)
             onAnswer();
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     void Ask(char const *argument) { SendCommandAndFree("Asker", "CommandLine", "TakeInput", argument); }
 
@@ -177,7 +177,7 @@ TEST_F(CommandLineTest, EscapeAndTheCloseButtonDropTheQuestion)
     EXPECT_TRUE(Line().IsHidden());
     EXPECT_TRUE(m_asker.heard.empty());
     // Enter with no question open is not the line's business.
-    EXPECT_TRUE(CommandResult(Line().HandleCommand("EditBox", "EditBoxReturn", nullptr)).IsNone());
+    EXPECT_TRUE(Line().HandleCommand("EditBox", "EditBoxReturn", nullptr).IsNone());
 }
 
 TEST_F(CommandLineTest, AReceiverThatAsksAgainAtOnceGetsAFreshPrompt)

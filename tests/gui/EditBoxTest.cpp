@@ -26,10 +26,10 @@ public:
         box = std::make_unique<EditBox>("FindEditBox", this);
     }
     ~Owner() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *sender, char const *command, char const *) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *) override
     {
         heard.push_back(std::string(sender) + "|" + command + "|" + box->GetText());
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
 
     std::unique_ptr<EditBox> box;
@@ -41,7 +41,7 @@ protected:
     EditBoxTest() { ClearStatusMessage(); }
 
     EditBox &Box() { return *m_owner->box; }
-    char *Send(char const *command, char const *argument = nullptr)
+    CommandValue Send(char const *command, char const *argument = nullptr)
     {
         return Box().HandleCommand("test", command, argument);
     }
@@ -49,7 +49,7 @@ protected:
     {
         for (char const *p = text; *p; ++p) {
             char const character[2] = {*p, 0};
-            FreeCommandResult(Send("insert_text", character));
+            Send("insert_text", character);
         }
     }
     // A new owner, and box, on the same widget history.
@@ -86,7 +86,7 @@ TEST_F(EditBoxTest, EnterTellsTheOwnerAndRemembersTheTextOnce)
 TEST_F(EditBoxTest, TheLastTenEnteredTextsSurviveARestart)
 {
     for (int i = 0; i <= 10; ++i) {
-        FreeCommandResult(Send("selectAll"));
+        Send("selectAll");
         Type(("text" + std::to_string(i) + "\r").c_str());
     }
     std::vector<std::string> expected;
@@ -105,10 +105,10 @@ TEST_F(EditBoxTest, TheLastTenEnteredTextsSurviveARestart)
 TEST_F(EditBoxTest, BrowsingTheHistoryStopsAtBothEndsAndKeepsWhatWasTyped)
 {
     for (char const *entry : {"one\r", "two\r"}) {
-        FreeCommandResult(Send("selectAll"));
+        Send("selectAll");
         Type(entry);
     }
-    FreeCommandResult(Send("selectAll"));
+    Send("selectAll");
     Type("draft");
     struct Step {
         char const *command;
@@ -123,7 +123,7 @@ TEST_F(EditBoxTest, BrowsingTheHistoryStopsAtBothEndsAndKeepsWhatWasTyped)
         {"HistoryNext", "draft"}, // the newest: no change
     };
     for (Step const &step : steps) {
-        FreeCommandResult(Send(step.command));
+        Send(step.command);
         EXPECT_EQ(Box().GetText(), step.text) << step.command;
         EXPECT_EQ(Box().Content().Cursor(), Box().GetText().size()) << step.command;
         EXPECT_FALSE(Box().Content().HasSelection()) << step.command;
@@ -164,29 +164,29 @@ TEST_F(EditBoxTest, CursorCommandsReadTheSelectFlag)
     };
     for (Case const &c : cases) {
         Box().SetText("ab cd");
-        FreeCommandResult(Send("cursorHome"));
-        FreeCommandResult(Send("cursorRight"));
-        FreeCommandResult(Send("cursorRight"));
-        CommandResult const result(Send(c.command, c.argument));
+        Send("cursorHome");
+        Send("cursorRight");
+        Send("cursorRight");
+        CommandValue const result = Send(c.command, c.argument);
         EXPECT_TRUE(result.IsNothing()) << c.command;
         EXPECT_EQ(Box().Content().Cursor(), c.cursor) << c.command << " " << (c.argument ? c.argument : "");
         EXPECT_EQ(Box().Content().Anchor(), c.anchor) << c.command << " " << (c.argument ? c.argument : "");
     }
     // Every other command is taken, so that a key bound to the box goes no further; an
     // unknown cursor movement is not.
-    EXPECT_TRUE(CommandResult(Send("NoSuchCommand")).IsNothing());
-    EXPECT_TRUE(CommandResult(Send("cursorUp")).IsNone());
+    EXPECT_TRUE(Send("NoSuchCommand").IsNothing());
+    EXPECT_TRUE(Send("cursorUp").IsNone());
 }
 
 TEST_F(EditBoxTest, TypedControlCharacters)
 {
     Box().SetText("ab");
-    FreeCommandResult(Send("cursorEnd"));
+    Send("cursorEnd");
     Type("\t\x7f");
     EXPECT_EQ(Box().GetText(), "ab");
     Type("\b");
     EXPECT_EQ(Box().GetText(), "a");
-    FreeCommandResult(Send("insert_text", "\xE4\xB8\xAD"));
+    Send("insert_text", "\xE4\xB8\xAD");
     EXPECT_EQ(Box().GetText(), "a\xE4\xB8\xAD");
     Type("\b");
     EXPECT_EQ(Box().GetText(), "a");
@@ -196,30 +196,30 @@ TEST_F(EditBoxTest, CutCopyAndPasteGoThroughTheClipboard)
 {
     FakePlatform &platform = m_world.Platform();
     Box().SetText("hello world");
-    FreeCommandResult(Send("cursorEnd"));
-    FreeCommandResult(Send("cursorWordLeft", "select=true"));
-    FreeCommandResult(Send("copy"));
+    Send("cursorEnd");
+    Send("cursorWordLeft", "select=true");
+    Send("copy");
     EXPECT_EQ(platform.m_clipboard, "world");
-    FreeCommandResult(Send("cut"));
+    Send("cut");
     EXPECT_EQ(Box().GetText(), "hello ");
-    FreeCommandResult(Send("cursorHome"));
-    FreeCommandResult(Send("paste"));
+    Send("cursorHome");
+    Send("paste");
     EXPECT_EQ(Box().GetText(), "worldhello ");
     EXPECT_EQ(Box().Content().Cursor(), 5u);
 
     // With nothing selected, cut neither copies nor deletes; delete takes the next character.
     platform.m_clipboard = "kept";
-    FreeCommandResult(Send("cut"));
+    Send("cut");
     EXPECT_EQ(Box().GetText(), "worldhello ");
     EXPECT_EQ(platform.m_clipboard, "kept");
-    FreeCommandResult(Send("copy"));
+    Send("copy");
     EXPECT_EQ(platform.m_clipboard, "kept");
-    FreeCommandResult(Send("delete"));
+    Send("delete");
     EXPECT_EQ(Box().GetText(), "worldello ");
 
     // Text copied out is UTF-8; a stray Latin-1 byte goes as its character.
     Box().SetText("caf\xE9");
-    FreeCommandResult(Send("copy"));
+    Send("copy");
     EXPECT_EQ(platform.m_clipboard, "caf\xC3\xA9");
 }
 
@@ -227,7 +227,7 @@ TEST_F(EditBoxTest, ACutTheClipboardRefusesLosesNothing)
 {
     Box().SetText("precious");
     m_world.Platform().m_clipboardFails = true;
-    FreeCommandResult(Send("cut"));
+    Send("cut");
     EXPECT_EQ(Box().GetText(), "precious");
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_NE(GetStatusMessage().text.find("clipboard"), std::string::npos) << GetStatusMessage().text;
@@ -237,7 +237,7 @@ TEST_F(EditBoxTest, APasteBeyondTheLimitKeepsWhatFitsAndSaysSoOnce)
 {
     m_world.Platform().m_clipboard = std::string(5000, 'x');
     unsigned const before = GetStatusMessage().serial;
-    FreeCommandResult(Send("paste"));
+    Send("paste");
     EXPECT_EQ(Box().GetText().size(), EditBoxText::kMaxCharacters);
     EXPECT_EQ(GetStatusMessage().serial, before + 1);
     EXPECT_TRUE(GetStatusMessage().isError);
@@ -271,7 +271,7 @@ protected:
         for (int i = 0; i < 40; ++i)
             text += "word" + std::to_string(i) + " ";
         Box().SetText(text);
-        FreeCommandResult(Send("cursorEnd"));
+        Send("cursorEnd");
         Frame();
     }
     void Frame()
@@ -363,7 +363,7 @@ TEST_F(EditBoxMouseTest, AnIgnoredPressPlacesNoCursor)
 
 TEST_F(EditBoxMouseTest, DeletingTheEndScrollsBackSoNoSpaceIsWasted)
 {
-    FreeCommandResult(Send("selectAll"));
+    Send("selectAll");
     Type("short");
     Frame();
     EXPECT_EQ(Box().GetScroll(), 0);

@@ -82,7 +82,7 @@ TEST(GuiManager, FocusMovesByCommand)
     auto *output = world.Find<ContainerTabbed>("OutputWindow");
 
     auto send = [](char const *command) {
-        CommandResult result(SendCommand("test", "GuiManager", command, nullptr));
+        CommandValue result = SendCommand("test", "GuiManager", command, nullptr);
         EXPECT_TRUE(result.IsNothing()) << command;
     };
     send("MoveFocusRight");
@@ -105,8 +105,8 @@ TEST(GuiManager, FocusMovesByCommand)
     Widget *before = gui.GetFocus();
     send("MoveFocusUp");
     EXPECT_EQ(gui.GetFocus(), before);
-    EXPECT_EQ(SendCommand("test", "GuiManager", "toggleHide", nullptr), nullptr);
-    EXPECT_EQ(SendCommand("test", "GuiManager", "NoSuchCommand", nullptr), nullptr);
+    EXPECT_TRUE((SendCommand("test", "GuiManager", "toggleHide", nullptr)).IsNone());
+    EXPECT_TRUE((SendCommand("test", "GuiManager", "NoSuchCommand", nullptr)).IsNone());
 }
 
 TEST(GuiManager, ModalWidgetAloneAdvancesAndGivesTheFocusBack)
@@ -203,7 +203,7 @@ TEST(GuiManager, SetFocusCommandBringsTheNamedTabToTheFrontAndFocusesIt)
     SendCommandAndFree("test", "OutputWindow", "toggleHide", nullptr);
     auto *output = world.Find<ContainerTabbed>("OutputWindow");
     Widget *settings = world.Find("SettingsView");
-    CommandResult const result(SendCommand("test", "GuiManager", "SetFocus", "settingsview"));
+    CommandValue const result = SendCommand("test", "GuiManager", "SetFocus", "settingsview");
     EXPECT_TRUE(result.IsNothing());
     EXPECT_EQ(world.Gui().GetFocus(), settings);
     EXPECT_FALSE(output->IsHidden());
@@ -225,7 +225,7 @@ TEST(GuiManager, HiddenWidgetsComeBackThroughShowAtTheirRememberedSize)
     EXPECT_EQ(world.Gui().GetWidgetAt(CentreX(*outer), status->Top() - 10), world.Find("BLANK_FOR_DOCVIEW_MANAGER"));
 
     // "Show" for a widget inside it shows the container and brings that tab to the front.
-    CommandResult shown(SendCommand("test", "GuiManager", "Show", "CommandHistory"));
+    CommandValue shown = SendCommand("test", "GuiManager", "Show", "CommandHistory");
     EXPECT_TRUE(shown.IsNothing());
     EXPECT_EQ(output->GetHiddenState(), HiddenState::BeingShown);
     EXPECT_EQ(world.Find<ContainerTabbed>("OutputWindow")->ForegroundIndex(), 3);
@@ -235,7 +235,7 @@ TEST(GuiManager, HiddenWidgetsComeBackThroughShowAtTheirRememberedSize)
     EXPECT_EQ(Service<WidgetHistory>::Get()->GetInt("OutputWindowHidden", -1), 0);
 
     // A name no widget bears changes nothing and is still handled.
-    CommandResult unknown(SendCommand("test", "GuiManager", "Show", "NoSuchWidget"));
+    CommandValue unknown = SendCommand("test", "GuiManager", "Show", "NoSuchWidget");
     EXPECT_TRUE(unknown.IsNothing());
 }
 

@@ -60,11 +60,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
-    // bar, the results view and the go-anywhere box come from search/, above this world
+    // bar, the results view, the go-anywhere box and the command palette come from search/,
+    // above this world
     // (tests/search has theirs); the completion pop-up answers only while it is shown (its
     // own tests send these bindings' commands).
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView",
-                                          "Debugger",       "GoAnywhereBox", "AutoComplete"};
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",      "SearchResultsView", "Debugger",
+                                          "GoAnywhereBox",  "AutoComplete", "CommandPalette"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};
@@ -73,12 +74,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     for (ShortcutRecord const &record : m_shortcuts.Records()) {
         SCOPED_TRACE(record.object + " " + record.command);
         ClearStatusMessage();
-        char *result = SendCommand("test", record.object.c_str(), record.command.c_str(),
+        CommandValue result = SendCommand("test", record.object.c_str(), record.command.c_str(),
                                    record.argument ? record.argument->c_str() : nullptr);
         bool const later = toCome.count(record.object) ||
                            (record.object == "CurrentDoc" && viewCommandsToCome.count(record.command));
         if (!later) {
-            EXPECT_NE(result, nullptr);
+            EXPECT_TRUE((result).IsHandled());
         }
         // The only error allowed: a receiver still to come, reached directly or on the way.
         if (GetStatusMessage().isError) {
@@ -89,7 +90,6 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
                                             : text;
             EXPECT_TRUE(toCome.count(missing) || refusals.count(text)) << text;
         }
-        FreeCommandResult(result);
         if (History().IsRecording())
             SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
         TakeAppExitRequest();
@@ -127,7 +127,7 @@ TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
 
     SetText(start);
     m_view.Doc().SetCursor(0, 0, false);
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_EQ(m_view.Text(), recorded);
     EXPECT_FALSE(m_view.Doc().InUndoGroup());
     PressKey(m_world, {kCtrl}, 'Z');
@@ -145,9 +145,9 @@ TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)
     EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
     EXPECT_EQ(History().DescribeMacro().size(), 1u);
 
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_FALSE(m_bookmarks.HasMark(path, 1)) << "the replay toggled the mark off again, once";
-    PressKey(m_world, {kCtrl, kShift}, 'P');
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
     EXPECT_TRUE(m_bookmarks.HasMark(path, 1));
 }
 
@@ -156,15 +156,15 @@ class Toggler : public CommandReceiver {
 public:
     Toggler() : CommandReceiver("Toggler") { RegisterCommandReceiver(this); }
     ~Toggler() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *, char const *command, char const *) override
+    CommandValue HandleCommand(char const *, char const *command, char const *) override
     {
         if (strcasecmp(command, "Toggle") == 0) {
             ++toggles;
             SendCommandAndFree("Toggler", "Toggler", "Mark", nullptr);
         } else if (strcasecmp(command, "Mark") != 0) {
-            return nullptr;
+            return CommandValue::None();
         }
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     int toggles = 0;
 };
@@ -187,9 +187,9 @@ class Switch : public CommandReceiver {
 public:
     Switch() : CommandReceiver("Switch") { RegisterCommandReceiver(this); }
     ~Switch() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *, char const *command, char const *) override
+    CommandValue HandleCommand(char const *, char const *command, char const *) override
     {
-        return strcasecmp(command, "Go") == 0 && !refuse ? CommandNothing() : nullptr;
+        return strcasecmp(command, "Go") == 0 && !refuse ? CommandValue::Nothing() : CommandValue::None();
     }
     bool refuse = false;
 };

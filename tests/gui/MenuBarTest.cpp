@@ -31,10 +31,10 @@ class Recorder : public CommandReceiver {
 public:
     Recorder() : CommandReceiver("Recorder") { RegisterCommandReceiver(this); }
     ~Recorder() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         heard.push_back(std::string(sender) + "|" + command + "|" + (argument ? argument : ""));
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     std::vector<std::string> heard;
 };

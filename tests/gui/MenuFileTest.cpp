@@ -3,6 +3,8 @@
 #include "gui/MenuFile.h"
 
 #include "bindings/KeyboardShortcuts.h"
+#include "commands/CommandCatalogue.h"
+#include "foundation/MessageBox.h"
 #include "gui/MenuBar.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -115,19 +117,33 @@ TEST_F(MenuFiles, ADamagedLineIsOneWarningAndTheOthersStillLoad)
         {"a key that is no number", "menu=File label=Save key=x object=D command=Save",
          "key character must be a valid index"},
         {"two arguments", "menu=File label=Save object=D command=Save one two", "too many arguments"},
+        {"a command its receiver's table has", "menu=File label=Save object=known command=SAVE", nullptr},
+        {"an empty receiver", "menu=File label=Save object= command=Save", "invalid object spec"},
+        {"an empty command", "menu=File label=Save object=D command=", "invalid command spec"},
+        {"a command its receiver's table lacks", "menu=File label=Save object=Known command=Sav",
+         "no command 'Sav' for 'Known'"},
         {"an item of no menu", "label=Save object=D command=Save", "without stating which menu"},
     };
+    // Receivers whose tables are known are checked; others ("D") are not.
+    ClearCommandCatalogue();
+    AddToCommandCatalogue({"Known", "", {{"Save", "Save", 0, {}}}});
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
         m_world.Platform().m_boxes.clear();
         std::vector<std::string> const menus = Load("menu=File label=New object=D command=New\n# a comment\n" + c.line +
                                                     "\nmenu=File label=Close object=D command=Close\n");
+        if (!c.message) {
+            EXPECT_EQ(menus, std::vector<std::string>{"File: New/n Save/s Close/c"});
+            EXPECT_TRUE(Warnings().empty());
+            continue;
+        }
         EXPECT_EQ(menus, std::vector<std::string>{"File: New/n Close/c"});
         ASSERT_EQ(Warnings().size(), 1u);
         EXPECT_NE(Warnings()[0].find(c.message), std::string::npos) << Warnings()[0];
         EXPECT_NE(Warnings()[0].find("At line 3"), std::string::npos) << Warnings()[0];
         EXPECT_NE(Warnings()[0].find("menus.txt"), std::string::npos) << Warnings()[0];
     }
+    ClearCommandCatalogue();
 }
 
 TEST_F(MenuFiles, AFileThatCannotBeReadIsRefusedWithItsName)
@@ -135,7 +151,20 @@ TEST_F(MenuFiles, AFileThatCannotBeReadIsRefusedWithItsName)
     MenuBar bar(&m_world.Gui());
     std::string reason;
     EXPECT_FALSE(LoadMenusFile(bar, m_dir.File("absent.txt"), reason));
-    EXPECT_NE(reason.find("absent.txt"), std::string::npos) << reason;
+    EXPECT_EQ(reason, "Couldn't open '" + m_dir.File("absent.txt") + "'");
+}
+
+// The shipped menus are essential: without them the program stops, saying which file.
+TEST_F(MenuFiles, AMissingShippedMenuFileStopsTheProgramNamingIt)
+{
+    std::string const absent = m_dir.File("config_menus.txt");
+    EXPECT_EXIT(
+        {
+            Service<MessageBoxHandler>::Install(nullptr); // the box goes to the error output
+            MenuBar bar(&m_world.Gui());
+            LoadMenus(bar, absent);
+        },
+        testing::ExitedWithCode(255), "Serious Error: Couldn't open '" + absent + "'");
 }
 
 } // namespace

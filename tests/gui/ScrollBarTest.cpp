@@ -24,11 +24,11 @@ public:
         vbar.SetRect(300, 100, 15, 400);
         hbar.SetRect(400, 400, 300, 15);
     }
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override
     {
         heard.push_back(std::string(sender) + "|" + command + "|" + argument);
         (strcasecmp(command, "VScroll") == 0 ? target : hTarget) += std::atoi(argument);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     void Advance() override
     {

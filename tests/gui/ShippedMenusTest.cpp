@@ -104,10 +104,11 @@ TEST_F(ShippedMenus, TheFileLoadsWithoutAWarningIntoTheMenusOfTheBar)
 TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCome)
 {
     // Receivers of later issues: the document manager, the find bar, the results view, the
-    // command line (which "Go to line" asks for the number), the debugger, breakpoints and
-    // bookmarks.
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",           "SearchResultsView", "CommandLine",
-                                          "Debugger",       "BreakpointsManager", "BookmarksManager"};
+    // command line (which "Go to line" asks for the number), the debugger, breakpoints,
+    // bookmarks and the command palette.
+    std::set<std::string> const toCome = {"DocViewManager",     "FindBar",          "SearchResultsView",
+                                          "CommandLine",        "Debugger",         "BreakpointsManager",
+                                          "BookmarksManager",   "CommandPalette"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
     m_view.Reset("one two\nthree\n");
@@ -117,11 +118,11 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
             return;
         SCOPED_TRACE(*item.object + " " + *item.command);
         ClearStatusMessage();
-        char *result = SendCommand("MenuItem", item.object->c_str(), item.command->c_str(),
+        CommandValue result = SendCommand("MenuItem", item.object->c_str(), item.command->c_str(),
                                    item.argument ? item.argument->c_str() : nullptr);
         ++sent;
         if (!toCome.count(*item.object)) {
-            EXPECT_NE(result, nullptr);
+            EXPECT_TRUE((result).IsHandled());
         }
         std::string const prefix = "Couldn't find object '";
         std::string const &text = GetStatusMessage().text;
@@ -129,7 +130,6 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
             std::string const missing = text.substr(prefix.size(), text.find('\'', prefix.size()) - prefix.size());
             EXPECT_TRUE(toCome.count(missing)) << text;
         }
-        FreeCommandResult(result);
         TakeAppExitRequest();
         if (m_world.Find<CommandHistory>("CommandHistory")->IsRecording())
             SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
@@ -159,8 +159,9 @@ TEST_F(ShippedMenus, EachItemShowsTheKeyBoundToTheSameCommand)
         {{"Search", "Next bookmark"}, "F2"},
         {{"View", "Output window"}, "F8"},
         {{"View", "Profiler"}, "F6"},
+        {{"View", "Command palette"}, "Ctrl+Shift+P"},
         {{"Macro", "Record"}, "Ctrl+Shift+R"},
-        {{"Macro", "Play"}, "Ctrl+Shift+P"},
+        {{"Macro", "Play"}, "Ctrl+Shift+Q"},
         {{"Debug", "Attach / Run"}, "F5"},
         {{"Debug", "Step"}, "F11"},
         {{"Debug", "Step over"}, "F10"},

@@ -18,8 +18,8 @@ TEST(TickBox, CommandsAreRememberedAndAClickIsNot)
     {
         TickBox box("MatchCase", &world.Gui());
         EXPECT_FALSE(box.IsTicked());
-        EXPECT_TRUE(CommandResult(box.HandleCommand("test", "Select", nullptr)).IsNothing());
-        EXPECT_TRUE(CommandResult(box.HandleCommand("test", "Select", nullptr)).IsNothing());
+        EXPECT_TRUE(box.HandleCommand("test", "Select", nullptr).IsNothing());
+        EXPECT_TRUE(box.HandleCommand("test", "Select", nullptr).IsNothing());
         EXPECT_EQ(Service<WidgetHistory>::Get()->GetInt("MatchCase", -1), 1);
         box.HandleCommand("test", "Toggle", nullptr);
         EXPECT_FALSE(box.IsTicked());
@@ -47,10 +47,10 @@ TEST(TickBox, CommandsAreRememberedAndAClickIsNot)
 class Owner : public PlaceholderWidget {
 public:
     explicit Owner(Widget *parent) : PlaceholderWidget("Owner", parent, 20) {}
-    char *HandleCommand(char const *sender, char const *command, char const *) override
+    CommandValue HandleCommand(char const *sender, char const *command, char const *) override
     {
         heard.push_back(std::string(sender) + "|" + command);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     std::vector<std::string> heard;
 };

@@ -30,7 +30,7 @@ TEST(StatusBar, MessagesAndErrorsShowOnTheBar)
     EXPECT_EQ(GetStatusMessage().text, "Can't open 'x.txt'");
 
     // As a command the text is shown as it is, not as a format.
-    CommandResult shown(SendCommand("test", "StatusBar", "ShowMessage", "%d files"));
+    CommandValue shown = SendCommand("test", "StatusBar", "ShowMessage", "%d files");
     EXPECT_TRUE(shown.IsNothing());
     world.Render();
     EXPECT_EQ(GetStatusMessage().text, "%d files");
@@ -48,13 +48,13 @@ TEST(StatusBar, CommandsWithoutTextAnswerWithAnError)
     for (char const *command : {"ShowMessage", "ShowError"}) {
         for (char const *argument : {static_cast<char const *>(nullptr), ""}) {
             ClearStatusMessage();
-            CommandResult result(SendCommand("test", "StatusBar", command, argument));
+            CommandValue result = SendCommand("test", "StatusBar", command, argument);
             EXPECT_TRUE(result.IsNothing());
             EXPECT_TRUE(GetStatusMessage().isError);
             EXPECT_EQ(GetStatusMessage().text, std::string(command) + " needs the text to show");
         }
     }
-    EXPECT_TRUE(CommandResult(SendCommand("test", "StatusBar", "Other", "x")).IsNone());
+    EXPECT_TRUE(SendCommand("test", "StatusBar", "Other", "x").IsNone());
 }
 
 TEST(StatusBar, AMessageGoesOnInputAfterASecondOrAfterTenSeconds)

@@ -32,7 +32,7 @@ public:
     }
     ~TestDocView() override { m_gui.SetDocumentArea(nullptr); }
 
-    char *HandleCommand(char const *, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *, char const *command, char const *argument) override
     {
         if (strcasecmp(command, "insert_text") == 0) {
             // One byte is a key (Enter, Backspace...); more is one UTF-8 character.
@@ -40,7 +40,7 @@ public:
                 InsertChar(*m_doc, argument[0]);
             else if (argument)
                 InsertText(*m_doc, argument);
-            return CommandNothing();
+            return CommandValue::Nothing();
         }
         return HandleDocumentCommand(*m_doc, command, argument);
     }

@@ -14,13 +14,7 @@ namespace {
 class ThemesInUse : public testing::Test {
 protected:
     Colour Background() { return m_world.Gui().Colours().background; }
-    std::string Active() { return SendCommandAndFreeText("Themes", "GetTheme", nullptr); }
-
-    static std::string SendCommandAndFreeText(char const *receiver, char const *command, char const *argument)
-    {
-        CommandResult const result(SendCommand("test", receiver, command, argument));
-        return result.Text();
-    }
+    std::string Active() { return SendCommand("test", "Themes", "GetTheme", nullptr).GetText(); }
 
     GuiWorld m_world;
     Themes m_themes{{m_world.Dir().File("no-user-themes"), std::string(PLINKET_DATA_DIR) + "/themes"}};

@@ -39,10 +39,10 @@ public:
     Collector() : CommandReceiver("WakeCollector") { RegisterCommandReceiver(this); }
     ~Collector() override { UnregisterCommandReceiver(this); }
 
-    char *HandleCommand(char const *, char const *command, char const *) override
+    CommandValue HandleCommand(char const *, char const *command, char const *) override
     {
         m_seen.push_back(command);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
 
     std::vector<std::string> m_seen;

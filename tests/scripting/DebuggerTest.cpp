@@ -36,7 +36,7 @@ class DebuggerTest : public testing::Test {
 protected:
     DebuggerTest()
     {
-        m_manager.Answer("Open", "0");
+        m_manager.Answer("Open", CommandValue::Integer(0));
         m_document.Answer("GotoLine", std::nullopt);
         for (char const *command : {"Attach", "Detach", "Run", "Go", "Step", "Pause", "SetBreakpoint"})
             m_script.Answer(command, std::nullopt);
@@ -142,7 +142,7 @@ TEST_F(DebuggerTest, AnswersWithoutALineLeaveTheProgramCounterInPlace)
 
 TEST_F(DebuggerTest, AFileThatCannotBeOpenedIsAnErrorAndTheStateStays)
 {
-    m_manager.Answer("Open", "-1");
+    m_manager.Answer("Open", CommandValue::Failed("Couldn't open it"));
     m_script.Answer("GetPc", "/gone/main.c@3");
     Send("Attach");
     EXPECT_EQ(GetStatusMessage().text, "Couldn't open file containing PC ('/gone/main.c')");
@@ -186,7 +186,7 @@ TEST_F(DebuggerTest, OnlyATextStartingWithOneMeansRunning)
         Send("Attach");
         EXPECT_EQ(m_debugger.IsRunning(), c.running);
     }
-    CommandResult const unknown(SendCommand("test", "Debugger", "Launch", nullptr));
+    CommandValue const unknown = SendCommand("test", "Debugger", "Launch", nullptr);
     EXPECT_TRUE(unknown.IsNone());
 }
 

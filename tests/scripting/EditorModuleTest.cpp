@@ -13,7 +13,7 @@ TEST(EditorModule, FunctionsCarryTheirDocumentation)
 {
     RunPython("def Docs():\n"
               "    return '|'.join(f.__doc__ for f in (editor.send_command, editor.system, editor.rename))\n");
-    EXPECT_EQ(SendScriptCommand("Docs").Text(),
+    EXPECT_EQ(SendScriptCommand("Docs").ToText(),
               "Send a command to the editor.|Execute a system command line.|Rename a file.");
 }
 
@@ -24,7 +24,7 @@ TEST(EditorModule, SendCommandWithoutArgumentSendsNone)
     RunPython("def PingTwice():\n"
               "    return editor.send_command('Recorder', 'Ping') + editor.send_command('Recorder', 'Ping', '')\n");
 
-    EXPECT_EQ(SendScriptCommand("PingTwice").Text(), "pongpong");
+    EXPECT_EQ(SendScriptCommand("PingTwice").ToText(), "pongpong");
 
     ASSERT_EQ(recorder.ReceivedCommands().size(), 2u);
     EXPECT_EQ(recorder.ReceivedCommands()[0].command, "Ping");
@@ -40,7 +40,19 @@ TEST(EditorModule, SendCommandAnswersNoneWithoutAValue)
               "    return repr([editor.send_command('Recorder', 'NoSuchCommand'),\n"
               "                 editor.send_command('Recorder', 'Done'),\n"
               "                 editor.send_command('NoSuchReceiver', 'Anything')])\n");
-    EXPECT_EQ(SendScriptCommand("Results").Text(), "[None, None, None]");
+    EXPECT_EQ(SendScriptCommand("Results").ToText(), "[None, None, None]");
+}
+
+// Answers reach scripts as the text they always read: a number in decimal, a failure as
+// "-1" (a failed "Open").
+TEST(EditorModule, SendCommandReadsNumbersAndFailuresAsText)
+{
+    RecordingReceiver recorder("Recorder");
+    recorder.Answer("Count", CommandValue::Integer(42));
+    recorder.Answer("Open", CommandValue::Failed("Couldn't open 'gone.txt'"));
+    RunPython("def Answers():\n"
+              "    return repr([editor.send_command('Recorder', 'Count'), editor.send_command('Recorder', 'Open', 'x')])\n");
+    EXPECT_EQ(SendScriptCommand("Answers").ToText(), "['42', '-1']");
 }
 
 // Wrong arguments print their traceback and give None; the script carries on and the
@@ -67,7 +79,7 @@ TEST(EditorModule, BadArgumentsArePrintedAndGiveNone)
         ConsoleFocusCounter focus;
         RunPython(std::string("def Bad():\n    return repr(") + c.call + ") + ' and on'\n");
 
-        EXPECT_EQ(SendScriptCommand("Bad").Text(), "None and on");
+        EXPECT_EQ(SendScriptCommand("Bad").ToText(), "None and on");
 
         EXPECT_NE(console.JoinedArguments().find(c.expectedOutput), std::string::npos) << console.JoinedArguments();
         EXPECT_EQ(focus.Count(), 0);
@@ -91,7 +103,7 @@ TEST(EditorModule, SendCommandOffTheMainThreadRaises)
               "    worker.start()\n"
               "    worker.join()\n"
               "    return caught[0] if caught else 'sent'\n");
-    EXPECT_EQ(SendScriptCommand("FromThread").Text(), "RuntimeError");
+    EXPECT_EQ(SendScriptCommand("FromThread").ToText(), "RuntimeError");
     EXPECT_TRUE(recorder.ReceivedCommands().empty());
 }
 
@@ -111,7 +123,7 @@ TEST(EditorModule, SystemAnswersTheExitStatus)
     RunPython("def System(command_line):\n    return editor.system(command_line)\n");
     for (Case const &c : cases) {
         SCOPED_TRACE(c.commandLine);
-        EXPECT_EQ(SendScriptCommand("System", c.commandLine).Text(), std::to_string(c.status));
+        EXPECT_EQ(SendScriptCommand("System", c.commandLine).ToText(), std::to_string(c.status));
     }
 }
 
@@ -120,7 +132,7 @@ TEST(EditorModule, SystemRunsTheCommandLine)
     TempDir dir;
     std::string const target = dir.File("made by system.txt");
     RunPython("def System(command_line):\n    return editor.system(command_line)\n");
-    EXPECT_EQ(SendScriptCommand("System", ("printf 'made' > '" + target + "'").c_str()).Text(), "0");
+    EXPECT_EQ(SendScriptCommand("System", ("printf 'made' > '" + target + "'").c_str()).ToText(), "0");
     EXPECT_EQ(ReadFileBytes(target), "made");
 }
 
@@ -142,7 +154,7 @@ protected:
     }
     std::string Rename(std::string const &oldName, std::string const &newName)
     {
-        return SendScriptCommand("Rename", (oldName + "\n" + newName).c_str()).Text();
+        return SendScriptCommand("Rename", (oldName + "\n" + newName).c_str()).ToText();
     }
 
     TempDir m_dir;

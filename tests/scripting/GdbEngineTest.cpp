@@ -171,7 +171,7 @@ protected:
         return literal + "'";
     }
 
-    std::string Script(char const *command) { return SendScriptCommand(command).Text(); }
+    std::string Script(char const *command) { return SendScriptCommand(command).ToText(); }
     void Send(char const *command) { SendCommandAndFree("test", "Debugger", command, nullptr); }
 
     TempDir m_dir;

@@ -15,7 +15,7 @@ TEST(Interpreter, StartsWithoutTheSiteModule)
 
 TEST(Interpreter, TheStartupScriptFindsEditorAndSysImported)
 {
-    EXPECT_EQ(SendScriptCommand("ModulesSeenAtStartup").Text(), "editor sys");
+    EXPECT_EQ(SendScriptCommand("ModulesSeenAtStartup").ToText(), "editor sys");
 }
 
 // SIGINT and SIGTERM are the editor's close requests, even after a script imports the
@@ -37,7 +37,7 @@ TEST(Interpreter, UsesTheSystemStandardLibrary)
     RunPython("def StandardLibrary():\n"
               "    import os, sys\n"
               "    return os.__file__ + ' ' + '/lib/python%d.%d/' % sys.version_info[:2]\n");
-    std::string const answer = SendScriptCommand("StandardLibrary").Text();
+    std::string const answer = SendScriptCommand("StandardLibrary").ToText();
     std::string const file = answer.substr(0, answer.find(' '));
     std::string const expected = answer.substr(answer.find(' ') + 1);
     EXPECT_NE(file.find(expected), std::string::npos) << answer;

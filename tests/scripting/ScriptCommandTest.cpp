@@ -30,10 +30,10 @@ TEST(ScriptCommand, AnswersFollowTheTypeOfTheResult)
     for (ResultCase const &c : cases) {
         SCOPED_TRACE(c.returned);
         RunPython(std::string("def Returns():\n    return ") + c.returned + "\n");
-        CommandResult const result = SendScriptCommand("Returns");
+        CommandValue const result = SendScriptCommand("Returns");
         if (c.text) {
-            ASSERT_FALSE(result.IsNone() || result.IsNothing());
-            EXPECT_EQ(std::string(result.Get()), *c.text);
+            ASSERT_TRUE(result.IsText());
+            EXPECT_EQ(result.GetText(), *c.text);
         } else {
             EXPECT_TRUE(result.IsNothing());
         }
@@ -42,12 +42,12 @@ TEST(ScriptCommand, AnswersFollowTheTypeOfTheResult)
 
 TEST(ScriptCommand, PassesTheArgumentOnlyWhenThereIsOne)
 {
-    EXPECT_EQ(SendScriptCommand("CountArguments").Text(), "0");
-    EXPECT_EQ(SendScriptCommand("CountArguments", "").Text(), "1");
-    EXPECT_EQ(SendScriptCommand("CountArguments", "x").Text(), "1");
-    CommandResult const empty = SendScriptCommand("Echo", "");
-    ASSERT_FALSE(empty.IsNothing());
-    EXPECT_STREQ(empty.Get(), "");
+    EXPECT_EQ(SendScriptCommand("CountArguments").ToText(), "0");
+    EXPECT_EQ(SendScriptCommand("CountArguments", "").ToText(), "1");
+    EXPECT_EQ(SendScriptCommand("CountArguments", "x").ToText(), "1");
+    CommandValue const empty = SendScriptCommand("Echo", "");
+    ASSERT_TRUE(empty.IsText());
+    EXPECT_EQ(empty.GetText(), "");
 }
 
 TEST(ScriptCommand, WhatTheScriptDoesNotDefineAnswersNothingSilently)
@@ -61,7 +61,7 @@ TEST(ScriptCommand, WhatTheScriptDoesNotDefineAnswersNothingSilently)
     EXPECT_TRUE(SendScriptCommand("NotAFunction").IsNothing());
     // Function names are matched exactly.
     EXPECT_TRUE(SendScriptCommand("answer42").IsNothing());
-    EXPECT_EQ(SendScriptCommand("Answer42").Text(), "42");
+    EXPECT_EQ(SendScriptCommand("Answer42").ToText(), "42");
 
     EXPECT_TRUE(console.ReceivedCommands().empty());
     EXPECT_EQ(focus.Count(), 0);
@@ -71,13 +71,13 @@ TEST(ScriptCommand, WhatTheScriptDoesNotDefineAnswersNothingSilently)
 TEST(ScriptCommand, ReloadInAnotherCaseIsAScriptFunction)
 {
     RunPython("def reloadstartupscript():\n    return 'the function'\n");
-    EXPECT_EQ(SendScriptCommand("reloadstartupscript").Text(), "the function");
+    EXPECT_EQ(SendScriptCommand("reloadstartupscript").ToText(), "the function");
 }
 
 TEST(ScriptCommand, BytesThatAreNotUtf8RoundTrip)
 {
     std::string const bytes = "caf\xe9 \xff\xfe\x80 \xc3\xa9 end";
-    EXPECT_EQ(SendScriptCommand("Echo", bytes.c_str()).Text(), bytes);
+    EXPECT_EQ(SendScriptCommand("Echo", bytes.c_str()).ToText(), bytes);
 
     // Through the editor and back: the receiver sees the same bytes, and its answer
     // comes back unchanged.
@@ -85,7 +85,7 @@ TEST(ScriptCommand, BytesThatAreNotUtf8RoundTrip)
     std::string const answer = "\x81\x9d\xa0 \xf0\x28";
     recorder.Answer("Echo", answer);
     RunPython("def ViaEditor(text):\n    return editor.send_command('Recorder', 'Echo', text)\n");
-    EXPECT_EQ(SendScriptCommand("ViaEditor", bytes.c_str()).Text(), answer);
+    EXPECT_EQ(SendScriptCommand("ViaEditor", bytes.c_str()).ToText(), answer);
     ASSERT_EQ(recorder.ReceivedCommands().size(), 1u);
     EXPECT_EQ(recorder.ReceivedCommands()[0].argument, bytes);
 }
@@ -120,7 +120,7 @@ TEST(ScriptCommand, ExceptionsAreReportedAndTheEditorCarriesOn)
         }
         EXPECT_NE(output.find(c.expectedOutput), std::string::npos) << output;
         EXPECT_EQ(focus.Count(), 1);
-        EXPECT_EQ(SendScriptCommand("Answer42").Text(), "42");
+        EXPECT_EQ(SendScriptCommand("Answer42").ToText(), "42");
     }
 }
 
@@ -144,7 +144,7 @@ TEST(ScriptCommand, AFunctionMayRedefineItselfWhileItRuns)
               "    import gc\n"
               "    gc.collect()\n"
               "    return 'still running'\n");
-    EXPECT_EQ(SendScriptCommand("Changing").Text(), "still running");
+    EXPECT_EQ(SendScriptCommand("Changing").ToText(), "still running");
     EXPECT_TRUE(SendScriptCommand("Changing").IsNothing());
 }
 
@@ -152,7 +152,7 @@ TEST(ScriptCommand, NestedCallsIntoTheScriptWork)
 {
     RunPython("def Outer():\n"
               "    return 'outer(' + editor.send_command('Script', 'Echo', 'inner') + ')'\n");
-    EXPECT_EQ(SendScriptCommand("Outer").Text(), "outer(inner)");
+    EXPECT_EQ(SendScriptCommand("Outer").ToText(), "outer(inner)");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ public:
     CurrentDocument() : CommandReceiver("CurrentDoc") { RegisterCommandReceiver(this); }
     ~CurrentDocument() override { UnregisterCommandReceiver(this); }
 
-    char *HandleCommand(char const *, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *, char const *command, char const *argument) override
     {
         return HandleDocumentCommand(m_document, command, argument);
     }
@@ -32,7 +32,7 @@ protected:
     // A command sent as a key binding would send it.
     static void Send(char const *command, char const *argument = nullptr)
     {
-        CommandResult const result(SendCommand("Test", "CurrentDoc", command, argument));
+        CommandValue const result = SendCommand("Test", "CurrentDoc", command, argument);
         EXPECT_FALSE(result.IsNone()) << command;
     }
 

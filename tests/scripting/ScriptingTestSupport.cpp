@@ -86,9 +86,9 @@ void RunPython(std::string const &source)
     ASSERT_TRUE(RunPythonSource(source, "<test>")) << source;
 }
 
-CommandResult SendScriptCommand(char const *command, char const *argument)
+CommandValue SendScriptCommand(char const *command, char const *argument)
 {
-    return CommandResult(SendCommand("Test", "Script", command, argument));
+    return SendCommand("Test", "Script", command, argument);
 }
 
 RecordingReceiver::RecordingReceiver(char const *name) : CommandReceiver(name)
@@ -103,16 +103,16 @@ RecordingReceiver::~RecordingReceiver()
 
 void RecordingReceiver::Answer(std::string const &command, std::optional<std::string> text)
 {
-    m_answers[command] = std::move(text);
+    m_answers[command] = text ? CommandValue::Text(*text) : CommandValue::Nothing();
 }
 
-char *RecordingReceiver::HandleCommand(char const *, char const *command, char const *argument)
+CommandValue RecordingReceiver::HandleCommand(char const *, char const *command, char const *argument)
 {
     m_received.push_back({command, argument ? std::optional<std::string>(argument) : std::nullopt});
     auto const found = m_answers.find(command);
     if (found == m_answers.end())
-        return nullptr;
-    return found->second ? CommandResultText(*found->second) : CommandNothing();
+        return CommandValue::None();
+    return found->second;
 }
 
 std::string RecordingReceiver::JoinedArguments() const
@@ -133,13 +133,13 @@ ConsoleFocusCounter::~ConsoleFocusCounter()
     UnregisterCommandReceiver(this);
 }
 
-char *ConsoleFocusCounter::HandleCommand(char const *, char const *command, char const *argument)
+CommandValue ConsoleFocusCounter::HandleCommand(char const *, char const *command, char const *argument)
 {
     if (std::string(command) != "SetFocus")
-        return nullptr;
+        return CommandValue::None();
     EXPECT_STREQ(argument, "PythonOutput");
     ++m_count;
-    return CommandNothing();
+    return CommandValue::Nothing();
 }
 
 StandardErrorCapture::StandardErrorCapture()

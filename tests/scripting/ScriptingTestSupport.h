@@ -21,7 +21,7 @@ void (*SignalHandlerBeforePython(int signal))(int);
 void RunPython(std::string const &source);
 
 // Sends a command to "Script" as a key binding would.
-CommandResult SendScriptCommand(char const *command, char const *argument = nullptr);
+CommandValue SendScriptCommand(char const *command, char const *argument = nullptr);
 
 // A registered receiver that records what it is sent and answers from a table
 // (commands not in the table are unknown to it). Unregistered when destroyed.
@@ -37,15 +37,16 @@ public:
 
     // The command answers with a copy of the text; "nothing" when text is nullopt.
     void Answer(std::string const &command, std::optional<std::string> text);
+    void Answer(std::string const &command, CommandValue value) { m_answers[command] = std::move(value); }
 
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
 
     std::vector<Received> const &ReceivedCommands() const { return m_received; }
     // The arguments of every command received, joined.
     std::string JoinedArguments() const;
 
 private:
-    std::map<std::string, std::optional<std::string>> m_answers;
+    std::map<std::string, CommandValue> m_answers;
     std::vector<Received> m_received;
 };
 
@@ -54,7 +55,7 @@ class ConsoleFocusCounter : public CommandReceiver {
 public:
     ConsoleFocusCounter();
     ~ConsoleFocusCounter() override;
-    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
     ConsoleFocusCounter(ConsoleFocusCounter const &) = delete;
     ConsoleFocusCounter &operator=(ConsoleFocusCounter const &) = delete;
     int Count() const { return m_count; }

@@ -33,8 +33,8 @@ TEST_F(StartupScriptTest, ReloadReplacesDefinitionsAndKeepsOnesNoLongerMade)
     unsigned const serial = GetStatusMessage().serial;
     Reload("def Changed():\n    return 'second'\n");
 
-    EXPECT_EQ(SendScriptCommand("Kept").Text(), "kept");
-    EXPECT_EQ(SendScriptCommand("Changed").Text(), "second");
+    EXPECT_EQ(SendScriptCommand("Kept").ToText(), "kept");
+    EXPECT_EQ(SendScriptCommand("Changed").ToText(), "second");
     EXPECT_EQ(GetStatusMessage().serial, serial) << GetStatusMessage().text;
     EXPECT_EQ(m_focus.Count(), 0);
 }
@@ -53,7 +53,7 @@ TEST_F(StartupScriptTest, ReadsScriptsAsPythonDoes)
     for (Case const &c : cases) {
         SCOPED_TRACE(c.script);
         Reload(c.script);
-        EXPECT_EQ(SendScriptCommand("Written").Text(), c.answer);
+        EXPECT_EQ(SendScriptCommand("Written").ToText(), c.answer);
         EXPECT_TRUE(m_console.ReceivedCommands().empty()) << m_console.JoinedArguments();
     }
 }
@@ -63,8 +63,8 @@ TEST_F(StartupScriptTest, FileNamesTheScriptOnlyWhileItRuns)
     Reload("SeenFile = __file__\n"
            "def SeenFileName():\n    return SeenFile\n"
            "def FileStillSet():\n    return '__file__' in globals()\n");
-    EXPECT_EQ(SendScriptCommand("SeenFileName").Text(), ScriptPath());
-    EXPECT_EQ(SendScriptCommand("FileStillSet").Text(), "0");
+    EXPECT_EQ(SendScriptCommand("SeenFileName").ToText(), ScriptPath());
+    EXPECT_EQ(SendScriptCommand("FileStillSet").ToText(), "0");
 }
 
 // An error stops the script where it happened: what it defined before stays, the
@@ -85,7 +85,7 @@ TEST_F(StartupScriptTest, ErrorsAreReportedAndEarlierDefinitionsStay)
         Reload(std::string("def Before():\n    return 'before'\n") + c.failingLine +
                "\ndef After():\n    return 'after'\n");
 
-        EXPECT_EQ(SendScriptCommand("Before").Text(), "before");
+        EXPECT_EQ(SendScriptCommand("Before").ToText(), "before");
         EXPECT_TRUE(SendScriptCommand("After").IsNothing());
         EXPECT_NE(m_console.JoinedArguments().find(c.expectedOutput), std::string::npos)
             << m_console.JoinedArguments();
@@ -136,7 +136,7 @@ TEST_F(StartupScriptTest, AScriptThatCannotBeReadOnReloadIsAnErrorOnTheStatusBar
 
         EXPECT_EQ(GetStatusMessage().text, "Couldn't open Python startup script '" + path + "'");
         EXPECT_TRUE(GetStatusMessage().isError);
-        EXPECT_EQ(SendScriptCommand("StillHere").Text(), "yes");
+        EXPECT_EQ(SendScriptCommand("StillHere").ToText(), "yes");
     }
     std::filesystem::remove_all(path);
 }

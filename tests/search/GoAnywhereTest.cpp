@@ -317,6 +317,24 @@ TEST_F(GoAnywhereBoxTest, NothingMatchingKeepsTheBoxOpenWithAMessage)
     EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/main.c"));
 }
 
+// The file went away after the box listed it: the current document must not take the line
+// meant for the other file.
+TEST_F(GoAnywhereBoxTest, AFileThatCannotBeOpenedLeavesTheDocumentsWhereTheyWereAndSaysWhy)
+{
+    std::string const gone = m_home.Write("gone.txt", "one\ntwo\nthree\n");
+    m_recent.Add(gone);
+    OpenBox();
+    ASSERT_EQ(::remove(gone.c_str()), 0);
+    ClearStatusMessage();
+    Type("gone:3\r");
+    EXPECT_EQ(Modal(), nullptr);
+    EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/main.c"));
+    EXPECT_EQ(m_view.Doc().m_cursorY, 0);
+    EXPECT_EQ(m_view.Doc().m_cursorX, 0);
+    EXPECT_TRUE(GetStatusMessage().isError);
+    EXPECT_NE(GetStatusMessage().text.find("gone.txt"), std::string::npos) << GetStatusMessage().text;
+}
+
 TEST_F(GoAnywhereBoxTest, GotoDefinitionOpensTheBox)
 {
     SendCommandAndFree("test", "CurrentDoc", "GotoDefinition", "");

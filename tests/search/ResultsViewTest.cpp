@@ -19,7 +19,7 @@ namespace {
 
 void Send(char const *command, char const *argument = nullptr)
 {
-    FreeCommandResult(SendCommand("test", "SearchResultsView", command, argument));
+    SendCommand("test", "SearchResultsView", command, argument);
 }
 
 // Line 0 is the list's own empty first line; the texts follow.
@@ -197,10 +197,9 @@ TEST(SearchResultsWidget, ShippedKeysMoveSelectAndCopy)
         if (record.object != "SearchResultsView")
             continue;
         ++bindings;
-        char *result = SendCommand("test", record.object.c_str(), record.command.c_str(),
+        CommandValue result = SendCommand("test", record.object.c_str(), record.command.c_str(),
                                    record.argument ? record.argument->c_str() : nullptr);
-        EXPECT_NE(result, nullptr) << record.command;
-        FreeCommandResult(result);
+        EXPECT_TRUE((result).IsHandled()) << record.command;
     }
     EXPECT_GT(bindings, 20);
 

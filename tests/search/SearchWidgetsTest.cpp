@@ -24,7 +24,7 @@ namespace {
 
 void Send(char const *object, char const *command, char const *argument = nullptr)
 {
-    FreeCommandResult(SendCommand("test", object, command, argument));
+    SendCommand("test", object, command, argument);
 }
 
 std::string Lines(Document const &doc)
@@ -140,12 +140,12 @@ public:
         gui.SetDocumentArea(this);
     }
     ~StandInManager() override { m_gui.SetDocumentArea(nullptr); }
-    char *HandleCommand(char const *, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *, char const *command, char const *argument) override
     {
         calls.push_back(std::string(command) + " " + (argument ? argument : ""));
         if (strcasecmp(command, "Open") == 0)
-            return CommandResultText(failOpen ? "-1" : "0");
-        return CommandNothing();
+            return failOpen ? CommandValue::Failed("Couldn't open it") : CommandValue::Integer(0);
+        return CommandValue::Nothing();
     }
     Widget *GetCurrentDocView() override { return this; }
     ExitDecision CheckUnsavedDocuments() override { return ExitDecision::GoAhead; }
@@ -217,8 +217,8 @@ TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
     dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
     Send("FindBar", "GoButton");
     ASSERT_TRUE(bar->IsRunning());
-    char *result = SendCommand("test", "FindBar", "open", nullptr);
-    EXPECT_EQ(result, nullptr);
+    CommandValue result = SendCommand("test", "FindBar", "open", nullptr);
+    EXPECT_TRUE((result).IsNone());
     EXPECT_EQ(GetStatusMessage().text, "Find-in-files is busy. Command ignored.");
     // Closing stops the run instead of hiding the bar.
     Send("FindBar", "close");
@@ -277,10 +277,9 @@ TEST(SearchResultsWidget, InsertLineAndDeleteAll)
     Send("SearchResultsView", "InsertLine", "no file");
     ASSERT_EQ(view->Results().Count(), 2);
     EXPECT_EQ(view->Results().Line(1).lineIndex, 6);
-    char *count = SendCommand("test", "SearchResultsView", "GetLineCount", nullptr);
-    ASSERT_NE(count, nullptr);
-    EXPECT_STREQ(count, "2");
-    FreeCommandResult(count);
+    CommandValue count = SendCommand("test", "SearchResultsView", "GetLineCount", nullptr);
+    ASSERT_TRUE((count).IsHandled());
+    EXPECT_EQ(count.ToText(), "2");
     Send("SearchResultsView", "DeleteAll");
     EXPECT_EQ(view->Results().Count(), 1);
 }

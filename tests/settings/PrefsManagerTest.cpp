@@ -326,9 +326,9 @@ TEST(PrefsManager, GetIntCommand)
         {"SetInt", "TabSize", nullptr},
     };
     for (Case const &c : cases) {
-        CommandResult result(SendCommand("test", "LocalSettings", c.command, c.argument));
+        CommandValue result = SendCommand("test", "LocalSettings", c.command, c.argument);
         if (c.expected)
-            EXPECT_STREQ(result.Get(), c.expected) << c.command << " " << (c.argument ? c.argument : "(none)");
+            EXPECT_EQ(result.ToText(), c.expected) << c.command << " " << (c.argument ? c.argument : "(none)");
         else
             EXPECT_TRUE(result.IsNone()) << c.command << " " << (c.argument ? c.argument : "(none)");
     }

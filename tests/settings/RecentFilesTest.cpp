@@ -133,10 +133,10 @@ class Opener : public CommandReceiver {
 public:
     Opener() : CommandReceiver("DocViewManager") { RegisterCommandReceiver(this); }
     ~Opener() override { UnregisterCommandReceiver(this); }
-    char *HandleCommand(char const *, char const *command, char const *argument) override
+    CommandValue HandleCommand(char const *, char const *command, char const *argument) override
     {
         opened.push_back(std::string(command) + " " + argument);
-        return CommandNothing();
+        return CommandValue::Nothing();
     }
     Paths opened;
 };
@@ -153,12 +153,12 @@ TEST(RecentFiles, OpeningAnEntryWhoseFileHasGoneDropsItWithAMessage)
     Opener opener;
 
     ClearStatusMessage();
-    EXPECT_TRUE(CommandResult(SendCommand("MenuItem", "RecentFiles", "Open", here.c_str())).IsNothing());
+    EXPECT_TRUE(SendCommand("MenuItem", "RecentFiles", "Open", here.c_str()).IsNothing());
     EXPECT_EQ(opener.opened, Paths{"Open " + here});
     EXPECT_EQ(recent.Paths(), (Paths{here, gone}));
 
     unsigned const version = recent.GetVersion();
-    EXPECT_TRUE(CommandResult(SendCommand("MenuItem", "RecentFiles", "Open", gone.c_str())).IsNothing());
+    EXPECT_TRUE(SendCommand("MenuItem", "RecentFiles", "Open", gone.c_str()).IsNothing());
     EXPECT_EQ(opener.opened.size(), 1u) << "nothing to open";
     EXPECT_EQ(recent.Paths(), Paths{here});
     EXPECT_GT(recent.GetVersion(), version);

@@ -245,9 +245,9 @@ TEST(WidgetHistory, GetIntCommand)
         {"SetInt", "MainWindowWidth", nullptr},
     };
     for (Case const &c : cases) {
-        CommandResult result(SendCommand("test", "WidgetHistory", c.command, c.argument));
+        CommandValue result = SendCommand("test", "WidgetHistory", c.command, c.argument);
         if (c.expected)
-            EXPECT_STREQ(result.Get(), c.expected) << c.command;
+            EXPECT_EQ(result.ToText(), c.expected) << c.command;
         else
             EXPECT_TRUE(result.IsNone()) << c.command;
     }

@@ -1,5 +1,5 @@
 // A user's day, fourth session: a macro recorded with Ctrl+Shift+R while editing one line
-// (Home, a prefix, End, a suffix, Down), played with Ctrl+Shift+P on the five lines below;
+// (Home, a prefix, End, a suffix, Down), played with Ctrl+Shift+Q on the five lines below;
 // one Ctrl+Z takes back exactly the last playing, and Ctrl+S writes the rest.
 #include "tests/e2e/day/DayWorld.h"
 
@@ -26,7 +26,7 @@ TEST_F(DaySession4, AMacroEditsFiveMoreLinesAndEachPlayingUndoesInOneStep)
     EXPECT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'GetCursorY')"), "1");
 
     for (int i = 0; i < 5; ++i)
-        m_session.Keys({"ctrl+shift+p"});
+        m_session.Keys({"ctrl+shift+q"});
     std::string const played = "- apple;\n- banana;\n- cherry;\n- date;\n- elder;\n- fig;\n";
     ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", played)) << Diagnostics();
 

@@ -21,6 +21,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
+#include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
 #include "foundation/Path.h"
@@ -221,6 +222,14 @@ public:
     // Goes up with every change of the text, for copies of it that must know whether they
     // are still current (recovery files).
     std::uint64_t GetTextVersion() const { return m_textVersion; }
+    // One listener follows every edit (the recovery journal); the document shares its
+    // ownership so that either side may go first. None: nobody listens.
+    void SetTextChangeListener(std::shared_ptr<TextChangeListener> listener) { m_changeListener = std::move(listener); }
+    TextChangeListener *GetTextChangeListener() const { return m_changeListener.get(); }
+    // The text at the saved state (as IsModified sees it) is, byte for byte, the file as
+    // GetModTime() describes it: a load that changed no line break, or a save. A copy of the
+    // file then stands for that text.
+    bool SavedTextIsFile() const { return m_savedTextIsFile; }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -251,12 +260,19 @@ private:
     // Where deleting count characters at (x, y) one by one would stop; returns how many
     // it would delete (DocumentBulkDelete.cpp).
     long long FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const;
-    // Removes the text from (x, y) to (endX, endY), listeners told of every join.
-    void EraseTextNoUndo(int x, int y, int endX, int endY);
+    // Removes the count characters from (x, y) to (endX, endY), listeners told of every join.
+    void EraseTextNoUndo(int x, int y, int endX, int endY, long long count);
     void StartWatching(FileStamp const &stamp);
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
+    // Tells the listener of an edit (see TextChangeListener).
+    void NoteEdit(int x, int y, long long removed, std::string_view inserted, bool reversed = false)
+    {
+        if (m_changeListener)
+            m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
+    }
+    void SetLineEndingMode(int mode);
     // Every change of the line text passes here with the place where it starts.
     void NoteChange(int x, int y)
     {
@@ -290,4 +306,6 @@ private:
     std::optional<float> m_scrollHint;
     std::optional<TextPlace> m_firstChange;
     HighlighterLanguage *m_language = nullptr;
+    std::shared_ptr<TextChangeListener> m_changeListener;
+    bool m_savedTextIsFile = false;
 };

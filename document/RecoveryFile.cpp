@@ -1,7 +1,6 @@
 #include "document/RecoveryFile.h"
 
 #include "foundation/Crc32.h"
-#include "foundation/FileRewriter.h"
 
 #include <cerrno>
 #include <charconv>
@@ -12,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "codeplinket-recovery 1\n";
+constexpr std::string_view kMagic = "codeplinket-recovery 2\n";
 
 std::string HeaderText(RecoveryRecord const &header, long long textLength)
 {
@@ -21,7 +20,7 @@ std::string HeaderText(RecoveryRecord const &header, long long textLength)
     text += (header.untitled ? "untitled " : "file ") + std::to_string(header.path.size()) + "\n";
     text += header.path + "\n";
     text += header.dosLineEndings ? "line-ending crlf\n" : "line-ending lf\n";
-    text += "text " + std::to_string(textLength) + "\n";
+    text += "base " + std::to_string(textLength) + "\n";
     return text;
 }
 
@@ -59,12 +58,12 @@ public:
         return true;
     }
     // "<n>\n" followed by n bytes and a line feed.
-    bool Counted(std::string &out)
+    bool Counted(std::string_view &out)
     {
         unsigned long long length = 0;
         if (!Decimal(length, '\n') || length > m_bytes.size() - m_at || m_bytes.size() - m_at - length < 1)
             return m_ok = false;
-        out.assign(m_bytes.substr(m_at, static_cast<size_t>(length)));
+        out = m_bytes.substr(m_at, static_cast<size_t>(length));
         m_at += static_cast<size_t>(length);
         return Literal("\n");
     }
@@ -79,7 +78,6 @@ public:
         return Literal(first);
     }
     size_t Position() const { return m_at; }
-    bool AtEnd() const { return m_ok && m_at == m_bytes.size(); }
     bool Ok() const { return m_ok; }
 
 private:
@@ -108,6 +106,10 @@ bool ReadWholeFile(std::string const &filePath, std::string &bytes, std::string 
         reason = std::strerror(errno);
         return false;
     }
+    if (off_t const size = lseek(fd, 0, SEEK_END); size > 0) {
+        bytes.reserve(static_cast<size_t>(size));
+        lseek(fd, 0, SEEK_SET);
+    }
     char buffer[1 << 16];
     for (;;) {
         ssize_t const got = read(fd, buffer, sizeof buffer);
@@ -125,48 +127,111 @@ bool ReadWholeFile(std::string const &filePath, std::string &bytes, std::string 
     return true;
 }
 
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t const done = write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+std::string DirectoryOf(std::string const &path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 } // namespace
 
-bool WriteRecoveryFile(std::string const &filePath, RecoveryRecord const &header, long long textLength,
-                       std::function<bool(std::function<bool(std::string_view)> const &)> const &produceText,
-                       std::string &error)
+bool WriteRecoveryBase(std::string const &tempPath, RecoveryRecord const &header, long long textLength,
+                       TextProducer const &produceText, std::string &error)
 {
-    FileRewriter rewriter(filePath);
-    rewriter.SetModeForNewFile(0600);
-    if (!rewriter.Begin()) {
-        error = rewriter.Error();
+    int const fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = std::string("cannot create a temporary file: ") + std::strerror(errno);
         return false;
     }
+    // Small pieces are gathered so that a text of many short lines costs few system calls.
+    std::string buffer;
     Crc32 crc;
     long long written = 0;
-    auto write = [&](std::string_view bytes) {
+    bool failed = false;
+    auto put = [&](std::string_view bytes) {
         crc.Add(bytes);
-        return rewriter.Write(bytes);
+        if (bytes.size() >= (1u << 16)) {
+            if (!WriteAll(fd, buffer) || !WriteAll(fd, bytes))
+                return !(failed = true);
+            buffer.clear();
+            return true;
+        }
+        buffer.append(bytes);
+        if (buffer.size() >= (1u << 16)) {
+            if (!WriteAll(fd, buffer))
+                return !(failed = true);
+            buffer.clear();
+        }
+        return true;
     };
-    auto writeText = [&](std::string_view bytes) {
+    auto putText = [&](std::string_view bytes) {
         written += static_cast<long long>(bytes.size());
-        return write(bytes);
+        return put(bytes);
     };
-    if (!write(HeaderText(header, textLength)) || !produceText(writeText)) {
-        error = rewriter.Error().empty() ? "the text could not be taken" : rewriter.Error();
-        return false;
-    }
-    if (written != textLength) {
+    bool ok = put(HeaderText(header, textLength)) && produceText(putText);
+    if (ok && written != textLength) {
         error = "the text changed while it was written";
+        ok = false;
+    } else if (!ok) {
+        error = failed ? std::strerror(errno) : "the text could not be taken";
+    }
+    if (ok) {
+        put("\n");
+        buffer += ChecksumLine(crc.Value());
+        ok = WriteAll(fd, buffer);
+        if (!ok)
+            error = std::strerror(errno);
+    }
+    if (close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        unlink(tempPath.c_str());
+    return ok;
+}
+
+bool InstallRecoveryFile(std::string const &tempPath, std::string const &filePath, std::string &error)
+{
+    int const fd = open(tempPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool ok = fd >= 0 && fdatasync(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    ok = ok && rename(tempPath.c_str(), filePath.c_str()) == 0;
+    if (!ok) {
+        error = std::strerror(errno);
+        unlink(tempPath.c_str());
         return false;
     }
-    if (!write("\n") || !rewriter.Write(ChecksumLine(crc.Value())) || !rewriter.Commit()) {
-        error = rewriter.Error();
-        return false;
+    // The rename itself reaches the disk with the folder.
+    if (int const folder = open(DirectoryOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        fsync(folder);
+        close(folder);
     }
     return true;
 }
 
 bool WriteRecoveryFile(std::string const &filePath, RecoveryRecord const &record, std::string &error)
 {
-    return WriteRecoveryFile(
-        filePath, record, static_cast<long long>(record.text.size()),
-        [&](std::function<bool(std::string_view)> const &write) { return write(record.text); }, error);
+    std::string const temp = filePath + ".write.tmp";
+    unlink(temp.c_str()); // one this process left when a write failed
+    return WriteRecoveryBase(
+               temp, record, static_cast<long long>(record.text.size()),
+               [&](std::function<bool(std::string_view)> const &write) { return write(record.text); }, error) &&
+           InstallRecoveryFile(temp, filePath, error);
 }
 
 RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord &record, std::string &reason)
@@ -179,14 +244,16 @@ RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord 
     Parser parser(bytes);
     bool dos = false;
     bool untitled = false;
+    std::string_view path, base;
     bool const fields = parser.Literal(kMagic) && parser.Literal("writer ") && parser.Decimal(read.writer.pid, ' ') &&
                         parser.Decimal(read.writer.startTicks, '\n') && parser.Choice("file ", "untitled ", untitled) &&
-                        parser.Counted(read.path) && parser.Choice("line-ending lf\n", "line-ending crlf\n", dos) &&
-                        parser.Literal("text ") && parser.Counted(read.text);
+                        parser.Counted(path) && parser.Choice("line-ending lf\n", "line-ending crlf\n", dos) &&
+                        parser.Literal("base ") && parser.Counted(base);
     size_t const checked = parser.Position();
     std::uint32_t stored = 0;
-    bool const closing = fields && parser.Literal("crc32 ") && bytes.size() == checked + 15 &&
-                         bytes.back() == '\n' && ParseLowerHex(std::string_view(bytes).substr(checked + 6, 8), stored);
+    bool const closing = fields && parser.Literal("crc32 ") && bytes.size() >= checked + 15 &&
+                         bytes[checked + 14] == '\n' &&
+                         ParseLowerHex(std::string_view(bytes).substr(checked + 6, 8), stored);
     if (!closing) {
         reason = "it is incomplete or not a recovery file";
         return RecoveryReadResult::Damaged;
@@ -198,7 +265,15 @@ RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord 
         return RecoveryReadResult::Damaged;
     }
     read.untitled = untitled;
-    read.dosLineEndings = dos;
+    read.path = path;
+    {
+        ReplayedText replayed(base, dos);
+        size_t used = 0;
+        read.journalEnd = replayed.Apply(std::string_view(bytes).substr(checked + 15), read.journalRecords, used);
+        std::string().swap(bytes); // the replayed lines hold their own copy
+        read.dosLineEndings = replayed.DosLineEndings();
+        read.text = replayed.Text();
+    }
     record = std::move(read);
     return RecoveryReadResult::Read;
 }

@@ -9,7 +9,8 @@
 // disk), "rss_per_file" the latter over the file; "cpu_ms_per_key" the process's
 // processor time (every thread) per typed key, a key a frame and the writes synced at the
 // end; "first_edit_cpu_ms" the first edit's, which makes the base (a copy of the file on
-// the writer thread) once per spell of changes.
+// the writer thread) once per spell of changes, and "first_edit_main_cpu_ms" the part of it
+// on the main thread.
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "document/RecoveryKeeper.h"
@@ -61,11 +62,15 @@ double ResidentMiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-double ProcessCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
+}
+double ProcessCpuSeconds()
+{
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 struct Setup {
@@ -124,8 +129,10 @@ void BM_TypedKeyIn1GBDocument(benchmark::State &state)
             return;
         setup.document.SetCursor(0, 5'000'000, false);
         double const start = ProcessCpuSeconds();
+        double const mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         InsertChar(setup.document, 'x');
         setup.Frame();
+        double const mainEnd = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         setup.keeper.Flush();
         double const typing = ProcessCpuSeconds();
         for (int key = 0; key < kKeys; ++key) {
@@ -138,6 +145,7 @@ void BM_TypedKeyIn1GBDocument(benchmark::State &state)
         double const end = ProcessCpuSeconds();
         state.counters["file_mib"] = setup.fileMiB;
         state.counters["first_edit_cpu_ms"] = (typing - start) * 1e3;
+        state.counters["first_edit_main_cpu_ms"] = (mainEnd - mainStart) * 1e3;
         state.counters["cpu_ms_per_key"] = (end - typing) * 1e3 / kKeys;
         state.counters["rss_mib"] = ResidentMiB();
         setup.keeper.RemoveAll();

@@ -29,7 +29,7 @@ void DocViewManager::StartKeepingUnsavedWork(std::string const &folder)
     m_keeper = std::move(keeper);
 }
 
-// Said once a run: a failing folder would otherwise repeat it after every pause in typing.
+// Said once a run: a failing folder would otherwise repeat it every time a write is tried.
 // Editing goes on; the documents themselves are untouched.
 void DocViewManager::ReportKeepingFailure(std::string const &reason)
 {

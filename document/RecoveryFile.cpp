@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,33 +101,43 @@ bool ParseLowerHex(std::string_view digits, std::uint32_t &value)
     return !digits.empty();
 }
 
-bool ReadWholeFile(std::string const &filePath, std::string &bytes, std::string &reason)
-{
-    int const fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (off_t const size = lseek(fd, 0, SEEK_END); size > 0) {
-        bytes.reserve(static_cast<size_t>(size));
-        lseek(fd, 0, SEEK_SET);
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t const got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            bytes.append(buffer, static_cast<size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
+// A file's bytes mapped for reading: in the system's file cache, not copied.
+class MappedFile {
+public:
+    bool Open(std::string const &filePath, std::string &reason)
+    {
+        int const fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
             reason = std::strerror(errno);
-            close(fd);
             return false;
         }
+        struct stat status {};
+        bool ok = fstat(fd, &status) == 0;
+        if (ok && status.st_size > 0) {
+            void *const data = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ok = data != MAP_FAILED;
+            if (ok) {
+                m_data = static_cast<char const *>(data);
+                m_size = static_cast<size_t>(status.st_size);
+                madvise(data, m_size, MADV_SEQUENTIAL);
+            }
+        }
+        if (!ok)
+            reason = std::strerror(errno);
+        close(fd);
+        return ok;
     }
-    close(fd);
-    return true;
-}
+    ~MappedFile()
+    {
+        if (m_data)
+            munmap(const_cast<char *>(m_data), m_size);
+    }
+    std::string_view Bytes() const { return {m_data, m_size}; }
+
+private:
+    char const *m_data = nullptr;
+    size_t m_size = 0;
+};
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -234,11 +246,13 @@ bool WriteRecoveryFile(std::string const &filePath, RecoveryRecord const &record
            InstallRecoveryFile(temp, filePath, error);
 }
 
-RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord &record, std::string &reason)
+RecoveryReadResult ReplayRecoveryFile(std::string const &filePath, RecoveryRecord &header,
+                                      std::unique_ptr<ReplayedText> &text, std::string &reason)
 {
-    std::string bytes;
-    if (!ReadWholeFile(filePath, bytes, reason))
+    MappedFile file;
+    if (!file.Open(filePath, reason))
         return RecoveryReadResult::Unreadable;
+    std::string_view const bytes = file.Bytes();
 
     RecoveryRecord read;
     Parser parser(bytes);
@@ -252,28 +266,33 @@ RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord 
     size_t const checked = parser.Position();
     std::uint32_t stored = 0;
     bool const closing = fields && parser.Literal("crc32 ") && bytes.size() >= checked + 15 &&
-                         bytes[checked + 14] == '\n' &&
-                         ParseLowerHex(std::string_view(bytes).substr(checked + 6, 8), stored);
+                         bytes[checked + 14] == '\n' && ParseLowerHex(bytes.substr(checked + 6, 8), stored);
     if (!closing) {
         reason = "it is incomplete or not a recovery file";
         return RecoveryReadResult::Damaged;
     }
     Crc32 crc;
-    crc.Add(std::string_view(bytes).substr(0, checked));
+    crc.Add(bytes.substr(0, checked));
     if (crc.Value() != stored) {
         reason = "its checksum does not match";
         return RecoveryReadResult::Damaged;
     }
     read.untitled = untitled;
     read.path = path;
-    {
-        ReplayedText replayed(base, dos);
-        size_t used = 0;
-        read.journalEnd = replayed.Apply(std::string_view(bytes).substr(checked + 15), read.journalRecords, used);
-        std::string().swap(bytes); // the replayed lines hold their own copy
-        read.dosLineEndings = replayed.DosLineEndings();
-        read.text = replayed.Text();
-    }
-    record = std::move(read);
+    auto replayed = std::make_unique<ReplayedText>(base, dos);
+    size_t used = 0;
+    read.journalEnd = replayed->Apply(bytes.substr(checked + 15), read.journalRecords, used);
+    read.dosLineEndings = replayed->DosLineEndings();
+    header = std::move(read);
+    text = std::move(replayed);
     return RecoveryReadResult::Read;
+}
+
+RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord &record, std::string &reason)
+{
+    std::unique_ptr<ReplayedText> text;
+    RecoveryReadResult const result = ReplayRecoveryFile(filePath, record, text, reason);
+    if (result == RecoveryReadResult::Read)
+        record.text = text->Text();
+    return result;
 }

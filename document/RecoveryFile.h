@@ -26,6 +26,7 @@
 #include "foundation/ProcessIdentity.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,3 +64,7 @@ enum class RecoveryReadResult {
 // The record with the journal replayed onto the base: its text and line ending are the
 // document's when the last whole journal record was written.
 RecoveryReadResult ReadRecoveryFile(std::string const &filePath, RecoveryRecord &record, std::string &reason);
+// The same with the text left as the replayed lines (the record's text stays empty), for a
+// new base written from them without a copy of the whole text.
+RecoveryReadResult ReplayRecoveryFile(std::string const &filePath, RecoveryRecord &header,
+                                      std::unique_ptr<ReplayedText> &text, std::string &reason);

@@ -79,7 +79,7 @@ bool RecoveryKeeper::MakeBase(std::uint64_t id, Kept &kept, Document const &docu
     if (kept.saved == SavedText::File) {
         // The writer thread copies the file; the edits since its saved state follow.
         m_writer.BaseFromFile(file, temp, Header(document, kept.savedDos), kept.source, kept.stamp);
-        kept.baseBytes = kept.stamp.size;
+        kept.baseBytes = kept.startBytes = kept.stamp.size;
     } else {
         // Written here, straight from the lines: no copy of the text is held. An empty
         // saved text is the same with nothing to write, the edits since following it.
@@ -102,7 +102,7 @@ bool RecoveryKeeper::MakeBase(std::uint64_t id, Kept &kept, Document const &docu
             return false;
         }
         m_writer.Install(file, temp);
-        kept.baseBytes = length;
+        kept.baseBytes = kept.startBytes = length;
     }
     kept.based = true;
     kept.onDisk = true;
@@ -120,8 +120,8 @@ void RecoveryKeeper::HandOver(std::uint64_t id, Kept &kept)
     m_writer.Append(FileFor(id), std::move(records));
     if (kept.journalBytes > kCompactionMinimum && kept.journalBytes > kept.baseBytes / kCompactionShare) {
         m_writer.Compact(FileFor(id), NextTemporary(id));
-        // The new base is about the old one with the journal's growth.
-        kept.baseBytes += kept.sink->NetGrowth();
+        // The new base is the text the journal started from with what it added since.
+        kept.baseBytes = kept.startBytes + kept.sink->NetGrowth();
         kept.journalBytes = 0;
     }
 }

@@ -98,8 +98,9 @@ private:
         bool onDisk = false; // a file exists (or is asked for), which goes with the changes
         std::string path;    // the name and kind the base was written with
         bool untitled = false;
-        long long baseBytes = 0;
-        long long journalBytes = 0;
+        long long baseBytes = 0;    // the size of the base on disk
+        long long startBytes = 0;   // the size of the text the sink's growth counts from
+        long long journalBytes = 0; // records appended since the base
         double retryAt = 0; // after a base that could not be written
         bool present = false;
     };

@@ -222,13 +222,14 @@ struct RecoveryWriter::State {
         case Kind::Compact: {
             if (refused.count(request.file))
                 return {};
-            RecoveryRecord record;
-            if (ReadRecoveryFile(request.file, record, error) != RecoveryReadResult::Read) {
+            RecoveryRecord header;
+            std::unique_ptr<ReplayedText> text;
+            if (ReplayRecoveryFile(request.file, header, text, error) != RecoveryReadResult::Read) {
                 Refuse(request.file);
                 return "Couldn't read the recovery file '" + request.file + "' back: " + error;
             }
-            auto produce = [&](std::function<bool(std::string_view)> const &write) { return write(record.text); };
-            if (!WriteRecoveryBase(request.temp, record, static_cast<long long>(record.text.size()), produce, error))
+            auto produce = [&](std::function<bool(std::string_view)> const &write) { return text->WriteText(write); };
+            if (!WriteRecoveryBase(request.temp, header, text->Size(), produce, error))
                 return "Couldn't write the recovery file '" + request.file + "': " + error; // the old one holds
             return InstallBase(request.file, request.temp);
         }

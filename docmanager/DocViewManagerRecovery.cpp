@@ -93,6 +93,8 @@ void DocViewManager::OpenRecovered(RecoveryRecord const &record, uint64_t id, st
     entry.id = id;
     entry.recovered = true;
     Document &doc = entry.view->GetDocument();
+    if (m_keeper)
+        m_keeper->FollowFromSavedText(id, doc); // the recovered changes become its journal
     ApplyRecoveredText(doc, record.text, record.dosLineEndings);
     name = doc.GetFullPath();
     if (!record.untitled && !doc.HasFile())

@@ -201,6 +201,15 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
     return next;
 }
 
+void RecoveryKeeper::FollowFromSavedText(std::uint64_t id, Document &document)
+{
+    if (!m_started || document.IsLoading() || document.IsModified())
+        return;
+    Kept &kept = m_kept[id];
+    Attach(kept, document);
+    StartFromSavedText(kept, document);
+}
+
 void RecoveryKeeper::Forget(std::uint64_t id)
 {
     auto const found = m_kept.find(id);

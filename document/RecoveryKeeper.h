@@ -53,6 +53,9 @@ public:
     // One frame's work. Returns when it next needs a frame (seconds on the same clock as
     // now), or infinity when it needs none.
     double Advance(std::vector<KeptDocument> const &documents, double now);
+    // Follows the document's edits from now on, when it is at its saved text: a document
+    // about to take recovered work, whose base is then its file, not a copy of its text.
+    void FollowFromSavedText(std::uint64_t id, Document &document);
     // The document was saved or closed without saving: its file goes.
     void Forget(std::uint64_t id);
     // Brings every modified document's file up to date now and waits until it is on the

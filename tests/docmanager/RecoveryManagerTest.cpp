@@ -238,6 +238,19 @@ TEST_F(LeftOverTest, EachComesBackModifiedAndMarkedWithItsFileUntouched)
     ASSERT_EQ(files.size(), 3u);
     for (std::string const &name : files)
         EXPECT_EQ(name.find(std::to_string(m_ended.pid) + "-1-"), std::string::npos) << name;
+    // Kept on from here as the file and the recovered changes, not a copy of the text.
+    w.Manager().KeepUnsavedWork(100.0);
+    w.Manager().FlushKeptWork();
+    int asFile = 0;
+    for (std::string const &name : RecoveryFiles(w)) {
+        std::string const kept = ReadFile(w.Home("recovery/" + name));
+        if (kept.find("\n" + path + "\n") == std::string::npos)
+            continue;
+        ++asFile;
+        EXPECT_NE(kept.find("base 15\n" + fileText), std::string::npos) << kept;
+        EXPECT_TRUE(RecoveredText(w, name) == recovered);
+    }
+    EXPECT_EQ(asFile, 1);
     w.Manager().MakeDocCurrent(file);
     w.Send("Save");
     w.Manager().KeepUnsavedWork(200.0);

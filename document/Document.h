@@ -226,10 +226,15 @@ public:
     // ownership so that either side may go first. None: nobody listens.
     void SetTextChangeListener(std::shared_ptr<TextChangeListener> listener) { m_changeListener = std::move(listener); }
     TextChangeListener *GetTextChangeListener() const { return m_changeListener.get(); }
-    // The text at the saved state (as IsModified sees it) is, byte for byte, the file as
-    // GetModTime() describes it: a load that changed no line break, or a save. A copy of the
-    // file then stands for that text.
-    bool SavedTextIsFile() const { return m_savedTextIsFile; }
+    // How the text at the saved state (as IsModified sees it) comes from the file as
+    // GetModTime() describes it, so that a copy of the file can stand for that text.
+    enum class SavedFile {
+        None,    // it does not (never loaded or saved, or a load that did not finish)
+        Read,    // a load: the lines are the file cut at each line feed, one carriage
+                 // return before it belonging to the break
+        Written, // a save: the lines joined by the document's line break
+    };
+    SavedFile GetSavedFile() const { return m_savedFile; }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -307,5 +312,5 @@ private:
     std::optional<TextPlace> m_firstChange;
     HighlighterLanguage *m_language = nullptr;
     std::shared_ptr<TextChangeListener> m_changeListener;
-    bool m_savedTextIsFile = false;
+    SavedFile m_savedFile = SavedFile::None;
 };

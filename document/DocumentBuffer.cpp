@@ -253,7 +253,7 @@ void Document::SetLineEndingMode(int mode)
 
 void Document::MarkSaved()
 {
-    m_savedTextIsFile = true;
+    m_savedFile = SavedFile::Written;
     m_savedUndoIndex = m_undoIndex;
     m_saveDeclined = false;
     m_forceNewUndoRecord = true;

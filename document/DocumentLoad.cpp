@@ -27,7 +27,7 @@ bool Document::BeginLoad(std::string const &path)
     m_loader.reset();
     m_lines.RemoveAll();
     NoteChange(0, 0);
-    m_savedTextIsFile = false;
+    m_savedFile = SavedFile::None;
     if (m_changeListener)
         m_changeListener->TextReset();
     m_undoRecords.clear();
@@ -78,9 +78,7 @@ LoadState Document::ReadChunk()
     }
 
     m_lineEnding = m_loader->LineEnding();
-    // Saving writes every break as the document's kind: only a file with one kind of
-    // break throughout comes back byte for byte.
-    m_savedTextIsFile = !m_loader->HasMixedLineBreaks();
+    m_savedFile = SavedFile::Read;
     m_fileSize = m_loader->BytesRead();
     // The status seen when the file was opened: a change made while it was being read
     // shows up as a change on disk.

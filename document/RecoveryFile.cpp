@@ -21,7 +21,8 @@ std::string HeaderText(RecoveryRecord const &header, long long textLength)
     text += "writer " + std::to_string(header.writer.pid) + " " + std::to_string(header.writer.startTicks) + "\n";
     text += (header.untitled ? "untitled " : "file ") + std::to_string(header.path.size()) + "\n";
     text += header.path + "\n";
-    text += header.dosLineEndings ? "line-ending crlf\n" : "line-ending lf\n";
+    text += header.dosLineEndings ? "line-ending crlf" : "line-ending lf";
+    text += header.baseAsRead ? " as-read\n" : "\n";
     text += "base " + std::to_string(textLength) + "\n";
     return text;
 }
@@ -258,11 +259,12 @@ RecoveryReadResult ReplayRecoveryFile(std::string const &filePath, RecoveryRecor
     Parser parser(bytes);
     bool dos = false;
     bool untitled = false;
+    bool asRead = false;
     std::string_view path, base;
     bool const fields = parser.Literal(kMagic) && parser.Literal("writer ") && parser.Decimal(read.writer.pid, ' ') &&
                         parser.Decimal(read.writer.startTicks, '\n') && parser.Choice("file ", "untitled ", untitled) &&
-                        parser.Counted(path) && parser.Choice("line-ending lf\n", "line-ending crlf\n", dos) &&
-                        parser.Literal("base ") && parser.Counted(base);
+                        parser.Counted(path) && parser.Literal("line-ending ") && parser.Choice("lf", "crlf", dos) &&
+                        parser.Choice("\n", " as-read\n", asRead) && parser.Literal("base ") && parser.Counted(base);
     size_t const checked = parser.Position();
     std::uint32_t stored = 0;
     bool const closing = fields && parser.Literal("crc32 ") && bytes.size() >= checked + 15 &&
@@ -279,7 +281,7 @@ RecoveryReadResult ReplayRecoveryFile(std::string const &filePath, RecoveryRecor
     }
     read.untitled = untitled;
     read.path = path;
-    auto replayed = std::make_unique<ReplayedText>(base, dos);
+    auto replayed = std::make_unique<ReplayedText>(base, dos, asRead);
     size_t used = 0;
     read.journalEnd = replayed->Apply(bytes.substr(checked + 15), read.journalRecords, used);
     read.dosLineEndings = replayed->DosLineEndings();

@@ -9,7 +9,11 @@
 //   codeplinket-recovery 2\n
 //   writer <pid> <process start ticks>\n
 //   file <n>\n<path>\n            or   untitled <n>\n<provisional name>\n
-//   line-ending lf\n              or   line-ending crlf\n          (the base's)
+//   line-ending lf\n              or   line-ending crlf\n          (the text's)
+//                                 either with " as-read" before its line feed when the
+//                                 base is a file as the document read it (its lines cut
+//                                 at each line feed, a carriage return before one
+//                                 belonging to the break) rather than the lines joined
 //   base <n>\n<the base's bytes, lines joined by the line ending>\n
 //   crc32 <8 lower-case hex digits>\n
 //   <journal records>
@@ -35,6 +39,7 @@ struct RecoveryRecord {
     bool untitled = false;
     std::string path;      // the file's full path, or the untitled document's name
     bool dosLineEndings = false;
+    bool baseAsRead = false; // the base's lines are cut as a load cuts them
     std::string text;      // the document's bytes as a save would write them
     // How the journal read (ReadRecoveryFile).
     size_t journalRecords = 0;

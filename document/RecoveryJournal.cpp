@@ -76,20 +76,24 @@ void AppendLineEndingRecord(std::string &out, bool dosLineEndings)
     AppendChecksum(out, start);
 }
 
-ReplayedText::ReplayedText(std::string_view base, bool dosLineEndings) : m_dos(dosLineEndings)
+ReplayedText::ReplayedText(std::string_view base, bool dosLineEndings, bool asRead) : m_dos(dosLineEndings)
 {
-    if (!dosLineEndings) {
+    if (!dosLineEndings && !asRead) {
         m_lines.InsertLines(0, base);
         return;
     }
-    // The lines hold no line feed, so every "\r\n" is a break (a carriage return before
-    // one belongs to the line).
+    // The lines hold no line feed, so every "\r\n" is a break: joined, a carriage return
+    // before one belongs to the line; as read, to the break.
     std::string joined;
     joined.reserve(base.size());
     size_t at = 0;
-    for (size_t found; (found = base.find("\r\n", at)) != std::string_view::npos; at = found + 2) {
-        joined.append(base.substr(at, found - at));
+    for (size_t found; (found = base.find(asRead ? "\n" : "\r\n", at)) != std::string_view::npos;) {
+        size_t end = found;
+        if (asRead && end > at && base[end - 1] == '\r')
+            --end;
+        joined.append(base.substr(at, end - at));
         joined.push_back('\n');
+        at = found + (asRead ? 1 : 2);
     }
     joined.append(base.substr(at));
     m_lines.InsertLines(0, joined);

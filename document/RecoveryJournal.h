@@ -36,8 +36,10 @@ enum class JournalEnd {
 // with.
 class ReplayedText {
 public:
-    // The base's bytes, lines separated by the given line ending.
-    ReplayedText(std::string_view base, bool dosLineEndings);
+    // The base's bytes, lines separated by the given line ending; or, asRead, cut as a
+    // load cuts a file (at each line feed, a carriage return before one belonging to the
+    // break), and written with the given line ending.
+    ReplayedText(std::string_view base, bool dosLineEndings, bool asRead = false);
 
     // Applies the journal's records in order; returns how it ended, with the number of
     // records applied and the bytes they took.

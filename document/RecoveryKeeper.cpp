@@ -60,8 +60,9 @@ void RecoveryKeeper::StartFromSavedText(Kept &kept, Document const &document)
     kept.based = false;
     kept.savedDos = document.GetLineEnding() == Document::kLineEndingDos;
     kept.saved = SavedText::Unknown;
-    if (document.HasFile() && document.SavedTextIsFile() && document.GetModTime().known) {
+    if (document.HasFile() && document.GetSavedFile() != Document::SavedFile::None && document.GetModTime().known) {
         kept.saved = SavedText::File;
+        kept.savedAsRead = document.GetSavedFile() == Document::SavedFile::Read;
         kept.source = document.GetFullPath();
         kept.stamp = document.GetModTime();
     } else if (document.LineCount() == 1 && document.LineLength(0) == 0) {
@@ -78,7 +79,9 @@ bool RecoveryKeeper::MakeBase(std::uint64_t id, Kept &kept, Document const &docu
     kept.journalBytes = 0;
     if (kept.saved == SavedText::File) {
         // The writer thread copies the file; the edits since its saved state follow.
-        m_writer.BaseFromFile(file, temp, Header(document, kept.savedDos), kept.source, kept.stamp);
+        RecoveryRecord header = Header(document, kept.savedDos);
+        header.baseAsRead = kept.savedAsRead;
+        m_writer.BaseFromFile(file, temp, std::move(header), kept.source, kept.stamp);
         kept.baseBytes = kept.startBytes = kept.stamp.size;
     } else {
         // Written here, straight from the lines: no copy of the text is held. An empty

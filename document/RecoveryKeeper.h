@@ -97,6 +97,7 @@ private:
         std::string source;
         FileStamp stamp;
         bool savedDos = false;
+        bool savedAsRead = false; // the file is cut into lines as a load cuts it
         bool based = false;  // a base is on disk or asked for; the sink's records follow it
         bool onDisk = false; // a file exists (or is asked for), which goes with the changes
         std::string path;    // the name and kind the base was written with

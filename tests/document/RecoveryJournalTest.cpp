@@ -30,6 +30,7 @@ struct ReplayCase {
     std::string expected;
     size_t records;
     JournalEnd end;
+    bool asRead = false; // the base cut into lines as a load cuts a file
 };
 
 using namespace std::string_literals;
@@ -50,6 +51,10 @@ std::vector<ReplayCase> const kCases = {
      2, JournalEnd::Complete},
     {"NulBytesInBaseAndEdits", "nul\0here\n\0"s, false, {{3, 0, 1, "\0\0"s}, {1, 1, 0, "z"}}, Damage::None,
      "nul\0\0here\n\0z"s, 2, JournalEnd::Complete},
+    {"AFileAsReadLosesOneCarriageReturnPerBreak", "one\r\ntwo\nthree\r\r\nend\r", false, {{3, 1, 0, "!"}},
+     Damage::None, "one\ntwo!\nthree\r\nend\r", 1, JournalEnd::Complete, true},
+    {"AFileAsReadWrittenWithCrLf", "a\nb\r\n", true, {{1, 0, 1, ""}}, Damage::None, "ab\r\n", 1,
+     JournalEnd::Complete, true},
     {"EmptyBaseGrows", "", false, {{0, 0, 0, "hello\n"}, {0, 1, 0, "world"}}, Damage::None, "hello\nworld", 2,
      JournalEnd::Complete},
     {"ATornLastRecordIsDropped", "abc", false, {{3, 0, 0, "d"}, {4, 0, 0, "efgh"}}, Damage::CutLastRecord, "abcd", 1,
@@ -101,7 +106,7 @@ class JournalReplay : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(JournalReplay, GivesTheExactBytes)
 {
     ReplayCase const &c = GetParam();
-    ReplayedText text(c.base, c.dos);
+    ReplayedText text(c.base, c.dos, c.asRead);
     size_t records = 0, used = 0;
     std::string const journal = Journal(c);
     EXPECT_EQ(text.Apply(journal, records, used), c.end);

@@ -172,6 +172,21 @@ TEST_F(RecoveryKeeperTest, AFilesOwnTextIsTheBaseAndOnlyTheEditsAreAdded)
     EXPECT_EQ(ReadFileBytes(path), text); // the file itself is never touched
 }
 
+TEST_F(RecoveryKeeperTest, AFileOfMixedBreaksIsTheBaseAsItWasRead)
+{
+    // Saving writes every break as the document's kind (CR LF, the most common here).
+    std::string const text = "one\r\ntwo\nthree\r\r\nfour\r\n";
+    std::string const path = m_home.Write("mixed.txt", text);
+    ASSERT_TRUE(m_doc.Load(path));
+    Frame();
+    InsertText(m_doc, ">");
+    Frame();
+    ExpectFileHoldsTheDocument("an edit");
+    EXPECT_EQ(Recovered(File()).text, ">one\r\ntwo\r\nthree\r\r\nfour\r\n");
+    std::string const base = "line-ending crlf as-read\nbase " + std::to_string(text.size()) + "\n" + text;
+    EXPECT_NE(ReadFileBytes(File()).find(base), std::string::npos) << ReadFileBytes(File());
+}
+
 TEST_F(RecoveryKeeperTest, AFileChangedBehindTheDocumentsBackIsNotTakenForItsText)
 {
     struct Case {
@@ -181,8 +196,6 @@ TEST_F(RecoveryKeeperTest, AFileChangedBehindTheDocumentsBackIsNotTakenForItsTex
     } const cases[] = {
         {"rewritten", "original text\n", [](std::string const &path) { WriteFileBytes(path, "ORIGINAL TEXT\n"); }},
         {"removed", "original text\n", [](std::string const &path) { unlink(path.c_str()); }},
-        // Saving would write every break as the document's kind: the file is not its text.
-        {"mixed line breaks", "one\r\ntwo\nthree\r\n", [](std::string const &) {}},
     };
     for (Case const &c : cases) {
         Document doc;

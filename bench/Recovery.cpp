@@ -1,42 +1,33 @@
-// Keeping a modified 100 MB document on disk as the frame loop drives it. Target: no
-// main-thread slice (one frame's call into the recovery keeper) over 2 ms; the file itself
-// is written by the keeper's own thread.
+// Keeping a modified large document on disk as the frame loop drives it: what it costs in
+// memory and in processor time. Targets: resident memory after the first edit of a 100 MB
+// document at most 1.2 times the file; a typed character in a 1 GB document, with all of
+// its recovery work (the main thread's and the writer thread's), at most 2 ms of processor
+// time.
 //
-// Frames are 2 ms apart, so that the keeper's own thread gets the time between slices it
-// gets in the editor.
-//
-// Counters: "max_slice_ms" is the longest call in wall time (what a user would feel as a
-// late frame; on a shared machine it includes the time other programs held the processor),
-// "max_slice_cpu_ms" the longest call in this thread's processor time (with its 99th
-// percentile and median: a shared virtual machine adds rare outliers), "slices" the frames
-// the copy took, "write_ms" the writer thread's time after the last slice until the file
-// was on disk. The "recopy_" counters cover the copies after the first, the steady state of
-// someone typing in the document: the first copy also meets memory the system has to
-// supply for the first time. "late_unpreempted_slices" counts the slices over 2 ms of wall
-// time during which no other program took the processor from this thread.
+// Counters: "file_mib" the file, "rss_loaded_mib" and "rss_after_edit_mib" the process's
+// resident memory with the document loaded and after its first edit was kept (on the
+// disk), "rss_per_file" the latter over the file; "cpu_ms_per_key" the process's
+// processor time (every thread) per typed key, a key a frame and the writes synced at the
+// end; "first_edit_cpu_ms" the first edit's, which makes the base (a copy of the file on
+// the writer thread) once per spell of changes, and "first_edit_main_cpu_ms" the part of it
+// on the main thread.
 #include "document/Document.h"
+#include "document/DocumentEditing.h"
 #include "document/RecoveryKeeper.h"
-#include "foundation/HighResTime.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr size_t kTargetBytes = 100u << 20;
-
-// Source-like lines of varied length, about 100 MB in all.
-std::string HundredMegabytes()
+// Writes source-like lines of varied length, about `bytes` in all.
+bool WriteSourceFile(std::string const &path, size_t bytes)
 {
     static char const *const lines[] = {
         "static int compute_total(const int *values, int count) /* sums */ {",
@@ -45,134 +36,123 @@ std::string HundredMegabytes()
         "",
         "}",
     };
-    std::string text;
-    text.reserve(kTargetBytes + 128);
-    for (int i = 0; text.size() < kTargetBytes; ++i) {
-        text += lines[i % 5];
-        text += '\n';
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::string block;
+    for (int i = 0; block.size() < (1u << 20); ++i) {
+        block += lines[i % 5];
+        block += '\n';
     }
-    return text;
+    bool ok = true;
+    for (size_t written = 0; ok && written < bytes; written += block.size())
+        ok = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    return std::fclose(file) == 0 && ok;
 }
 
-struct Fixture {
-    Fixture() : dir(std::make_unique<TempDir>("plinket-bench"))
-    {
-        std::string const path = dir->File("big.c");
-        std::string const text = HundredMegabytes();
-        FILE *file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
-            std::abort();
-        loaded = document.Load(path);
-    }
-    std::unique_ptr<TempDir> dir;
-    Document document;
-    bool loaded = false;
-};
+double ResidentMiB()
+{
+    long pages = 0, resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
 
-// This thread's processor time: a slice's own cost, without the time other programs on a
-// shared machine took the processor from it.
-double ThreadSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
-
-// The longest, the 99th percentile and the median of the slices' processor times.
-void ReportCpu(benchmark::State &state, std::string const &prefix, std::vector<double> times)
+double ProcessCpuSeconds()
 {
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    state.counters[prefix + "max_slice_cpu_ms"] = times.back() * 1e3;
-    state.counters[prefix + "p99_slice_cpu_ms"] = times[times.size() * 99 / 100] * 1e3;
-    state.counters[prefix + "median_slice_cpu_ms"] = times[times.size() / 2] * 1e3;
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-// The rest of a frame, shortened (the editor's frames are 16 ms apart): the keeper's
-// thread works between slices as it would between frames.
-void FrameGap()
-{
-    timespec const gap{0, 2'000'000};
-    nanosleep(&gap, nullptr);
-}
-
-// Times this thread was made to give up the processor.
-long Preemptions()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
-}
-
-Fixture &Big()
-{
-    static Fixture fixture;
-    return fixture;
-}
-
-void BM_RecoveryWriteOf100MBDocument(benchmark::State &state)
-{
-    Fixture &big = Big();
-    if (!big.loaded) {
-        state.SkipWithError("the 100 MB file did not load");
-        return;
-    }
-    RecoveryKeeper keeper{RecoveryFolder(big.dir->File("recovery"))};
-    std::string error;
-    if (!keeper.Start(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::vector<KeptDocument> const documents = {{1, &big.document}};
-    double longest = 0;
-    double recopyLongest = 0;
-    std::vector<double> sliceCpu;
-    std::vector<double> recopyCpu;
-    bool first = true;
-    double lateUnpreempted = 0;
-    double slices = 0;
-    double writing = 0;
+struct Setup {
+    std::unique_ptr<TempDir> dir = std::make_unique<TempDir>("plinket-bench");
+    Document document;
+    RecoveryKeeper keeper{RecoveryFolder(dir->File("recovery"))};
+    std::vector<KeptDocument> documents{{1, &document}};
     double now = 1000.0;
-    for (auto _ : state) {
-        big.document.Insert(0, 0, 'x'); // a keystroke: a new version to keep
-        keeper.Advance(documents, now);
-        now += RecoveryKeeper::kQuietSeconds; // the quiet spell after it
-        int frames = 0;
-        for (double next = 0; !std::isinf(next); now += 1.0 / 60) {
-            double const start = GetHighResTime();
-            double const startCpu = ThreadSeconds();
-            long const startPreemptions = Preemptions();
-            next = keeper.Advance(documents, now);
-            double const wall = GetHighResTime() - start;
-            double const cpu = ThreadSeconds() - startCpu;
-            if (wall > 2e-3 && Preemptions() == startPreemptions)
-                ++lateUnpreempted;
-            longest = std::max(longest, wall);
-            sliceCpu.push_back(cpu);
-            if (!first) {
-                recopyLongest = std::max(recopyLongest, wall);
-                recopyCpu.push_back(cpu);
-            }
-            ++frames;
-            FrameGap();
+    double fileMiB = 0;
+
+    bool Prepare(benchmark::State &state, size_t bytes)
+    {
+        std::string const path = dir->File("big.c");
+        std::string error;
+        if (!WriteSourceFile(path, bytes) || !document.Load(path) || !keeper.Start(error)) {
+            state.SkipWithError("the file could not be made, loaded or kept");
+            return false;
         }
-        first = false;
-        double const handed = GetHighResTime();
-        keeper.Flush();
-        writing += GetHighResTime() - handed;
-        slices += frames;
+        fileMiB = static_cast<double>(document.GetFileSize()) / (1 << 20);
+        Frame(); // the loaded document seen at its saved text
+        return true;
     }
-    state.counters["max_slice_ms"] = longest * 1e3;
-    ReportCpu(state, "", sliceCpu);
-    state.counters["recopy_max_slice_ms"] = recopyLongest * 1e3;
-    ReportCpu(state, "recopy_", recopyCpu);
-    state.counters["late_unpreempted_slices"] = lateUnpreempted;
-    state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
-    state.counters["write_ms"] = benchmark::Counter(writing * 1e3, benchmark::Counter::kAvgIterations);
-    keeper.RemoveAll();
+    void Frame()
+    {
+        keeper.Advance(documents, now);
+        now += 1.0 / 60;
+    }
+};
+
+void BM_ResidentMemoryAfterTheFirstEditOf100MB(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Setup setup;
+        if (!setup.Prepare(state, 100u << 20))
+            return;
+        double const loaded = ResidentMiB();
+        setup.document.SetCursor(0, 1000, false);
+        InsertChar(setup.document, 'x');
+        setup.Frame();
+        setup.keeper.Flush();
+        double const after = ResidentMiB();
+        state.counters["file_mib"] = setup.fileMiB;
+        state.counters["rss_loaded_mib"] = loaded;
+        state.counters["rss_after_edit_mib"] = after;
+        state.counters["rss_per_file"] = after / setup.fileMiB;
+        setup.keeper.RemoveAll();
+    }
 }
 
-BENCHMARK(BM_RecoveryWriteOf100MBDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TypedKeyIn1GBDocument(benchmark::State &state)
+{
+    constexpr int kKeys = 2000;
+    for (auto _ : state) {
+        Setup setup;
+        if (!setup.Prepare(state, 1u << 30))
+            return;
+        setup.document.SetCursor(0, 5'000'000, false);
+        double const start = ProcessCpuSeconds();
+        double const mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        InsertChar(setup.document, 'x');
+        setup.Frame();
+        double const mainEnd = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        setup.keeper.Flush();
+        double const typing = ProcessCpuSeconds();
+        for (int key = 0; key < kKeys; ++key) {
+            InsertChar(setup.document, static_cast<char>('a' + key % 26));
+            if (key % 40 == 39)
+                InsertChar(setup.document, '\n');
+            setup.Frame();
+        }
+        setup.keeper.Flush();
+        double const end = ProcessCpuSeconds();
+        state.counters["file_mib"] = setup.fileMiB;
+        state.counters["first_edit_cpu_ms"] = (typing - start) * 1e3;
+        state.counters["first_edit_main_cpu_ms"] = (mainEnd - mainStart) * 1e3;
+        state.counters["cpu_ms_per_key"] = (end - typing) * 1e3 / kKeys;
+        state.counters["rss_mib"] = ResidentMiB();
+        setup.keeper.RemoveAll();
+    }
+}
+
+BENCHMARK(BM_ResidentMemoryAfterTheFirstEditOf100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypedKeyIn1GBDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -29,7 +29,7 @@ void DocViewManager::StartKeepingUnsavedWork(std::string const &folder)
     m_keeper = std::move(keeper);
 }
 
-// Said once a run: a failing folder would otherwise repeat it after every pause in typing.
+// Said once a run: a failing folder would otherwise repeat it every time a write is tried.
 // Editing goes on; the documents themselves are untouched.
 void DocViewManager::ReportKeepingFailure(std::string const &reason)
 {
@@ -106,6 +106,8 @@ void DocViewManager::OpenRecovered(RecoveryRecord const &record, uint64_t id, st
     entry.id = id;
     entry.recovered = true;
     Document &doc = entry.view->GetDocument();
+    if (m_keeper)
+        m_keeper->FollowFromSavedText(id, doc); // the recovered changes become its journal
     ApplyRecoveredText(doc, record.text, record.dosLineEndings);
     name = doc.GetFullPath();
     if (!record.untitled && !doc.HasFile())

@@ -21,6 +21,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
+#include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
 #include "foundation/Path.h"
@@ -227,6 +228,19 @@ public:
     // Goes up with every change of the text, for copies of it that must know whether they
     // are still current (recovery files).
     std::uint64_t GetTextVersion() const { return m_textVersion; }
+    // One listener follows every edit (the recovery journal); the document shares its
+    // ownership so that either side may go first. None: nobody listens.
+    void SetTextChangeListener(std::shared_ptr<TextChangeListener> listener) { m_changeListener = std::move(listener); }
+    TextChangeListener *GetTextChangeListener() const { return m_changeListener.get(); }
+    // How the text at the saved state (as IsModified sees it) comes from the file as
+    // GetModTime() describes it, so that a copy of the file can stand for that text.
+    enum class SavedFile {
+        None,    // it does not (never loaded or saved, or a load that did not finish)
+        Read,    // a load: the lines are the file cut at each line feed, one carriage
+                 // return before it belonging to the break
+        Written, // a save: the lines joined by the document's line break
+    };
+    SavedFile GetSavedFile() const { return m_savedFile; }
     HighlighterLanguage *GetLanguage() const { return m_language; }
     void SetLanguage(HighlighterLanguage *language) { m_language = language; }
     bool GetSaveDeclined() const { return m_saveDeclined; }
@@ -257,13 +271,20 @@ private:
     // Where deleting count characters at (x, y) one by one would stop; returns how many
     // it would delete (DocumentBulkDelete.cpp).
     long long FindDeletionEnd(int x, int y, long long count, int &endX, int &endY) const;
-    // Removes the text from (x, y) to (endX, endY), listeners told of every join.
-    void EraseTextNoUndo(int x, int y, int endX, int endY);
+    // Removes the count characters from (x, y) to (endX, endY), listeners told of every join.
+    void EraseTextNoUndo(int x, int y, int endX, int endY, long long count);
     void StartWatching(FileStamp const &stamp);
     FileStamp StampOfWrite(std::string const &path) const;
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
+    // Tells the listener of an edit (see TextChangeListener).
+    void NoteEdit(int x, int y, long long removed, std::string_view inserted, bool reversed = false)
+    {
+        if (m_changeListener)
+            m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
+    }
+    void SetLineEndingMode(int mode);
     // Every change of the line text passes here with the place where it starts.
     void NoteChange(int x, int y)
     {
@@ -298,4 +319,6 @@ private:
     std::optional<float> m_scrollHint;
     std::optional<TextPlace> m_firstChange;
     HighlighterLanguage *m_language = nullptr;
+    std::shared_ptr<TextChangeListener> m_changeListener;
+    SavedFile m_savedFile = SavedFile::None;
 };

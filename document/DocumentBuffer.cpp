@@ -53,6 +53,7 @@ void Document::InsertNoUndo(int x, int y, char c)
 void Document::RestoreChar(int x, int y, char c)
 {
     NoteChange(x, y);
+    NoteEdit(x, y, 0, std::string_view(&c, 1));
     if (c == '\n') {
         m_lines.SplitLine(y, x);
         NotifyLineInserted(GetFullPath(), y, HoldsText(GetLine(y + 1)));
@@ -70,6 +71,7 @@ int Document::DeleteNoUndo(int x, int y)
         if (y + 1 >= LineCount())
             return kNothingDeleted;
         NoteChange(x, y);
+        NoteEdit(x, y, 1, {});
         bool const headHasText = HoldsText(GetLine(y));
         m_lines.JoinWithNext(y);
         NotifyLineDeleted(GetFullPath(), y, headHasText);
@@ -79,6 +81,7 @@ int Document::DeleteNoUndo(int x, int y)
         return kNothingDeleted;
     unsigned char const c = static_cast<unsigned char>(m_lines.CharAt(x, y));
     NoteChange(x, y);
+    NoteEdit(x, y, 1, {});
     m_lines.EraseChars(y, x, 1);
     return c;
 }
@@ -168,7 +171,7 @@ bool Document::Undo(int &x, int &y)
         UndoRecord &record = m_undoRecords[static_cast<size_t>(m_undoIndex)];
         --m_undoIndex;
         if (record.m_type == UndoLineEnding)
-            m_lineEnding = record.m_x;
+            SetLineEndingMode(record.m_x);
         else
             UndoRecordText(record, x, y);
         if (record.m_groupStart || m_undoIndex < 0)
@@ -189,7 +192,7 @@ bool Document::Redo(int &x, int &y)
         }
         redone = true;
         if (record.m_type == UndoLineEnding)
-            m_lineEnding = record.m_y;
+            SetLineEndingMode(record.m_y);
         else
             RedoRecordText(record, x, y);
     }
@@ -238,11 +241,19 @@ void Document::SetLineEnding(int mode)
     UndoRecord &record = NewUndoRecord(UndoLineEnding);
     record.m_x = m_lineEnding;
     record.m_y = mode;
+    SetLineEndingMode(mode);
+}
+
+void Document::SetLineEndingMode(int mode)
+{
     m_lineEnding = mode;
+    if (m_changeListener)
+        m_changeListener->LineEndingChanged(mode);
 }
 
 void Document::MarkSaved()
 {
+    m_savedFile = SavedFile::Written;
     m_savedUndoIndex = m_undoIndex;
     m_saveDeclined = false;
     m_forceNewUndoRecord = true;

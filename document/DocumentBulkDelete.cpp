@@ -32,9 +32,10 @@ long long Document::FindDeletionEnd(int x, int y, long long count, int &endX, in
     }
 }
 
-void Document::EraseTextNoUndo(int x, int y, int endX, int endY)
+void Document::EraseTextNoUndo(int x, int y, int endX, int endY, long long count)
 {
     NoteChange(x, y);
+    NoteEdit(x, y, count, {});
     if (endY == y) {
         m_lines.EraseChars(y, x, endX - x);
         return;
@@ -73,6 +74,6 @@ long long Document::DeleteChars(int x, int y, long long count)
         if (line > y)
             record.m_chars.PushBack('\n');
     }
-    EraseTextNoUndo(x, y, endX, endY);
+    EraseTextNoUndo(x, y, endX, endY, deleted);
     return deleted;
 }

@@ -27,6 +27,9 @@ bool Document::BeginLoad(std::string const &path)
     m_loader.reset();
     m_lines.RemoveAll();
     NoteChange(0, 0);
+    m_savedFile = SavedFile::None;
+    if (m_changeListener)
+        m_changeListener->TextReset();
     m_undoRecords.clear();
     m_undoIndex = -1;
     m_savedUndoIndex = -1;
@@ -75,6 +78,7 @@ LoadState Document::ReadChunk()
     }
 
     m_lineEnding = m_loader->LineEnding();
+    m_savedFile = SavedFile::Read;
     m_fileSize = m_loader->BytesRead();
     // The status seen when the file was opened: a change made while it was being read
     // shows up as a change on disk.

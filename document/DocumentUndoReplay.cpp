@@ -55,6 +55,7 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
                       (!endsWithBreak || (record.m_x == LineLength(record.m_y) && record.m_y + 1 < LineCount())),
                   "Undo record does not match its line");
     NoteChange(start, record.m_y);
+    NoteEdit(start, record.m_y, count, {});
     if (endsWithBreak) {
         bool const headHasText = HoldsText(GetLine(record.m_y));
         m_lines.JoinWithNext(record.m_y);
@@ -79,8 +80,8 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
                   "Redo record beyond the text");
     if (record.m_type == UndoDelete) {
         int endX = 0, endY = 0;
-        if (FindDeletionEnd(record.m_x, record.m_y, count, endX, endY) > 0)
-            EraseTextNoUndo(record.m_x, record.m_y, endX, endY);
+        if (long long const deleted = FindDeletionEnd(record.m_x, record.m_y, count, endX, endY); deleted > 0)
+            EraseTextNoUndo(record.m_x, record.m_y, endX, endY, deleted);
         x = record.m_x;
         y = record.m_y;
         return;
@@ -90,6 +91,7 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
     bool const endsWithBreak = chars.back() == '\n';
     int const characters = count - (endsWithBreak ? 1 : 0);
     NoteChange(record.m_x, record.m_y);
+    NoteEdit(record.m_x, record.m_y, 0, chars);
     m_lines.InsertChars(record.m_y, record.m_x, chars.substr(0, static_cast<size_t>(characters)));
     if (endsWithBreak) {
         m_lines.SplitLine(record.m_y, record.m_x + characters);
@@ -108,6 +110,7 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
 void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool reversed)
 {
     NoteChange(x, y);
+    NoteEdit(x, y, 0, text, reversed);
     auto inTextOrder = [reversed](std::string_view piece) {
         return reversed ? std::string(piece.rbegin(), piece.rend()) : std::string(piece);
     };

@@ -36,6 +36,16 @@ bool ParseRecoveryFileName(std::string const &name, ProcessIdentity &owner, int 
            ReadNumber(at, end, documentNumber, '.') && at == end && owner.pid > 0;
 }
 
+bool ParseRecoveryTemporaryName(std::string const &name, ProcessIdentity &owner)
+{
+    constexpr std::string_view kTemporary = ".tmp";
+    if (name.size() <= kTemporary.size() || name.compare(name.size() - kTemporary.size(), kTemporary.size(), kTemporary) != 0)
+        return false;
+    char const *at = name.data() + (name[0] == '.' ? 1 : 0); // the safe rewrite's own temporaries
+    char const *end = name.data() + name.size();
+    return ReadNumber(at, end, owner.pid, '-') && ReadNumber(at, end, owner.startTicks, '-') && owner.pid > 0;
+}
+
 RecoveryFolder::RecoveryFolder(std::string folder) : m_folder(std::move(folder))
 {
 }
@@ -62,6 +72,27 @@ std::string RecoveryFolder::FileFor(ProcessIdentity const &owner, int documentNu
 {
     return m_folder + "/" + std::to_string(owner.pid) + "-" + std::to_string(owner.startTicks) + "-" +
            std::to_string(documentNumber) + kSuffix;
+}
+
+std::string RecoveryFolder::TemporaryFor(ProcessIdentity const &owner, int documentNumber, unsigned serial) const
+{
+    return FileFor(owner, documentNumber) + "." + std::to_string(serial) + ".tmp";
+}
+
+int RecoveryFolder::RemoveStaleTemporaries() const
+{
+    int removed = 0;
+    if (DIR *dir = opendir(m_folder.c_str())) {
+        while (dirent const *entry = readdir(dir)) {
+            std::string const name = entry->d_name;
+            ProcessIdentity owner;
+            if (ParseRecoveryTemporaryName(name, owner) && !IsProcessAlive(owner) &&
+                unlink((m_folder + "/" + name).c_str()) == 0)
+                ++removed;
+        }
+        closedir(dir);
+    }
+    return removed;
 }
 
 std::vector<std::string> RecoveryFolder::FindLeftOver() const

@@ -28,6 +28,12 @@ public:
     // another process took it first (or it is gone).
     bool Claim(std::string const &leftOver, ProcessIdentity const &owner, int documentNumber,
                std::string &claimedPath) const;
+    // A fresh temporary beside the document's file, for a new base of it (the serial tells
+    // apart the temporaries of one file). Its name starts with the owner's, so that the
+    // temporaries a killed process left can be told from those of a running one.
+    std::string TemporaryFor(ProcessIdentity const &owner, int documentNumber, unsigned serial) const;
+    // Removes the temporaries of processes that are no longer running; returns how many.
+    int RemoveStaleTemporaries() const;
     // Moves a damaged file out of the way as "<name>.damaged" and returns the new path
     // (empty when it could not be moved).
     std::string SetAside(std::string const &file) const;
@@ -36,5 +42,8 @@ private:
     std::string m_folder;
 };
 
+// The owner of a temporary: its name (less a leading ".") starts "<pid>-<start ticks>-"
+// and ends ".tmp". False for a name of another form.
+bool ParseRecoveryTemporaryName(std::string const &name, ProcessIdentity &owner);
 // The owner named by a recovery file's name; false for a name of another form.
 bool ParseRecoveryFileName(std::string const &name, ProcessIdentity &owner, int &documentNumber);

@@ -2,23 +2,17 @@
 
 #include "document/Document.h"
 
-#include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr size_t kLongestLineBreak = 2; // "\r\n", appended after a block's last line
-
-} // namespace
-
-RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder)
-    : m_folder(std::move(folder)), m_self(CurrentProcessIdentity()), m_pool(kSliceBytes + kLongestLineBreak, kSpareBlocks)
+RecoveryKeeper::RecoveryKeeper(RecoveryFolder folder) : m_folder(std::move(folder)), m_self(CurrentProcessIdentity())
 {
 }
 
 bool RecoveryKeeper::Start(std::string &error)
 {
     m_started = m_folder.Prepare(error);
+    if (m_started)
+        m_removedTemporaries = m_folder.RemoveStaleTemporaries();
     return m_started;
 }
 
@@ -27,77 +21,149 @@ std::string RecoveryKeeper::FileFor(std::uint64_t id) const
     return m_folder.FileFor(m_self, static_cast<int>(id));
 }
 
-RecoveryRecord RecoveryKeeper::Header(Document const &document) const
+std::string RecoveryKeeper::NextTemporary(std::uint64_t id)
+{
+    return m_folder.TemporaryFor(m_self, static_cast<int>(id), ++m_serial);
+}
+
+RecoveryRecord RecoveryKeeper::Header(Document const &document, bool dosLineEndings) const
 {
     RecoveryRecord record;
     record.writer = m_self;
     record.untitled = !document.HasFile();
     record.path = document.GetFullPath();
-    record.dosLineEndings = document.GetLineEnding() == Document::kLineEndingDos;
+    record.dosLineEndings = dosLineEndings;
     return record;
 }
 
-void RecoveryKeeper::StartCopy(Kept &kept)
+std::vector<std::string> RecoveryKeeper::TakeErrors()
 {
-    kept.copyLine = 0;
-    kept.copyOffset = 0;
-    kept.copyBlocks = 0;
+    std::vector<std::string> errors = std::exchange(m_errors, {});
+    for (std::string &error : m_writer.TakeErrors())
+        errors.push_back(std::move(error));
+    return errors;
 }
 
-void RecoveryKeeper::StockFor(Kept const &kept, Document const &document)
+void RecoveryKeeper::Attach(Kept &kept, Document &document)
 {
-    // The file's size is the text's size give or take the typing since; an untitled text
-    // is copied into blocks made as it goes.
-    size_t const blocks = static_cast<size_t>(document.GetFileSize()) / kSliceBytes + 1;
-    if (blocks <= kept.copy.size())
-        return; // the blocks of its last copy are in place
-    m_pool.WantStock(blocks - kept.copy.size());
-    m_writer.Stock();
+    if (kept.sink && document.GetTextChangeListener() == kept.sink.get())
+        return;
+    kept.sink = std::make_shared<RecoveryJournalSink>();
+    document.SetTextChangeListener(kept.sink);
+    kept.saved = SavedText::Unknown;
+    kept.based = false;
 }
 
-bool RecoveryKeeper::CopySlice(Kept &kept, Document const &document)
+void RecoveryKeeper::StartFromSavedText(Kept &kept, Document const &document)
 {
-    std::string_view const lineBreak = document.GetLineBreak();
-    if (kept.copyBlocks == kept.copy.size())
-        kept.copy.push_back(m_pool.Take());
-    std::string &block = kept.copy[kept.copyBlocks++];
-    block.clear();
-    int const count = document.LineCount();
-    while (kept.copyLine < count && block.size() < kSliceBytes) {
-        std::string_view const line = document.GetLine(kept.copyLine).substr(kept.copyOffset);
-        size_t const take = std::min(line.size(), kSliceBytes - block.size());
-        block.append(line.substr(0, take));
-        kept.copyOffset += take;
-        if (take < line.size())
-            break; // the block is full inside the line
-        if (kept.copyLine + 1 < count)
-            block.append(lineBreak);
-        ++kept.copyLine;
-        kept.copyOffset = 0;
+    kept.sink->Restart();
+    kept.based = false;
+    kept.savedDos = document.GetLineEnding() == Document::kLineEndingDos;
+    kept.saved = SavedText::Unknown;
+    if (document.HasFile() && document.GetSavedFile() != Document::SavedFile::None && document.GetModTime().known) {
+        kept.saved = SavedText::File;
+        kept.savedAsRead = document.GetSavedFile() == Document::SavedFile::Read;
+        kept.source = document.GetFullPath();
+        kept.stamp = document.GetModTime();
+    } else if (document.LineCount() == 1 && document.LineLength(0) == 0) {
+        kept.saved = SavedText::Empty;
     }
-    return kept.copyLine >= count;
 }
 
-void RecoveryKeeper::HandToWriter(std::uint64_t id, Kept &kept, Document const &document)
+bool RecoveryKeeper::MakeBase(std::uint64_t id, Kept &kept, Document const &document)
 {
-    auto const filled = kept.copy.begin() + static_cast<std::ptrdiff_t>(kept.copyBlocks);
-    std::vector<std::string> text(std::make_move_iterator(kept.copy.begin()), std::make_move_iterator(filled));
-    m_writer.Write(FileFor(id), Header(document), std::move(text));
-    m_writer.Dispose(std::exchange(kept.copy, {})); // the blocks a longer text once needed
-    kept.copyBlocks = 0;
-    kept.copying = false;
-    kept.written = true;
-    kept.writtenVersion = document.GetTextVersion();
+    std::string const file = FileFor(id);
+    std::string const temp = NextTemporary(id);
+    kept.path = document.GetFullPath();
+    kept.untitled = !document.HasFile();
+    kept.journalBytes = 0;
+    if (kept.saved == SavedText::File) {
+        // The writer thread copies the file; the edits since its saved state follow.
+        RecoveryRecord header = Header(document, kept.savedDos);
+        header.baseAsRead = kept.savedAsRead;
+        m_writer.BaseFromFile(file, temp, std::move(header), kept.source, kept.stamp);
+        kept.baseBytes = kept.startBytes = kept.stamp.size;
+    } else {
+        // Written here, straight from the lines: no copy of the text is held. An empty
+        // saved text is the same with nothing to write, the edits since following it.
+        bool const fromEmpty = kept.saved == SavedText::Empty;
+        if (!fromEmpty)
+            kept.sink->Restart(); // the base is the text as it is now
+        bool const dos = fromEmpty ? kept.savedDos : document.GetLineEnding() == Document::kLineEndingDos;
+        long long length = 0;
+        if (!fromEmpty)
+            document.WriteLinesTo([&](std::string_view piece) {
+                length += static_cast<long long>(piece.size());
+                return true;
+            });
+        std::string error;
+        auto produce = [&](std::function<bool(std::string_view)> const &write) {
+            return fromEmpty || document.WriteLinesTo(write);
+        };
+        if (!WriteRecoveryBase(temp, Header(document, dos), length, produce, error)) {
+            m_errors.push_back("Couldn't write the recovery file for '" + kept.path + "': " + error);
+            return false;
+        }
+        m_writer.Install(file, temp);
+        kept.baseBytes = kept.startBytes = length;
+    }
+    kept.based = true;
+    kept.onDisk = true;
+    return true;
+}
+
+void RecoveryKeeper::HandOver(std::uint64_t id, Kept &kept)
+{
+    if (!kept.sink->HasRecords())
+        return;
+    std::string records = kept.sink->TakeRecords();
+    if (records.empty())
+        return;
+    kept.journalBytes += static_cast<long long>(records.size());
+    m_writer.Append(FileFor(id), std::move(records));
+    if (kept.journalBytes > kCompactionMinimum && kept.journalBytes > kept.baseBytes / kCompactionShare) {
+        m_writer.Compact(FileFor(id), NextTemporary(id));
+        // The new base is the text the journal started from with what it added since.
+        kept.baseBytes = kept.startBytes + kept.sink->NetGrowth();
+        kept.journalBytes = 0;
+    }
+}
+
+void RecoveryKeeper::BringUpToDate(std::uint64_t id, Kept &kept, Document &document, double now)
+{
+    Attach(kept, document);
+    if (kept.sink->Broken() ||
+        (kept.based && (kept.path != document.GetFullPath() || kept.untitled != !document.HasFile()))) {
+        kept.based = false; // the text was replaced, or the header no longer holds
+        kept.saved = SavedText::Unknown;
+    }
+    if (!kept.based) {
+        if (now < kept.retryAt)
+            return;
+        if (!MakeBase(id, kept, document)) {
+            kept.retryAt = now + kMostLostSeconds;
+            return;
+        }
+    }
+    HandOver(id, kept);
+}
+
+void RecoveryKeeper::MarkBroken()
+{
+    for (std::string const &file : m_writer.TakeBroken())
+        for (auto &[id, kept] : m_kept)
+            if (kept.based && FileFor(id) == file) {
+                kept.based = false;
+                kept.saved = SavedText::Unknown;
+            }
 }
 
 void RecoveryKeeper::Drop(std::uint64_t id, Kept &kept)
 {
-    if (kept.written)
+    if (kept.onDisk)
         m_writer.Remove(FileFor(id));
-    kept.written = false;
-    kept.copying = false;
-    m_writer.Dispose(std::exchange(kept.copy, {}));
-    kept.copyBlocks = 0;
+    kept.onDisk = false;
+    kept.based = false;
 }
 
 double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, double now)
@@ -105,44 +171,27 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
     constexpr double kNever = std::numeric_limits<double>::infinity();
     if (!m_started)
         return kNever;
+    MarkBroken();
     for (auto &[id, kept] : m_kept)
         kept.present = false;
     double next = kNever;
     for (KeptDocument const &entry : documents) {
-        Document const &document = *entry.document;
+        Document &document = *entry.document;
         Kept &kept = m_kept[entry.id];
         kept.present = true;
-        if (!document.IsModified() || document.IsLoading()) {
+        if (document.IsLoading()) {
             Drop(entry.id, kept);
             continue;
         }
-        std::uint64_t const version = document.GetTextVersion();
-        if (!kept.seen || version != kept.seenVersion) {
-            kept.seen = true;
-            kept.seenVersion = version;
-            kept.changedAt = now;
+        if (!document.IsModified()) {
+            Drop(entry.id, kept);
+            Attach(kept, document);
+            StartFromSavedText(kept, document);
+            continue;
         }
-        if (kept.written && kept.writtenVersion == version)
-            continue; // on disk already
-        if (kept.copying && kept.copyVersion != version) {
-            kept.copying = false; // changed under the copy: start again once quiet
-        }
-        if (!kept.copying) {
-            double const due = kept.changedAt + kQuietSeconds;
-            if (now < due) {
-                next = std::min(next, due);
-                continue;
-            }
-            kept.copying = true;
-            kept.copyVersion = version;
-            StartCopy(kept);
-            StockFor(kept, document);
-        }
-        if (CopySlice(kept, document)) {
-            HandToWriter(entry.id, kept, document);
-        } else {
-            next = now; // more slices to copy: the next frame at once
-        }
+        BringUpToDate(entry.id, kept, document, now);
+        if (!kept.based)
+            next = std::min(next, kept.retryAt);
     }
     for (auto it = m_kept.begin(); it != m_kept.end();) {
         if (!it->second.present) {
@@ -153,6 +202,15 @@ double RecoveryKeeper::Advance(std::vector<KeptDocument> const &documents, doubl
         }
     }
     return next;
+}
+
+void RecoveryKeeper::FollowFromSavedText(std::uint64_t id, Document &document)
+{
+    if (!m_started || document.IsLoading() || document.IsModified())
+        return;
+    Kept &kept = m_kept[id];
+    Attach(kept, document);
+    StartFromSavedText(kept, document);
 }
 
 void RecoveryKeeper::Forget(std::uint64_t id)
@@ -168,18 +226,29 @@ void RecoveryKeeper::WriteAllNow(std::vector<KeptDocument> const &documents)
 {
     if (!m_started)
         return;
+    MarkBroken();
     for (KeptDocument const &entry : documents) {
-        Document const &document = *entry.document;
-        Kept &kept = m_kept[entry.id];
-        if (!document.IsModified() || document.IsLoading() ||
-            (kept.written && kept.writtenVersion == document.GetTextVersion()))
+        Document &document = *entry.document;
+        if (!document.IsModified() || document.IsLoading())
             continue;
-        StartCopy(kept);
-        while (!CopySlice(kept, document)) {
-        }
-        HandToWriter(entry.id, kept, document);
+        Kept &kept = m_kept[entry.id];
+        kept.retryAt = 0;
+        BringUpToDate(entry.id, kept, document, 0);
     }
     m_writer.Flush();
+    // A base the writer could not make from the document's file is made from the text.
+    MarkBroken();
+    bool again = false;
+    for (KeptDocument const &entry : documents) {
+        auto const found = m_kept.find(entry.id);
+        if (found != m_kept.end() && !found->second.based && entry.document->IsModified() &&
+            !entry.document->IsLoading()) {
+            BringUpToDate(entry.id, found->second, *entry.document, 0);
+            again = true;
+        }
+    }
+    if (again)
+        m_writer.Flush();
 }
 
 void RecoveryKeeper::RemoveAll()
@@ -211,8 +280,9 @@ std::vector<RecoveryKeeper::Recovered> RecoveryKeeper::TakeOverLeftOver(std::fun
                                (aside.empty() ? std::string() : "; it was kept as '" + aside + "'"));
             continue;
         }
-        Kept &kept = m_kept[id];
-        kept.written = true; // the file goes once the document is saved or closed
+        // The file stays until the document is saved or closed; the document's own base
+        // replaces it once the keeper first sees it.
+        m_kept[id].onDisk = true;
         recovered.push_back(std::move(found));
     }
     return recovered;

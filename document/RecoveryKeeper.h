@@ -1,20 +1,28 @@
 // Keeps the unsaved text of open documents on disk while they are modified, so that a
-// crash, a kill or a power cut loses at most the last few seconds of typing.
+// crash, a kill or a power cut loses at most the last moments of typing, whatever the
+// rhythm of the typing.
 //
-// Once a frame the document manager hands over its documents. A modified document that has
-// been left alone for a few seconds is copied a slice at a time (a 100 MB text never holds
-// up a frame; a change meanwhile starts the copy over) and the copy is written by the
-// writer thread. A document that is saved, closed or back to its saved text loses its file.
+// Each document's file is a base plus a journal of its edits (RecoveryFile.h). A listener
+// on the document gathers the edits as they happen; once a frame the document manager
+// hands its documents over, and the edits gathered go to the writer thread, which appends
+// them at once and syncs them in batches. The base is made once per spell of changes: a
+// copy of the document's own file when the text at its saved state is that file (the
+// writer thread copies it), else written straight from the document's lines, without a
+// copy in memory. When the journal has grown past a fraction of the base, the writer
+// replays it into a new base. A document that is saved, closed or back to its saved text
+// loses its file.
 #pragma once
 
-#include "document/RecoveryBlockPool.h"
 #include "document/RecoveryFolder.h"
+#include "document/RecoveryJournalSink.h"
 #include "document/RecoveryWriter.h"
+#include "foundation/FileStamp.h"
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,39 +30,42 @@ class Document;
 
 struct KeptDocument {
     std::uint64_t id = 0; // stable while the document is open; never reused in a run
-    Document const *document = nullptr;
+    Document *document = nullptr;
 };
 
 class RecoveryKeeper {
 public:
-    static constexpr double kQuietSeconds = 3.0;
-    // A frame copies at most this much into a block of its own: no block ever grows (a
-    // growing 100 MB copy would move all it holds in one frame), and the fresh memory a
-    // slice touches stays small. A long line is cut across slices.
-    static constexpr size_t kSliceBytes = 64u << 10;
-    // Written blocks come back for the next copy, up to this many (128 MB): copying the
-    // text again after a change touches no fresh memory, which costs the main thread far
-    // more than the copying itself. Past it, blocks are freed on the writer thread.
-    static constexpr size_t kSpareBlocks = 2048;
+    // A modified document's file holds its text as it was at most this long ago (on the
+    // disk itself, past a power cut); a killed program loses less, about one frame.
+    static constexpr double kMostLostSeconds = 2.0;
+    // The journal is replayed into a new base once it holds more than this share of the
+    // base, and at least this many bytes.
+    static constexpr long long kCompactionShare = 4;
+    static constexpr long long kCompactionMinimum = 1 << 20;
 
     explicit RecoveryKeeper(RecoveryFolder folder);
 
-    // Prepares the folder; false (with the reason) when it cannot be used: the keeper then
-    // does nothing, and the caller reports it once.
+    // Prepares the folder and removes the temporaries that killed runs left in it; false
+    // (with the reason) when it cannot be used: the keeper then does nothing, and the
+    // caller reports it once.
     bool Start(std::string &error);
 
     // One frame's work. Returns when it next needs a frame (seconds on the same clock as
     // now), or infinity when it needs none.
     double Advance(std::vector<KeptDocument> const &documents, double now);
+    // Follows the document's edits from now on, when it is at its saved text: a document
+    // about to take recovered work, whose base is then its file, not a copy of its text.
+    void FollowFromSavedText(std::uint64_t id, Document &document);
     // The document was saved or closed without saving: its file goes.
     void Forget(std::uint64_t id);
-    // Writes every modified document now, whole, and waits for the writes (the program is
-    // about to end on a signal).
+    // Brings every modified document's file up to date now and waits until it is on the
+    // disk: before the program ends on a signal, or before anything that may hold up the
+    // frames (a question box). The one entry point for "everything, now".
     void WriteAllNow(std::vector<KeptDocument> const &documents);
     // A clean exit: every file of this process goes.
     void RemoveAll();
     // Writes that failed since the last call, for the status bar.
-    std::vector<std::string> TakeErrors() { return m_writer.TakeErrors(); }
+    std::vector<std::string> TakeErrors();
     // Waits for the writes asked for so far.
     void Flush() { m_writer.Flush(); }
 
@@ -70,42 +81,54 @@ public:
 
     // The file kept for a document (tests).
     std::string FileFor(std::uint64_t id) const;
-    // Copy blocks waiting to be used again (tests).
-    size_t SpareBlocks() const { return m_pool.SpareCount(); }
+    // Temporaries of ended runs that Start removed (tests).
+    int RemovedTemporaries() const { return m_removedTemporaries; }
 
 private:
+    // What the journal gathered since the saved state starts from, until a base is made.
+    enum class SavedText {
+        Unknown, // only the document itself has it
+        Empty,
+        File,    // the document's file, as m_stamp describes it
+    };
     struct Kept {
-        bool seen = false;
-        std::uint64_t seenVersion = 0;   // the text version last seen
-        double changedAt = 0;            // when it was first seen
-        std::uint64_t writtenVersion = 0; // the version on disk (or being written)
-        bool written = false;
-        // A copy under way.
-        bool copying = false;
-        std::uint64_t copyVersion = 0;
-        int copyLine = 0;
-        size_t copyOffset = 0; // into the line, when a slice ended inside it
-        // The copy's blocks; a copy started over fills the blocks it already has, whose
-        // memory is in place, and nothing is freed in the middle of a frame.
-        std::vector<std::string> copy;
-        size_t copyBlocks = 0; // blocks the copy under way has filled
-        bool present = false; // seen in this frame
+        std::shared_ptr<RecoveryJournalSink> sink;
+        SavedText saved = SavedText::Unknown;
+        std::string source;
+        FileStamp stamp;
+        bool savedDos = false;
+        bool savedAsRead = false; // the file is cut into lines as a load cuts it
+        bool based = false;  // a base is on disk or asked for; the sink's records follow it
+        bool onDisk = false; // a file exists (or is asked for), which goes with the changes
+        std::string path;    // the name and kind the base was written with
+        bool untitled = false;
+        long long baseBytes = 0;    // the size of the base on disk
+        long long startBytes = 0;   // the size of the text the sink's growth counts from
+        long long journalBytes = 0; // records appended since the base
+        double retryAt = 0; // after a base that could not be written
+        bool present = false;
     };
 
-    RecoveryRecord Header(Document const &document) const;
-    static void StartCopy(Kept &kept);
-    // Has the writer thread make the blocks a copy will need that the pool lacks.
-    void StockFor(Kept const &kept, Document const &document);
-    // Copies up to a slice; true when the copy is whole.
-    bool CopySlice(Kept &kept, Document const &document);
-    // The whole copy goes to the writer thread.
-    void HandToWriter(std::uint64_t id, Kept &kept, Document const &document);
+    RecoveryRecord Header(Document const &document, bool dosLineEndings) const;
+    std::string NextTemporary(std::uint64_t id);
+    // The document's listener is this keeper's; a new one knows nothing of the past edits.
+    void Attach(Kept &kept, Document &document);
+    // The document is at its saved text: the journal starts over from there.
+    void StartFromSavedText(Kept &kept, Document const &document);
+    // Asks for the first base of a spell of changes; false when it could not be written.
+    bool MakeBase(std::uint64_t id, Kept &kept, Document const &document);
+    // Hands the gathered records over, and a compaction when the journal has grown.
+    void HandOver(std::uint64_t id, Kept &kept);
+    void BringUpToDate(std::uint64_t id, Kept &kept, Document &document, double now);
+    void MarkBroken();
     void Drop(std::uint64_t id, Kept &kept);
 
     RecoveryFolder m_folder;
     ProcessIdentity m_self;
     bool m_started = false;
+    int m_removedTemporaries = 0;
+    unsigned m_serial = 0;
     std::map<std::uint64_t, Kept> m_kept;
-    RecoveryBlockPool m_pool; // outlives the writer, which gives blocks back to it
-    RecoveryWriter m_writer{&m_pool};
+    std::vector<std::string> m_errors;
+    RecoveryWriter m_writer;
 };

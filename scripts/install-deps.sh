@@ -3,6 +3,7 @@
 # desktop-file-utils checks the installed desktop entry, appstream the software-centre entry,
 # man-db the manual page; dpkg-dev and file make the Debian package; librsvg2-bin (rsvg-convert)
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
+# zlib1g-dev gives the CRC-32 that recovery files are checked with.
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 # With --bench it also installs the programs the benchmarks time as references (vim,
 # ripgrep); the benchmarks skip those rows when they are missing.
@@ -11,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
-  libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev
+  libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev

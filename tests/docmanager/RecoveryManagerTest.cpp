@@ -1,5 +1,5 @@
-// The document manager and the recovery folder: unsaved work reaches the folder a few
-// seconds after the last change (the frame loop is woken for it), leaves it when saved,
+// The document manager and the recovery folder: unsaved work reaches the folder in the
+// frame of the change (a file's own text as the base, the edits after it), leaves it when saved,
 // closed with "No", reloaded or at a clean exit, and a failing folder is reported once.
 // At start-up what an ended run left comes back as modified, marked documents.
 #include "commands/StatusMessages.h"
@@ -7,7 +7,6 @@
 #include "document/RecoveryFile.h"
 #include "document/RecoveryFolder.h"
 #include "document/RecoveryKeeper.h"
-#include "platform/FramePacer.h"
 #include "tests/docmanager/ManagerTestSupport.h"
 
 #include <dirent.h>
@@ -43,7 +42,7 @@ void KeepAll(ManagerWorld &w, double &now)
 {
     for (int i = 0; i < 3; ++i) {
         w.Manager().KeepUnsavedWork(now);
-        now += RecoveryKeeper::kQuietSeconds + 1.0;
+        now += RecoveryKeeper::kMostLostSeconds;
     }
     w.Manager().FlushKeptWork();
 }
@@ -58,30 +57,25 @@ std::string SavedBytes(Document const &doc)
     return bytes;
 }
 
-TEST(RecoveryManager, UnsavedWorkIsWrittenAfterAQuietSpellAndTheLoopIsWokenForIt)
+TEST(RecoveryManager, UnsavedWorkIsKeptInTheFrameOfTheChangeAsTheFileAndItsEdits)
 {
     ManagerWorld w;
     w.Send("Open", w.File("a.txt", "saved\n").c_str());
+    w.Manager().KeepUnsavedWork(9.0); // seen unmodified: its file stands for its text
     w.Type("typed ");
-    FramePacer &pacer = GetFramePacer();
-    for (int i = 0; i < 6; ++i)
-        pacer.FrameEnded(); // idle: the loop would rest
-    pacer.FrameDrawn(12.95); // the next forced frame at 13.15
-
     w.Manager().KeepUnsavedWork(10.0);
-    w.Manager().FlushKeptWork();
-    EXPECT_TRUE(RecoveryFiles(w).empty()); // not on every keystroke
-    pacer.TakeRestSeconds(12.95); // forgets what earlier frames asked for
-    w.Manager().KeepUnsavedWork(12.95);
-    EXPECT_NEAR(pacer.TakeRestSeconds(12.95), 10.0 + RecoveryKeeper::kQuietSeconds - 12.95, 1e-9);
-    pacer.ResetCounter();
-
-    w.Manager().KeepUnsavedWork(13.0);
     w.Manager().FlushKeptWork();
     std::vector<std::string> const files = RecoveryFiles(w);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(RecoveredText(w, files[0]), "typed saved\n");
+    std::string const kept = ReadFile(w.Home("recovery/" + files[0]));
+    EXPECT_NE(kept.find("base 6\nsaved\n"), std::string::npos) << kept;
     EXPECT_EQ(ReadFile(w.Files().File("a.txt")), "saved\n");
+
+    w.Type("more ");
+    w.Manager().KeepUnsavedWork(10.1);
+    w.Manager().FlushKeptWork();
+    EXPECT_EQ(RecoveredText(w, files[0]), "typed more saved\n");
 }
 
 struct LeavingCase {
@@ -244,6 +238,19 @@ TEST_F(LeftOverTest, EachComesBackModifiedAndMarkedWithItsFileUntouched)
     ASSERT_EQ(files.size(), 3u);
     for (std::string const &name : files)
         EXPECT_EQ(name.find(std::to_string(m_ended.pid) + "-1-"), std::string::npos) << name;
+    // Kept on from here as the file and the recovered changes, not a copy of the text.
+    w.Manager().KeepUnsavedWork(100.0);
+    w.Manager().FlushKeptWork();
+    int asFile = 0;
+    for (std::string const &name : RecoveryFiles(w)) {
+        std::string const kept = ReadFile(w.Home("recovery/" + name));
+        if (kept.find("\n" + path + "\n") == std::string::npos)
+            continue;
+        ++asFile;
+        EXPECT_NE(kept.find("base 15\n" + fileText), std::string::npos) << kept;
+        EXPECT_TRUE(RecoveredText(w, name) == recovered);
+    }
+    EXPECT_EQ(asFile, 1);
     w.Manager().MakeDocCurrent(file);
     w.Send("Save");
     w.Manager().KeepUnsavedWork(200.0);

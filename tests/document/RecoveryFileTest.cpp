@@ -1,11 +1,11 @@
-// Recovery files: the format round-trips any text, a damaged file is never read in part,
-// the folder keeps one process's files from another's, and the writer thread writes the
-// latest text and removes what was saved.
+// Recovery files: the format round-trips any text, a damaged base is never read in part,
+// the folder keeps one process's files from another's and clears what ended runs left
+// half written, and the writer thread carries out its requests in order.
 #include "document/RecoveryFile.h"
 #include "document/RecoveryFolder.h"
 #include "document/RecoveryWriter.h"
 #include "foundation/Crc32.h"
-#include "foundation/FileRewriter.h"
+#include "foundation/FileStamp.h"
 
 #include "tests/support/TempDir.h"
 
@@ -106,8 +106,14 @@ TEST(RecoveryFile, DamageIsNeverReadInPart)
         bad[at] = static_cast<char>(bad[at] ^ 0x20);
         EXPECT_EQ(ReadAfter(bad), RecoveryReadResult::Damaged) << at;
     }
-    EXPECT_EQ(ReadAfter(good + "x"), RecoveryReadResult::Damaged);
     EXPECT_EQ(ReadAfter(good), RecoveryReadResult::Read);
+    // What follows a whole base is its journal: a stray byte there is a record cut short.
+    EXPECT_EQ(ReadAfter(good + "x"), RecoveryReadResult::Read);
+    RecoveryRecord withTail;
+    std::string why;
+    ASSERT_EQ(ReadRecoveryFile(file, withTail, why), RecoveryReadResult::Read);
+    EXPECT_EQ(withTail.text, "first line\nsecond line\n");
+    EXPECT_EQ(withTail.journalEnd, JournalEnd::TornTail);
 
     RecoveryRecord record;
     std::string reason;
@@ -120,9 +126,9 @@ TEST(RecoveryFile, TextThatChangesWhileWrittenIsRefused)
     std::string const file = dir.File("doc.recovery");
     std::string error;
     auto const producer = [](std::function<bool(std::string_view)> const &write) { return write("short"); };
-    EXPECT_FALSE(WriteRecoveryFile(file, Record("/a", ""), 10, producer, error));
+    EXPECT_FALSE(WriteRecoveryBase(file, Record("/a", ""), 10, producer, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    EXPECT_NE(access(file.c_str(), F_OK), 0); // the temporary is gone too
 }
 
 TEST(RecoveryFolder, PrivateFolderAndNames)
@@ -194,44 +200,128 @@ TEST(RecoveryFolder, OnlyFilesOfEndedProcessesAreOfferedAndTakenOnce)
     EXPECT_TRUE(folder.FindLeftOver().empty());
 }
 
-TEST(RecoveryWriter, LatestTextWinsAndRemovalCancels)
+TEST(RecoveryFolder, StartUpClearsTheTemporariesOfEndedRunsOnly)
+{
+    TempDir home;
+    RecoveryFolder folder(home.File("recovery"));
+    std::string error;
+    ASSERT_TRUE(folder.Prepare(error));
+    ProcessIdentity const ended = EndedProcess();
+    ProcessIdentity const self = CurrentProcessIdentity();
+    auto Put = [&](std::string const &name) { return home.Write("recovery/" + name, "half a base"); };
+    auto FileNameOf = [](std::string const &path) { return path.substr(path.rfind('/') + 1); };
+    std::string const endedBase = Put(FileNameOf(folder.TemporaryFor(ended, 3, 7)));
+    // The safe rewrite's own temporaries, which older runs used for recovery files.
+    std::string const endedRewrite = Put("." + FileNameOf(folder.FileFor(ended, 1)) + ".AbCdEfGh.tmp");
+    std::string const mine = Put(FileNameOf(folder.TemporaryFor(self, 3, 1)));
+    std::string const endedFile = folder.FileFor(ended, 2);
+    ASSERT_TRUE(WriteRecoveryFile(endedFile, Record("/kept", "work"), error));
+    std::string const stranger = Put("notes.tmp");
+
+    EXPECT_EQ(folder.RemoveStaleTemporaries(), 2);
+    EXPECT_NE(access(endedBase.c_str(), F_OK), 0);
+    EXPECT_NE(access(endedRewrite.c_str(), F_OK), 0);
+    EXPECT_EQ(access(mine.c_str(), F_OK), 0);       // a running process's write
+    EXPECT_EQ(access(endedFile.c_str(), F_OK), 0);  // work to offer back
+    EXPECT_EQ(access(stranger.c_str(), F_OK), 0);   // not one of ours
+}
+
+std::string Replayed(std::string const &file)
+{
+    RecoveryRecord read;
+    std::string reason;
+    EXPECT_EQ(ReadRecoveryFile(file, read, reason), RecoveryReadResult::Read) << reason;
+    return read.text;
+}
+
+std::string Records(std::initializer_list<std::string_view> typed, int &x)
+{
+    std::string records;
+    for (std::string_view text : typed) {
+        AppendEditRecord(records, x, 0, 0, text);
+        x += static_cast<int>(text.size());
+    }
+    return records;
+}
+
+TEST(RecoveryWriter, RequestsAreCarriedOutInOrder)
 {
     TempDir dir;
     std::string const a = dir.File("a.recovery");
     std::string const b = dir.File("b.recovery");
-    {
-        RecoveryWriter writer;
-        for (int i = 0; i < 20; ++i)
-            writer.Write(a, Record("/a", "version " + std::to_string(i)));
-        writer.Write(b, Record("/b", "to be removed"));
-        writer.Remove(b);
-        writer.Flush();
-        RecoveryRecord read;
-        std::string reason;
-        ASSERT_EQ(ReadRecoveryFile(a, read, reason), RecoveryReadResult::Read);
-        EXPECT_EQ(read.text, "version 19");
-        EXPECT_NE(access(b.c_str(), F_OK), 0);
-        EXPECT_TRUE(writer.TakeErrors().empty());
+    std::string error;
+    RecoveryWriter writer;
+    ASSERT_TRUE(WriteRecoveryBase(dir.File("a.1.tmp"), Record("/a", "base"), 4,
+                                  [](auto const &write) { return write("base"); }, error));
+    writer.Install(a, dir.File("a.1.tmp"));
+    int x = 4;
+    for (std::string_view typed : {" one", " two", " three"})
+        writer.Append(a, Records({typed}, x));
+    writer.Flush();
+    EXPECT_EQ(Replayed(a), "base one two three");
 
-        // A failed write is reported once; the previous file stays whole.
-        SetRewriteFailureForTesting(RewriteFailure::Fsync);
-        writer.Write(a, Record("/a", "never written"));
-        writer.Flush();
-        SetRewriteFailureForTesting(RewriteFailure::None);
-        std::vector<std::string> const errors = writer.TakeErrors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("/a"), std::string::npos);
-        EXPECT_TRUE(writer.TakeErrors().empty());
-        ASSERT_EQ(ReadRecoveryFile(a, read, reason), RecoveryReadResult::Read);
-        EXPECT_EQ(read.text, "version 19");
-
-        // Requests still waiting when the writer ends are carried out.
-        writer.Write(b, Record("/b", "written at exit"));
-    }
+    // A new base from the recovery file itself: the same text, an empty journal.
+    writer.Compact(a, dir.File("a.2.tmp"));
+    writer.Append(a, Records({"!"}, x));
+    writer.Flush();
     RecoveryRecord read;
     std::string reason;
-    ASSERT_EQ(ReadRecoveryFile(b, read, reason), RecoveryReadResult::Read);
-    EXPECT_EQ(read.text, "written at exit");
+    ASSERT_EQ(ReadRecoveryFile(a, read, reason), RecoveryReadResult::Read);
+    EXPECT_EQ(read.text, "base one two three!");
+    EXPECT_EQ(read.journalRecords, 1u);
+
+    // A removal drops what was waiting for the file.
+    ASSERT_TRUE(WriteRecoveryFile(b, Record("/b", "to be removed"), error));
+    int y = 13;
+    writer.Append(b, Records({" and more"}, y));
+    writer.Remove(b);
+    writer.Flush();
+    EXPECT_NE(access(b.c_str(), F_OK), 0);
+    EXPECT_TRUE(writer.TakeErrors().empty());
+    EXPECT_TRUE(writer.TakeBroken().empty());
+}
+
+TEST(RecoveryWriter, ABaseFromAFileThatChangedIsRefusedAndRecordsWaitForANewBase)
+{
+    TempDir dir;
+    std::string const source = dir.Write("doc.txt", "file text\n");
+    FileStamp stamp;
+    ASSERT_TRUE(QueryFileStamp(source, stamp));
+    std::string const file = dir.File("doc.recovery");
+    std::string error;
+    int x = 0;
+    {
+        RecoveryWriter writer;
+        writer.BaseFromFile(file, dir.File("doc.1.tmp"), Record(source, ""), source, stamp);
+        writer.Append(file, Records({">"}, x));
+        writer.Flush();
+        EXPECT_EQ(Replayed(file), ">file text\n");
+        EXPECT_TRUE(writer.TakeBroken().empty());
+
+        // Another program rewrote the file: it no longer stands for the document's text.
+        WriteFileBytes(source, "FILE TEXT\n");
+        writer.BaseFromFile(file, dir.File("doc.2.tmp"), Record(source, ""), source, stamp);
+        writer.Append(file, Records({"lost"}, x));
+        writer.Flush();
+        EXPECT_EQ(writer.TakeBroken(), std::vector<std::string>{file});
+        EXPECT_TRUE(writer.TakeErrors().empty()); // nothing failed: the caller writes the base
+        EXPECT_EQ(Replayed(file), ">file text\n"); // the last good state stays
+        EXPECT_NE(access(dir.File("doc.2.tmp").c_str(), F_OK), 0);
+
+        // A base that cannot be installed is reported, and the file is broken too.
+        writer.Install(file, dir.File("never-written.tmp"));
+        writer.Flush();
+        EXPECT_EQ(writer.TakeErrors().size(), 1u);
+        EXPECT_EQ(writer.TakeBroken(), std::vector<std::string>{file});
+
+        ASSERT_TRUE(WriteRecoveryBase(dir.File("doc.3.tmp"), Record(source, ""), 3,
+                                      [](auto const &write) { return write("new"); }, error));
+        writer.Install(file, dir.File("doc.3.tmp"));
+        x = 3;
+        // Requests still waiting when the writer ends are carried out.
+        writer.Append(file, Records({" base"}, x));
+    }
+    EXPECT_EQ(Replayed(file), "new base");
 }
 
 TEST(ProcessIdentity, LiveAndEnded)

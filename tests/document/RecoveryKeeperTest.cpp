@@ -1,6 +1,8 @@
-// Keeping unsaved text on disk: when files are written (after a quiet spell, in slices,
-// again after a change), when they go (saved, back to the saved text, closed), and taking
-// over what an ended run left; a new copy fills the blocks of the last one.
+// Keeping unsaved text on disk: the file follows every kind of edit in the frame it is
+// made, a file's own text is its base and only the edits are added, a file changed behind
+// the document's back is not trusted, a grown journal is replayed into a new base, the
+// files go when the text is saved, back to its saved state or closed, and what an ended
+// run left is taken over.
 #include "document/RecoveryKeeper.h"
 
 #include "document/Document.h"
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,12 +26,28 @@ bool Exists(std::string const &path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-std::string RecoveredText(std::string const &file)
+long long SizeOf(std::string const &path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+RecoveryRecord Recovered(std::string const &file)
 {
     RecoveryRecord record;
     std::string reason;
     EXPECT_EQ(ReadRecoveryFile(file, record, reason), RecoveryReadResult::Read) << reason;
-    return record.text;
+    return record;
+}
+
+std::string SavedBytes(Document const &doc)
+{
+    std::string bytes;
+    doc.WriteLinesTo([&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
 }
 
 class RecoveryKeeperTest : public ::testing::Test {
@@ -38,93 +58,187 @@ protected:
         ASSERT_TRUE(m_keeper.Start(error)) << error;
     }
 
-    double Advance(double now)
+    // One frame, its writes waited for.
+    double Frame()
     {
-        double const next = m_keeper.Advance({{7, &m_doc}}, now);
+        double const next = m_keeper.Advance({{7, &m_doc}}, m_now);
+        m_now += 1.0 / 60;
         m_keeper.Flush();
         return next;
+    }
+    std::string File() const { return m_keeper.FileFor(7); }
+    void ExpectFileHoldsTheDocument(std::string const &after)
+    {
+        RecoveryRecord const record = Recovered(File());
+        EXPECT_TRUE(record.text == SavedBytes(m_doc)) << after << ": " << record.text;
+        EXPECT_EQ(record.dosLineEndings, m_doc.GetLineEnding() == Document::kLineEndingDos) << after;
+        EXPECT_EQ(record.journalEnd, JournalEnd::Complete) << after;
     }
 
     TempDir m_home;
     RecoveryKeeper m_keeper{RecoveryFolder(m_home.File("recovery"))};
     Document m_doc;
+    double m_now = 100.0;
 };
 
-TEST_F(RecoveryKeeperTest, WrittenAfterAQuietSpellAndGoneWhenBackToTheSavedText)
-{
-    std::string const file = m_keeper.FileFor(7);
-    EXPECT_EQ(Advance(0.0), std::numeric_limits<double>::infinity()); // nothing to keep
-    InsertText(m_doc, "hello\nworld");
-    EXPECT_DOUBLE_EQ(Advance(10.0), 10.0 + RecoveryKeeper::kQuietSeconds);
-    InsertText(m_doc, "!");
-    EXPECT_DOUBLE_EQ(Advance(12.0), 12.0 + RecoveryKeeper::kQuietSeconds); // typing postpones
-    EXPECT_FALSE(Exists(file));
-    Advance(15.0);
-    ASSERT_TRUE(Exists(file));
-    EXPECT_EQ(RecoveredText(file), "hello\nworld!");
-    InsertText(m_doc, "?");
-    Advance(16.0);
-    EXPECT_EQ(RecoveredText(file), "hello\nworld!"); // the new text waits its quiet spell
-    Advance(19.0);
-    EXPECT_EQ(RecoveredText(file), "hello\nworld!?");
+struct EditStep {
+    char const *what;
+    std::function<void(Document &)> edit;
+};
 
+TEST_F(RecoveryKeeperTest, TheFileFollowsEveryKindOfEditInItsFrame)
+{
+    auto Undo = [](Document &doc) {
+        int x = 0, y = 0;
+        doc.Undo(x, y);
+    };
+    auto Redo = [](Document &doc) {
+        int x = 0, y = 0;
+        doc.Redo(x, y);
+    };
+    EditStep const steps[] = {
+        {"typing", [](Document &doc) { InsertText(doc, "hello world"); }},
+        {"lines pasted", [](Document &doc) { InsertText(doc, "\none\ntwo\n\nthree"); }},
+        {"NUL and a lone CR", [](Document &doc) { InsertText(doc, std::string("\0 and \r", 7)); }},
+        {"backspaces",
+         [](Document &doc) {
+             for (int i = 0; i < 3; ++i)
+                 InsertChar(doc, '\b');
+         }},
+        {"deletion across lines",
+         [](Document &doc) {
+             doc.SetCursor(2, 0, false);
+             doc.SetCursor(1, 2, true);
+             DeleteSelection(doc);
+         }},
+        {"undo of the deletion", Undo},
+        {"redo of the deletion", Redo},
+        {"undo of a paste", [&](Document &doc) { Undo(doc); Undo(doc); }},
+        {"CR LF", [](Document &doc) { doc.SetLineEnding(Document::kLineEndingDos); }},
+        {"typing after CR LF", [](Document &doc) { InsertText(doc, "x\ny"); }},
+        {"forward deletes",
+         [](Document &doc) {
+             doc.SetCursor(0, 0, false);
+             for (int i = 0; i < 4; ++i)
+                 InsertChar(doc, static_cast<char>(127));
+         }},
+        {"everything deleted",
+         [](Document &doc) {
+             SelectAll(doc);
+             DeleteSelection(doc);
+         }},
+        {"all of it undone", Undo},
+    };
+    EXPECT_TRUE(std::isinf(Frame())); // nothing to keep, no frame asked for
+    EXPECT_FALSE(Exists(File()));
+    for (EditStep const &step : steps) {
+        step.edit(m_doc);
+        ASSERT_TRUE(m_doc.IsModified()) << step.what;
+        EXPECT_TRUE(std::isinf(Frame())) << step.what;
+        ExpectFileHoldsTheDocument(step.what);
+    }
     // Undone back to the saved (empty) text: the file goes.
     int x = 0, y = 0;
     while (m_doc.IsModified() && m_doc.Undo(x, y)) {
     }
-    ASSERT_FALSE(m_doc.IsModified());
-    Advance(20.0);
-    EXPECT_FALSE(Exists(file));
+    Frame();
+    EXPECT_FALSE(Exists(File()));
 }
 
-TEST_F(RecoveryKeeperTest, LargeTextIsCopiedInSlicesAndRestartedAfterAChange)
+TEST_F(RecoveryKeeperTest, AFilesOwnTextIsTheBaseAndOnlyTheEditsAreAdded)
 {
-    std::string const line(1000, 'x');
+    std::string const line(99, 'x');
     std::string text;
-    for (int i = 0; i < 10000; ++i) // 10 MB: many slices
+    for (int i = 0; i < 20000; ++i) // 2 MB, CR LF throughout
         text += line + "\r\n";
-    m_doc.SetLineEnding(Document::kLineEndingDos);
-    InsertText(m_doc, text);
-    std::string const file = m_keeper.FileFor(7);
-    Advance(0.0);
-    EXPECT_DOUBLE_EQ(Advance(5.0), 5.0); // a slice copied, more to come at once
-    EXPECT_FALSE(Exists(file));
-    InsertText(m_doc, "changed ");  // under the copy: it starts over after a quiet spell
-    EXPECT_DOUBLE_EQ(Advance(5.1), 5.1 + RecoveryKeeper::kQuietSeconds);
-    double now = 8.1;
-    int const slicesNeeded = static_cast<int>(text.size() / RecoveryKeeper::kSliceBytes) + 1;
-    for (int slices = 0; slices < slicesNeeded && !Exists(file); ++slices)
-        Advance(now += 0.02);
-    ASSERT_TRUE(Exists(file));
-    std::string expected;
-    m_doc.WriteLinesTo([&](std::string_view bytes) {
-        expected.append(bytes);
-        return true;
-    });
-    EXPECT_TRUE(RecoveredText(file) == expected);
+    std::string const path = m_home.Write("big.txt", text);
+    ASSERT_TRUE(m_doc.Load(path));
+    Frame(); // seen at its saved text
+    EXPECT_FALSE(Exists(File()));
+
+    InsertText(m_doc, "typed");
+    Frame();
+    ExpectFileHoldsTheDocument("first edit");
+    long long const withBase = SizeOf(File());
+    EXPECT_LT(withBase, static_cast<long long>(text.size()) + 200);
+    for (int key = 0; key < 30; ++key) { // a key a frame
+        InsertChar(m_doc, 'k');
+        Frame();
+    }
+    ExpectFileHoldsTheDocument("a key a frame");
+    long long const grown = SizeOf(File()) - withBase;
+    EXPECT_GT(grown, 0);
+    EXPECT_LT(grown, 30 * 40) << "more than a record a key";
+    EXPECT_EQ(ReadFileBytes(path), text); // the file itself is never touched
 }
 
-TEST_F(RecoveryKeeperTest, ALongLineIsCutAcrossSlices)
+TEST_F(RecoveryKeeperTest, AFileOfMixedBreaksIsTheBaseAsItWasRead)
 {
-    // One line of three and a half slices, between two short ones.
-    std::string const line(RecoveryKeeper::kSliceBytes * 7 / 2, 'y');
-    InsertText(m_doc, "top\n" + line + "\nend");
-    std::string const file = m_keeper.FileFor(7);
-    Advance(0.0);
-    int slices = 0;
-    for (double now = 5.0; !Exists(file) && slices < 10; now += 0.02, ++slices)
-        Advance(now);
-    EXPECT_EQ(slices, 4);
-    EXPECT_TRUE(RecoveredText(file) == "top\n" + line + "\nend");
+    // Saving writes every break as the document's kind (CR LF, the most common here).
+    std::string const text = "one\r\ntwo\nthree\r\r\nfour\r\n";
+    std::string const path = m_home.Write("mixed.txt", text);
+    ASSERT_TRUE(m_doc.Load(path));
+    Frame();
+    InsertText(m_doc, ">");
+    Frame();
+    ExpectFileHoldsTheDocument("an edit");
+    EXPECT_EQ(Recovered(File()).text, ">one\r\ntwo\r\nthree\r\r\nfour\r\n");
+    std::string const base = "line-ending crlf as-read\nbase " + std::to_string(text.size()) + "\n" + text;
+    EXPECT_NE(ReadFileBytes(File()).find(base), std::string::npos) << ReadFileBytes(File());
+}
+
+TEST_F(RecoveryKeeperTest, AFileChangedBehindTheDocumentsBackIsNotTakenForItsText)
+{
+    struct Case {
+        char const *what;
+        std::string onDisk;
+        std::function<void(std::string const &)> change; // after the load
+    } const cases[] = {
+        {"rewritten", "original text\n", [](std::string const &path) { WriteFileBytes(path, "ORIGINAL TEXT\n"); }},
+        {"removed", "original text\n", [](std::string const &path) { unlink(path.c_str()); }},
+    };
+    for (Case const &c : cases) {
+        Document doc;
+        std::string const path = m_home.Write("doc.txt", c.onDisk);
+        ASSERT_TRUE(doc.Load(path)) << c.what;
+        m_keeper.Advance({{8, &doc}}, m_now);
+        c.change(path);
+        InsertText(doc, "edit ");
+        m_keeper.WriteAllNow({{8, &doc}});
+        RecoveryRecord const record = Recovered(m_keeper.FileFor(8));
+        EXPECT_TRUE(record.text == SavedBytes(doc)) << c.what << ": " << record.text;
+        InsertText(doc, "more");
+        for (int i = 0; i < 2; ++i) {
+            m_keeper.Advance({{8, &doc}}, m_now += 0.1);
+            m_keeper.Flush();
+        }
+        EXPECT_TRUE(Recovered(m_keeper.FileFor(8)).text == SavedBytes(doc)) << c.what;
+        m_keeper.Forget(8);
+        m_keeper.Flush();
+    }
+}
+
+TEST_F(RecoveryKeeperTest, AGrownJournalIsReplayedIntoANewBase)
+{
+    InsertText(m_doc, "start\n");
+    Frame();
+    std::string const chunk(100 << 10, 'p');
+    for (int i = 0; i < 15; ++i) { // 1.5 MB of edits on a base of a few bytes
+        InsertText(m_doc, chunk + "\n");
+        Frame();
+    }
+    RecoveryRecord const record = Recovered(File());
+    EXPECT_TRUE(record.text == SavedBytes(m_doc));
+    EXPECT_LT(record.journalRecords, 15u) << "never replayed into a new base";
 }
 
 TEST_F(RecoveryKeeperTest, ForgetCloseSignalAndCleanExit)
 {
     InsertText(m_doc, "unsaved");
     std::string const file = m_keeper.FileFor(7);
-    // A signal: written at once, whatever the quiet spell.
+    // A signal: everything now, and on the disk when it returns.
     m_keeper.WriteAllNow({{7, &m_doc}});
-    EXPECT_EQ(RecoveredText(file), "unsaved");
+    EXPECT_EQ(Recovered(file).text, "unsaved");
     m_keeper.Forget(7); // saved, or closed without saving
     m_keeper.Flush();
     EXPECT_FALSE(Exists(file));
@@ -140,7 +254,7 @@ TEST_F(RecoveryKeeperTest, ForgetCloseSignalAndCleanExit)
     EXPECT_FALSE(Exists(file));
 }
 
-TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
+TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeftAndClearsItsTemporaries)
 {
     TempDir home;
     RecoveryFolder const folder(home.File("recovery"));
@@ -156,10 +270,14 @@ TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
     record.path = "/work/notes.txt";
     record.text = std::string("NUL \0 and CR LF\r\n", 17);
     ASSERT_TRUE(WriteRecoveryFile(folder.FileFor(ended, 1), record, error));
-    WriteFileBytes(folder.FileFor(ended, 2), "codeplinket-recovery 1\ncut short");
+    WriteFileBytes(folder.FileFor(ended, 2), "codeplinket-recovery 2\ncut short");
+    std::string const halfWritten = folder.TemporaryFor(ended, 1, 4);
+    WriteFileBytes(halfWritten, "codeplinket-recovery 2\nhalf a base");
 
     RecoveryKeeper keeper(folder);
     ASSERT_TRUE(keeper.Start(error));
+    EXPECT_EQ(keeper.RemovedTemporaries(), 1);
+    EXPECT_FALSE(Exists(halfWritten));
     std::uint64_t next = 40;
     std::vector<std::string> problems;
     std::vector<RecoveryKeeper::Recovered> const found = keeper.TakeOverLeftOver([&] { return next++; }, problems);
@@ -175,67 +293,6 @@ TEST(RecoveryKeeper, TakesOverWhatAnEndedRunLeft)
     keeper.Forget(found[0].id);
     keeper.Flush();
     EXPECT_FALSE(Exists(keeper.FileFor(found[0].id)));
-}
-
-class KeeperBlocksTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(m_keeper.Start(error)) << error;
-        std::string const line(1000, 'a');
-        for (int i = 0; i < 200; ++i) // a little over three slices
-            InsertText(m_doc, line + "\n");
-    }
-
-    // A change, then the copy after the quiet spell; the slices it took.
-    int ChangeAndCopy(std::string_view typed)
-    {
-        InsertText(m_doc, typed);
-        m_keeper.Advance({{1, &m_doc}}, m_now);
-        m_now += RecoveryKeeper::kQuietSeconds;
-        int slices = 1;
-        while (!std::isinf(m_keeper.Advance({{1, &m_doc}}, m_now)))
-            ++slices;
-        m_keeper.Flush();
-        return slices;
-    }
-
-    TempDir m_home;
-    RecoveryKeeper m_keeper{RecoveryFolder(m_home.File("recovery"))};
-    Document m_doc;
-    double m_now = 100.0;
-};
-
-TEST_F(KeeperBlocksTest, EachCopyFillsTheBlocksOfTheLastOne)
-{
-    EXPECT_EQ(m_keeper.SpareBlocks(), 0u);
-    ASSERT_EQ(ChangeAndCopy("b"), 4);
-    EXPECT_EQ(m_keeper.SpareBlocks(), 4u); // written, and back
-    for (std::string_view typed : {"c", "d", "e"}) {
-        EXPECT_EQ(ChangeAndCopy(typed), 4);
-        EXPECT_EQ(m_keeper.SpareBlocks(), 4u) << "a copy took fresh blocks, or kept some back";
-    }
-    RecoveryRecord record;
-    std::string reason;
-    ASSERT_EQ(ReadRecoveryFile(m_keeper.FileFor(1), record, reason), RecoveryReadResult::Read) << reason;
-    EXPECT_EQ(record.text.substr(record.text.size() - 4), "bcde");
-    EXPECT_EQ(record.text.size(), 200 * 1001u + 4);
-}
-
-TEST_F(KeeperBlocksTest, ACopyCutShortGivesItsBlocksBack)
-{
-    ChangeAndCopy("b");
-    InsertText(m_doc, "c");
-    m_keeper.Advance({{1, &m_doc}}, m_now);
-    m_now += RecoveryKeeper::kQuietSeconds;
-    m_keeper.Advance({{1, &m_doc}}, m_now); // one slice, one block out of the pool
-    m_keeper.Advance({{1, &m_doc}}, m_now); // two
-    m_keeper.Flush();
-    EXPECT_EQ(m_keeper.SpareBlocks(), 2u);
-    m_keeper.Forget(1);
-    m_keeper.Flush();
-    EXPECT_EQ(m_keeper.SpareBlocks(), 4u);
 }
 
 } // namespace

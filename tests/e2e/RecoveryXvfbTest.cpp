@@ -1,9 +1,12 @@
-// Unsaved work survives a kill of the real editor: typing reaches the recovery folder a few
-// seconds after the last key, and the next start brings every document back modified with
-// its exact bytes while the file on disk waits for a save. A save and "No" at the exit
+// Unsaved work survives a kill of the real editor: typing reaches the recovery folder at
+// once, and the next start brings every document back modified with its exact bytes while
+// the file on disk waits for a save. A key a second is never more than moments from the
+// disk; a kill in the middle of any write leaves a whole file no older than it was, and
+// the next start clears the half-written temporaries. A save and "No" at the exit
 // question remove the files; a damaged file is kept aside and reported; a second instance
 // never takes the files of one still running; a folder that refuses the writes is
 // reported once and editing goes on.
+#include "document/RecoveryFile.h"
 #include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/UserFolders.h"
 #include "tests/support/XvfbSession.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <filesystem>
@@ -19,20 +23,34 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 class RecoveryOnXvfb : public ::testing::Test {
 protected:
+    static constexpr int kBlockLine = 1024;
+    static constexpr int kBlockLines = 512;
+    static std::string Blocks(int count)
+    {
+        std::string const line = std::string(kBlockLine - 1, 'B') + "\n";
+        std::string blocks;
+        for (int i = 0; i < count * kBlockLines; ++i)
+            blocks += line;
+        return blocks;
+    }
+
     void SetUp() override
     {
         std::string reason;
         if (!m_session.Prepare(reason))
             GTEST_SKIP() << reason;
-        // F12 saves a copy of every recovered document and lists them.
+        // F12 saves a copy of every recovered document and lists them; F11 inserts a block
+        // of kBlock at the cursor.
         std::ofstream(m_session.DataDirectory() + "/config_keys.txt", std::ios::app)
-            << "\nkey=F12 object=Script command=RecoveryProbe focus=global\n";
+            << "\nkey=F12 object=Script command=RecoveryProbe focus=global\n"
+               "key=F11 object=Script command=RecoveryBlock focus=global\n";
         std::ofstream(m_session.DataDirectory() + "/startup.py", std::ios::app)
             << "\ndef RecoveryProbe():\n"
                "    out = '" << m_output.Path() << "'\n"
@@ -45,7 +63,10 @@ protected:
                "        editor.send_command('DocViewManager', 'SaveACopy', out + '/copy%d' % i)\n"
                "    with open(out + '/names.part', 'w') as f:\n"
                "        f.write('\\n'.join(names))\n"
-               "    os.rename(out + '/names.part', out + '/names')\n";
+               "    os.rename(out + '/names.part', out + '/names')\n"
+               "\ndef RecoveryBlock():\n"
+               "    editor.send_command('CurrentDoc', 'Insert', ('B' * "
+            << kBlockLine - 1 << " + '\\n') * " << kBlockLines << ")\n";
     }
 
     std::string Folder() const { return StateFileIn(m_session.Config().Path(), "recovery"); }
@@ -215,6 +236,192 @@ TEST_F(RecoveryOnXvfb, TwoInstancesNeverTakeEachOthersFiles)
     ASSERT_NE(Focus(*second), 0u);
     EXPECT_EQ(Quit(*second, 0), 0);
     EXPECT_TRUE(Files().empty()) << Listing();
+}
+
+// Checks the condition every millisecond: a write is under way only for moments.
+bool PollFor(std::function<bool()> const &condition, double seconds)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+long long FileSize(std::string const &path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+bool EndsWith(std::string const &text, std::string const &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(RecoveryOnXvfb, AKeyASecondIsNeverMoreThanMomentsFromTheDisk)
+{
+    std::string const path = m_session.Work().File("paced.txt");
+    WriteFileBytes(path, "paced\n");
+    auto editor = m_session.StartEditor({path});
+    ASSERT_NE(Focus(*editor), 0u) << editor->ErrorsSoFar();
+    // The rhythm under test: never a pause long enough for a quiet spell.
+    std::string const keys = "abcdefghijklmnopqrst";
+    auto const start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(i));
+        m_session.Xdotool({"type", keys.substr(i, 1)});
+    }
+    ASSERT_TRUE(editor->Signal(SIGKILL));
+    ProcessResult killed;
+    ASSERT_TRUE(editor->Wait(killed, 10.0));
+    std::vector<std::string> const files = Files();
+    ASSERT_EQ(files.size(), 1u) << Listing();
+    RecoveryRecord record;
+    std::string reason;
+    ASSERT_EQ(ReadRecoveryFile(Folder() + "/" + files[0], record, reason), RecoveryReadResult::Read) << reason;
+    // Every key typed more than two seconds before the kill is there, in order.
+    ASSERT_TRUE(EndsWith(record.text, "paced\n")) << record.text;
+    std::string const typed = record.text.substr(0, record.text.size() - 6);
+    EXPECT_EQ(typed, keys.substr(0, typed.size()));
+    EXPECT_GE(typed.size(), keys.size() - 2) << typed;
+
+    auto again = m_session.StartEditor();
+    ASSERT_NE(Focus(*again), 0u) << again->ErrorsSoFar();
+    std::map<std::string, std::string> const copies = Probe(*again);
+    ASSERT_EQ(copies.count(path), 1u) << again->ErrorsSoFar();
+    EXPECT_EQ(copies.at(path), record.text);
+    EXPECT_EQ(Quit(*again, 1), 0);
+}
+
+// What a kill in the middle of a write may leave: the recovery file (when there is one)
+// must read whole, as one of the states the typing went through.
+struct KilledRound {
+    char const *during;
+    // Starts the writes in the running editor; true once the kill should come.
+    std::function<bool()> drive;
+    // The text before the file's after n steps of the edit (the first one a typed key).
+    std::function<std::string(size_t)> head;
+    size_t most; // steps the edit can have
+};
+
+TEST_F(RecoveryOnXvfb, AKillDuringAnyWriteLeavesAWholeFileNoOlderThanBefore)
+{
+    std::string fixture;
+    for (int i = 0; fixture.size() < (8u << 20); ++i)
+        fixture += "line " + std::to_string(i) + " of the file on disk, which no kill may touch\n";
+    std::string const path = m_session.Work().File("large.txt");
+    WriteFileBytes(path, fixture);
+    std::string const typing = "the quick brown fox jumps over the lazy dog, again and again; ";
+    auto Temporaries = [this] {
+        std::vector<std::string> found;
+        for (std::string const &name : Files())
+            if (EndsWith(name, ".tmp"))
+                found.push_back(name);
+        return found;
+    };
+    auto Kept = [this]() -> std::string {
+        for (std::string const &name : Files())
+            if (EndsWith(name, ".recovery"))
+                return Folder() + "/" + name;
+        return {};
+    };
+    std::unique_ptr<ChildProcess> typist;
+    KilledRound const rounds[] = {
+        {"the first base, copied from the file",
+         [&] {
+             m_session.Xdotool({"type", "x"});
+             return PollFor([&] { return !Temporaries().empty() || !Kept().empty(); }, 20.0);
+         },
+         [](size_t n) { return std::string("x").substr(0, n); }, 1},
+        {"journal appends",
+         [&] {
+             m_session.Xdotool({"type", "x"});
+             if (!PollFor([&] { return !Kept().empty(); }, 20.0))
+                 return false;
+             long long const before = FileSize(Kept());
+             typist = m_session.StartXdotool({"type", "--delay", "3", typing});
+             return PollFor([&] { return FileSize(Kept()) > before + 400; }, 20.0);
+         },
+         [&](size_t n) { return n == 0 ? std::string() : "x" + typing.substr(0, n - 1); }, typing.size() + 1},
+        {"a new base replayed from the journal",
+         [&] {
+             m_session.Xdotool({"type", "x"});
+             if (!PollFor([&] { return !Kept().empty(); }, 20.0))
+                 return false;
+             for (int press = 0; press < 12; ++press) {
+                 m_session.Xdotool({"key", "F11"});
+                 if (PollFor([&] { return !Temporaries().empty(); }, 1.0))
+                     return true;
+             }
+             return false;
+         },
+         [](size_t n) { return n == 0 ? std::string() : "x" + Blocks(static_cast<int>(n) - 1); }, 13},
+    };
+    std::vector<std::string> leftTemporaries;
+    int killsInABase = 0;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        for (KilledRound const &round : rounds) {
+            SCOPED_TRACE(std::string(round.during) + ", round " + std::to_string(repeat));
+            auto editor = m_session.StartEditor({path});
+            ASSERT_NE(Focus(*editor), 0u) << editor->ErrorsSoFar();
+            // Start-up cleared what the last kill left half written.
+            for (std::string const &name : leftTemporaries)
+                EXPECT_FALSE(PathExists(Folder() + "/" + name)) << name;
+            // How many steps of the edit a reading just before the kill finds.
+            std::string seen; // what the last reading found, for the messages
+            auto StepsIn = [&](std::string const &file, bool &whole) -> size_t {
+                RecoveryRecord record;
+                std::string reason;
+                whole = ReadRecoveryFile(file, record, reason) == RecoveryReadResult::Read;
+                seen = whole ? std::to_string(record.text.size()) + " bytes: " + record.text.substr(0, 80) : reason;
+                if (!whole || !EndsWith(record.text, fixture))
+                    return whole = false, 0;
+                size_t const headSize = record.text.size() - fixture.size();
+                size_t steps = 0;
+                while (round.head(steps).size() < headSize && steps <= round.most)
+                    ++steps;
+                std::string const head = round.head(steps);
+                whole = head.size() == headSize && record.text.compare(0, headSize, head) == 0;
+                return steps;
+            };
+            ASSERT_TRUE(round.drive()) << "the write never began\n" << Listing() << editor->ErrorsSoFar();
+            bool wholeBefore = true;
+            std::string const keptBefore = Kept();
+            size_t const before = keptBefore.empty() ? 0 : StepsIn(keptBefore, wholeBefore);
+            ASSERT_TRUE(editor->Signal(SIGKILL));
+            ProcessResult killed;
+            ASSERT_TRUE(editor->Wait(killed, 10.0));
+            typist.reset();
+            EXPECT_TRUE(wholeBefore) << seen;
+
+            std::string const kept = Kept();
+            if (!kept.empty()) {
+                bool whole = false;
+                EXPECT_GE(StepsIn(kept, whole), before) << "an older state than was on disk";
+                EXPECT_TRUE(whole) << "a torn document: " << seen;
+            } else {
+                EXPECT_TRUE(keptBefore.empty()) << "the file was lost";
+            }
+            for (std::string const &name : Files())
+                EXPECT_FALSE(EndsWith(name, ".damaged")) << Listing();
+            EXPECT_TRUE(ReadFileBytes(path) == fixture);
+            // The next round starts with no work to offer back, and its start-up must clear
+            // the temporaries this kill left.
+            leftTemporaries = Temporaries();
+            killsInABase += leftTemporaries.empty() ? 0 : 1;
+            if (!kept.empty())
+                std::remove(kept.c_str());
+        }
+    }
+    EXPECT_GT(killsInABase, 0) << "no kill came in the middle of a base";
+    auto last = m_session.StartEditor();
+    ASSERT_NE(Focus(*last), 0u) << last->ErrorsSoFar();
+    for (std::string const &name : leftTemporaries)
+        EXPECT_FALSE(PathExists(Folder() + "/" + name)) << name;
+    EXPECT_EQ(Quit(*last, 0), 0);
 }
 
 // Makes a folder read-only for the editor while it lives, and writable again after. A

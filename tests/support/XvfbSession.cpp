@@ -304,6 +304,13 @@ std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
     return result.exitStatus == 0 ? result.output : std::string();
 }
 
+std::unique_ptr<ChildProcess> XvfbSession::StartXdotool(std::vector<std::string> const &arguments)
+{
+    std::vector<std::string> argv = {m_xdotool};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, DisplayOptions());
+}
+
 bool XvfbSession::HasWindowTitled(std::string const &title)
 {
     return !WindowIdTitled(title).empty();

@@ -127,6 +127,9 @@ public:
 
     // Runs xdotool on the display; its standard output, or empty on failure.
     std::string Xdotool(std::vector<std::string> const &arguments);
+    // The same, left running while the test goes on (keys typed while something else
+    // happens to the editor).
+    std::unique_ptr<ChildProcess> StartXdotool(std::vector<std::string> const &arguments);
     // Whether a window of exactly this title exists on the display, mapped or not and
     // whoever made it (xdotool does not see every client's windows, e.g. SDL's boxes).
     bool HasWindowTitled(std::string const &title);

@@ -1,0 +1,20 @@
+// Told of every change of a document's text as it happens, in the document's own terms, so
+// that a copy kept elsewhere (the recovery journal) can follow it edit by edit instead of
+// taking the whole text again.
+#pragma once
+
+#include <string_view>
+
+class TextChangeListener {
+public:
+    virtual ~TextChangeListener() = default;
+
+    // At (x, y) `removed` characters were taken out (a line break counts as one) and then
+    // `inserted` put in, '\n' standing for a line break and every other byte for itself.
+    // A reversed text is stored back to front: its last byte comes first in the document.
+    virtual void TextReplaced(int x, int y, long long removed, std::string_view inserted, bool reversed) = 0;
+    // The line ending the text is written with changed (Document::kLineEndingUnix or Dos).
+    virtual void LineEndingChanged(int mode) = 0;
+    // The whole text was replaced (a new load): nothing said before holds.
+    virtual void TextReset() = 0;
+};

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
@@ -377,6 +378,25 @@ void ChooseWindowSurfaceKind(char const *videoDriver)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// A display server short of processor time (a loaded machine, a session still starting)
+// can refuse a connection for a moment. When a display is named, try again for a few
+// seconds before the editor runs without a window.
+bool StartVideo()
+{
+    bool const displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    int const attempts = displayNamed ? 8 : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+        if (attempt == attempts) {
+            DebugOut("SDL could not start: %s\n", SDL_GetError());
+            return false;
+        }
+        DebugOut("SDL could not start (%s); trying again\n", SDL_GetError());
+        SDL_Delay(Uint32(100 * attempt)); // 3.6 s in all
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SdlPlatform> CreateSdlPlatform()
@@ -386,10 +406,8 @@ std::unique_ptr<SdlPlatform> CreateSdlPlatform()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        DebugOut("SDL could not start: %s\n", SDL_GetError());
+    if (!StartVideo())
         return nullptr;
-    }
     ChooseWindowSurfaceKind(SDL_GetCurrentVideoDriver());
     // After SDL's own set-up, so that the program's handler is the one Xlib calls.
     InstallDisplayLossHandler();

@@ -422,6 +422,16 @@ bool XvfbSession::StopDisplay()
     return true;
 }
 
+bool XvfbSession::StartDisplayAgain()
+{
+    if (m_server)
+        return false;
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{FindProgram("Xvfb"), m_displayName, "-screen", "0",
+                                                                       "1280x1024x24", "-nolisten", "tcp"});
+    std::string const socket = "/tmp/.X11-unix/X" + m_displayName.substr(1);
+    return WaitFor([&] { return std::filesystem::exists(socket); }, 20.0);
+}
+
 std::vector<TracedFrame> TracedFrames(std::string const &errors)
 {
     std::vector<TracedFrame> frames;

@@ -138,6 +138,8 @@ public:
     // Ends the X server under the running editor, as the end of a desktop session does
     // (SIGTERM, so that Xvfb still removes its lock file and socket).
     bool StopDisplay();
+    // Starts the X server again on the same display after StopDisplay.
+    bool StartDisplayAgain();
 
     std::string const &DisplayName() const { return m_displayName; }
     TempDir const &Config() const { return m_config; }

@@ -105,6 +105,7 @@ char *StatusBar::HandleCommand(char const *sender, char const *command, char con
 
 void StatusBar::Advance()
 {
+    SetPreferredHeight(GuiLineHeight()); // the interface font may have been made anew
     StatusMessage const &message = GetStatusMessage();
     if (message.text.empty())
         return;

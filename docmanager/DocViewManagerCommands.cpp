@@ -109,8 +109,7 @@ char *DocViewManager::HandleDocumentListCommand(char const *command, char const 
         MakeDocCurrent(std::atoi(Arg(argument).c_str()));
     } else if (Is(command, "VScroll")) {
         // Within the list: the glide never heads past either end.
-        double const end = std::max(0, int(m_rows.size()) * GuiLineHeight() - Height());
-        m_scroll.m_targetY = std::clamp(m_scroll.m_targetY + std::atoi(Arg(argument).c_str()), 0.0, end);
+        m_scroll.m_targetY = std::clamp(m_scroll.m_targetY + std::atoi(Arg(argument).c_str()), 0.0, ScrollEnd());
     } else if (Is(command, "GetAllSelectedFilenames")) {
         return CommandResultText(SelectedFilenames());
     } else if (Is(command, "GetAllFilenames")) {

@@ -126,8 +126,10 @@ TEST_F(SettingsViewTest, EditsAreStoredAndShownAtOnce)
         {"MainFontName", "", "DejaVu Sans Mono", "DejaVu Sans Mono"},
         {"GuiFrameColour", "10,20,30", "10,20,30", "10,20,30"},
         {"GuiFrameColour", "", "null", "null"},
+        {"TabSize.YAML", "5", "5", "5"},
+        {"TabSize.YAML", "", "3", "-"},       // back to the general value: the language has one
         {"TabSize.Python", "2", "2", "2"},
-        {"TabSize.Python", "", "3", "-"},     // back to the general value: the language has one
+        {"TabSize.Python", "", nullptr, "-"}, // Python follows the general value: removed
         {"TabSize.Makefile", "", nullptr, "8"}, // nothing of its own to clear: the language's value shows
         {"TabsAsSpaces.Makefile", "1", "1", "-"},
         {"TabsAsSpaces.Makefile", "", "1", "-"},

@@ -19,6 +19,7 @@
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "settings/PrefsManager.h"
+#include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,6 +276,8 @@ DocumentStatus DocView::GetDocumentStatus()
     status.readOnly = doc.IsReadOnly();
     status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
     status.lineCount = doc.LineCount();
+    if (HighlighterLanguage const *language = doc.GetLanguage())
+        status.language = language->GetName();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     status.hasSelection = doc.GetSelection(x0, y0, x1, y1);
     if (status.hasSelection) {

@@ -7,6 +7,8 @@
 #include "gui/Menu.h"
 #include "gui/MenuBar.h"
 #include "gui/MenuFile.h"
+#include "gui/SettingsRows.h"
+#include "gui/SettingsView.h"
 #include "gui/StatusBar.h"
 #include "settings/PrefsManager.h"
 #include "syntax/HighlighterLanguage.h"
@@ -78,6 +80,32 @@ TEST_F(DocumentLanguage, TheStatusBarNamesTheLanguageAndAClickOnItChangesIt)
         EXPECT_EQ(DocumentStatusItems(m_view.View().GetDocumentStatus())[kLanguageItem],
                   *c.language ? c.language : "Plain text");
     }
+}
+
+TEST_F(DocumentLanguage, TheSettingsViewShowsWhatTheCurrentDocumentUses)
+{
+    auto *settings = m_view.World().Find<SettingsView>("SettingsView");
+    ASSERT_NE(settings, nullptr);
+    SettingsLanguages listed;
+    for (auto const &language : m_languages.All())
+        listed.push_back({language->GetName(), &language->GetSettings()});
+    settings->SetLanguages(listed);
+    auto shown = [&](char const *name) { return settings->EffectiveText(SettingRow{name, false}); };
+    EXPECT_EQ(shown("TabSize"), "this document: 4 (global)");
+    EXPECT_EQ(shown("TabSize.Python"), "") << "language rows show their own value only";
+    EXPECT_EQ(shown("MainFontSize"), "") << "not a per-language setting";
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    prefs.SetInt("TabSize", 8);
+    EXPECT_EQ(shown("TabSize"), "this document: 8 (global)");
+    ASSERT_TRUE(m_view.Open(m_files.Write("ci.yml", "a:\n  b: 1\n")));
+    EXPECT_EQ(shown("TabSize"), "this document: 2 (YAML's own)");
+    prefs.AddPerLanguageSetting("TabSize.YAML")->FromText("6");
+    EXPECT_EQ(shown("TabSize"), "this document: 6 (yours for YAML)");
+    // The view uses the value shown.
+    m_view.SetText("\tx");
+    EXPECT_EQ(m_view.View().GetDocumentStatus().language, "YAML");
+    m_view.Doc().SetCursor(1, 0, false);
+    EXPECT_EQ(m_view.View().GetDocumentStatus().visualColumn, 6);
 }
 
 TEST_F(DocumentLanguage, ViewLanguageListsPlainTextAndEveryLanguage)

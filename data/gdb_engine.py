@@ -187,6 +187,11 @@ def looks_like_record(line):
     return bool(kind) and kind in "^*+=" and (after == "" or after.isalpha())
 
 
+# The program's terminal is a file, which gdb's child can never make its controlling
+# terminal: the warning it writes each run says nothing to the user.
+_TERMINAL_WARNING = "warning: GDB: Failed to set controlling terminal"
+
+
 def readable_lines(text, from_gdb=False):
     """The lines of gdb's or the program's output as a person reads them: a stream record
     becomes its text (gdb's own warnings reach the program's terminal so, from the child
@@ -198,7 +203,8 @@ def readable_lines(text, from_gdb=False):
         record = parse_record(bare)
         if record is not None and record[1] in "~@&":
             text = record[2]
-            if not text.startswith("[Inferior "):  # the stop message says how it ended
+            # The stop message says how the program ended.
+            if not text.startswith("[Inferior ") and not text.startswith(_TERMINAL_WARNING):
                 out.append(text if text.endswith("\n") else text + "\n")
         elif record is not None and from_gdb:
             pass  # results and notifications: the session's state, not text

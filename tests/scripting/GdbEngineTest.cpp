@@ -118,11 +118,13 @@ for results, sentence in [
         ({}, 'Stopped where there is no source.\n')]:
     assert say(results) == sentence, (results, say(results))
 
-# What gdb's child writes into the program's terminal before the program starts, and the
-# program's own lines, even ones that look like records.
+# What gdb's child writes into the program's terminal before the program starts (the
+# warning about the terminal, a file, is always there and dropped), and the program's own
+# lines, even ones that look like records.
 seen = gdb_engine.readable_lines('&"warning: GDB: Failed to set controlling terminal: Operation not permitted\\n"\n'
+                                 '&"warning: Error disabling address space randomization\\n"\n'
                                  'result 3\n*bold*\n=== done ===\n')
-assert seen == ('warning: GDB: Failed to set controlling terminal: Operation not permitted\n'
+assert seen == ('warning: Error disabling address space randomization\n'
                 'result 3\n*bold*\n=== done ===\n'), repr(seen)
 # gdb's own output: stream text kept; results, notifications, prompts and damaged records dropped.
 seen = gdb_engine.readable_lines('~"Reading symbols\\n"\n5^done\n=thread-group-added,id="i1"\n(gdb) \n'

@@ -103,6 +103,8 @@ constexpr QueryCommand kGetCommands[] = {
     {"CursorY", [](Document &d) { return IntToString(d.m_cursorY); }},
     {"TabsAsSpaces", [](Document &d) { return CommandResultText(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }},
     {"TabSize", [](Document &d) { return IntToString(d.GetTabSize()); }},
+    // The syntax language's name, empty for plain text.
+    {"Language", [](Document &d) { return CommandResultText(d.GetLanguage() ? d.GetLanguage()->GetName() : ""); }},
     // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
     // split it into lines.
     {"LineBreak", [](Document &d) { return CommandResultText(std::string(d.GetLineBreak())); }},

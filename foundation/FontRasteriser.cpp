@@ -221,8 +221,7 @@ public:
             return false;
         glyph = RasteriseGlyph(face, index, m_ascent, m_antiAliased);
         KeepInkInsideAdvance(glyph);
-        if (face != m_face)
-            FitIntoCell(face, index, glyph);
+        FitIntoCell(face, index, glyph);
         return true;
     }
 
@@ -243,9 +242,10 @@ private:
         return face;
     }
 
-    // A fallback font has its own ascent and descent: its glyph is moved up or down into
-    // the line, and one taller than the line is rasterised smaller until it fits, so that
-    // no ink is cut.
+    // The line was made for the byte glyphs: a character beyond them (a cedilla below a
+    // capital, or one from a fallback font with its own ascent and descent) is moved up or
+    // down into the line, and one taller than the line is rasterised smaller until it
+    // fits, so that no ink is cut.
     void FitIntoCell(FT_Face face, FT_UInt index, Glyph &glyph)
     {
         InkRows ink = InkRowsOf(glyph);

@@ -135,15 +135,17 @@ TEST(GlyphInk, TheUnderscoreIsInsideTheLineAtTheSizesWhereItVanished)
     }
 }
 
-TEST(GlyphInk, AFallbackGlyphIsPlacedInsideTheLine)
+TEST(GlyphInk, ACharacterBeyondTheByteTableIsPlacedInsideTheLine)
 {
-    // Characters the document font lacks come from another font with other metrics; their
-    // ink is moved (or made smaller) to fit the line rather than cut.
+    // The line is made for the byte glyphs. Characters the document font lacks come from
+    // another font with other metrics, and some of its own reach further (a cedilla below
+    // a capital); their ink is moved (or made smaller) to fit the line rather than cut.
     FakePlatform platform;
-    for (int points : {6, 10, 14, 18, 40, 72}) {
+    for (int points : {6, 7, 9, 10, 13, 14, 18, 40, 72}) {
         std::unique_ptr<TextRenderer> renderer = CreateTextRenderer("DejaVu Sans Mono", points, true);
         ASSERT_TRUE(renderer);
-        for (char32_t codePoint : {char32_t(0x4E2D), char32_t(0xFF47), char32_t(0xFF3F), char32_t(0x5DDE)}) {
+        for (char32_t codePoint : {char32_t(0x4E2D), char32_t(0xFF47), char32_t(0xFF3F), char32_t(0x5DDE), char32_t(0x1EAA), char32_t(0x01FA),
+                                    char32_t(0x0122), char32_t(0x0137), char32_t(0x0146)}) {
             FontMatch match;
             ASSERT_TRUE(MatchFontForCodePoint(codePoint, "DejaVu Sans Mono", PixelSizeForPoints(points), match));
             FreeTypeReference reference(match.families.empty() ? "" : match.families.front(), points, true);
@@ -158,3 +160,4 @@ TEST(GlyphInk, AFallbackGlyphIsPlacedInsideTheLine)
         }
     }
 }
+

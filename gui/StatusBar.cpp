@@ -15,7 +15,6 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 
-#include <cmath>
 #include <strings.h>
 
 namespace {

@@ -174,6 +174,28 @@ TEST(DocumentPanel, TheScrollStaysInsideTheListWhateverSetIt)
     EXPECT_EQ(w.Manager().GetScrollCurrent(), double(end));
 }
 
+TEST(DocumentPanel, AfterARestartTheCurrentRowOfALongListIsInSight)
+{
+    // The documents of the last run are opened before the panel is laid out.
+    PanelWorld w;
+    for (int i = 0; i < 60; ++i)
+        w.Send("Open", w.File("many/" + std::to_string(i) + ".txt").c_str());
+    w.Send("MakeDocCurrent", "20");
+    w.Restart();
+    w.Settle();
+    int const row = [&] {
+        for (size_t r = 0; r < w.Manager().Rows().size(); ++r)
+            if (w.Manager().Rows()[r].docIndex == w.Manager().Current())
+                return int(r);
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    int const top = w.Manager().Rows()[size_t(row)].y - int(w.Manager().GetScrollCurrent());
+    EXPECT_GE(top, 0) << "below the panel's top";
+    EXPECT_LE(top + w.Manager().RowHeight(), w.Manager().Height()) << "above its bottom";
+    EXPECT_GT(w.Manager().GetScrollCurrent(), 0.0) << "the list is longer than the panel";
+}
+
 TEST(DocumentPanel, RowsAreAsHighAsTheDocumentFontAtEverySize)
 {
     // The names are drawn in the document font: a row lower than it cut the underscore.

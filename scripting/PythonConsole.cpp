@@ -114,6 +114,7 @@ char *PythonConsole::HandleCommand(char const *sender, char const *command, char
 {
     if (!command)
         return nullptr;
+    FollowLineHeight(); // before any scrolling by lines
     if (StartsWith(command, "History") || Is(command, "insert_text"))
         return m_inputBox.HandleCommand(sender, command, argument);
     if (Is(command, "EditBoxReturn"))
@@ -175,9 +176,15 @@ void PythonConsole::RunInputLine()
 
 void PythonConsole::AppendOutput(std::string_view text)
 {
+    FollowLineHeight();
     m_text.Append(text);
-    // The newest output comes into view.
-    m_targetScroll = float(LineHeight()) * float(m_text.LineCount()) + float(kInputHeight) - float(Height());
+    m_targetScroll = NewestInView(LineHeight());
+}
+
+// The scroll that brings the newest output into view, for lines of this height.
+float PythonConsole::NewestInView(int lineHeight) const
+{
+    return float(lineHeight) * float(m_text.LineCount()) + float(kInputHeight) - float(Height());
 }
 
 void PythonConsole::Copy() const
@@ -209,6 +216,7 @@ void PythonConsole::Advance()
     if (IsHidden())
         return;
     ProfileScope section("PythonWindow");
+    FollowLineHeight();
     GuiManager *gui = Service<GuiManager>::Get();
     if (InputManager const *input = Service<InputManager>::Get()) {
         bool const mouseFree = !gui || !gui->GetMouseOwner();
@@ -304,6 +312,21 @@ void PythonConsole::AdvanceMouse(InputManager const &input, GuiManager *gui)
         }
     }
     m_cursorMovedByCommand = false;
+}
+
+void PythonConsole::FollowLineHeight()
+{
+    int const lineHeight = LineHeight();
+    if (m_lineHeightTaken > 0 && lineHeight != m_lineHeightTaken) {
+        // Following the newest output, it goes on following it; else the same line stays
+        // at the top.
+        bool const atEnd = m_targetScroll >= NewestInView(m_lineHeightTaken) - 1.0f;
+        float const scale = float(lineHeight) / float(m_lineHeightTaken);
+        m_targetScroll = atEnd ? NewestInView(lineHeight) : m_targetScroll * scale;
+        m_scrollCurrent *= scale;
+        m_scrollBar.SetLineStep(30 * lineHeight);
+    }
+    m_lineHeightTaken = lineHeight;
 }
 
 void PythonConsole::ClampScroll()

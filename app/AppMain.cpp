@@ -9,6 +9,7 @@
 #include "commands/PostedCommands.h"
 #include "docmanager/DocViewManager.h"
 #include "docmanager/FileUpdateWatcher.h"
+#include "docview/LanguageMenu.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
 #include "foundation/Diagnostics.h"
@@ -169,8 +170,10 @@ void StartUp(ServiceStack &services, std::string const &file)
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     services.Add<RecentFiles>(CreateRecentFiles(StatePath("recent_files.txt")));
     BuildWidgetTree(*gui);
-    if (languages)
+    if (languages) {
         ListLanguagesInSettingsView(*gui, *languages);
+        ListLanguagesInLanguageMenu(*languages);
+    }
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
     if (DocViewManager *manager = InstallDocViewManager(*gui, file)) {

@@ -149,6 +149,73 @@ def parse_record(line):
         return None
 
 
+# ---- What the console shows: text for a person, never the protocol
+
+def _place(frame):
+    """ "in main (prog.c:5)" for a frame, as much of it as gdb gave."""
+    function = frame.get("func")
+    where = os.path.basename(frame.get("file") or frame.get("fullname", ""))
+    line = frame.get("line")
+    place = "in %s" % function if function else ""
+    if where and line:
+        place += (" " if place else "") + "(%s:%s)" % (where, line)
+    return place or "where there is no source"
+
+
+def stop_message(results):
+    """The sentence for a *stopped record's results."""
+    reason = results.get("reason", "")
+    frame = results.get("frame") or {}
+    if reason == "exited-normally":
+        return "The program exited normally.\n"
+    if reason == "exited":
+        return "The program exited with code %s.\n" % results.get("exit-code", "?")
+    if reason == "exited-signalled":
+        return "The program was ended by signal %s (%s).\n" % (results.get("signal-name", "?"),
+                                                               results.get("signal-meaning", ""))
+    if reason == "breakpoint-hit":
+        return "Stopped at breakpoint %s %s.\n" % (results.get("bkptno", ""), _place(frame))
+    if reason == "signal-received":
+        return "Stopped by signal %s (%s) %s.\n" % (results.get("signal-name", "?"),
+                                                    results.get("signal-meaning", ""), _place(frame))
+    return "Stopped %s.\n" % _place(frame)
+
+
+def looks_like_record(line):
+    """Whether the line begins as an MI record does (it may be cut short or damaged)."""
+    stripped = line.lstrip("0123456789")
+    kind, after = stripped[:1], stripped[1:2]
+    if kind and kind in "~@&":
+        return after in ('"', "")
+    return bool(kind) and kind in "^*+=" and (after == "" or after.isalpha())
+
+
+# The program's terminal is a file, which gdb's child can never make its controlling
+# terminal: the warning it writes each run says nothing to the user.
+_TERMINAL_WARNING = "warning: GDB: Failed to set controlling terminal"
+
+
+def readable_lines(text, from_gdb=False):
+    """The lines of gdb's or the program's output as a person reads them: a stream record
+    becomes its text (gdb's own warnings reach the program's terminal so, from the child
+    before the program starts), other records and the prompt are dropped, and anything
+    else is kept as it is, except in gdb's output a line that only looks like a record."""
+    out = []
+    for line in text.splitlines(True):
+        bare = line.rstrip("\r\n")
+        record = parse_record(bare)
+        if record is not None and record[1] in "~@&":
+            text = record[2]
+            # The stop message says how the program ended.
+            if not text.startswith("[Inferior ") and not text.startswith(_TERMINAL_WARNING):
+                out.append(text if text.endswith("\n") else text + "\n")
+        elif record is not None and from_gdb:
+            pass  # results and notifications: the session's state, not text
+        elif bare.strip() not in ("(gdb)", "") and not (from_gdb and looks_like_record(bare)):
+            out.append(line)
+    return "".join(out)
+
+
 # ---- One gdb child process
 
 class GdbSession:
@@ -169,6 +236,7 @@ class GdbSession:
         # records; what it wrote goes to the console with gdb's messages.
         self._output_file = tempfile.NamedTemporaryFile(prefix="codeplinket-debuggee-", delete=False)
         self._output_read = 0
+        self._output_tail = ""  # the start of a record whose line is not complete yet
         self.alive = True
         self._thread = threading.Thread(target=self._read, name="gdb reader", daemon=True)
         self._thread.start()
@@ -184,10 +252,12 @@ class GdbSession:
     def _handle(self, line):
         record = parse_record(line)
         with self._condition:
-            if record is None:
-                if line.strip() and line.strip() != "(gdb)":
-                    self.messages.append(line + "\n")
-                return
+            if record is None or record[1] in '~@&':
+                shown = readable_lines(line + "\n", from_gdb=True)
+                if shown:
+                    self.messages.append(shown)
+                if record is None:
+                    return
             token, kind, record_class, results = record
             if kind == '^' and token is not None:
                 self._answers[token] = (record_class, results)
@@ -195,8 +265,7 @@ class GdbSession:
                 self.running = True
             elif kind == '*' and record_class == "stopped":
                 self._stopped(results)
-            elif kind in '~@':
-                self.messages.append(record_class)
+                self.messages.append(stop_message(results))
             self._condition.notify_all()
 
     def _stopped(self, results):
@@ -244,8 +313,14 @@ class GdbSession:
                 output.seek(self._output_read)
                 data = output.read()
             self._output_read += len(data)
-            if data:
-                messages.append(data.decode("utf-8", "surrogateescape"))
+            text = self._output_tail + data.decode("utf-8", "surrogateescape")
+            # A record cut short waits for the rest of its line; the program's own text
+            # (a prompt without a line break) is shown at once.
+            cut = text.rfind("\n") + 1
+            self._output_tail = text[cut:] if looks_like_record(text[cut:]) else ""
+            shown = readable_lines(text[:len(text) - len(self._output_tail)])
+            if shown:
+                messages.append(shown)
         except OSError:
             pass
         return messages

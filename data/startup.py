@@ -10,7 +10,8 @@
 #
 # The built-in module `editor` reaches back into the editor:
 #   editor.send_command(receiver, command[, argument]) -> the result text, or None
-#   editor.system(command_line) -> the command's exit status, -1 if it could not run
+#   editor.system(command_line) -> the command's exit status, -1 if it could not run; what
+#       it writes (output and errors) shows in the console
 #   editor.rename(old_name, new_name) -> 1 on success, 0 on failure
 #   editor.home_directory: the folder of the user's files (settings, marks, history)
 # Editor texts are bytes; in Python they are str decoded as UTF-8 with "surrogateescape",

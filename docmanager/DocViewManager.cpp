@@ -178,7 +178,7 @@ void DocViewManager::RebuildFileList()
         else
             sources.push_back({"Untitled", full});
     }
-    m_rows = BuildFileListRows(sources, m_current, GuiLineHeight());
+    m_rows = BuildFileListRows(sources, m_current, RowHeight());
 }
 
 int DocViewManager::DocAtRecentPosition(int k) const
@@ -237,7 +237,7 @@ void DocViewManager::ShowDoc(int index)
     m_viewSlot.SetRect(m_viewSlot.Left(), m_viewSlot.Top(), m_viewSlot.Width(), m_viewSlot.Height());
     m_gui.SetFocus(view);
     if (row >= 0) {
-        double const lineHeight = GuiLineHeight();
+        double const lineHeight = RowHeight();
         double const r = row * lineHeight;
         double &target = m_scroll.m_targetY;
         if (target > r)

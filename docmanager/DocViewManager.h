@@ -99,6 +99,9 @@ public:
     // ---- Panel
     std::vector<FileListRow> const &Rows() const { return m_rows; }
     int AnchorRow() const { return m_anchorRow; }
+    // A row is as high as the taller of the interface line and the document font, whose
+    // text it shows, so that nothing below the baseline is cut.
+    int RowHeight() const;
     double GetScrollTarget() const { return m_scroll.m_targetY; }
     double GetScrollCurrent() const { return m_scroll.m_scrollY; }
     std::string const &WindowTitle() const { return m_windowTitle; }
@@ -190,6 +193,10 @@ private:
     void SelectWithMouse();
     void OpenContextMenu();
     void GlideScroll();
+    // The furthest the list scrolls: its last row at the bottom of the panel, 0 when it fits.
+    double ScrollEnd() const;
+    // Rows placed for another height (the document font was made anew) are placed again.
+    void FollowRowHeight();
     void RenderRows(int usableWidth);
     void RenderFileRow(FileListRow const &row, int y);
     void RenderPathLabel(int x, int y, std::string const &path, int maxWidth);

@@ -153,8 +153,7 @@ Command<DocViewManager> const DocViewManager::kCommands[] = {
     {"VScroll", "Scroll the list of documents by pixels",
      [](Manager &m, char const *a) {
          // Within the list: the glide never heads past either end.
-         double const end = std::max(0, int(m.m_rows.size()) * GuiLineHeight() - m.Height());
-         m.m_scroll.m_targetY = std::clamp(m.m_scroll.m_targetY + std::atoi(Arg(a).c_str()), 0.0, end);
+         m.m_scroll.m_targetY = std::clamp(m.m_scroll.m_targetY + std::atoi(Arg(a).c_str()), 0.0, m.ScrollEnd());
      },
      kCommandInternal, Takes("pixels")},
     {"GetAllSelectedFilenames", "The paths of the documents selected in the list",

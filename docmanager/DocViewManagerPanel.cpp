@@ -30,11 +30,31 @@ Colour BlendToward(Colour c, Colour other, float f)
 
 // ---- Layout
 
+int DocViewManager::RowHeight() const
+{
+    TextRenderer const *font = GetMainFont();
+    return std::max(GuiLineHeight(), font ? font->GetCharHeight() : 0);
+}
+
+double DocViewManager::ScrollEnd() const
+{
+    return std::max(0, int(m_rows.size()) * RowHeight() - Height());
+}
+
+void DocViewManager::FollowRowHeight()
+{
+    int const height = RowHeight();
+    if (m_rows.size() < 2 || m_rows[1].y == height)
+        return;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        m_rows[r].y = int(r) * height;
+}
+
 void DocViewManager::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
     m_scrollBar.SetRect(left + width - VScrollBar::kWidth, top, VScrollBar::kWidth, height);
-    m_scrollBar.SetContentSize(int(m_rows.size()) * GuiLineHeight());
+    m_scrollBar.SetContentSize(int(m_rows.size()) * RowHeight());
     m_scrollBar.SetPageSize(height);
     m_scrollBar.SetPosition(int(m_scroll.m_targetY));
 }
@@ -53,7 +73,7 @@ int DocViewManager::RowOfDoc(int index) const
 // The row under the mouse, -1 for none.
 int DocViewManager::RowAt(int mouseY) const
 {
-    int const lineHeight = GuiLineHeight();
+    int const lineHeight = RowHeight();
     double const p = (mouseY - Top()) + m_scroll.m_scrollY;
     int const row = int(std::ceil(p / lineHeight)) - 1;
     return row >= 0 && row < int(m_rows.size()) ? row : -1;
@@ -121,7 +141,7 @@ void DocViewManager::OpenContextMenu()
     if (input->WasKeyReleased(kMenuKey) && IsFocused() && m_current >= 0) {
         row = RowOfDoc(m_current);
         x = Left() + 20;
-        y = row >= 0 ? Top() + m_rows[row].y - int(m_scroll.m_scrollY) + GuiLineHeight() : 0;
+        y = row >= 0 ? Top() + m_rows[row].y - int(m_scroll.m_scrollY) + RowHeight() : 0;
     } else if (input->IsButtonReleased(MouseButton::Right) && IsMouseOver() && !m_scrollBar.IsMouseOver()) {
         row = RowAt(input->GetMouseY());
         x = input->GetMouseX();
@@ -140,16 +160,20 @@ void DocViewManager::OpenContextMenu()
 // The same glide as the document view's, so both settle alike.
 void DocViewManager::GlideScroll()
 {
+    // The list never scrolls past its content: a target set while the panel was not yet
+    // laid out, or before documents were closed, comes back inside it.
+    FollowRowHeight();
+    m_scroll.m_targetY = std::clamp(m_scroll.m_targetY, 0.0, ScrollEnd());
     InputManager const *input = Service<InputManager>::Get();
     double const dt = std::min(input ? input->GetFrameSeconds() : 0.0, 0.3);
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (GlideTowardsTarget(m_scroll, prefs ? prefs->GetScrollRate() : 1.0f, dt))
         GetFramePacer().ResetCounter();
     m_scroll.m_scrollY = std::max(0.0, m_scroll.m_scrollY);
-    bool const needed = int(m_rows.size()) * GuiLineHeight() > Height() || m_scroll.m_targetY != 0.0;
+    bool const needed = int(m_rows.size()) * RowHeight() > Height() || m_scroll.m_targetY != 0.0;
     m_scrollBar.SetHiddenState(needed ? HiddenState::Shown : HiddenState::Hidden);
     if (needed) {
-        m_scrollBar.SetContentSize(int(m_rows.size()) * GuiLineHeight());
+        m_scrollBar.SetContentSize(int(m_rows.size()) * RowHeight());
         m_scrollBar.Advance();
     }
 }
@@ -162,7 +186,7 @@ void DocViewManager::Render()
     FillBackground(Left(), Top(), Width(), Height(), IsFocused());
     bool const barShown = !m_scrollBar.IsHidden();
     int const usableWidth = Width() - (barShown ? VScrollBar::kWidth : 0);
-    int const lineHeight = GuiLineHeight();
+    int const lineHeight = RowHeight();
     Colour const selection = CurrentGuiColours().selection;
     Colour const c0 = BlendToward(selection, Colour(255, 255, 255), 0.02f);
     Colour const c1 = BlendToward(selection, Colour(0, 0, 0), 0.14f);
@@ -190,7 +214,7 @@ void DocViewManager::Render()
 
 void DocViewManager::RenderRows(int usableWidth)
 {
-    int const lineHeight = GuiLineHeight();
+    int const lineHeight = RowHeight();
     for (FileListRow const &row : m_rows) {
         int const y = Top() + row.y - int(m_scroll.m_scrollY);
         if (y < Top() - lineHeight)
@@ -236,7 +260,7 @@ void DocViewManager::RenderFileRow(FileListRow const &row, int y)
     }
     DrawString(font, x, y, row.text.c_str(), int(row.text.size()));
     if (!state.empty())
-        m_gui.SetHintAtMouse(Left(), y, 30, GuiLineHeight(), Colour(255, 255, 255), "File is %s modified%s",
+        m_gui.SetHintAtMouse(Left(), y, 30, RowHeight(), Colour(255, 255, 255), "File is %s modified%s",
                              state.c_str(), recovered ? " (recovered after the last run ended)" : "");
 }
 
@@ -261,5 +285,5 @@ void DocViewManager::RenderPathLabel(int x, int y, std::string const &path, int 
     }
     DrawString(font, x, y, label.c_str(), int(label.size()));
     if (abbreviated > 0 && y >= Top())
-        m_gui.SetHint(x, y, maxWidth, GuiLineHeight(), Colour(255, 255, 255), "%s", path.c_str());
+        m_gui.SetHint(x, y, maxWidth, RowHeight(), Colour(255, 255, 255), "%s", path.c_str());
 }

@@ -103,6 +103,37 @@ void UnindentBlock(Document &doc)
     ClampSelectionEnds(doc);
 }
 
+namespace {
+
+// The white space every non-blank line of the block begins with: the comment goes after
+// it, so that it lines up with the block's least indented line.
+size_t CommonIndent(Document const &doc, int first, int last)
+{
+    std::string_view common;
+    bool any = false;
+    for (int y = first; y <= last; ++y) {
+        std::string_view const line = doc.GetLine(y);
+        if (IsBlankLine(line))
+            continue;
+        std::string_view const indent = line.substr(0, IndentLength(line));
+        if (!any) {
+            common = indent;
+            any = true;
+            continue;
+        }
+        size_t same = 0;
+        while (same < common.size() && same < indent.size() && common[same] == indent[same])
+            ++same;
+        common = common.substr(0, same);
+    }
+    return common.size();
+}
+
+} // namespace
+
+// Comments the block's lines at their common indentation, or, when its first non-blank
+// line is commented already, uncomments every line that is (after its indentation).
+// Blank lines are left alone unless the whole block is blank.
 void ToggleComment(Document &doc)
 {
     std::string_view const marker = LineCommentMarker(doc);
@@ -111,20 +142,30 @@ void ToggleComment(Document &doc)
         return;
     EditUndoGroup group(doc);
     int const lastLine = LastBlockLine(y0, x1, y1);
-    auto beginsWithMarker = [&](int y) { return doc.GetLine(y).substr(0, marker.size()) == marker; };
+    auto markerAt = [&](int y) {
+        std::string_view const line = doc.GetLine(y);
+        return IsCommentLine(line, marker) ? static_cast<int>(IndentLength(line)) : -1;
+    };
+    int first = y0;
+    while (first < lastLine && IsBlankLine(doc.GetLine(first)))
+        ++first;
+    bool const allBlank = IsBlankLine(doc.GetLine(first));
 
-    if (beginsWithMarker(y0)) {
+    if (markerAt(first) >= 0) {
         for (int y = y0; y <= lastLine; ++y) {
-            if (!beginsWithMarker(y))
+            int const at = markerAt(y);
+            if (at < 0)
                 continue;
-            DeleteChars(doc, 0, y, static_cast<int>(marker.size()));
-            if (doc.GetChar(0, y) == ' ')
-                doc.Delete(0, y);
+            DeleteChars(doc, at, y, static_cast<int>(marker.size()));
+            if (doc.GetChar(at, y) == ' ')
+                doc.Delete(at, y);
         }
     } else {
         std::string const prefix = std::string(marker) + ' ';
+        int const column = static_cast<int>(CommonIndent(doc, y0, lastLine));
         for (int y = y0; y <= lastLine; ++y)
-            InsertString(doc, 0, y, prefix);
+            if (allBlank || !IsBlankLine(doc.GetLine(y)))
+                InsertString(doc, column, y, prefix);
     }
     ClampSelectionEnds(doc);
 }

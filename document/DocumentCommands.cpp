@@ -110,6 +110,9 @@ constexpr Command<Document> kCommands[] = {
      [](Document &d, char const *) { return Text(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }, kCommandInternal},
     {"GetTabSize", "The tab width", [](Document &d, char const *) { return CommandValue::Integer(d.GetTabSize()); },
      kCommandInternal},
+    {"GetLanguage", "The document's syntax language, empty for plain text",
+     [](Document &d, char const *) { return Text(d.GetLanguage() ? d.GetLanguage()->GetName() : ""); },
+     kCommandInternal},
     // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
     // split it into lines.
     {"GetLineBreak", "The document's line break",

@@ -60,6 +60,7 @@ bool IsBlockSelection(Document const &doc);
 // ---- Block operations
 void IndentBlock(Document &doc);
 void UnindentBlock(Document &doc);
+// Comments the selected lines at their common indentation, or uncomments them.
 void ToggleComment(Document &doc);
 void ReformatParagraph(Document &doc);
 // Trailing white space off every line, as one undo step (joining an open group).

@@ -19,6 +19,7 @@
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "settings/PrefsManager.h"
+#include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
         item.hotkeyIndex = hotkey;
         m_contextMenu->AddItem(item);
     }
-    if (TextRenderer const *font = GetMainFont()) {
-        m_lineHeight = std::max(font->GetCharHeight(), 1);
-        m_charWidth = std::max(::TextWidth(font, "1"), 1);
-    }
-    m_vScrollBar->SetLineStep(m_lineHeight);
+    TakeFontMetrics();
 }
 
 DocView::~DocView() = default;
@@ -133,6 +130,31 @@ Widget *DocView::GetWidgetByName(char const *name)
         return this;
     bool const popUpShown = !m_autoCompletion->IsHidden();
     return popUpShown && strcasecmp(name, "AutoComplete") == 0 ? m_autoCompletion.get() : nullptr;
+}
+
+// The document font can be made anew while the program runs (a changed "MainFontSize"):
+// the cell size follows it, and the scroll offsets are scaled so that the same line and
+// column stay at the top left.
+void DocView::TakeFontMetrics()
+{
+    TextRenderer const *font = GetMainFont();
+    if (!font)
+        return;
+    int const lineHeight = std::max(font->GetCharHeight(), 1);
+    int const charWidth = std::max(::TextWidth(font, "1"), 1);
+    if (lineHeight == m_lineHeight && charWidth == m_charWidth && m_fontTaken)
+        return;
+    double const down = static_cast<double>(lineHeight) / m_lineHeight;
+    double const across = static_cast<double>(charWidth) / m_charWidth;
+    m_scroll.m_targetY *= down;
+    m_scroll.m_scrollY *= down;
+    m_scroll.m_targetX *= across;
+    m_scroll.m_scrollX *= across;
+    m_maxLineWidth = static_cast<int>(m_maxLineWidth * across);
+    m_lineHeight = lineHeight;
+    m_charWidth = charWidth;
+    m_fontTaken = true;
+    m_vScrollBar->SetLineStep(m_lineHeight);
 }
 
 ScrollView DocView::GetScrollView() const
@@ -218,6 +240,7 @@ void DocView::PageMove(bool down, bool select)
 void DocView::Advance()
 {
     ProfileScope section("DocView");
+    TakeFontMetrics();
     TakeDocumentChanges();
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
@@ -253,6 +276,8 @@ DocumentStatus DocView::GetDocumentStatus()
     status.readOnly = doc.IsReadOnly();
     status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
     status.lineCount = doc.LineCount();
+    if (HighlighterLanguage const *language = doc.GetLanguage())
+        status.language = language->GetName();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     status.hasSelection = doc.GetSelection(x0, y0, x1, y1);
     if (status.hasSelection) {

@@ -95,6 +95,7 @@ private:
     static Command<DocView> const kCommands[];
     // DocView.cpp
     double Now() const { return m_clock ? m_clock() : 0.0; }
+    void TakeFontMetrics();
     void TakeDocumentChanges();
     void UpdateScroll();
     void LimitAndGlide();
@@ -171,6 +172,7 @@ private:
     int m_maxLineWidth = 0;
     int m_lineHeight = 16;
     int m_charWidth = 8;
+    bool m_fontTaken = false; // the metrics above are the main font's
     int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;

@@ -60,6 +60,7 @@ bool DocView::IsFaded() const
 void DocView::Render()
 {
     ProfileScope section("DocView");
+    TakeFontMetrics(); // a setting may have changed after this frame's Advance
     TakeDocumentChanges(); // commands may have come after this frame's Advance
     ScopedClip clip(Left(), Top(), Width(), Height());
     FillBackground(Left(), Top(), Width(), Height(), IsFocused());

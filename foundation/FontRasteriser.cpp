@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -116,6 +117,60 @@ Glyph RasteriseGlyph(FT_Face face, FT_UInt index, int ascent, bool antiAliased)
     return glyph;
 }
 
+// The rows a glyph's ink spans, top inclusive, bottom exclusive; empty (top == bottom)
+// for a blank glyph.
+struct InkRows {
+    int top = 0;
+    int bottom = 0;
+    bool Empty() const { return top >= bottom; }
+};
+
+InkRows InkRowsOf(Glyph const &glyph)
+{
+    InkRows ink{1 << 30, -(1 << 30)};
+    for (GlyphRun const &run : glyph.runs) {
+        ink.top = std::min(ink.top, run.y);
+        ink.bottom = std::max(ink.bottom, run.y + 1);
+    }
+    for (GlyphBlend const &blend : glyph.blends) {
+        ink.top = std::min(ink.top, blend.y);
+        ink.bottom = std::max(ink.bottom, blend.y + 1);
+    }
+    return ink.Empty() ? InkRows{} : ink;
+}
+
+void ShiftRows(Glyph &glyph, int rows)
+{
+    for (GlyphRun &run : glyph.runs)
+        run.y += rows;
+    for (GlyphBlend &blend : glyph.blends)
+        blend.y += rows;
+}
+
+// Ink left of the pen (a negative left bearing, as "i" with an accent has at small sizes)
+// or right of the advance (a "<" one pixel too wide for its cell) would be cut at the
+// cell's edge: it is moved into the cell as far as it goes.
+void KeepInkInsideAdvance(Glyph &glyph)
+{
+    int left = 1 << 30;
+    int right = 0;
+    for (GlyphRun const &run : glyph.runs) {
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + run.length);
+    }
+    for (GlyphBlend const &blend : glyph.blends) {
+        left = std::min(left, blend.x);
+        right = std::max(right, blend.x + 1);
+    }
+    if (right <= 0)
+        return;
+    int const shift = left < 0 ? -left : -std::min(left, std::max(right - glyph.advance, 0));
+    for (GlyphRun &run : glyph.runs)
+        run.x += shift;
+    for (GlyphBlend &blend : glyph.blends)
+        blend.x += shift;
+}
+
 // The open font and its fallbacks, kept for the code points rasterised on first use.
 class FreeTypeGlyphSource : public GlyphSource {
 public:
@@ -141,7 +196,12 @@ public:
         return m_face != nullptr;
     }
     FT_Face Face() const { return m_face; }
-    void SetAscent(int ascent) { m_ascent = ascent; }
+    // The cell the glyphs are placed in: its top row is `ascent` pixels above the baseline.
+    void SetCell(int ascent, int height)
+    {
+        m_ascent = ascent;
+        m_cellHeight = height;
+    }
 
     Glyph RasteriseByte(char32_t codePoint)
     {
@@ -160,6 +220,8 @@ public:
         if (index == 0)
             return false;
         glyph = RasteriseGlyph(face, index, m_ascent, m_antiAliased);
+        KeepInkInsideAdvance(glyph);
+        FitIntoCell(face, index, glyph);
         return true;
     }
 
@@ -180,6 +242,31 @@ private:
         return face;
     }
 
+    // The line was made for the byte glyphs: a character beyond them (a cedilla below a
+    // capital, or one from a fallback font with its own ascent and descent) is moved up or
+    // down into the line, and one taller than the line is rasterised smaller until it
+    // fits, so that no ink is cut.
+    void FitIntoCell(FT_Face face, FT_UInt index, Glyph &glyph)
+    {
+        InkRows ink = InkRowsOf(glyph);
+        int size = m_pixelSize;
+        while (ink.bottom - ink.top > m_cellHeight && size > 1 && FT_IS_SCALABLE(face)) {
+            size = std::max(1, std::min(size - 1, size * m_cellHeight / (ink.bottom - ink.top)));
+            if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0)
+                break;
+            glyph = RasteriseGlyph(face, index, m_ascent, m_antiAliased);
+            ink = InkRowsOf(glyph);
+        }
+        if (FT_IS_SCALABLE(face))
+            SetPixelSize(face, m_pixelSize);
+        if (ink.Empty())
+            return;
+        if (ink.top < 0)
+            ShiftRows(glyph, -ink.top);
+        else if (ink.bottom > m_cellHeight)
+            ShiftRows(glyph, std::max(m_cellHeight - ink.bottom, -ink.top));
+    }
+
     // A font that has the character, opened once per file and kept.
     FT_Face FallbackFace(char32_t codePoint)
     {
@@ -197,6 +284,7 @@ private:
     int m_pixelSize = 0;
     bool m_antiAliased = false;
     int m_ascent = 0;
+    int m_cellHeight = 0;
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
     std::map<std::pair<std::string, int>, FT_Face> m_fallbacks;
@@ -227,9 +315,24 @@ std::unique_ptr<TextRenderer> CreateTextRenderer(char const *faceName, int sizeI
     int ascent = 0;
     int descent = 0;
     ReadVerticalMetrics(face, pixelSize, ascent, descent);
-    source->SetAscent(ascent);
+    source->SetCell(ascent, ascent + descent);
     std::array<Glyph, 256> glyphs;
     for (int code = 0; code < 256; ++code)
         glyphs[code] = source->RasteriseByte(CodePointOf(code));
-    return std::make_unique<TextRenderer>(std::move(glyphs), ascent + descent, chosen, std::move(source));
+    // Hinting and accents can reach past the font's own ascent and descent (an underscore
+    // a pixel below it at some sizes): the line grows to hold every glyph's ink.
+    InkRows all{0, ascent + descent};
+    for (Glyph &glyph : glyphs) {
+        KeepInkInsideAdvance(glyph);
+        InkRows const ink = InkRowsOf(glyph);
+        if (!ink.Empty())
+            all = InkRows{std::min(all.top, ink.top), std::max(all.bottom, ink.bottom)};
+    }
+    if (all.top < 0) {
+        for (Glyph &glyph : glyphs)
+            ShiftRows(glyph, -all.top);
+    }
+    int const height = all.bottom - all.top;
+    source->SetCell(ascent - all.top, height);
+    return std::make_unique<TextRenderer>(std::move(glyphs), height, chosen, std::move(source));
 }

@@ -225,6 +225,7 @@ Widget *CommandLineBar::GetWidgetByName(char const *name)
 
 void CommandLineBar::Advance()
 {
+    SetPreferredHeight(GuiLineHeight() + 7); // the interface font may have been made anew
     m_editBox.AdvanceInput();
     if (m_closeButton.IsClicked())
         Close();

@@ -17,6 +17,7 @@ struct DocumentStatus {
     bool hasSelection = false;
     std::int64_t selectionBytes = 0;
     int selectionLines = 0;
+    std::string language; // the syntax language's name, empty for plain text
 };
 
 class DocumentStatusSource {

@@ -43,6 +43,7 @@ bool MouseMoved(InputManager const &input)
 
 void MenuBar::Advance()
 {
+    SetPreferredHeight(GuiLineHeight() + 1); // the interface font may have been made anew
     InputManager const *input = Service<InputManager>::Get();
     if (!input)
         return;

@@ -15,7 +15,7 @@ char Marker(ProfileSection const &section)
     return section.expanded ? '-' : '+';
 }
 
-void ListChildren(ProfileSection &parent, int depth, double parentMilliseconds, int &y,
+void ListChildren(ProfileSection &parent, int depth, double parentMilliseconds, int rowHeight, int &y,
                   std::vector<ProfileRow> &rows)
 {
     if (parent.children.empty())
@@ -28,7 +28,7 @@ void ListChildren(ProfileSection &parent, int depth, double parentMilliseconds, 
         double const milliseconds = child.lastPeriodTime * 1000.0;
         childrenMilliseconds += milliseconds;
         double const perCall = child.lastPeriodCalls > 0 ? milliseconds / child.lastPeriodCalls : 0.0;
-        y += kProfileRowHeight;
+        y += rowHeight;
         ProfileRow row;
         row.text = FormatString("%*s%-*s%5d x%5.2f = %4.0f", depth + 1, std::string(1, Marker(child)).c_str(),
                                 24 - depth, child.name.c_str(), child.lastPeriodCalls, perCall, milliseconds);
@@ -37,11 +37,11 @@ void ListChildren(ProfileSection &parent, int depth, double parentMilliseconds, 
         rows.push_back(std::move(row));
         if (child.expanded && !child.children.empty()) {
             y += kNestedListMargin;
-            ListChildren(child, depth + 2, milliseconds, y, rows);
+            ListChildren(child, depth + 2, milliseconds, rowHeight, y, rows);
             y += kNestedListMargin;
         }
     }
-    y += kProfileRowHeight;
+    y += rowHeight;
     ProfileRow other;
     other.text = std::string(depth, ' ') + "|Other";
     other.y = y;
@@ -53,11 +53,12 @@ void ListChildren(ProfileSection &parent, int depth, double parentMilliseconds, 
 
 } // namespace
 
-ProfileListing ListProfile(ProfileSection &root, double periodMilliseconds)
+ProfileListing ListProfile(ProfileSection &root, double periodMilliseconds, int rowHeight)
 {
     ProfileListing listing;
+    listing.rowHeight = rowHeight;
     int y = kListTop;
-    ListChildren(root, 0, periodMilliseconds, y, listing.rows);
+    ListChildren(root, 0, periodMilliseconds, rowHeight, y, listing.rows);
     listing.height = y;
     return listing;
 }
@@ -65,7 +66,7 @@ ProfileListing ListProfile(ProfileSection &root, double periodMilliseconds)
 ProfileRow const *RowAt(ProfileListing const &listing, int y)
 {
     for (ProfileRow const &row : listing.rows)
-        if (y >= row.y && y < row.y + kProfileRowHeight)
+        if (y >= row.y && y < row.y + listing.rowHeight)
             return &row;
     return nullptr;
 }

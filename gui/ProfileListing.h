@@ -17,15 +17,18 @@ struct ProfileRow {
     double otherMilliseconds = 0.0;    // "Other" rows: the time left over
 };
 
+
+constexpr int kProfileRowHeight = 12;
+
 struct ProfileListing {
     std::vector<ProfileRow> rows;
     int height = 0; // of the listed rows, from the window's top
+    int rowHeight = kProfileRowHeight;
 };
 
 // periodMilliseconds: the length of the last profiler period, the time of the root's list.
-ProfileListing ListProfile(ProfileSection &root, double periodMilliseconds);
+// rowHeight: the line height of the font the rows are drawn in.
+ProfileListing ListProfile(ProfileSection &root, double periodMilliseconds, int rowHeight = kProfileRowHeight);
 
 // The row whose line holds the point y (from the window's top), or nullptr.
 ProfileRow const *RowAt(ProfileListing const &listing, int y);
-
-constexpr int kProfileRowHeight = 12;

@@ -7,11 +7,12 @@
 #include "foundation/TextRenderer.h"
 #include "platform/InputManager.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kTextLeft = 10;
-constexpr int kOtherTimeLeft = 290;
-constexpr int kHeaderRight = 325;
 constexpr int kBottomMargin = 15;
+char const kHeader[] = "calls x avrg = total";
 } // namespace
 
 ProfileWindow::ProfileWindow(Widget *parent) : Widget("ProfileWindow", parent, kWidth)
@@ -30,8 +31,18 @@ void ProfileWindow::Advance()
 {
     if (IsHidden())
         return;
-    m_listing = ListProfile(GetProfileRoot(), GetProfilePeriod() * 1000.0);
-    SetRect(Left(), Top(), Width(), m_listing.height + kBottomMargin);
+    TextRenderer const *font = GetMainFont();
+    m_listing = ListProfile(GetProfileRoot(), GetProfilePeriod() * 1000.0, font ? font->GetCharHeight() : kProfileRowHeight);
+    // The columns end where the widest section's total does (all are as wide in the
+    // fixed-pitch font); the box holds them and the header, in whatever font size.
+    m_columnsRight = kTextLeft + TextWidth(font, kHeader);
+    for (ProfileRow const &row : m_listing.rows)
+        if (row.section)
+            m_columnsRight = std::max(m_columnsRight, kTextLeft + TextWidth(font, row.text.c_str()));
+    int width = m_columnsRight;
+    for (ProfileRow const &row : m_listing.rows)
+        width = std::max(width, kTextLeft + TextWidth(font, row.text.c_str()));
+    SetRect(Left(), Top(), std::max(width + kTextLeft, kWidth), m_listing.height + m_listing.rowHeight + kBottomMargin);
 
     InputManager const *input = Service<InputManager>::Get();
     if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())
@@ -51,10 +62,12 @@ void ProfileWindow::Render()
     SetClipRect(Left(), Top(), Width(), Height());
     DrawFilledRect(Left(), Top(), Width(), Height(), Colour(255, 255, 255));
     SetTextColour(black);
-    DrawStringRightF(font, Left() + kHeaderRight, Top() + 10, "calls x avrg = total");
+    // DrawStringRightF ends its text 2 pixels left of the x it is given.
+    int const right = Left() + m_columnsRight + 2;
+    DrawStringRightF(font, right, Top() + 10 - m_listing.rowHeight / 2, "%s", kHeader);
     for (ProfileRow const &row : m_listing.rows) {
         DrawString(font, Left() + kTextLeft, Top() + row.y, row.text.c_str());
         if (!row.section)
-            DrawStringF(font, Left() + kOtherTimeLeft, Top() + row.y, "%4.0f", row.otherMilliseconds);
+            DrawStringRightF(font, right, Top() + row.y, "%4.0f", row.otherMilliseconds);
     }
 }

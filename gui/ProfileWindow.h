@@ -19,6 +19,11 @@ public:
     void Advance() override;
     void Render() override;
 
+    // Where the number columns end, from the window's left.
+    int ColumnsRight() const { return m_columnsRight; }
+    ProfileListing const &Listing() const { return m_listing; }
+
 private:
     ProfileListing m_listing;
+    int m_columnsRight = 0;
 };

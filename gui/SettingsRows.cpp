@@ -126,6 +126,27 @@ std::string SettingRowValue(PrefsManager const &prefs, SettingsLanguages const &
     return base && SameValue(*item, *base) ? "-" : item->ToText();
 }
 
+EffectiveSetting EffectiveSettingValue(PrefsManager const &prefs, SettingsLanguages const &languages,
+                                       std::string const &name, std::string const &language)
+{
+    PrefsItem const *general = prefs.FindSetting(name.c_str());
+    if (!general)
+        return {};
+    auto const listed = std::find_if(languages.begin(), languages.end(), [&](SettingsLanguage const &l) {
+        return strcasecmp(l.name.c_str(), language.c_str()) == 0;
+    });
+    if (language.empty() || !general->m_perLanguage || listed == languages.end())
+        return {general->ToText(), "global"};
+    // The store's own lookup decides; the item it gives says where the value comes from.
+    PrefsItem const *used = prefs.GetString(name.c_str(), listed->name.c_str(), listed->values);
+    std::string const dotted = name + "." + listed->name;
+    if (used == prefs.FindSetting(dotted.c_str()))
+        return {used->ToText(), "yours for " + listed->name};
+    if (used != general)
+        return {used->ToText(), listed->name + "'s own"};
+    return {used->ToText(), "global"};
+}
+
 std::string SettingEditText(PrefsManager const &prefs, std::string const &row)
 {
     PrefsItem const *item = prefs.FindSetting(row.c_str());

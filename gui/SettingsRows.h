@@ -34,6 +34,16 @@ std::vector<SettingRow> ListSettingRows(PrefsManager const &prefs, SettingsLangu
 // one equal to the general value; the language's own default otherwise counts as its value.
 std::string SettingRowValue(PrefsManager const &prefs, SettingsLanguages const &languages, std::string const &row);
 
+// What a preference row's setting is for a document of the language (empty: plain text),
+// as the document reads it: the user's value for the language, else the language's own,
+// else the general value; and where that value comes from.
+struct EffectiveSetting {
+    std::string value;
+    std::string source; // "yours for <language>", "<language>'s own" or "global"
+};
+EffectiveSetting EffectiveSettingValue(PrefsManager const &prefs, SettingsLanguages const &languages,
+                                       std::string const &name, std::string const &language);
+
 // The text an edit of the row starts with: the row's own value, or empty.
 std::string SettingEditText(PrefsManager const &prefs, std::string const &row);
 

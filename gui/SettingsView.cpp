@@ -4,6 +4,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/DocumentStatus.h"
 #include "gui/GuiColours.h"
 #include "gui/GuiManager.h"
 #include "gui/Themes.h"
@@ -20,6 +21,15 @@
 namespace {
 
 constexpr int kValueX = 300;
+constexpr int kEffectiveX = 420;
+
+// The current document's language name; empty for plain text or without a document.
+std::string CurrentDocumentLanguage()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    auto *source = gui ? dynamic_cast<DocumentStatusSource *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
+    return source ? source->GetDocumentStatus().language : std::string();
+}
 constexpr double kMaxGlideSeconds = 0.3;
 
 
@@ -327,6 +337,20 @@ void SettingsView::RenderRow(SettingRow const &row, int y, int lineHeight, bool 
         std::string const value = SettingRowValue(*prefs, m_languages, row.name);
         DrawString(font, Left() + kValueX, y, value.c_str(), int(value.size()));
     }
+    if (std::string const effective = EffectiveText(row); !effective.empty()) {
+        SetTextColour(colours.textComment);
+        DrawString(font, Left() + kEffectiveX, y, effective.c_str(), int(effective.size()));
+    }
+}
+
+std::string SettingsView::EffectiveText(SettingRow const &row) const
+{
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    PrefsItem const *item = prefs && !row.languageRow ? prefs->FindSetting(row.name.c_str()) : nullptr;
+    if (!item || !item->m_perLanguage)
+        return "";
+    EffectiveSetting const effective = EffectiveSettingValue(*prefs, m_languages, row.name, CurrentDocumentLanguage());
+    return "this document: " + effective.value + " (" + effective.source + ")";
 }
 
 void SettingsView::RenderScrollBar(int contentHeight)

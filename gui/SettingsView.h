@@ -1,5 +1,7 @@
 // The "Settings" tab of the output window (widget "SettingsView"): every setting with its
-// value, sorted by name, and under each per-language setting a row per syntax language.
+// value, sorted by name, and under each per-language setting a row per syntax language;
+// beside a per-language setting, the value the current document uses and where it comes
+// from (the user's value for its language, the language's own, or the global one).
 // A click selects a row; a click on the selected row, or Enter while the view has the
 // focus, opens an edit box over its value, and Enter there stores the new value at once
 // (fonts and colours take effect at once; documents read the rest as they need it).
@@ -46,6 +48,9 @@ public:
     double GetDisplayedScroll() const { return m_displayedScroll; }
     // The top of a row on screen.
     int RowTop(size_t index) const;
+    // Beside a per-language setting's own row: its value for the current document and
+    // where it comes from ("this document: 2 (YAML's own)"); empty for other rows.
+    std::string EffectiveText(SettingRow const &row) const;
 
 private:
     static Command<SettingsView> const kCommands[];

@@ -12,10 +12,11 @@
 #include "gui/CommandHistory.h"
 #include "gui/GuiManager.h"
 #include "gui/StatusOfferButtons.h"
+#include "gui/Menu.h"
+#include "gui/MenuBar.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
 
-#include <cmath>
 #include <strings.h>
 
 namespace {
@@ -34,6 +35,8 @@ bool AnyKeyOrButtonReleased(InputManager const &input)
            input.IsButtonReleased(MouseButton::Middle) || input.IsButtonReleased(MouseButton::Right);
 }
 
+char const kPlainText[] = "Plain text";
+
 bool IsRecordingMacro()
 {
     GuiManager *gui = Service<GuiManager>::Get();
@@ -41,7 +44,26 @@ bool IsRecordingMacro()
     return history && history->IsRecording();
 }
 
+DocumentStatusSource *CurrentDocumentStatus()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    return gui ? dynamic_cast<DocumentStatusSource *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
+}
+
 } // namespace
+
+std::vector<PlacedStatusItem> PlaceDocumentStatusItems(DocumentStatus const &status, TextRenderer const *font,
+                                                       int rightEnd)
+{
+    std::vector<PlacedStatusItem> placed;
+    int x = rightEnd;
+    for (std::string &item : DocumentStatusItems(status)) {
+        int const width = TextWidth(font, item.c_str());
+        placed.push_back({std::move(item), x - width - 2, x - 2});
+        x -= width + kItemGap;
+    }
+    return placed;
+}
 
 bool IsStatusMessageOver(double age, bool keyOrButtonReleased)
 {
@@ -66,6 +88,7 @@ std::vector<std::string> DocumentStatusItems(DocumentStatus const &status)
 {
     std::vector<std::string> items;
     items.push_back("Ln " + std::to_string(status.cursorLine + 1) + ", Col " + std::to_string(status.visualColumn + 1));
+    items.push_back(status.language.empty() ? kPlainText : status.language);
     if (status.hasFile) {
         items.push_back("Modified: " + status.modified);
         items.push_back("Size: " + WithThousandsCommas(status.fileSize));
@@ -127,9 +150,12 @@ CommandValue StatusBar::HandleCommand(char const *sender, char const *command, c
 
 void StatusBar::Advance()
 {
+    SetPreferredHeight(GuiLineHeight()); // the interface font may have been made anew
     StatusMessage const &message = GetStatusMessage();
-    if (message.text.empty())
+    if (message.text.empty()) {
+        OfferLanguageMenu();
         return;
+    }
     InputManager const *input = Service<InputManager>::Get();
     if (!message.actions.empty()) {
         AdvanceOffer(input);
@@ -158,6 +184,27 @@ void StatusBar::AdvanceOffer(InputManager const *input)
     SendCommandAndFree("StatusBar", action.receiver.c_str(), action.command.c_str(), action.argument.c_str());
 }
 
+// A click on the language's name opens the menu of languages over it (the menu bar's
+// "Languages" menu, which View > Language opens too).
+void StatusBar::OfferLanguageMenu()
+{
+    InputManager const *input = Service<InputManager>::Get();
+    if (!input || !input->IsLeftButtonReleased() || !IsMouseOver())
+        return;
+    DocumentStatusSource *source = CurrentDocumentStatus();
+    MenuBar *bar = FindMenuBar();
+    Menu *menu = bar ? bar->FindSubmenu(kLanguagesMenu) : nullptr;
+    if (!source || !menu)
+        return;
+    std::vector<PlacedStatusItem> const placed =
+        PlaceDocumentStatusItems(source->GetDocumentStatus(), GetPropFont(), Left() + Width() - 1);
+    int const x = input->GetMouseX();
+    if (placed.size() <= kLanguageItem || x < placed[kLanguageItem].left || x >= placed[kLanguageItem].right)
+        return;
+    menu->SetRect(placed[kLanguageItem].left, Top(), -1, -1); // moved up into the window
+    bar->ShowContextMenu(*menu);
+}
+
 void StatusBar::Render()
 {
     ProfileScope section("StatusBar");
@@ -182,22 +229,23 @@ void StatusBar::Render()
     }
 
     DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
-    // Blinks once a second.
-    if (IsRecordingMacro() && int(std::floor(GetHighResTime() * 2.0)) % 2 == 1) {
+    int x = Left() + kTextLeft;
+    // Steady while recording: a blink could rest in its dark half while no frame is drawn.
+    if (IsRecordingMacro()) {
+        int const dot = std::max(Height() / 2, 4);
+        DrawFilledRect(x, Top() + (Height() - dot) / 2, dot, dot, kErrorRed);
         SetTextColour(kErrorRed);
-        DrawString(font, Left() + kTextLeft, Top(), "RECORDING MACRO");
+        x += dot + 4;
+        x += DrawString(font, x, Top(), kRecordingText) + kItemGap;
     }
     if (std::string const debugging = DebugStatusText(Service<DebugState>::Get()); !debugging.empty()) {
         SetTextColour(colours.textOnFrame);
-        DrawString(font, Left(), Top(), debugging.c_str());
+        DrawString(font, x, Top(), debugging.c_str());
     }
-    GuiManager *gui = Service<GuiManager>::Get();
-    auto *source = gui ? dynamic_cast<DocumentStatusSource *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
+    DocumentStatusSource *source = CurrentDocumentStatus();
     if (!source)
         return;
     SetTextColour(colours.textOnFrame);
-    // Right-aligned, from the right end leftwards.
-    int x = Left() + Width() - 1;
-    for (std::string const &item : DocumentStatusItems(source->GetDocumentStatus()))
-        x -= DrawStringRightF(font, x, Top(), "%s", item.c_str()) + kItemGap;
+    for (PlacedStatusItem const &item : PlaceDocumentStatusItems(source->GetDocumentStatus(), font, Left() + Width() - 1))
+        DrawString(font, item.left, Top(), item.text.c_str());
 }

@@ -8,6 +8,7 @@
 #include "platform/CloseSignals.h"
 #include "platform/DisplayLoss.h"
 #include "platform/InputManager.h"
+#include "platform/MessageBoxText.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlInputAltGr.h"
 
@@ -157,7 +158,7 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(std::string_view title, std::string
     if (!m_hasDisplay || !OnMainThread() || HasCloseSignalArrived())
         return AnswerOnStandardError(title, text, buttons);
     std::string const titleText(title);
-    std::string const messageText(text);
+    std::string const messageText = ExpandTabsForMessageBox(text);
     ButtonSet const set = MakeButtons(buttons);
     SDL_MessageBoxData const data = {MessageBoxIcon(title) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
                                      m_window,

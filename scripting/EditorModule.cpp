@@ -6,6 +6,7 @@
 #include "scripting/PythonInterpreter.h"
 #include "scripting/PythonOutput.h"
 #include "scripting/PythonText.h"
+#include "scripting/ShellCommand.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,9 +57,9 @@ PyObject *SystemFunction(PyObject *, PyObject *args)
     if (!PyArg_ParseTuple(args, "O&:system", ConvertTextArgument, &commandLine))
         return ReportArgumentError();
     int waitStatus = -1;
+    // The command's output and errors go to the console, as the script's own do.
     Py_BEGIN_ALLOW_THREADS
-    std::fflush(nullptr); // the command's output must not overtake ours
-    waitStatus = std::system(commandLine.c_str());
+    waitStatus = RunShellCommand(commandLine, [](std::string_view text) { WritePythonOutput(text); });
     Py_END_ALLOW_THREADS
     return PyLong_FromLong(ExitStatusFromSystem(waitStatus));
 }

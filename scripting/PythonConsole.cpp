@@ -153,6 +153,7 @@ CommandValue PythonConsole::HandleCommand(char const *sender, char const *comman
 {
     if (!command)
         return CommandValue::None();
+    FollowLineHeight(); // before any scrolling by lines
     // Typing and the typed lines' history belong to the input line.
     if (StartsWith(command, "History") || strcasecmp(command, "insert_text") == 0)
         return m_inputBox.HandleCommand(sender, command, argument);
@@ -209,6 +210,7 @@ void PythonConsole::RunInputLine()
 
 void PythonConsole::AppendOutput(std::string_view text)
 {
+    FollowLineHeight();
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (PrefsItem const *lines = prefs ? prefs->FindSetting("ConsoleScrollBackLines") : nullptr)
         m_text.SetLineLimit(static_cast<size_t>(std::max(lines->GetIntValue(), 1)));
@@ -219,7 +221,13 @@ void PythonConsole::AppendOutput(std::string_view text)
     float const dropped = float(m_text.DroppedLines() - droppedBefore) * float(LineHeight());
     m_scrollCurrent = std::max(0.0f, m_scrollCurrent - dropped);
     // The newest output comes into view.
-    m_targetScroll = float(LineHeight()) * float(m_text.LineCount()) + float(kInputHeight) - float(Height());
+    m_targetScroll = NewestInView(LineHeight());
+}
+
+// The scroll that brings the newest output into view, for lines of this height.
+float PythonConsole::NewestInView(int lineHeight) const
+{
+    return float(lineHeight) * float(m_text.LineCount()) + float(kInputHeight) - float(Height());
 }
 
 void PythonConsole::Copy() const
@@ -251,6 +259,7 @@ void PythonConsole::Advance()
     if (IsHidden())
         return;
     ProfileScope section("PythonWindow");
+    FollowLineHeight();
     GuiManager *gui = Service<GuiManager>::Get();
     if (InputManager const *input = Service<InputManager>::Get()) {
         bool const mouseFree = !gui || !gui->GetMouseOwner();
@@ -346,6 +355,21 @@ void PythonConsole::AdvanceMouse(InputManager const &input, GuiManager *gui)
         }
     }
     m_cursorMovedByCommand = false;
+}
+
+void PythonConsole::FollowLineHeight()
+{
+    int const lineHeight = LineHeight();
+    if (m_lineHeightTaken > 0 && lineHeight != m_lineHeightTaken) {
+        // Following the newest output, it goes on following it; else the same line stays
+        // at the top.
+        bool const atEnd = m_targetScroll >= NewestInView(m_lineHeightTaken) - 1.0f;
+        float const scale = float(lineHeight) / float(m_lineHeightTaken);
+        m_targetScroll = atEnd ? NewestInView(lineHeight) : m_targetScroll * scale;
+        m_scrollCurrent *= scale;
+        m_scrollBar.SetLineStep(30 * lineHeight);
+    }
+    m_lineHeightTaken = lineHeight;
 }
 
 void PythonConsole::ClampScroll()

@@ -62,6 +62,10 @@ private:
     void ClampScroll();
     void Glide(double seconds);
 
+    // The document font made anew (a changed "MainFontSize"): the offsets are scaled, so
+    // that the same line stays at the top.
+    void FollowLineHeight();
+    float NewestInView(int lineHeight) const;
     // Drawing.
     int XOf(ConsolePosition position) const;
     void RenderSelection(int lineHeight);
@@ -72,6 +76,7 @@ private:
     std::string m_pendingSource;
     float m_scrollCurrent = 0.0f;
     float m_targetScroll = 0.0f;
+    int m_lineHeightTaken = 0; // the font's line height the scroll offsets were made for
     bool m_cursorMovedByCommand = false;
     ConsolePosition m_cursorBeforeCommand;
     VScrollBar m_scrollBar{this};

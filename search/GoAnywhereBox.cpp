@@ -30,6 +30,8 @@ std::string FileForProject(std::vector<std::string> const &open, std::vector<std
 GoAnywhereBox::GoAnywhereBox(GuiManager &gui) : Widget("GoAnywhereBox", &gui, 20), m_gui(gui)
 {
     SetHiddenState(HiddenState::Shown);
+    // The last query of the previous run is offered selected, as after every close.
+    m_box.SelectAll();
 }
 
 Widget *GoAnywhereBox::GetWidgetByName(char const *name)
@@ -105,11 +107,12 @@ void GoAnywhereBox::Begin()
     Refilter();
 }
 
-// Emptied as it closes, so that letters typed with the opening key are kept next time.
+// The query stays, all selected, as it closes: the next opening offers it again, and the
+// first letter typed (even in the frame of the opening key) replaces it.
 void GoAnywhereBox::End()
 {
     m_active = false;
-    m_box.SetText("");
+    m_box.SelectAll();
 }
 
 void GoAnywhereBox::Layout()

@@ -69,6 +69,8 @@ void RenderPickerBox(Widget const &box, EditBox &edit, std::vector<PickerRow> co
     ScopedClip clip(box.Left(), box.Top(), box.Width(), box.Height());
     GuiColours const &colours = CurrentGuiColours();
     DrawFilledRect(box.Left(), box.Top(), box.Width(), box.Height(), colours.frame);
+    // The text colours are made for the panels' background, not the frame's.
+    FillBackground(edit.Left(), edit.Top(), edit.Width(), edit.Height(), true);
     edit.Draw(true);
     int const listTop = PickerRowsTop(box);
     FillBackground(box.Left() + kPadding, listTop - 2, box.Width() - 2 * kPadding,

@@ -1,6 +1,10 @@
 // The document list panel: selecting rows with the mouse (plain, Ctrl, Shift, folder rows,
 // right presses), the context menus, the scroll glide and the hover texts.
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
 #include "gui/MenuBar.h"
+#include "gui/SettingsView.h"
+#include "settings/PrefsManager.h"
 #include "tests/docmanager/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +28,7 @@ public:
     // The middle of row r on the screen.
     int RowY(int row)
     {
-        return Manager().Top() + Manager().Rows()[row].y + GuiLineHeight() / 2 - int(Manager().GetScrollCurrent());
+        return Manager().Top() + Manager().Rows()[row].y + Manager().RowHeight() / 2 - int(Manager().GetScrollCurrent());
     }
     void ClickRow(int row, MouseButton button = MouseButton::Left, int heldKey = 0)
     {
@@ -36,6 +40,12 @@ public:
             World().Input().OnKeyUp(heldKey);
             World().Frame();
         }
+    }
+    // Frames until the list's glide has come to rest.
+    void Settle()
+    {
+        for (int i = 0; i < 300; ++i)
+            World().Frame();
     }
     std::vector<int> SelectedRows()
     {
@@ -135,7 +145,72 @@ TEST(DocumentPanel, TheListGlidesToItsTargetAndStaysThere)
     w.Send("VScroll", "-1000");
     EXPECT_EQ(w.Manager().GetScrollTarget(), 0.0);
     w.Send("VScroll", "100000");
-    EXPECT_EQ(w.Manager().GetScrollTarget(), int(w.Manager().Rows().size()) * GuiLineHeight() - w.Manager().Height());
+    EXPECT_EQ(w.Manager().GetScrollTarget(), int(w.Manager().Rows().size()) * w.Manager().RowHeight() - w.Manager().Height());
+}
+
+TEST(DocumentPanel, TheScrollStaysInsideTheListWhateverSetIt)
+{
+    // Documents opened before the panel is laid out (as at start-up) once left the list
+    // scrolled with its first rows hidden; closing documents left it past its end.
+    PanelWorld w;
+    w.World().Frame();
+    w.World().Frame();
+    EXPECT_EQ(w.Manager().GetScrollTarget(), 0.0);
+    w.Settle();
+    EXPECT_EQ(w.Manager().GetScrollCurrent(), 0.0);
+    w.ClickRow(1);
+    EXPECT_EQ(w.CurrentName(), "a.txt");
+
+    for (int i = 0; i < 60; ++i)
+        w.Send("Open", w.File("many/" + std::to_string(i) + ".txt").c_str());
+    w.Send("VScroll", "100000");
+    w.Settle();
+    ASSERT_GT(w.Manager().GetScrollCurrent(), 0.0);
+    for (int i = 0; i < 60; ++i)
+        w.Send("Close");
+    w.Settle();
+    int const end = std::max(0, int(w.Manager().Rows().size()) * w.Manager().RowHeight() - w.Manager().Height());
+    EXPECT_EQ(w.Manager().GetScrollTarget(), double(end));
+    EXPECT_EQ(w.Manager().GetScrollCurrent(), double(end));
+}
+
+TEST(DocumentPanel, AfterARestartTheCurrentRowOfALongListIsInSight)
+{
+    // The documents of the last run are opened before the panel is laid out.
+    PanelWorld w;
+    for (int i = 0; i < 60; ++i)
+        w.Send("Open", w.File("many/" + std::to_string(i) + ".txt").c_str());
+    w.Send("MakeDocCurrent", "20");
+    w.Restart();
+    w.Settle();
+    int const row = [&] {
+        for (size_t r = 0; r < w.Manager().Rows().size(); ++r)
+            if (w.Manager().Rows()[r].docIndex == w.Manager().Current())
+                return int(r);
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    int const top = w.Manager().Rows()[size_t(row)].y - int(w.Manager().GetScrollCurrent());
+    EXPECT_GE(top, 0) << "below the panel's top";
+    EXPECT_LE(top + w.Manager().RowHeight(), w.Manager().Height()) << "above its bottom";
+    EXPECT_GT(w.Manager().GetScrollCurrent(), 0.0) << "the list is longer than the panel";
+}
+
+TEST(DocumentPanel, RowsAreAsHighAsTheDocumentFontAtEverySize)
+{
+    // The names are drawn in the document font: a row lower than it cut the underscore.
+    PanelWorld w;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    for (int points : {10, 18, 30}) {
+        ASSERT_TRUE(prefs.SetInt("MainFontSize", points));
+        ApplySettingChange("MainFontSize");
+        w.World().Frame();
+        int const height = GetMainFont()->GetCharHeight();
+        ASSERT_GE(w.Manager().Rows().size(), 2u);
+        EXPECT_GE(w.Manager().Rows()[1].y - w.Manager().Rows()[0].y, height) << points << " points";
+        w.ClickRow(points == 18 ? 4 : 2);
+        EXPECT_EQ(w.CurrentName(), points == 18 ? "c.txt" : "b.txt") << points << " points";
+    }
 }
 
 TEST(DocumentPanel, ModifiedFilesSayHowWhenHovered)

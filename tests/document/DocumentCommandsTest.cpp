@@ -151,10 +151,12 @@ TEST_F(DocumentCommandsTest, SettingsAndModes)
     RunCommand(doc, "SetHighlighter", "c");
     ASSERT_NE(doc.GetLanguage(), nullptr);
     EXPECT_STREQ(doc.GetLanguage()->GetName(), "C");
+    EXPECT_EQ(Query(doc, "GetLanguage"), "C");
     RunCommand(doc, "SetHighlighter", "NoSuchLanguage");
     EXPECT_STREQ(doc.GetLanguage()->GetName(), "C");
     RunCommand(doc, "SetHighlighter", "NONE");
     EXPECT_EQ(doc.GetLanguage(), nullptr);
+    EXPECT_EQ(Query(doc, "GetLanguage"), "");
 }
 
 TEST_F(DocumentCommandsTest, GotoLine)

@@ -58,8 +58,15 @@ TEST_F(EditingBlockTest, ToggleComment)
         {"^ab\ncd|", "ToggleComment", "", "^// ab\n//| cd"},
         {"^// ab\n//cd\nef\n|", "ToggleComment", "", "^ab\ncd\nef\n|"},
         {"^ab\n// cd\n|", "ToggleComment", "", "^// ab\n// // cd\n|"},
-        {"^a\n\nb|", "ToggleComment", "", "^// a\n// \n/|/ b"},
-        {"^// a\n  // b|", "ToggleComment", "", "^a\n  // b|"}, // only lines beginning with it
+        {"^a\n\nb|", "ToggleComment", "", "^// a\n\n/|/ b"},    // blank lines stay blank
+        {"^\n\n|", "ToggleComment", "", "^// \n// \n|"},         // unless all are
+        // At the block's least indentation, and back.
+        {"^    if (a)\n        b();\n|", "ToggleComment", "", "^    // if (a)\n    //     b();\n|"},
+        {"^    // if (a)\n    //     b();\n|", "ToggleComment", "", "^    if (a)\n        b();\n|"},
+        {"^        b();\n\n    c();\n|", "ToggleComment", "", "^    //     b();\n\n    // c();\n|"},
+        {"^\tx\n    y\n|", "ToggleComment", "", "^// \tx\n//     y\n|"}, // no indentation in common
+        {"^// a\n  // b|", "ToggleComment", "", "^a\n  b|"},            // after each line's own indentation
+        {"^\n  // a\nb\n|", "ToggleComment", "", "^\n  a\nb\n|"},    // the first non-blank line decides
     };
     for (EditRow const &row : rows)
         CheckRow(row, false, true, &m_cpp);

@@ -9,6 +9,11 @@
 #include "foundation/Service.h"
 #include "gui/DebugState.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiColours.h"
+#include "gui/SettingsView.h"
+#include "gui/WidgetDrawing.h"
+#include "settings/PrefsManager.h"
+#include "syntax/HighlighterLanguage.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
@@ -212,3 +217,44 @@ TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
 }
 
 } // namespace
+
+TEST(DocViewFonts, AChangedFontSizeRedrawsEveryTokenInItsOwnCellsAtTheNewSize)
+{
+    // A keyword, a number and plain text on one line: each colour's ink must lie inside
+    // its token's cells, at the new cell size, once the setting has changed.
+    ViewWorld world;
+    HighlighterLanguage language;
+    language.AddKeyword("return");
+    world.Doc().SetLanguage(&language);
+    world.SetText("\nreturn 1234 plain\n");
+    world.Doc().SetCursor(0, 2, false);
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    GuiColours const &colours = CurrentGuiColours();
+    struct Token {
+        int firstColumn, endColumn;
+        Colour colour;
+    } const tokens[] = {{0, 6, colours.textKeyword}, {7, 11, colours.textNumber}, {12, 17, colours.textNormal}};
+    for (int points : {20, 7, 14}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
+        ASSERT_TRUE(prefs.SetInt("MainFontSize", points));
+        ApplySettingChange("MainFontSize");
+        world.Frame();
+        world.Render();
+        TextRenderer const *font = GetMainFont();
+        ASSERT_NE(font, nullptr);
+        ASSERT_EQ(world.View().CharWidth(), TextWidth(font, "1"));
+        ASSERT_EQ(world.View().LineHeight(), font->GetCharHeight());
+        for (Token const &token : tokens) {
+            int const left = world.View().ColumnX(token.firstColumn) + 3;
+            int const right = world.View().ColumnX(token.endColumn) + 3;
+            int inside = 0, outside = 0;
+            for (int y = world.View().LineTop(1); y < world.View().LineTop(2); ++y)
+                for (int x = 0; x < 800; ++x)
+                    if (world.PixelAt(x, y) == token.colour)
+                        ++(x >= left && x < right ? inside : outside);
+            EXPECT_GT(inside, 0) << "column " << token.firstColumn;
+            EXPECT_EQ(outside, 0) << "column " << token.firstColumn;
+        }
+    }
+}

@@ -28,7 +28,8 @@ struct Gaps {
 
 Gaps FirstRunGaps(int width, int height)
 {
-    int const lineHeight = CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight();
+    // The interface font as the program makes it by default: anti-aliased.
+    int const lineHeight = CreateTextRenderer("DejaVu Sans", 8, true)->GetCharHeight();
     LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {150, true, true}, {lineHeight, true, false}};
     LineSpan rowSpans[4];
     LayOutLine(rows, kBorder, height - 2 * kBorder, 4, rowSpans);

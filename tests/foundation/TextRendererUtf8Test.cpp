@@ -126,9 +126,10 @@ TEST_F(Utf8Text, AntiAliasedInkHasIntermediateValues)
     EXPECT_TRUE(smooth.count(255));
     std::set<unsigned> const sharp = levels(Draw(s_mono, "aw" CJK));
     EXPECT_EQ(sharp, (std::set<unsigned>{0, 255}));
-    // The cell stays the same size.
+    // The cell stays as wide; its height holds the ink of each mode's hinting, which may
+    // reach a row further.
     EXPECT_EQ(s_smooth->GetMaxCharWidth(), s_mono->GetMaxCharWidth());
-    EXPECT_EQ(s_smooth->GetCharHeight(), s_mono->GetCharHeight());
+    EXPECT_NEAR(s_smooth->GetCharHeight(), s_mono->GetCharHeight(), 1);
     EXPECT_TRUE(s_smooth->IsFixedPitch());
 }
 

@@ -3,6 +3,10 @@
 #include "foundation/Profiler.h"
 #include "gui/ProfileListing.h"
 #include "gui/ProfileWindow.h"
+#include "gui/SettingsView.h"
+#include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "settings/PrefsManager.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +92,48 @@ TEST(ProfileWindow, ShownByCommandClickExpandsASection)
 
     SendCommandAndFree("test", "ProfileWindow", "toggleHide", nullptr);
     EXPECT_TRUE(window->IsHidden());
+}
+
+TEST(ProfileWindow, TheColumnsFitTheBoxAndTheRowsTheFontAtEverySize)
+{
+    // The box was 330 pixels wide with 12-pixel rows whatever the font: the totals were
+    // cut at its right edge and the rows drawn over each other.
+    GuiWorld world;
+    auto *window = world.Find<ProfileWindow>("ProfileWindow");
+    ASSERT_NE(window, nullptr);
+    SendCommandAndFree("test", "ProfileWindow", "toggleHide", nullptr);
+    for (int i = 0; i < 3; ++i) {
+        world.Frame();
+        world.Render();
+    }
+    ProfileFlush(GetProfileRoot());
+    GetProfileRoot().children.at("GuiManagerAdvance")->expanded = true;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    for (int points : {10, 16, 24}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        ASSERT_TRUE(prefs.SetInt("MainFontSize", points));
+        ApplySettingChange("MainFontSize");
+        world.Frame();
+        TextRenderer const *font = GetMainFont();
+        ProfileListing const &listing = window->Listing();
+        ASSERT_GE(listing.rows.size(), 3u);
+        for (size_t i = 0; i < listing.rows.size(); ++i) {
+            ProfileRow const &row = listing.rows[i];
+            EXPECT_LE(10 + TextWidth(font, row.text.c_str()), window->Width() - 4) << row.text;
+            if (i > 0) {
+                EXPECT_GE(row.y - listing.rows[i - 1].y, font->GetCharHeight()) << row.text;
+            }
+            // An "Other" figure ends where the sections' totals do.
+            if (row.section) {
+                EXPECT_LE(10 + TextWidth(font, row.text.c_str()), window->ColumnsRight()) << row.text;
+            }
+        }
+        EXPECT_LE(window->ColumnsRight(), window->Width() - 4);
+        EXPECT_GE(window->Height(), listing.rows.back().y + font->GetCharHeight());
+    }
+    prefs.SetInt("MainFontSize", 10);
+    ApplySettingChange("MainFontSize");
+    SendCommandAndFree("test", "ProfileWindow", "toggleHide", nullptr);
 }
 
 } // namespace

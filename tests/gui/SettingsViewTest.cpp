@@ -91,6 +91,33 @@ protected:
     SettingsLanguages m_listed;
 };
 
+TEST_F(SettingsViewTest, TheEffectiveValueForALanguageSaysWhereItComesFrom)
+{
+    struct Case {
+        char const *name;
+        char const *language;
+        char const *value;
+        char const *source;
+    };
+    auto expect = [&](Case const &c) {
+        EffectiveSetting const effective = EffectiveSettingValue(*Prefs(), m_listed, c.name, c.language);
+        EXPECT_EQ(effective.value, c.value) << c.name << " for '" << c.language << "'";
+        EXPECT_EQ(effective.source, c.source) << c.name << " for '" << c.language << "'";
+    };
+    for (Case const &c : {Case{"TabSize", "", "4", "global"}, Case{"TabSize", "Python", "4", "global"},
+                          Case{"TabSize", "YAML", "2", "YAML's own"}, Case{"TabSize", "yaml", "2", "YAML's own"},
+                          Case{"TabsAsSpaces", "Makefile", "0", "Makefile's own"},
+                          Case{"TabSize", "NoSuchLanguage", "4", "global"},
+                          Case{"MainFontSize", "Python", "10", "global"}})
+        expect(c);
+    // The user's values: the general one reaches Python, a YAML one beats YAML's own.
+    Prefs()->SetInt("TabSize", 8);
+    Prefs()->AddPerLanguageSetting("TabSize.YAML")->FromText("3");
+    for (Case const &c : {Case{"TabSize", "Python", "8", "global"}, Case{"TabSize", "YAML", "3", "yours for YAML"},
+                          Case{"TabSize", "", "8", "global"}})
+        expect(c);
+}
+
 TEST_F(SettingsViewTest, ListsTheSettingsByNameWithALanguageRowUnderEachPerLanguageOne)
 {
     std::vector<SettingRow> const &rows = View().Rows();
@@ -126,8 +153,10 @@ TEST_F(SettingsViewTest, EditsAreStoredAndShownAtOnce)
         {"MainFontName", "", "DejaVu Sans Mono", "DejaVu Sans Mono"},
         {"GuiFrameColour", "10,20,30", "10,20,30", "10,20,30"},
         {"GuiFrameColour", "", "null", "null"},
+        {"TabSize.YAML", "5", "5", "5"},
+        {"TabSize.YAML", "", "3", "-"},       // back to the general value: the language has one
         {"TabSize.Python", "2", "2", "2"},
-        {"TabSize.Python", "", "3", "-"},     // back to the general value: the language has one
+        {"TabSize.Python", "", nullptr, "-"}, // Python follows the general value: removed
         {"TabSize.Makefile", "", nullptr, "8"}, // nothing of its own to clear: the language's value shows
         {"TabsAsSpaces.Makefile", "1", "1", "-"},
         {"TabsAsSpaces.Makefile", "", "1", "-"},

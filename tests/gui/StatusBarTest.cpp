@@ -5,6 +5,7 @@
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "foundation/Bitmap.h"
+#include "gui/CommandHistory.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST(StatusBar, DocumentFiguresFromTheCursorToTheSelection)
     status.cursorLine = 9;
     status.visualColumn = 3;
     status.lineCount = 1234567;
-    EXPECT_EQ(DocumentStatusItems(status), (std::vector<std::string>{"Ln 10, Col 4", "Lines: 1,234,567"}));
+    EXPECT_EQ(DocumentStatusItems(status), (std::vector<std::string>{"Ln 10, Col 4", "Plain text", "Lines: 1,234,567"}));
 
     status.hasFile = true;
     status.modified = "12/03/2024 10:15";
@@ -95,12 +96,43 @@ TEST(StatusBar, DocumentFiguresFromTheCursorToTheSelection)
     status.hasSelection = true;
     status.selectionBytes = 12;
     status.selectionLines = 2;
+    status.language = "Python";
     EXPECT_EQ(DocumentStatusItems(status),
-              (std::vector<std::string>{"Ln 10, Col 4", "Modified: 12/03/2024 10:15", "Size: 1,000", "Read Only", "DOS",
-                                        "Lines: 1,234,567", "Selection: Bytes 12, Lines 2"}));
+              (std::vector<std::string>{"Ln 10, Col 4", "Python", "Modified: 12/03/2024 10:15", "Size: 1,000", "Read Only",
+                                        "DOS", "Lines: 1,234,567", "Selection: Bytes 12, Lines 2"}));
     EXPECT_EQ(WithThousandsCommas(0), "0");
     EXPECT_EQ(WithThousandsCommas(999), "999");
     EXPECT_EQ(WithThousandsCommas(-1234), "-1,234");
+}
+
+TEST(StatusBar, RecordingAMacroShowsSteadilyUntilItStops)
+{
+    // A blinking sign could rest in its dark half: idle frames are not drawn.
+    GuiWorld world;
+    ClearStatusMessage(); // a message would cover the bar
+    Widget *bar = world.Find("StatusBar");
+    ASSERT_NE(bar, nullptr);
+    auto redPixels = [&] {
+        world.Render();
+        int red = 0;
+        for (int y = bar->Top(); y < bar->Top() + bar->Height(); ++y)
+            for (int x = bar->Left(); x < bar->Left() + 200; ++x)
+                red += PixelAt(world, x, y) == Colour(200, 0, 0) ? 1 : 0;
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->IsRecording());
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Wait(0.1);
+        world.Frame();
+        ASSERT_GT(redPixels(), 20) << "frame " << frame;
+    }
+    SendCommandAndFree("test", "CommandHistory", "ToggleMacroRecording", nullptr);
+    world.Frame();
+    EXPECT_EQ(redPixels(), 0);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "gui/CommandHistory.h"
 #include "gui/ContainerTabbed.h"
 #include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/SettingsView.h"
+#include "settings/PrefsManager.h"
 #include "scripting/PythonConsole.h"
 #include "settings/PrefsManager.h"
 
@@ -46,6 +49,31 @@ protected:
     std::unique_ptr<GuiWorld> m_world;
     PythonConsole *m_console = nullptr;
 };
+
+TEST_F(ConsoleTest, AChangedFontSizeKeepsTheNewestOutputInView)
+{
+    m_world->Gui().Show("PythonOutput");
+    for (int i = 0; i < 80; ++i)
+        SendCommandAndFree("test", "PythonOutput", "InsertLine", ("line " + std::to_string(i) + "\n").c_str());
+    for (int i = 0; i < 300; ++i)
+        m_world->Frame();
+    auto newestInView = [&] {
+        return float(GetMainFont()->GetCharHeight()) * float(m_console->Text().LineCount()) + 20.0f -
+               float(m_console->Height());
+    };
+    ASSERT_FLOAT_EQ(m_console->GetTargetScroll(), newestInView());
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    for (int points : {20, 8}) {
+        ASSERT_TRUE(prefs.SetInt("MainFontSize", points));
+        ApplySettingChange("MainFontSize");
+        m_world->Frame();
+        EXPECT_NEAR(m_console->GetTargetScroll(), newestInView(), 1.0) << points << " points";
+        // Output that comes after the change lands in view as well.
+        SendCommandAndFree("test", "PythonOutput", "InsertLine", "more\n");
+        m_world->Frame();
+        EXPECT_NEAR(m_console->GetTargetScroll(), newestInView(), 1.0) << points << " points";
+    }
+}
 
 TEST_F(ConsoleTest, ReplacesThePlaceholderInThePythonTab)
 {

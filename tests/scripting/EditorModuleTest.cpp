@@ -1,6 +1,7 @@
 // The `editor` module: send_command, system and rename.
 #include "tests/scripting/ScriptingTestSupport.h"
 
+#include "foundation/HighResTime.h"
 #include "scripting/EditorModule.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,23 @@ TEST(EditorModule, SystemRunsTheCommandLine)
     RunPython("def System(command_line):\n    return editor.system(command_line)\n");
     EXPECT_EQ(SendScriptCommand("System", ("printf 'made' > '" + target + "'").c_str()).ToText(), "0");
     EXPECT_EQ(ReadFileBytes(target), "made");
+}
+
+TEST(EditorModule, SystemOutputAndErrorsGoToTheConsole)
+{
+    // They went to the program's own standard output, which nobody sees.
+    RecordingReceiver console("PythonOutput");
+    console.Answer("InsertLine", std::nullopt);
+    RunPython("def System(command_line):\n    return editor.system(command_line)\n");
+    EXPECT_EQ(SendScriptCommand("System", "echo hi; echo oops >&2; printf 'no line end'; exit 2").ToText(), "2");
+    EXPECT_EQ(console.JoinedArguments(), "hi\noops\nno line end");
+
+    // A program left running in the background does not hold the script up; the
+    // command reads nothing from the editor's terminal.
+    double const started = GetHighResTime();
+    EXPECT_EQ(SendScriptCommand("System", "sleep 60 > /dev/null 2>&1 & read line; echo \"read $?\"").ToText(), "0");
+    EXPECT_LT(GetHighResTime() - started, 30.0);
+    EXPECT_EQ(console.JoinedArguments(), "hi\noops\nno line endread 1\n");
 }
 
 TEST(EditorModule, WaitStatusesBecomeExitStatuses)

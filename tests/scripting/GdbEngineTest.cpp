@@ -100,6 +100,40 @@ for other in ['(gdb)', '', 'program output', '^done,broken="', '5']:
 )PY");
 }
 
+TEST(GdbEngine, TheConsoleGetsSentencesNotTheProtocol)
+{
+    LoadShippedStartupScript();
+    RunPython(R"PY(
+say = gdb_engine.stop_message
+frame = {'func': 'main', 'file': 'prog.c', 'fullname': '/d/prog.c', 'line': '5'}
+for results, sentence in [
+        ({'reason': 'breakpoint-hit', 'bkptno': '1', 'frame': frame}, 'Stopped at breakpoint 1 in main (prog.c:5).\n'),
+        ({'reason': 'end-stepping-range', 'frame': frame}, 'Stopped in main (prog.c:5).\n'),
+        ({'reason': 'signal-received', 'signal-name': 'SIGSEGV', 'signal-meaning': 'Segmentation fault',
+          'frame': {'func': 'f', 'addr': '0x1'}}, 'Stopped by signal SIGSEGV (Segmentation fault) in f.\n'),
+        ({'reason': 'exited-normally'}, 'The program exited normally.\n'),
+        ({'reason': 'exited', 'exit-code': '03'}, 'The program exited with code 03.\n'),
+        ({'reason': 'exited-signalled', 'signal-name': 'SIGKILL', 'signal-meaning': 'Killed'},
+         'The program was ended by signal SIGKILL (Killed).\n'),
+        ({}, 'Stopped where there is no source.\n')]:
+    assert say(results) == sentence, (results, say(results))
+
+# What gdb's child writes into the program's terminal before the program starts (the
+# warning about the terminal, a file, is always there and dropped), and the program's own
+# lines, even ones that look like records.
+seen = gdb_engine.readable_lines('&"warning: GDB: Failed to set controlling terminal: Operation not permitted\\n"\n'
+                                 '&"warning: Error disabling address space randomization\\n"\n'
+                                 'result 3\n*bold*\n=== done ===\n')
+assert seen == ('warning: Error disabling address space randomization\n'
+                'result 3\n*bold*\n=== done ===\n'), repr(seen)
+# gdb's own output: stream text kept; results, notifications, prompts and damaged records dropped.
+seen = gdb_engine.readable_lines('~"Reading symbols\\n"\n5^done\n=thread-group-added,id="i1"\n(gdb) \n'
+                                 '^error,msg="cut\n&"warning: no tty\\n"\n~"[Inferior 1 (process 9) exited normally]\\n"\n'
+                                 'gdb: a plain line\n', from_gdb=True)
+assert seen == 'Reading symbols\nwarning: no tty\ngdb: a plain line\n', repr(seen)
+)PY");
+}
+
 TEST(GdbEngine, AMissingOrSilentGdbFailsInsteadOfHanging)
 {
     LoadShippedStartupScript();
@@ -221,6 +255,19 @@ TEST_F(GdbEngineRun, StopsAtABreakpointStepsAndRunsToTheEnd)
 
     Send("Detach");
     EXPECT_FALSE(m_debugger.IsAttached());
+    // The console told the story in sentences, and no protocol line reached it.
+    std::string const console = m_console.JoinedArguments();
+    EXPECT_NE(console.find("Stopped at breakpoint 1 in main (prog.c:5)."), std::string::npos) << console;
+    EXPECT_NE(console.find("The program exited normally."), std::string::npos) << console;
+    for (size_t start = 0; start < console.size();) {
+        size_t const end = std::min(console.find('\n', start), console.size());
+        std::string const line = console.substr(start, end - start);
+        size_t const body = line.find_first_not_of("0123456789");
+        bool const record = body != std::string::npos && std::string("~@&^*+=").find(line[body]) != std::string::npos &&
+                            body + 1 < line.size() && (line[body + 1] == '"' || std::isalpha(static_cast<unsigned char>(line[body + 1])));
+        EXPECT_FALSE(record) << "a protocol line in the console: " << line;
+        start = end + 1;
+    }
 }
 
 // What the shell that gdb starts the program with would expand reaches the program as

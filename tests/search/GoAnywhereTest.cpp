@@ -6,13 +6,19 @@
 
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "foundation/Service.h"
+#include "gui/GuiColours.h"
 #include "gui/OpenDocumentList.h"
+#include "gui/WidgetDrawing.h"
+#include "settings/WidgetHistory.h"
 #include "settings/RecentFiles.h"
 #include "tests/docview/DocViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -189,6 +195,22 @@ TEST(GoAnywhereList, PartsTakenInWithTheQueryTypedRankAsTheWholeList)
     }
 }
 
+TEST(GoAnywhereBoxRestart, TheLastQueryOfThePreviousRunIsOfferedSelected)
+{
+    // After a restart the box held the last query with the cursor at its end, so typing
+    // appended to it ("new.cnew.c").
+    ViewWorld view;
+    Service<WidgetHistory>::Get()->SetText("GoAnywhereBoxEditBox0", "new.c");
+    GoAnywhereBox *box = InstallGoAnywhereBox(view.World().Gui());
+    SendCommandAndFree("test", "GuiManager", "SetModalWidget", "GoAnywhereBox");
+    for (char c : std::string("old.c"))
+        SendCommandAndFree("test", "GoAnywhereBox", "insert_text", std::string(1, c).c_str());
+    view.Frame();
+    EXPECT_EQ(box->Box().GetText(), "old.c");
+    SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
+    view.Frame();
+}
+
 // The box in a window with one document view, over a project on disk.
 class GoAnywhereBoxTest : public testing::Test {
 protected:
@@ -301,11 +323,36 @@ TEST_F(GoAnywhereBoxTest, ArrowsMoveTheMarkAndCloseGivesTheFocusBack)
     // Closed again while not open: the focus stays.
     SendCommandAndFree("test", "GoAnywhereBox", "Close", "");
     EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
-    // Opened again, it starts empty.
+    // Opened again, it offers the last query all selected, and typing replaces it.
     OpenBox();
-    EXPECT_EQ(m_box->Box().GetText(), "");
-    EXPECT_EQ(Shown().size(), 3u);
+    EXPECT_EQ(m_box->Box().GetText(), "read");
+    EXPECT_EQ(m_box->Box().Content().SelectionStart(), 0u);
+    EXPECT_EQ(m_box->Box().Content().SelectionEnd(), 4u);
+    Type("main");
+    EXPECT_EQ(m_box->Box().GetText(), "main");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown()[0], "src/main.c");
 }
+
+TEST_F(GoAnywhereBoxTest, TheTypedTextStandsOutFromItsBackground)
+{
+    OpenBox();
+    Type("main");
+    m_view.Render();
+    EditBox &box = m_box->Box();
+    GuiColours const &colours = CurrentGuiColours();
+    std::map<Pixel, int> counts;
+    for (int y = box.Top() + 2; y < box.Top() + box.Height() - 1; ++y)
+        for (int x = box.Left() + 1; x < box.Left() + box.Width() - 1; ++x)
+            ++counts[m_view.World().BackBuffer().GetPixelClipped(x, y)];
+    auto const background = std::max_element(counts.begin(), counts.end(),
+                                             [](auto const &a, auto const &b) { return a.second < b.second; });
+    ASSERT_NE(background, counts.end());
+    EXPECT_GT(counts[colours.textNormal.ToPixel()], 0) << "the text is drawn";
+    int const contrast = std::abs(colours.textNormal.Brightness() - Colour::FromPixel(background->first).Brightness());
+    EXPECT_GE(contrast, 80) << "text against the box's background";
+}
+
 
 TEST_F(GoAnywhereBoxTest, NothingMatchingKeepsTheBoxOpenWithAMessage)
 {

@@ -126,6 +126,33 @@ TEST_F(ShippedSyntax, PerLanguageConventions)
     s_prefs->SetInt("ConvertTabsToSpacesOnSave", 0);
 }
 
+TEST_F(ShippedSyntax, TheGeneralTabSettingsReachEveryLanguageWithoutAConventionOfItsOwn)
+{
+    // A language's own value that only repeated the general default used to hide the
+    // user's general choice from every document of that language.
+    s_prefs->SetInt("TabSize", 8);
+    s_prefs->SetInt("TabsAsSpaces", 0);
+    struct Expected {
+        char const *language;
+        int tabSize;
+        int tabsAsSpaces;
+    };
+    for (Expected const &e : {Expected{"Python", 8, 0}, Expected{"C", 8, 0}, Expected{"Cpp", 8, 0},
+                              Expected{"Java", 8, 0}, Expected{"Rust", 8, 0}, Expected{"Shell", 8, 0},
+                              Expected{"Markdown", 8, 0}, Expected{"YAML", 2, 0}, Expected{"JSON", 2, 0},
+                              Expected{"Makefile", 8, 0}}) {
+        EXPECT_EQ(LanguageSetting("TabSize", e.language), e.tabSize) << e.language;
+        EXPECT_EQ(LanguageSetting("TabsAsSpaces", e.language), e.tabsAsSpaces) << e.language;
+    }
+    s_prefs->SetInt("TabSize", 3);
+    s_prefs->SetInt("TabsAsSpaces", 1);
+    EXPECT_EQ(LanguageSetting("TabSize", "Python"), 3);
+    EXPECT_EQ(LanguageSetting("TabsAsSpaces", "Python"), 1);
+    EXPECT_EQ(LanguageSetting("TabSize", "Makefile"), 8);
+    EXPECT_EQ(LanguageSetting("TabsAsSpaces", "Makefile"), 0);
+    s_prefs->SetInt("TabSize", 4);
+}
+
 // A few lines of real-looking code per language, coloured as the view colours them.
 std::string Colours(char const *languageName, std::string const &text)
 {

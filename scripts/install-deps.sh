@@ -3,8 +3,9 @@
 # desktop-file-utils checks the installed desktop entry; librsvg2-bin (rsvg-convert)
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
 # Idempotent: when everything is present it only runs dpkg-query and returns.
-# With --bench it also installs the programs the benchmarks time as references (vim,
-# ripgrep); the benchmarks skip those rows when they are missing.
+# ripgrep is a test dependency: the find-in-files tests compare their results with rg's.
+# With --bench it also installs the programs the benchmarks time as references (vim);
+# the benchmarks skip those rows when they are missing.
 set -euo pipefail
 
 packages=(
@@ -13,11 +14,11 @@ packages=(
   libpcre2-dev libutf8proc-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
-  desktop-file-utils librsvg2-bin
+  desktop-file-utils librsvg2-bin ripgrep
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(vim ripgrep)
+  packages+=(vim)
 fi
 
 missing=()

@@ -6,33 +6,30 @@
 #include "foundation/DirectoryWalker.h"
 #include "foundation/FrameLoopWaker.h"
 #include "search/FileNameFilter.h"
+#include "search/GitIgnore.h"
 #include "search/TreeWalk.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
-constexpr size_t kWalkWindow = 1024;     // files the walk may run ahead of the results taken
-constexpr size_t kHeldPerFile = 4096;    // results a file not yet shown may hold
-constexpr size_t kWorkerBatch = 256;     // results a worker gathers before taking the lock
+constexpr size_t kHeldLimit = 1u << 18;  // results not yet taken before workers wait
+constexpr size_t kWorkerBatch = 256;     // results a worker gathers before handing them over
+constexpr size_t kFilesPerJob = 8;       // files of a folder searched as one piece of work
 constexpr size_t kMaxLineText = 4096;
-
-// The root can be listed; else the walker's message for it.
-bool IsReadableFolder(std::string const &root, std::string &error)
-{
-    DirectoryWalker probe(root, false);
-    DirectoryEntry entry;
-    probe.GetNextItem(entry);
-    if (probe.Errors().empty())
-        return true;
-    error = probe.Errors().front().Message();
-    return false;
-}
 
 int WorkerCount(int asked)
 {
@@ -41,172 +38,390 @@ int WorkerCount(int asked)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::string FolderErrorText(std::string const &folder, int error)
+{
+    return DirectoryWalkError{folder, error == ENOENT ? "Path not found" : std::strerror(error)}.Message();
+}
+
+// The root can be listed; else the message for it.
+bool IsReadableFolder(std::string const &root, std::string &error)
+{
+    DIR *dir = opendir(root.c_str());
+    if (!dir) {
+        error = FolderErrorText(root, errno);
+        return false;
+    }
+    closedir(dir);
+    return true;
+}
+
+std::string RealPath(std::string const &path)
+{
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool IsWithin(std::string const &path, std::string const &folder)
+{
+    if (folder == "/")
+        return !path.empty();
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// A file of the walk and the results gathered for it. The worker searching it appends
+// under the lock; the main thread takes from the front under the same lock, which only the
+// two of them ever hold.
+struct FileNode {
+    std::string path;
+    std::mutex lock;
+    std::deque<FileSearchEvent> events;
+    bool done = false;
+};
+
+struct FolderNode {
+    std::string path;
+    std::string relative; // from the root, "" for the root
+    std::shared_ptr<IgnoreStack const> ignore;
+    FolderNode const *parent = nullptr;
+    dev_t device = 0;     // for following links: a folder already being walked is not entered
+    ino_t inode = 0;
+    // Written by the worker that lists the folder, then published by listed.
+    std::string error;
+    std::vector<std::unique_ptr<FileNode>> files;
+    std::vector<std::unique_ptr<FolderNode>> folders;
+    std::atomic<bool> listed{false};
+};
+
+struct Job {
+    FolderNode *folder = nullptr;
+    bool list = false;    // list the folder, else search its files [first, last)
+    size_t first = 0, last = 0;
+};
+
+// A worker's own queue: it pushes and pops at the back, others steal from the front.
+struct alignas(64) WorkQueue {
+    std::mutex lock;
+    std::deque<Job> jobs;
+};
+
+struct alignas(64) WorkerCounts {
+    std::atomic<std::int64_t> considered{0}, filtered{0}, skippedBinary{0}, ignored{0}, skippedOutside{0};
+};
+
 } // namespace
 
 struct FileSearchRun::State {
-    struct Task {
-        size_t sequence;
-        std::string path;
-    };
-    // The events of one file, in the order of the walk. A deque: the main thread takes
-    // them from the front a batch at a time, and the file being shown may hold very many.
-    struct Slot {
-        std::deque<FileSearchEvent> events;
-        bool done = false;
-    };
-
     FileSearchOptions options;
-    std::string patternText;
+    std::string realRoot;
+    FolderNode root;
 
-    mutable std::mutex lock;
-    std::condition_variable changed;
-    std::deque<Task> tasks;       // walked, not yet taken by a worker
-    std::deque<Slot> slots;       // from headSequence on
-    size_t headSequence = 0;      // the first file whose events are not all taken
-    size_t nextSequence = 0;      // the next file the walk hands out
-    bool walkDone = false;
-    int busyWorkers = 0;
+    std::vector<std::unique_ptr<WorkQueue>> queues;
+    std::vector<std::unique_ptr<WorkerCounts>> workerCounts;
+    std::atomic<std::int64_t> pending{0};  // jobs pushed and not yet done
     std::atomic<bool> stop{false};
-    bool wokeMainThread = false;  // a wake-up is pending for the events ready
+    std::atomic<bool> wokeMainThread{false};
 
-    FileSearchCounts counts;      // considered, filtered and skipped are the walk's
-    std::string currentFile;
+    // Idle workers sleep here; a worker that pushes work wakes them.
+    std::mutex idleLock;
+    std::condition_variable idle;
+    std::atomic<int> sleepers{0};
+    std::atomic<std::uint64_t> epoch{0};
 
-    std::thread walker;
+    // Results not yet taken, and the workers waiting for them to be taken.
+    std::atomic<std::int64_t> held{0};
+    std::atomic<int> drainWaiters{0};
+    std::mutex drainLock;
+    std::condition_variable drained;
+
     std::vector<std::thread> workers;
+    int workerTotal = 1;
+
+    // The main thread's place in the walk's order.
+    struct Frame {
+        FolderNode *folder;
+        size_t file = 0;
+        size_t subfolder = 0;
+        bool errorTaken = false;
+    };
+    std::vector<Frame> order;
+    FileSearchCounts taken; // withMatches and matches of the events taken
 
     bool StopAsked() const { return stop.load(std::memory_order_relaxed); }
 
-    Slot &SlotOf(size_t sequence) { return slots[sequence - headSequence]; }
-
-    // Counts a walked file and, when its name passes the filter, adds it for the workers,
-    // waiting while the walk is a window ahead: one hold of the lock for each file.
-    void Consider(std::string const &path, bool wanted)
+    void WakeMainThread()
     {
-        std::unique_lock<std::mutex> hold(lock);
-        ++counts.considered;
-        currentFile = path;
-        if (!wanted)
-            return;
-        ++counts.filtered;
-        changed.wait(hold, [&] { return stop || nextSequence - headSequence < kWalkWindow; });
-        if (stop)
-            return;
-        tasks.push_back({nextSequence++, path});
-        slots.emplace_back();
-        changed.notify_all();
+        if (!wokeMainThread.load(std::memory_order_relaxed) && !wokeMainThread.exchange(true))
+            WakeFrameLoop();
     }
 
-    void Walk()
+    // --- Work queues ---------------------------------------------------------------------
+
+    void Push(int worker, std::vector<Job> const &jobs)
     {
-        FileNameFilter const filter(options.filter);
-        if (!options.files.empty()) {
-            for (std::string const &path : options.files) {
-                if (stop)
-                    break;
-                Consider(path, true); // open files: no filter
-            }
-        } else {
-            std::string rootError;
-            WalkTree(
-                options.root,
-                [&](TreeFile const &file) {
-                    Consider(file.path, filter.Matches(file.name));
-                    return !stop.load();
-                },
-                [&](std::string const &message) { Deliver(FolderErrorEvent(message)); }, rootError);
+        if (jobs.empty())
+            return;
+        pending.fetch_add(static_cast<std::int64_t>(jobs.size()));
+        {
+            std::lock_guard<std::mutex> hold(queues[worker]->lock);
+            queues[worker]->jobs.insert(queues[worker]->jobs.end(), jobs.begin(), jobs.end());
         }
-        std::lock_guard<std::mutex> hold(lock);
-        walkDone = true;
-        changed.notify_all();
-        Wake(hold);
+        epoch.fetch_add(1);
+        if (sleepers.load() > 0) {
+            std::lock_guard<std::mutex> hold(idleLock);
+            idle.notify_all();
+        }
     }
 
-    FileSearchEvent FolderErrorEvent(std::string const &message)
+    bool PopOwn(int worker, Job &job)
+    {
+        WorkQueue &queue = *queues[worker];
+        std::lock_guard<std::mutex> hold(queue.lock);
+        if (queue.jobs.empty())
+            return false;
+        job = queue.jobs.back();
+        queue.jobs.pop_back();
+        return true;
+    }
+
+    bool Steal(int worker, Job &job)
+    {
+        size_t const count = queues.size();
+        for (size_t i = 1; i < count; ++i) {
+            WorkQueue &queue = *queues[(static_cast<size_t>(worker) + i) % count];
+            std::lock_guard<std::mutex> hold(queue.lock);
+            if (!queue.jobs.empty()) {
+                job = queue.jobs.front();
+                queue.jobs.pop_front();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void JobDone()
+    {
+        if (pending.fetch_sub(1) == 1) {
+            // The walk is over: the sleepers leave, the main thread takes the rest.
+            {
+                std::lock_guard<std::mutex> hold(idleLock);
+                idle.notify_all();
+            }
+            WakeMainThread();
+        }
+    }
+
+    // The next job, waiting while others may still make some; false when the walk is over.
+    bool NextJob(int worker, Job &job)
+    {
+        for (;;) {
+            if (StopAsked())
+                return false;
+            if (PopOwn(worker, job) || Steal(worker, job))
+                return true;
+            if (pending.load() == 0)
+                return false;
+            std::unique_lock<std::mutex> hold(idleLock);
+            sleepers.fetch_add(1);
+            std::uint64_t const seen = epoch.load();
+            hold.unlock();
+            bool const found = PopOwn(worker, job) || Steal(worker, job);
+            hold.lock();
+            if (!found)
+                idle.wait(hold, [&] { return epoch.load() != seen || pending.load() == 0 || StopAsked(); });
+            sleepers.fetch_sub(1);
+            if (found)
+                return true;
+        }
+    }
+
+    // Once too many results wait to be taken, every worker but one waits for the main
+    // thread: the one left keeps the walk going, so the file shown next is always reached.
+    void WaitWhileTooMuchHeld()
+    {
+        if (held.load(std::memory_order_relaxed) < static_cast<std::int64_t>(kHeldLimit))
+            return;
+        std::unique_lock<std::mutex> hold(drainLock);
+        if (drainWaiters.load() + 1 >= workerTotal)
+            return;
+        drainWaiters.fetch_add(1);
+        drained.wait(hold, [&] { return StopAsked() || held.load() < static_cast<std::int64_t>(kHeldLimit / 2); });
+        drainWaiters.fetch_sub(1);
+    }
+
+    // --- The walk ------------------------------------------------------------------------
+
+    // Reads the folder's entries into its nodes and queues its work.
+    void ListFolder(int worker, FolderNode &folder, FileNameFilter const &filter)
+    {
+        WorkerCounts &counts = *workerCounts[worker];
+        struct Entry {
+            std::string name;
+            bool isFolder;
+            dev_t device;
+            ino_t inode;
+        };
+        std::vector<Entry> entries;
+        bool hasIgnoreFile = false;
+        int const fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
+        if (!dir) {
+            folder.error = FolderErrorText(folder.path, errno);
+            if (fd >= 0)
+                close(fd);
+        } else {
+            for (;;) {
+                errno = 0;
+                dirent const *item = readdir(dir);
+                if (!item) {
+                    if (errno != 0)
+                        folder.error = FolderErrorText(folder.path, errno);
+                    break;
+                }
+                char const *name = item->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                unsigned char type = item->d_type;
+                struct stat info {};
+                bool haveInfo = false;
+                if (type == DT_UNKNOWN) {
+                    if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue;
+                    haveInfo = true;
+                    type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR
+                                                          : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+                }
+                if (type == DT_LNK) {
+                    if (!options.followLinks || fstatat(fd, name, &info, 0) != 0)
+                        continue;
+                    haveInfo = true;
+                    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+                }
+                if (type == DT_DIR) {
+                    if (IsVersionControlFolder(name))
+                        continue;
+                    if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
+                        continue;
+                    entries.push_back({name, true, info.st_dev, info.st_ino});
+                } else if (type == DT_REG) {
+                    hasIgnoreFile = hasIgnoreFile || std::strcmp(name, ".gitignore") == 0;
+                    entries.push_back({name, false, 0, 0});
+                }
+            }
+            closedir(dir);
+        }
+        if (hasIgnoreFile && folder.parent && !options.includeIgnored)
+            folder.ignore = IgnoreStack::WithFile(folder.ignore, folder.path, folder.relative);
+        std::sort(entries.begin(), entries.end(), [](Entry const &a, Entry const &b) { return a.name < b.name; });
+
+        for (Entry const &entry : entries) {
+            std::string relative = folder.relative.empty() ? entry.name : folder.relative + "/" + entry.name;
+            if (!options.includeIgnored && folder.ignore->IsIgnored(relative, entry.name, entry.isFolder)) {
+                counts.ignored.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            std::string path = folder.path + "/" + entry.name;
+            if (entry.isFolder) {
+                if (options.followLinks && IsBeingWalked(folder, entry.device, entry.inode))
+                    continue;
+                auto sub = std::make_unique<FolderNode>();
+                sub->path = std::move(path);
+                sub->relative = std::move(relative);
+                sub->ignore = folder.ignore;
+                sub->parent = &folder;
+                sub->device = entry.device;
+                sub->inode = entry.inode;
+                folder.folders.push_back(std::move(sub));
+                continue;
+            }
+            counts.considered.fetch_add(1, std::memory_order_relaxed);
+            if (!filter.Matches(entry.name))
+                continue;
+            counts.filtered.fetch_add(1, std::memory_order_relaxed);
+            auto file = std::make_unique<FileNode>();
+            file->path = std::move(path);
+            folder.files.push_back(std::move(file));
+        }
+        // Once listed, the main thread may pass an empty folder and free it: its work is
+        // gathered before.
+        std::vector<Job> const jobs = FolderWork(folder);
+        folder.listed.store(true, std::memory_order_release);
+        WakeMainThread();
+        Push(worker, jobs);
+    }
+
+    bool IsBeingWalked(FolderNode const &folder, dev_t device, ino_t inode) const
+    {
+        for (FolderNode const *at = &folder; at; at = at->parent)
+            if (at->device == device && at->inode == inode)
+                return true;
+        return false;
+    }
+
+    // Pushed last to first, so that this worker takes the folder's first files next and
+    // the others steal its last subfolders, the biggest pieces.
+    static std::vector<Job> FolderWork(FolderNode &folder)
+    {
+        std::vector<Job> jobs;
+        for (size_t i = folder.folders.size(); i-- > 0;)
+            jobs.push_back({folder.folders[i].get(), true, 0, 0});
+        size_t const count = folder.files.size();
+        size_t const pieces = (count + kFilesPerJob - 1) / kFilesPerJob;
+        for (size_t piece = pieces; piece-- > 0;)
+            jobs.push_back({&folder, false, piece * kFilesPerJob, std::min(count, (piece + 1) * kFilesPerJob)});
+        return jobs;
+    }
+
+    // --- Searching -----------------------------------------------------------------------
+
+    // Hands a worker's gathered events to its file.
+    void Publish(FileNode &file, std::vector<FileSearchEvent> &batch, bool done)
+    {
+        if (!batch.empty() || done) {
+            std::lock_guard<std::mutex> hold(file.lock);
+            std::move(batch.begin(), batch.end(), std::back_inserter(file.events));
+            file.done = done;
+        }
+        if (!batch.empty()) {
+            held.fetch_add(static_cast<std::int64_t>(batch.size()), std::memory_order_relaxed);
+            WakeMainThread();
+        }
+        batch.clear();
+    }
+
+    static FileSearchEvent ErrorEvent(std::string const &path, std::string message)
     {
         FileSearchEvent event;
-        event.kind = FileSearchEvent::Kind::FolderError;
-        event.message = message;
+        event.kind = FileSearchEvent::Kind::FileError;
+        event.path = path;
+        event.message = std::move(message);
         return event;
     }
 
-    // A folder error has no file of its own: it takes a slot in the order like a file.
-    void Deliver(FileSearchEvent event)
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return stop || nextSequence - headSequence < kWalkWindow; });
-        if (stop)
-            return;
-        ++nextSequence;
-        slots.emplace_back();
-        slots.back().events.push_back(std::move(event));
-        slots.back().done = true;
-        Wake(hold);
-    }
-
-    // Asks the frame loop for a frame when events become ready for it.
-    void Wake(std::lock_guard<std::mutex> &) { WakeOnce(); }
-    void Wake(std::unique_lock<std::mutex> &) { WakeOnce(); }
-    void WakeOnce()
-    {
-        if (!wokeMainThread) {
-            wokeMainThread = true;
-            WakeFrameLoop();
-        }
-    }
-
-    // Hands a worker's gathered events over; waits while its file is not the next to be
-    // shown and holds enough already.
-    void Publish(size_t sequence, std::vector<FileSearchEvent> &batch, bool done)
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] {
-            return stop || sequence == headSequence || SlotOf(sequence).events.size() < kHeldPerFile;
-        });
-        if (stop) {
-            batch.clear();
-            return;
-        }
-        Slot &slot = SlotOf(sequence);
-        std::move(batch.begin(), batch.end(), std::back_inserter(slot.events));
-        batch.clear();
-        slot.done = done;
-        if (sequence == headSequence)
-            Wake(hold);
-    }
-
     // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
-    void SearchFile(Task const &task, SearchRegex const &regex, FileSearcher &searcher,
+    void SearchFile(int worker, FileNode &file, SearchRegex const &regex, FileSearcher &searcher,
                     std::vector<FileSearchEvent> &batch)
     {
-        if (!searcher.Open(task.path)) {
-            FileSearchEvent event;
-            event.kind = FileSearchEvent::Kind::FileError;
-            event.path = task.path;
-            event.message = searcher.Error();
-            batch.push_back(std::move(event));
-            Publish(task.sequence, batch, true);
+        if (!searcher.Open(file.path)) {
+            batch.push_back(ErrorEvent(file.path, searcher.Error()));
+            Publish(file, batch, true);
             return;
         }
         // The probe looks at the first block the search reads anyway.
         if (searcher.IsBinary()) {
             searcher.Close();
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.skippedBinary;
-            }
-            Publish(task.sequence, batch, true);
+            workerCounts[worker]->skippedBinary.fetch_add(1, std::memory_order_relaxed);
+            Publish(file, batch, true);
             return;
         }
         std::int64_t matches = 0;
         std::int64_t lastLine = -1;
-        while (!stop && searcher.FindMatch(regex, options.wholeWord)) {
+        while (!StopAsked() && searcher.FindMatch(regex, options.wholeWord)) {
             ++matches;
             if (searcher.LineNumber() == lastLine)
                 continue; // one result line per line
             lastLine = searcher.LineNumber();
             FileSearchEvent event;
-            event.path = task.path;
+            event.path = file.path;
             event.line = lastLine;
             std::string_view const text = searcher.LineText();
             event.lineText.assign(text.substr(0, kMaxLineText));
@@ -214,42 +429,48 @@ struct FileSearchRun::State {
             event.matchEnd = std::min(searcher.Match().End(), event.lineText.size());
             batch.push_back(std::move(event));
             if (batch.size() >= kWorkerBatch)
-                Publish(task.sequence, batch, false);
+                Publish(file, batch, false);
         }
-        if (searcher.Failed()) {
-            FileSearchEvent event;
-            event.kind = FileSearchEvent::Kind::FileError;
-            event.path = task.path;
-            event.message = searcher.Error();
-            batch.push_back(std::move(event));
-        }
+        if (searcher.Failed())
+            batch.push_back(ErrorEvent(file.path, searcher.Error()));
         searcher.Close();
         if (matches > 0) {
             FileSearchEvent event;
             event.kind = FileSearchEvent::Kind::FileDone;
-            event.path = task.path;
+            event.path = file.path;
             event.fileMatches = matches;
             batch.push_back(std::move(event));
         }
-        Publish(task.sequence, batch, true);
+        Publish(file, batch, true);
+    }
+
+    // A file reached through a link may lie anywhere: only one inside the real root is
+    // written. The open documents of an open-files run are the user's own choice.
+    bool MayRewrite(std::string const &path) const
+    {
+        if (!options.files.empty())
+            return true;
+        std::string const real = RealPath(path);
+        return !real.empty() && IsWithin(real, realRoot);
     }
 
     // One event for the file, when replacing.
-    void ReplaceInFile(Task const &task, SearchRegex const &regex, ReplacementTemplate const &replacement)
+    void ReplaceInFile(int worker, FileNode &file, SearchRegex const &regex, ReplacementTemplate const &replacement)
     {
         std::vector<FileSearchEvent> batch;
         FileSearchEvent event;
-        event.path = task.path;
-        if (std::find(options.heldFiles.begin(), options.heldFiles.end(), task.path) != options.heldFiles.end()) {
+        event.path = file.path;
+        if (std::find(options.heldFiles.begin(), options.heldFiles.end(), file.path) != options.heldFiles.end()) {
             event.kind = FileSearchEvent::Kind::Held;
             batch.push_back(std::move(event));
+        } else if (!MayRewrite(file.path)) {
+            workerCounts[worker]->skippedOutside.fetch_add(1, std::memory_order_relaxed);
         } else {
             FileReplacer replacer;
             replacer.SetStopCheck([this] { return StopAsked(); });
-            bool const opened = replacer.Open(task.path);
+            bool const opened = replacer.Open(file.path);
             if (opened && replacer.IsBinary()) {
-                std::lock_guard<std::mutex> hold(lock);
-                ++counts.skippedBinary;
+                workerCounts[worker]->skippedBinary.fetch_add(1, std::memory_order_relaxed);
             } else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
                 event.kind = FileSearchEvent::Kind::FileError;
                 event.message = replacer.ErrorText();
@@ -260,33 +481,96 @@ struct FileSearchRun::State {
                 batch.push_back(std::move(event));
             }
         }
-        Publish(task.sequence, batch, true);
+        Publish(file, batch, true);
     }
 
-    void Work()
+    void Work(int worker)
     {
-        // Each worker matches with its own compiled pattern: match data is per thread.
-        std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(patternText, options.flags);
+        // Each worker matches with its own compiled pattern and filter: match data is per
+        // thread.
+        std::unique_ptr<SearchRegex> const regex = CompileSearchRegex(options.pattern, options.flags);
         ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
+        FileNameFilter const filter(options.filter);
         FileSearcher searcher;
         std::vector<FileSearchEvent> batch;
         batch.reserve(kWorkerBatch + 2);
         // A stop ends the file being searched too, between two reads of it.
         searcher.SetStopCheck([this] { return StopAsked(); });
-        for (;;) {
-            Task task;
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return stop || !tasks.empty() || walkDone; });
-                if (stop || tasks.empty())
-                    return;
-                task = std::move(tasks.front());
-                tasks.pop_front();
+        Job job;
+        while (NextJob(worker, job)) {
+            if (job.list) {
+                ListFolder(worker, *job.folder, filter);
+            } else {
+                for (size_t i = job.first; i < job.last && !StopAsked(); ++i) {
+                    FileNode &file = *job.folder->files[i];
+                    WaitWhileTooMuchHeld();
+                    if (options.replace)
+                        ReplaceInFile(worker, file, *regex, replacement);
+                    else
+                        SearchFile(worker, file, *regex, searcher, batch);
+                }
             }
-            if (options.replace)
-                ReplaceInFile(task, *regex, replacement);
-            else
-                SearchFile(task, *regex, searcher, batch);
+            JobDone();
+        }
+    }
+
+    // --- Taking results in order (main thread) -------------------------------------------
+
+    void TakeInto(std::vector<FileSearchEvent> &out, size_t max)
+    {
+        size_t const before = out.size();
+        while (out.size() < max && !order.empty()) {
+            Frame &frame = order.back();
+            FolderNode &folder = *frame.folder;
+            if (!folder.listed.load(std::memory_order_acquire))
+                break;
+            if (!frame.errorTaken) {
+                frame.errorTaken = true;
+                if (!folder.error.empty()) {
+                    FileSearchEvent event;
+                    event.kind = FileSearchEvent::Kind::FolderError;
+                    event.message = folder.error;
+                    out.push_back(std::move(event));
+                    continue;
+                }
+            }
+            if (frame.file < folder.files.size()) {
+                FileNode &file = *folder.files[frame.file];
+                bool finished = false;
+                {
+                    std::lock_guard<std::mutex> hold(file.lock);
+                    size_t const count = std::min(max - out.size(), file.events.size());
+                    for (size_t i = 0; i < count; ++i) {
+                        FileSearchEvent &event = file.events.front();
+                        if (event.kind == FileSearchEvent::Kind::FileDone) {
+                            ++taken.withMatches;
+                            taken.matches += event.fileMatches;
+                        }
+                        out.push_back(std::move(event));
+                        file.events.pop_front();
+                    }
+                    finished = file.done && file.events.empty();
+                }
+                if (!finished)
+                    break;
+                folder.files[frame.file].reset();
+                ++frame.file;
+                continue;
+            }
+            if (frame.subfolder < folder.folders.size()) {
+                order.push_back({folder.folders[frame.subfolder++].get()});
+                continue;
+            }
+            // The folder and everything in it are done.
+            order.pop_back();
+            if (!order.empty())
+                order.back().folder->folders[order.back().subfolder - 1].reset();
+        }
+        std::int64_t const count = static_cast<std::int64_t>(out.size() - before);
+        if (count > 0 && held.fetch_sub(count) - count < static_cast<std::int64_t>(kHeldLimit / 2) &&
+            drainWaiters.load() > 0) {
+            std::lock_guard<std::mutex> hold(drainLock);
+            drained.notify_all();
         }
     }
 };
@@ -301,12 +585,45 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
     if (options.files.empty() && !IsReadableFolder(options.root, error))
         return nullptr;
     auto state = std::make_unique<State>();
-    state->options = options;
-    state->patternText = options.pattern;
-    State *raw = state.get();
-    state->walker = std::thread([raw] { raw->Walk(); });
-    for (int i = 0; i < WorkerCount(options.workers); ++i)
-        state->workers.emplace_back([raw] { raw->Work(); });
+    State &s = *state;
+    s.options = options;
+    s.realRoot = RealPath(options.root);
+    int const count = WorkerCount(options.workers);
+    s.workerTotal = count;
+    for (int i = 0; i < count; ++i) {
+        s.queues.push_back(std::make_unique<WorkQueue>());
+        s.workerCounts.push_back(std::make_unique<WorkerCounts>());
+    }
+    s.root.path = options.root;
+    s.order.push_back({&s.root});
+    if (options.files.empty()) {
+        s.root.ignore = options.includeIgnored ? std::make_shared<IgnoreStack const>()
+                                               : IgnoreStack::ForRoot(options.root);
+        struct stat info {};
+        if (stat(options.root.c_str(), &info) == 0) {
+            s.root.device = info.st_dev;
+            s.root.inode = info.st_ino;
+        }
+        s.pending = 1;
+        s.queues[0]->jobs.push_back({&s.root, true, 0, 0});
+    } else {
+        // Open files: exactly the list, no filter.
+        for (std::string const &path : options.files) {
+            auto file = std::make_unique<FileNode>();
+            file->path = path;
+            s.root.files.push_back(std::move(file));
+        }
+        s.workerCounts[0]->considered = static_cast<std::int64_t>(options.files.size());
+        s.workerCounts[0]->filtered = static_cast<std::int64_t>(options.files.size());
+        s.root.listed = true;
+        for (size_t first = 0; first < s.root.files.size(); first += kFilesPerJob) {
+            s.queues[(first / kFilesPerJob) % count]->jobs.push_back(
+                {&s.root, false, first, std::min(s.root.files.size(), first + kFilesPerJob)});
+            ++s.pending;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        s.workers.emplace_back([&s, i] { s.Work(i); });
     return std::unique_ptr<FileSearchRun>(new FileSearchRun(std::move(state)));
 }
 
@@ -317,67 +634,60 @@ FileSearchRun::FileSearchRun(std::unique_ptr<State> state) : m_state(std::move(s
 FileSearchRun::~FileSearchRun()
 {
     Stop();
-    m_state->walker.join();
     for (std::thread &worker : m_state->workers)
         worker.join();
 }
 
 void FileSearchRun::Stop()
 {
-    std::lock_guard<std::mutex> hold(m_state->lock);
-    m_state->stop = true;
-    m_state->changed.notify_all();
+    State &s = *m_state;
+    s.stop = true;
+    {
+        std::lock_guard<std::mutex> hold(s.idleLock);
+        s.idle.notify_all();
+    }
+    std::lock_guard<std::mutex> hold(s.drainLock);
+    s.drained.notify_all();
 }
 
 std::vector<FileSearchEvent> FileSearchRun::Take(size_t max)
 {
     State &s = *m_state;
     std::vector<FileSearchEvent> out;
-    std::lock_guard<std::mutex> hold(s.lock);
     s.wokeMainThread = false;
-    if (s.stop || s.slots.empty())
+    if (s.StopAsked())
         return out;
-    out.reserve(std::min(max, s.slots.front().events.size() + 1));
-    bool advanced = false;
-    while (out.size() < max && !s.slots.empty()) {
-        State::Slot &head = s.slots.front();
-        size_t const take = std::min(max - out.size(), head.events.size());
-        for (size_t i = 0; i < take; ++i) {
-            FileSearchEvent &event = head.events[i];
-            if (event.kind == FileSearchEvent::Kind::FileDone) {
-                ++s.counts.withMatches;
-                s.counts.matches += event.fileMatches;
-            }
-            out.push_back(std::move(event));
-        }
-        head.events.erase(head.events.begin(), head.events.begin() + static_cast<std::ptrdiff_t>(take));
-        advanced = advanced || take > 0;
-        if (!head.done || !head.events.empty())
-            break;
-        s.slots.pop_front();
-        ++s.headSequence;
-        advanced = true;
-    }
-    if (advanced)
-        s.changed.notify_all();
+    s.TakeInto(out, max);
     return out;
 }
 
 bool FileSearchRun::IsFinished() const
 {
     State const &s = *m_state;
-    std::lock_guard<std::mutex> hold(s.lock);
-    return s.stop || (s.walkDone && s.tasks.empty() && s.slots.empty());
+    return s.StopAsked() || s.order.empty();
 }
 
 FileSearchCounts FileSearchRun::Counts() const
 {
-    std::lock_guard<std::mutex> hold(m_state->lock);
-    return m_state->counts;
+    State const &s = *m_state;
+    FileSearchCounts counts = s.taken;
+    for (auto const &worker : s.workerCounts) {
+        counts.considered += worker->considered.load(std::memory_order_relaxed);
+        counts.filtered += worker->filtered.load(std::memory_order_relaxed);
+        counts.skippedBinary += worker->skippedBinary.load(std::memory_order_relaxed);
+        counts.ignored += worker->ignored.load(std::memory_order_relaxed);
+        counts.skippedOutside += worker->skippedOutside.load(std::memory_order_relaxed);
+    }
+    return counts;
 }
 
 std::string FileSearchRun::CurrentFile() const
 {
-    std::lock_guard<std::mutex> hold(m_state->lock);
-    return m_state->currentFile;
+    State const &s = *m_state;
+    if (s.order.empty())
+        return {};
+    State::Frame const &frame = s.order.back();
+    if (frame.folder->listed.load(std::memory_order_acquire) && frame.file < frame.folder->files.size())
+        return frame.folder->files[frame.file]->path;
+    return frame.folder->path;
 }

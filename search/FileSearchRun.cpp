@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +136,10 @@ struct FileSearchRun::State {
 
     std::vector<std::thread> workers;
     int workerTotal = 1;
+
+    // Following links only: the files found so far.
+    std::mutex claimLock;
+    std::set<std::pair<dev_t, ino_t>> claimedFiles;
 
     // The main thread's place in the walk's order.
     struct Frame {
@@ -304,7 +309,9 @@ struct FileSearchRun::State {
                     entries.push_back({name, true, info.st_dev, info.st_ino});
                 } else if (type == DT_REG) {
                     hasIgnoreFile = hasIgnoreFile || std::strcmp(name, ".gitignore") == 0;
-                    entries.push_back({name, false, 0, 0});
+                    if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
+                        continue;
+                    entries.push_back({name, false, info.st_dev, info.st_ino});
                 }
             }
             closedir(dir);
@@ -333,6 +340,8 @@ struct FileSearchRun::State {
                 folder.folders.push_back(std::move(sub));
                 continue;
             }
+            if (options.followLinks && !ClaimFile(entry.device, entry.inode))
+                continue;
             counts.considered.fetch_add(1, std::memory_order_relaxed);
             if (!filter.Matches(entry.name))
                 continue;
@@ -347,6 +356,13 @@ struct FileSearchRun::State {
         folder.listed.store(true, std::memory_order_release);
         WakeMainThread();
         Push(worker, jobs);
+    }
+
+    // Followed links can lead to one file by several paths: the first one found is kept.
+    bool ClaimFile(dev_t device, ino_t inode)
+    {
+        std::lock_guard<std::mutex> hold(claimLock);
+        return claimedFiles.insert({device, inode}).second;
     }
 
     bool IsBeingWalked(FolderNode const &folder, dev_t device, ino_t inode) const

@@ -8,6 +8,7 @@
 #include "docview/DocView.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Path.h"
+#include "foundation/ProjectRoot.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
@@ -36,6 +37,8 @@ int TickWidth(char const *label)
     return TextWidth(GetPropFont(), label) + 14;
 }
 
+constexpr char const *kIncludeIgnoredLabel = "Include ignored files";
+
 } // namespace
 
 FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
@@ -52,6 +55,8 @@ FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
     m_regex.SetHotkey(4);
     m_openFiles.SetLabel("Search open files only");
     m_openFiles.SetHotkey(7);
+    m_includeIgnored.SetLabel(kIncludeIgnoredLabel);
+    m_includeIgnored.SetHotkey(8);
     ApplyMode(FindInDocument);
 }
 
@@ -117,13 +122,13 @@ void FindBar::ApplyMode(int mode)
         break;
     case FindInFiles:
         m_active = {&m_find, &m_path, &m_filePattern};
-        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_openFiles};
+        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_includeIgnored, &m_openFiles};
         m_buttons = {&m_cdButton, &m_browseButton, &m_goButton};
         m_labels = {"Find:", "Path:", "File filter:"};
         break;
     default:
         m_active = {&m_find, &m_replace, &m_path, &m_filePattern};
-        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_openFiles};
+        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_includeIgnored, &m_openFiles};
         m_buttons = {&m_cdButton, &m_browseButton, &m_goButton};
         m_labels = {"Find:", "Replace:", "Path:", "File filter:"};
         break;
@@ -144,6 +149,7 @@ void FindBar::Open()
         }
     }
     m_find.SelectAll();
+    StartPathAtProjectRoot();
     SetHiddenState(HiddenState::BeingShown);
     if (GuiManager *gui = Service<GuiManager>::Get())
         gui->SetFocus(this);
@@ -287,6 +293,18 @@ void FindBar::SetPathToCurrentFolder()
     }
 }
 
+// An empty Path box starts at the current document's project (the working folder's
+// without a document).
+void FindBar::StartPathAtProjectRoot()
+{
+    if (m_mode < FindInFiles || !m_path.GetText().empty())
+        return;
+    Document *doc = CurrentDocument();
+    std::string root = FindProjectRoot(doc && doc->HasFile() ? doc->GetPath().Full() : std::string());
+    NormalisePath(root);
+    m_path.SetText(root);
+}
+
 // The dialog runs on a thread of its own; the chosen folder comes back as "FolderChosen".
 // A cancelled dialog leaves the Path box as it was.
 void FindBar::BrowseForFolder()
@@ -334,6 +352,7 @@ void FindBar::StartRun()
     request.pattern = m_find.GetText();
     request.replacement = m_replace.GetText();
     request.options = Options();
+    request.includeIgnored = m_includeIgnored.IsTicked();
     if (request.replace && !ConfirmReplaceInFiles(request))
         return;
     if (GuiManager *gui = Service<GuiManager>::Get())
@@ -394,7 +413,7 @@ void FindBar::LayOutRows()
         bool const second = twoRows && i == m_ticks.size() - 1;
         int const w = TickWidth(tick == &m_matchCase ? "Match case" : tick == &m_backwards ? "Backwards"
                                 : tick == &m_wholeWord ? "Whole word only" : tick == &m_regex ? "Regex"
-                                                                                             : "Search open files only");
+                                : tick == &m_includeIgnored ? kIncludeIgnoredLabel : "Search open files only");
         if (second) {
             tick->SetRect(L + W - iconWidth - w - 9, T + 29, w, 12);
         } else {
@@ -499,7 +518,7 @@ Widget *FindBar::GetWidgetByName(char const *name)
 {
     if (HasName(name))
         return this;
-    for (TickBox *tick : {&m_matchCase, &m_backwards, &m_wholeWord, &m_regex, &m_openFiles})
+    for (TickBox *tick : {&m_matchCase, &m_backwards, &m_wholeWord, &m_regex, &m_openFiles, &m_includeIgnored})
         if (tick->HasName(name))
             return tick;
     if (Is(name, "EditBox"))

@@ -56,6 +56,7 @@ private:
     void StopRun();
     void MoveFocus(int step);
     void SetPathToCurrentFolder();
+    void StartPathAtProjectRoot();
     void BrowseForFolder();
     std::unique_ptr<SearchRegex> BuildPattern();
     void Show(FindOutcome const &outcome);
@@ -79,6 +80,7 @@ private:
     TickBox m_wholeWord{"WholeWordOnly", this};
     TickBox m_regex{"RegularExpressions", this};
     TickBox m_openFiles{"SearchInOpenFiles", this};
+    TickBox m_includeIgnored{"IncludeIgnored", this};
     EditBox m_find{"FindEditBox", this};
     EditBox m_replace{"ReplaceEditBox", this};
     EditBox m_filePattern{"FilePatternEditBox", this};

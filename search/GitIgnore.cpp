@@ -1,5 +1,7 @@
 #include "search/GitIgnore.h"
 
+#include "foundation/ProjectRoot.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -163,12 +165,6 @@ Wild DoWild(std::string_view pattern, size_t p, std::string_view text, size_t t)
     return t < text.size() ? Wild::NoMatch : Wild::Match;
 }
 
-bool Exists(std::string const &path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
 std::string ReadWholeFile(std::string const &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -234,20 +230,6 @@ std::string ExcludesFileIn(std::string const &configPath)
         found = value;
     }
     return found;
-}
-
-// The nearest folder at or above root holding ".git", or "".
-std::string RepositoryTop(std::string const &root)
-{
-    std::string folder = root;
-    for (;;) {
-        if (Exists((folder.empty() ? std::string() : folder) + "/.git"))
-            return folder.empty() ? "/" : folder;
-        size_t const slash = folder.rfind('/');
-        if (slash == std::string::npos || folder.empty())
-            return {};
-        folder.resize(slash);
-    }
 }
 
 // The repository's own exclude file: .git/info/exclude, or for a worktree (a ".git" file
@@ -342,7 +324,7 @@ std::string GlobalExcludesPath()
 std::shared_ptr<IgnoreStack const> IgnoreStack::ForRoot(std::string const &root)
 {
     auto stack = std::make_shared<IgnoreStack>();
-    std::string const top = RepositoryTop(root);
+    std::string const top = NearestFolderWithGit(root);
     if (top.empty())
         return stack;
     stack->m_inRepository = true;

@@ -204,6 +204,26 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
     slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
 }
 
+// Find in files starts at the current document's project; a Path already typed stays.
+TEST(FindBarWidget, PathStartsAtTheDocumentsProjectRoot)
+{
+    TempDir dir;
+    dir.Write("repo/.git/HEAD", "ref\n");
+    std::string const file = dir.Write("repo/src/deep/a.c", "int a;\n");
+    BarWorld world("");
+    ASSERT_TRUE(world.view.Doc().Load(file));
+    Send("FindBar", "setMode", "mode=0");
+    Send("FindBar", "setMode", "mode=2");
+    auto *path = dynamic_cast<EditBox *>(world.bar->GetWidgetByName("PathEditBox"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->GetText(), dir.File("repo"));
+    path->SetText(dir.File("repo/src"));
+    Send("FindBar", "close");
+    Send("FindBar", "setMode", "mode=3");
+    EXPECT_EQ(path->GetText(), dir.File("repo/src"));
+    EXPECT_TRUE(world.bar->GetWidgetByName("IncludeIgnored"));
+}
+
 TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
 {
     GuiWorld world;

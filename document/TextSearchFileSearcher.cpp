@@ -43,6 +43,10 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
         return false;
     }
     m_regex = &regex;
+    if (m_literalsOf != regex.Identity()) {
+        m_literalsOf = regex.Identity();
+        m_literals = LiteralSetFinder(regex.Literals());
+    }
     for (;;) {
         if (!m_haveBlock && !LoadNextBlock())
             return false;
@@ -79,6 +83,7 @@ bool FileSearcher::LoadNextBlock()
         return false;
     }
     m_haveBlock = true;
+    m_literals.Reset();
     m_line = LineAt(m_reader.Block(), 0);
     m_cursor = MatchCursor();
     m_counted = 0;
@@ -142,6 +147,9 @@ int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
 // end too), or kNowhere.
 size_t FileSearcher::NextCandidate(SearchRegex const &regex, std::string_view block)
 {
+    // A required literal is found fastest, and a match lies on the line holding it.
+    if (!m_literals.Empty())
+        return NextLiteral(block, m_line.begin);
     if (regex.HasBlockSearch() && !m_lineByLine) {
         size_t at = 0;
         int const result = regex.FindCandidate(block, m_line.begin, &at);
@@ -163,10 +171,27 @@ size_t FileSearcher::NextCandidate(SearchRegex const &regex, std::string_view bl
 // Literal text without line breaks cannot match across lines, and its whole-word check sees
 // the same neighbours in the block as in the line (a line break is no word character), so
 // the whole block is searched at once and only a hit's line is looked for.
+size_t FileSearcher::NextLiteral(std::string_view block, size_t from)
+{
+    size_t const at = m_literals.Find(block.data(), block.size(), from);
+    return at < block.size() ? at : kNowhere;
+}
+
 int FileSearcher::FindLiteralInBlock(SearchRegex const &regex, bool wholeWord)
 {
     std::string_view const block = m_reader.Block();
-    size_t const from = m_cursor.position;
+    size_t from = m_cursor.position;
+    if (!m_literals.Empty()) {
+        size_t const at = NextLiteral(block, from);
+        if (at == kNowhere) {
+            m_cursor.position = block.size();
+            return 0;
+        }
+        // The piece found need not begin the text (a caseless "s" is not looked for), but
+        // the match holding it lies on its line.
+        void const *feed = memrchr(block.data() + from, '\n', at - from);
+        from = feed ? static_cast<size_t>(static_cast<char const *>(feed) - block.data()) + 1 : from;
+    }
     int const result = RegexMatch(regex, block, from, &m_match, wholeWord);
     if (result <= 0) {
         m_cursor.position = block.size();

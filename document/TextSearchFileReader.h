@@ -34,6 +34,8 @@ public:
     // then tells), or when the stop check asked to stop (Stopped()).
     bool NextBlock();
     std::string_view Block() const { return {m_buffer.get(), m_blockEnd}; }
+    // The current block ends the file (as its size was at opening).
+    bool IsLastBlock() const { return m_endOfFile && m_blockEnd == m_filled; }
     // File offset of the block's first byte.
     int64_t BlockOffset() const { return m_blockOffset; }
 

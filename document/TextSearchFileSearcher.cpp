@@ -60,9 +60,11 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
             m_error = "Search stopped in " + m_path + ": regular expression " + RegexErrorText(result);
             return false;
         }
-        // Done with this block; its remaining line feeds still count.
-        std::string_view const block = m_reader.Block();
-        m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
+        // Done with this block; its remaining line feeds count for the blocks after it.
+        if (!m_reader.IsLastBlock()) {
+            std::string_view const block = m_reader.Block();
+            m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
+        }
         m_haveBlock = false;
     }
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -75,7 +76,8 @@ bool IsWithin(std::string const &path, std::string const &folder)
 struct FileNode {
     std::string path;
     std::mutex lock;
-    std::deque<FileSearchEvent> events;
+    std::vector<FileSearchEvent> events; // from taken on not yet taken
+    size_t taken = 0;
     bool done = false;
 };
 
@@ -394,6 +396,10 @@ struct FileSearchRun::State {
     {
         if (!batch.empty() || done) {
             std::lock_guard<std::mutex> hold(file.lock);
+            if (file.taken == file.events.size()) {
+                file.events.clear();
+                file.taken = 0;
+            }
             std::move(batch.begin(), batch.end(), std::back_inserter(file.events));
             file.done = done;
         }
@@ -436,8 +442,7 @@ struct FileSearchRun::State {
             if (searcher.LineNumber() == lastLine)
                 continue; // one result line per line
             lastLine = searcher.LineNumber();
-            FileSearchEvent event;
-            event.path = file.path;
+            FileSearchEvent event; // its path is filled in when it is taken
             event.line = lastLine;
             std::string_view const text = searcher.LineText();
             event.lineText.assign(text.substr(0, kMaxLineText));
@@ -555,17 +560,18 @@ struct FileSearchRun::State {
                 bool finished = false;
                 {
                     std::lock_guard<std::mutex> hold(file.lock);
-                    size_t const count = std::min(max - out.size(), file.events.size());
+                    size_t const count = std::min(max - out.size(), file.events.size() - file.taken);
                     for (size_t i = 0; i < count; ++i) {
-                        FileSearchEvent &event = file.events.front();
+                        FileSearchEvent &event = file.events[file.taken++];
                         if (event.kind == FileSearchEvent::Kind::FileDone) {
                             ++taken.withMatches;
                             taken.matches += event.fileMatches;
                         }
                         out.push_back(std::move(event));
-                        file.events.pop_front();
+                        if (out.back().path.empty())
+                            out.back().path = file.path; // hits leave it to this copy
                     }
-                    finished = file.done && file.events.empty();
+                    finished = file.done && file.taken == file.events.size();
                 }
                 if (!finished)
                     break;

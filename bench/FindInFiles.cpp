@@ -3,7 +3,8 @@
 // /usr/include and on a generated tree of 20,000 files, for a rare literal and for a
 // regular expression (\w+_t\s*\*). Against rg with its own threads and with one (-j1).
 // Counters: wall_ms, ours_per_ref, first_hit_ms (from the start to the first hit taken into
-// the results, which the next frame draws), and the time frames spent taking results
+// the results, which the next frame draws), main_cpu_ms (the main thread's processor time
+// in the frames of one run), and the time frames spent taking results
 // on the main thread (max_frame_ms, p99_frame_ms, frames_over_4ms of frames), and the
 // processor time the main thread itself spent in its longest frame and the frames where it
 // spent over 4 ms (max_frame_cpu_ms, frames_over_4ms_cpu: on a shared machine a frame's
@@ -120,6 +121,7 @@ void BenchOurs(benchmark::State &state, int target, int search, int workers)
     std::vector<double> frames;
     int lines = 0;
     double firstHit = 0.0;
+    double mainCpu = 0.0; // the main thread's processor time in all frames, all iterations
     for (auto _ : state) {
         ResultList results;
         std::string error;
@@ -138,6 +140,7 @@ void BenchOurs(benchmark::State &state, int target, int search, int workers)
             bool const running = run->AdvanceFrame(kEventsPerFrame, kFrameBudget);
             double const frameCpu = ThreadCpuSeconds() - frameCpuStart;
             longestFrameCpu = std::max(longestFrameCpu, frameCpu);
+            mainCpu += frameCpu;
             framesOver4msCpu += frameCpu > 0.004;
             frames.push_back(bench::Now() - frameStart);
             longestFrame = std::max(longestFrame, frames.back());
@@ -157,6 +160,7 @@ void BenchOurs(benchmark::State &state, int target, int search, int workers)
     }
     bench::ReportAgainst(state, timing, Key(workers == 1 ? "rg-j1" : "rg", target, search));
     state.counters["first_hit_ms"] = firstHit * 1000.0; // the slowest of the iterations
+    state.counters["main_cpu_ms"] = mainCpu * 1000.0 / static_cast<double>(state.iterations());
     // On a shared machine the longest frame is often a preempted one: the 99th percentile
     // and the share of frames over 4 ms say more.
     std::sort(frames.begin(), frames.end());

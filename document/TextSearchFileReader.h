@@ -22,6 +22,9 @@ public:
     // Opens a regular file. False (with Error()) when it cannot be opened or is a
     // directory, FIFO or device.
     bool Open(std::string const &path);
+    // The same, for the file name in the open folder (a walk saves looking up the folders
+    // of the path again for every file).
+    bool OpenAt(int folderFd, char const *name);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 

@@ -1,6 +1,7 @@
 #include "document/TextSearchFileSearcher.h"
 
 #include <cstring>
+#include <fcntl.h>
 
 namespace {
 
@@ -9,6 +10,11 @@ constexpr size_t kNowhere = std::string_view::npos;
 } // namespace
 
 bool FileSearcher::Open(std::string const &path)
+{
+    return OpenAt(AT_FDCWD, path.c_str(), path);
+}
+
+bool FileSearcher::OpenAt(int folderFd, char const *name, std::string const &path)
 {
     Close();
     m_path = path;
@@ -19,7 +25,7 @@ bool FileSearcher::Open(std::string const &path)
     m_regex = nullptr;
     m_lineByLine = false;
     m_readAny = false;
-    if (!m_reader.Open(path)) {
+    if (!m_reader.OpenAt(folderFd, name)) {
         m_error = "Couldn't open file " + path;
         return false;
     }

@@ -27,6 +27,8 @@ public:
 
     // False (with Error() "Couldn't open file " + path) when the file cannot be read.
     bool Open(std::string const &path);
+    // The same through the file's open folder and its name in it (see LineBlockReader).
+    bool OpenAt(int folderFd, char const *name, std::string const &path);
     void Close();
     // Asked between reads of the file (see LineBlockReader::SetStopCheck); kept from file
     // to file.

@@ -21,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -32,6 +33,7 @@ constexpr size_t kHeldLimit = 1u << 18;  // results not yet taken before workers
 constexpr size_t kWorkerBatch = 256;     // results a worker gathers before handing them over
 constexpr size_t kFilesPerJob = 8;       // files of a folder searched as one piece of work
 constexpr size_t kMaxLineText = 4096;
+constexpr int kMaxOpenFolders = 256;     // folders kept open at once for opening their files
 
 int WorkerCount(int asked)
 {
@@ -73,10 +75,39 @@ bool IsWithin(std::string const &path, std::string const &folder)
 // A file of the walk and the results gathered for it. The worker searching it appends
 // under the lock; the main thread takes from the front under the same lock, which only the
 // two of them ever hold.
+// An event as a worker keeps it: a hit's text lies in its file's text buffer, so that a
+// worker makes no allocation per hit and the main thread frees nothing a worker made.
+struct Record {
+    FileSearchEvent::Kind kind = FileSearchEvent::Kind::Match;
+    std::int64_t line = 0;
+    size_t textOffset = 0, textLength = 0;
+    size_t matchStart = 0, matchEnd = 0;
+    std::int64_t fileMatches = 0;
+    std::string message;
+};
+
+struct Batch {
+    std::vector<Record> records;
+    std::string texts;
+
+    Record &Add(FileSearchEvent::Kind kind)
+    {
+        Record &record = records.emplace_back();
+        record.kind = kind;
+        return record;
+    }
+    void Clear()
+    {
+        records.clear();
+        texts.clear();
+    }
+};
+
 struct FileNode {
     std::string path;
     std::mutex lock;
-    std::vector<FileSearchEvent> events; // from taken on not yet taken
+    std::vector<Record> records; // from taken on not yet taken
+    std::string texts;
     size_t taken = 0;
     bool done = false;
 };
@@ -93,6 +124,16 @@ struct FolderNode {
     std::vector<std::unique_ptr<FileNode>> files;
     std::vector<std::unique_ptr<FolderNode>> folders;
     std::atomic<bool> listed{false};
+    // The folder kept open while its files are opened through it; closed once the last of
+    // them is open (or here, after a stop).
+    std::atomic<int> fd{-1};
+    std::atomic<size_t> filesToOpen{0};
+
+    ~FolderNode()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
 };
 
 struct Job {
@@ -121,6 +162,7 @@ struct FileSearchRun::State {
     std::vector<std::unique_ptr<WorkQueue>> queues;
     std::vector<std::unique_ptr<WorkerCounts>> workerCounts;
     std::atomic<std::int64_t> pending{0};  // jobs pushed and not yet done
+    std::atomic<int> openFolders{0};        // folders kept open for their files
     std::atomic<bool> stop{false};
     std::atomic<bool> wokeMainThread{false};
 
@@ -269,6 +311,7 @@ struct FileSearchRun::State {
         };
         std::vector<Entry> entries;
         bool hasIgnoreFile = false;
+        int keptFd = -1;
         int const fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
         if (!dir) {
@@ -316,6 +359,9 @@ struct FileSearchRun::State {
                     entries.push_back({name, false, info.st_dev, info.st_ino});
                 }
             }
+            if (!options.replace && openFolders.load(std::memory_order_relaxed) < kMaxOpenFolders &&
+                (keptFd = dup(fd)) >= 0)
+                openFolders.fetch_add(1, std::memory_order_relaxed);
             closedir(dir);
         }
         if (hasIgnoreFile && folder.parent && !options.includeIgnored)
@@ -351,6 +397,13 @@ struct FileSearchRun::State {
             auto file = std::make_unique<FileNode>();
             file->path = std::move(path);
             folder.files.push_back(std::move(file));
+        }
+        if (keptFd >= 0 && folder.files.empty()) {
+            close(keptFd);
+            openFolders.fetch_sub(1, std::memory_order_relaxed);
+        } else if (keptFd >= 0) {
+            folder.filesToOpen = folder.files.size();
+            folder.fd = keptFd;
         }
         // Once listed, the main thread may pass an empty folder and free it: its work is
         // gathered before.
@@ -391,40 +444,52 @@ struct FileSearchRun::State {
 
     // --- Searching -----------------------------------------------------------------------
 
-    // Hands a worker's gathered events to its file.
-    void Publish(FileNode &file, std::vector<FileSearchEvent> &batch, bool done)
+    // Hands a worker's gathered records and their texts to its file.
+    void Publish(FileNode &file, Batch &batch, bool done)
     {
-        if (!batch.empty() || done) {
+        if (!batch.records.empty() || done) {
             std::lock_guard<std::mutex> hold(file.lock);
-            if (file.taken == file.events.size()) {
-                file.events.clear();
+            if (file.taken == file.records.size()) {
+                file.records.clear();
+                file.texts.clear();
                 file.taken = 0;
             }
-            std::move(batch.begin(), batch.end(), std::back_inserter(file.events));
+            size_t const base = file.texts.size();
+            file.texts += batch.texts;
+            file.records.reserve(file.records.size() + batch.records.size()); // one allocation, the right size
+            for (Record &record : batch.records) {
+                record.textOffset += base;
+                file.records.push_back(std::move(record));
+            }
             file.done = done;
         }
-        if (!batch.empty()) {
-            held.fetch_add(static_cast<std::int64_t>(batch.size()), std::memory_order_relaxed);
+        if (!batch.records.empty()) {
+            held.fetch_add(static_cast<std::int64_t>(batch.records.size()), std::memory_order_relaxed);
             WakeMainThread();
         }
-        batch.clear();
-    }
-
-    static FileSearchEvent ErrorEvent(std::string const &path, std::string message)
-    {
-        FileSearchEvent event;
-        event.kind = FileSearchEvent::Kind::FileError;
-        event.path = path;
-        event.message = std::move(message);
-        return event;
+        batch.Clear();
     }
 
     // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
-    void SearchFile(int worker, FileNode &file, SearchRegex const &regex, FileSearcher &searcher,
-                    std::vector<FileSearchEvent> &batch)
+    // Opens the file through its open folder; the last file to open closes the folder
+    // (before the file is done, so the main thread cannot have freed the folder yet).
+    bool OpenFile(FolderNode &folder, FileNode &file, FileSearcher &searcher)
     {
-        if (!searcher.Open(file.path)) {
-            batch.push_back(ErrorEvent(file.path, searcher.Error()));
+        int const folderFd = folder.fd.load(std::memory_order_relaxed);
+        bool const opened = folderFd >= 0 ? searcher.OpenAt(folderFd, file.path.c_str() + folder.path.size() + 1, file.path)
+                                          : searcher.Open(file.path);
+        if (folderFd >= 0 && folder.filesToOpen.fetch_sub(1) == 1) {
+            close(folder.fd.exchange(-1));
+            openFolders.fetch_sub(1, std::memory_order_relaxed);
+        }
+        return opened;
+    }
+
+    void SearchFile(int worker, FolderNode &folder, FileNode &file, SearchRegex const &regex, FileSearcher &searcher,
+                    Batch &batch)
+    {
+        if (!OpenFile(folder, file, searcher)) {
+            batch.Add(FileSearchEvent::Kind::FileError).message = searcher.Error();
             Publish(file, batch, true);
             return;
         }
@@ -442,26 +507,22 @@ struct FileSearchRun::State {
             if (searcher.LineNumber() == lastLine)
                 continue; // one result line per line
             lastLine = searcher.LineNumber();
-            FileSearchEvent event; // its path is filled in when it is taken
-            event.line = lastLine;
-            std::string_view const text = searcher.LineText();
-            event.lineText.assign(text.substr(0, kMaxLineText));
-            event.matchStart = std::min(searcher.Match().Start(), event.lineText.size());
-            event.matchEnd = std::min(searcher.Match().End(), event.lineText.size());
-            batch.push_back(std::move(event));
-            if (batch.size() >= kWorkerBatch)
+            std::string_view const text = searcher.LineText().substr(0, kMaxLineText);
+            Record &hit = batch.Add(FileSearchEvent::Kind::Match);
+            hit.line = lastLine;
+            hit.textOffset = batch.texts.size();
+            hit.textLength = text.size();
+            hit.matchStart = std::min(searcher.Match().Start(), text.size());
+            hit.matchEnd = std::min(searcher.Match().End(), text.size());
+            batch.texts += text;
+            if (batch.records.size() >= kWorkerBatch)
                 Publish(file, batch, false);
         }
         if (searcher.Failed())
-            batch.push_back(ErrorEvent(file.path, searcher.Error()));
+            batch.Add(FileSearchEvent::Kind::FileError).message = searcher.Error();
         searcher.Close();
-        if (matches > 0) {
-            FileSearchEvent event;
-            event.kind = FileSearchEvent::Kind::FileDone;
-            event.path = file.path;
-            event.fileMatches = matches;
-            batch.push_back(std::move(event));
-        }
+        if (matches > 0)
+            batch.Add(FileSearchEvent::Kind::FileDone).fileMatches = matches;
         Publish(file, batch, true);
     }
 
@@ -476,31 +537,23 @@ struct FileSearchRun::State {
     }
 
     // One event for the file, when replacing.
-    void ReplaceInFile(int worker, FileNode &file, SearchRegex const &regex, ReplacementTemplate const &replacement)
+    void ReplaceInFile(int worker, FileNode &file, SearchRegex const &regex, ReplacementTemplate const &replacement,
+                       Batch &batch)
     {
-        std::vector<FileSearchEvent> batch;
-        FileSearchEvent event;
-        event.path = file.path;
         if (std::find(options.heldFiles.begin(), options.heldFiles.end(), file.path) != options.heldFiles.end()) {
-            event.kind = FileSearchEvent::Kind::Held;
-            batch.push_back(std::move(event));
+            batch.Add(FileSearchEvent::Kind::Held);
         } else if (!MayRewrite(file.path)) {
             workerCounts[worker]->skippedOutside.fetch_add(1, std::memory_order_relaxed);
         } else {
             FileReplacer replacer;
             replacer.SetStopCheck([this] { return StopAsked(); });
             bool const opened = replacer.Open(file.path);
-            if (opened && replacer.IsBinary()) {
+            if (opened && replacer.IsBinary())
                 workerCounts[worker]->skippedBinary.fetch_add(1, std::memory_order_relaxed);
-            } else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord)) {
-                event.kind = FileSearchEvent::Kind::FileError;
-                event.message = replacer.ErrorText();
-                batch.push_back(std::move(event));
-            } else if (replacer.Replacements() > 0) {
-                event.kind = FileSearchEvent::Kind::FileDone;
-                event.fileMatches = replacer.Replacements();
-                batch.push_back(std::move(event));
-            }
+            else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord))
+                batch.Add(FileSearchEvent::Kind::FileError).message = replacer.ErrorText();
+            else if (replacer.Replacements() > 0)
+                batch.Add(FileSearchEvent::Kind::FileDone).fileMatches = replacer.Replacements();
         }
         Publish(file, batch, true);
     }
@@ -513,8 +566,8 @@ struct FileSearchRun::State {
         ReplacementTemplate const replacement(options.replacement, regex->CaptureCount());
         FileNameFilter const filter(options.filter);
         FileSearcher searcher;
-        std::vector<FileSearchEvent> batch;
-        batch.reserve(kWorkerBatch + 2);
+        Batch batch;
+        batch.records.reserve(kWorkerBatch + 2);
         // A stop ends the file being searched too, between two reads of it.
         searcher.SetStopCheck([this] { return StopAsked(); });
         Job job;
@@ -526,9 +579,9 @@ struct FileSearchRun::State {
                     FileNode &file = *job.folder->files[i];
                     WaitWhileTooMuchHeld();
                     if (options.replace)
-                        ReplaceInFile(worker, file, *regex, replacement);
+                        ReplaceInFile(worker, file, *regex, replacement, batch);
                     else
-                        SearchFile(worker, file, *regex, searcher, batch);
+                        SearchFile(worker, *job.folder, file, *regex, searcher, batch);
                 }
             }
             JobDone();
@@ -560,18 +613,24 @@ struct FileSearchRun::State {
                 bool finished = false;
                 {
                     std::lock_guard<std::mutex> hold(file.lock);
-                    size_t const count = std::min(max - out.size(), file.events.size() - file.taken);
+                    size_t const count = std::min(max - out.size(), file.records.size() - file.taken);
                     for (size_t i = 0; i < count; ++i) {
-                        FileSearchEvent &event = file.events[file.taken++];
-                        if (event.kind == FileSearchEvent::Kind::FileDone) {
+                        Record &record = file.records[file.taken++];
+                        if (record.kind == FileSearchEvent::Kind::FileDone) {
                             ++taken.withMatches;
-                            taken.matches += event.fileMatches;
+                            taken.matches += record.fileMatches;
                         }
-                        out.push_back(std::move(event));
-                        if (out.back().path.empty())
-                            out.back().path = file.path; // hits leave it to this copy
+                        FileSearchEvent &event = out.emplace_back();
+                        event.kind = record.kind;
+                        event.path = file.path;
+                        event.line = record.line;
+                        event.lineText.assign(file.texts, record.textOffset, record.textLength);
+                        event.matchStart = record.matchStart;
+                        event.matchEnd = record.matchEnd;
+                        event.fileMatches = record.fileMatches;
+                        event.message = std::move(record.message);
                     }
-                    finished = file.done && file.taken == file.events.size();
+                    finished = file.done && file.taken == file.records.size();
                 }
                 if (!finished)
                     break;
@@ -645,7 +704,10 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
         }
     }
     for (int i = 0; i < count; ++i)
-        s.workers.emplace_back([&s, i] { s.Work(i); });
+        s.workers.emplace_back([&s, i] {
+            pthread_setname_np(pthread_self(), "find-in-files");
+            s.Work(i);
+        });
     return std::unique_ptr<FileSearchRun>(new FileSearchRun(std::move(state)));
 }
 
@@ -679,6 +741,7 @@ std::vector<FileSearchEvent> FileSearchRun::Take(size_t max)
     s.wokeMainThread = false;
     if (s.StopAsked())
         return out;
+    out.reserve(std::min<size_t>(max, 512));
     s.TakeInto(out, max);
     return out;
 }

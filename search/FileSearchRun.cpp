@@ -104,7 +104,7 @@ struct Batch {
 };
 
 struct FileNode {
-    std::string path;
+    size_t nameOffset = 0, nameLength = 0; // in its folder's names
     std::mutex lock;
     std::vector<Record> records; // from taken on not yet taken
     std::string texts;
@@ -121,7 +121,10 @@ struct FolderNode {
     ino_t inode = 0;
     // Written by the worker that lists the folder, then published by listed.
     std::string error;
-    std::vector<std::unique_ptr<FileNode>> files;
+    std::unique_ptr<FileNode[]> files;
+    size_t fileCount = 0;
+    std::string names;       // of the files, one after the other
+    bool fullPaths = false;  // the names are whole paths (the open files' list)
     std::vector<std::unique_ptr<FolderNode>> folders;
     std::atomic<bool> listed{false};
     // The folder kept open while its files are opened through it; closed once the last of
@@ -134,7 +137,21 @@ struct FolderNode {
         if (fd >= 0)
             close(fd);
     }
+
+    std::string_view NameOf(FileNode const &file) const
+    {
+        return std::string_view(names).substr(file.nameOffset, file.nameLength);
+    }
+    void PathOf(FileNode const &file, std::string &path) const
+    {
+        path.clear();
+        if (!fullPaths)
+            path.append(this->path).append(1, '/');
+        path.append(NameOf(file));
+    }
 };
+
+
 
 struct Job {
     FolderNode *folder = nullptr;
@@ -299,87 +316,112 @@ struct FileSearchRun::State {
 
     // --- The walk ------------------------------------------------------------------------
 
-    // Reads the folder's entries into its nodes and queues its work.
-    void ListFolder(int worker, FolderNode &folder, FileNameFilter const &filter)
-    {
-        WorkerCounts &counts = *workerCounts[worker];
-        struct Entry {
-            std::string name;
-            bool isFolder;
-            dev_t device;
-            ino_t inode;
-        };
+    // An entry of a folder being listed; its name lies in the worker's listing buffer.
+    struct Entry {
+        size_t nameOffset, nameLength;
+        bool isFolder;
+        dev_t device;
+        ino_t inode;
+    };
+
+    // A worker's buffers for listing folders, kept from folder to folder.
+    struct Listing {
         std::vector<Entry> entries;
-        bool hasIgnoreFile = false;
-        int keptFd = -1;
+        std::string names;
+        std::vector<Entry const *> kept;
+    };
+
+    // Reads the folder's files and subfolders (links only when following them) into
+    // entries, their names into names; keeps the folder open for opening its files when it
+    // may. Sets the folder's error when it cannot be read.
+    void ReadFolder(FolderNode &folder, std::vector<Entry> &entries, std::string &names, bool &hasIgnoreFile,
+                    int &keptFd)
+    {
         int const fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
         if (!dir) {
             folder.error = FolderErrorText(folder.path, errno);
             if (fd >= 0)
                 close(fd);
-        } else {
-            for (;;) {
-                errno = 0;
-                dirent const *item = readdir(dir);
-                if (!item) {
-                    if (errno != 0)
-                        folder.error = FolderErrorText(folder.path, errno);
-                    break;
-                }
-                char const *name = item->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                    continue;
-                unsigned char type = item->d_type;
-                struct stat info {};
-                bool haveInfo = false;
-                if (type == DT_UNKNOWN) {
-                    if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                        continue;
-                    haveInfo = true;
-                    type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR
-                                                          : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-                }
-                if (type == DT_LNK) {
-                    if (!options.followLinks || fstatat(fd, name, &info, 0) != 0)
-                        continue;
-                    haveInfo = true;
-                    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-                }
-                if (type == DT_DIR) {
-                    if (IsVersionControlFolder(name))
-                        continue;
-                    if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
-                        continue;
-                    entries.push_back({name, true, info.st_dev, info.st_ino});
-                } else if (type == DT_REG) {
-                    hasIgnoreFile = hasIgnoreFile || std::strcmp(name, ".gitignore") == 0;
-                    if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
-                        continue;
-                    entries.push_back({name, false, info.st_dev, info.st_ino});
-                }
-            }
-            if (!options.replace && openFolders.load(std::memory_order_relaxed) < kMaxOpenFolders &&
-                (keptFd = dup(fd)) >= 0)
-                openFolders.fetch_add(1, std::memory_order_relaxed);
-            closedir(dir);
+            return;
         }
+        for (;;) {
+            errno = 0;
+            dirent const *item = readdir(dir);
+            if (!item) {
+                if (errno != 0)
+                    folder.error = FolderErrorText(folder.path, errno);
+                break;
+            }
+            char const *name = item->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = item->d_type;
+            struct stat info {};
+            bool haveInfo = false;
+            if (type == DT_UNKNOWN) {
+                if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                haveInfo = true;
+                type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR
+                                                      : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_LNK) {
+                if (!options.followLinks || fstatat(fd, name, &info, 0) != 0)
+                    continue;
+                haveInfo = true;
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type != DT_DIR && type != DT_REG)
+                continue;
+            if (type == DT_DIR && IsVersionControlFolder(name))
+                continue;
+            if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
+                continue;
+            hasIgnoreFile = hasIgnoreFile || (type == DT_REG && std::strcmp(name, ".gitignore") == 0);
+            size_t const length = std::strlen(name);
+            entries.push_back({names.size(), length, type == DT_DIR, info.st_dev, info.st_ino});
+            names.append(name, length);
+        }
+        if (!options.replace && openFolders.load(std::memory_order_relaxed) < kMaxOpenFolders &&
+            (keptFd = dup(fd)) >= 0)
+            openFolders.fetch_add(1, std::memory_order_relaxed);
+        closedir(dir);
+    }
+
+    // Reads the folder into its nodes and queues its work.
+    void ListFolder(int worker, FolderNode &folder, FileNameFilter const &filter, Listing &listing)
+    {
+        WorkerCounts &counts = *workerCounts[worker];
+        std::vector<Entry> &entries = listing.entries;
+        std::string &names = listing.names;
+        entries.clear();
+        names.clear();
+        bool hasIgnoreFile = false;
+        int keptFd = -1;
+        ReadFolder(folder, entries, names, hasIgnoreFile, keptFd);
         if (hasIgnoreFile && folder.parent && !options.includeIgnored)
             folder.ignore = IgnoreStack::WithFile(folder.ignore, folder.path, folder.relative);
-        std::sort(entries.begin(), entries.end(), [](Entry const &a, Entry const &b) { return a.name < b.name; });
+        auto nameOf = [&](Entry const &entry) { return std::string_view(names).substr(entry.nameOffset, entry.nameLength); };
+        std::sort(entries.begin(), entries.end(), [&](Entry const &a, Entry const &b) { return nameOf(a) < nameOf(b); });
 
+        bool const checkIgnored = !options.includeIgnored && folder.ignore->InRepository();
+        std::vector<Entry const *> &kept = listing.kept;
+        kept.clear();
         for (Entry const &entry : entries) {
-            std::string relative = folder.relative.empty() ? entry.name : folder.relative + "/" + entry.name;
-            if (!options.includeIgnored && folder.ignore->IsIgnored(relative, entry.name, entry.isFolder)) {
+            std::string_view const name = nameOf(entry);
+            std::string relative;
+            if (checkIgnored || entry.isFolder)
+                relative = folder.relative.empty() ? std::string(name) : folder.relative + "/" + std::string(name);
+            if (checkIgnored && folder.ignore->IsIgnored(relative, name, entry.isFolder)) {
                 counts.ignored.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
-            std::string path = folder.path + "/" + entry.name;
             if (entry.isFolder) {
                 if (options.followLinks && IsBeingWalked(folder, entry.device, entry.inode))
                     continue;
                 auto sub = std::make_unique<FolderNode>();
-                sub->path = std::move(path);
+                sub->path = folder.path + "/" + std::string(name);
                 sub->relative = std::move(relative);
                 sub->ignore = folder.ignore;
                 sub->parent = &folder;
@@ -391,18 +433,24 @@ struct FileSearchRun::State {
             if (options.followLinks && !ClaimFile(entry.device, entry.inode))
                 continue;
             counts.considered.fetch_add(1, std::memory_order_relaxed);
-            if (!filter.Matches(entry.name))
+            if (!filter.Matches(name))
                 continue;
             counts.filtered.fetch_add(1, std::memory_order_relaxed);
-            auto file = std::make_unique<FileNode>();
-            file->path = std::move(path);
-            folder.files.push_back(std::move(file));
+            kept.push_back(&entry);
         }
-        if (keptFd >= 0 && folder.files.empty()) {
+        // The files in one allocation, their names in one buffer.
+        folder.fileCount = kept.size();
+        folder.files = std::make_unique<FileNode[]>(kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            folder.files[i].nameOffset = folder.names.size();
+            folder.files[i].nameLength = kept[i]->nameLength;
+            folder.names += nameOf(*kept[i]);
+        }
+        if (keptFd >= 0 && folder.fileCount == 0) {
             close(keptFd);
             openFolders.fetch_sub(1, std::memory_order_relaxed);
         } else if (keptFd >= 0) {
-            folder.filesToOpen = folder.files.size();
+            folder.filesToOpen = folder.fileCount;
             folder.fd = keptFd;
         }
         // Once listed, the main thread may pass an empty folder and free it: its work is
@@ -435,7 +483,7 @@ struct FileSearchRun::State {
         std::vector<Job> jobs;
         for (size_t i = folder.folders.size(); i-- > 0;)
             jobs.push_back({folder.folders[i].get(), true, 0, 0});
-        size_t const count = folder.files.size();
+        size_t const count = folder.fileCount;
         size_t const pieces = (count + kFilesPerJob - 1) / kFilesPerJob;
         for (size_t piece = pieces; piece-- > 0;)
             jobs.push_back({&folder, false, piece * kFilesPerJob, std::min(count, (piece + 1) * kFilesPerJob)});
@@ -473,11 +521,11 @@ struct FileSearchRun::State {
     // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
     // Opens the file through its open folder; the last file to open closes the folder
     // (before the file is done, so the main thread cannot have freed the folder yet).
-    bool OpenFile(FolderNode &folder, FileNode &file, FileSearcher &searcher)
+    bool OpenFile(FolderNode &folder, FileNode &file, std::string const &path, FileSearcher &searcher)
     {
         int const folderFd = folder.fd.load(std::memory_order_relaxed);
-        bool const opened = folderFd >= 0 ? searcher.OpenAt(folderFd, file.path.c_str() + folder.path.size() + 1, file.path)
-                                          : searcher.Open(file.path);
+        bool const opened = folderFd >= 0 ? searcher.OpenAt(folderFd, path.c_str() + path.size() - file.nameLength, path)
+                                          : searcher.Open(path);
         if (folderFd >= 0 && folder.filesToOpen.fetch_sub(1) == 1) {
             close(folder.fd.exchange(-1));
             openFolders.fetch_sub(1, std::memory_order_relaxed);
@@ -485,10 +533,10 @@ struct FileSearchRun::State {
         return opened;
     }
 
-    void SearchFile(int worker, FolderNode &folder, FileNode &file, SearchRegex const &regex, FileSearcher &searcher,
-                    Batch &batch)
+    void SearchFile(int worker, FolderNode &folder, FileNode &file, std::string const &path, SearchRegex const &regex,
+                    FileSearcher &searcher, Batch &batch)
     {
-        if (!OpenFile(folder, file, searcher)) {
+        if (!OpenFile(folder, file, path, searcher)) {
             batch.Add(FileSearchEvent::Kind::FileError).message = searcher.Error();
             Publish(file, batch, true);
             return;
@@ -537,17 +585,17 @@ struct FileSearchRun::State {
     }
 
     // One event for the file, when replacing.
-    void ReplaceInFile(int worker, FileNode &file, SearchRegex const &regex, ReplacementTemplate const &replacement,
-                       Batch &batch)
+    void ReplaceInFile(int worker, FileNode &file, std::string const &path, SearchRegex const &regex,
+                       ReplacementTemplate const &replacement, Batch &batch)
     {
-        if (std::find(options.heldFiles.begin(), options.heldFiles.end(), file.path) != options.heldFiles.end()) {
+        if (std::find(options.heldFiles.begin(), options.heldFiles.end(), path) != options.heldFiles.end()) {
             batch.Add(FileSearchEvent::Kind::Held);
-        } else if (!MayRewrite(file.path)) {
+        } else if (!MayRewrite(path)) {
             workerCounts[worker]->skippedOutside.fetch_add(1, std::memory_order_relaxed);
         } else {
             FileReplacer replacer;
             replacer.SetStopCheck([this] { return StopAsked(); });
-            bool const opened = replacer.Open(file.path);
+            bool const opened = replacer.Open(path);
             if (opened && replacer.IsBinary())
                 workerCounts[worker]->skippedBinary.fetch_add(1, std::memory_order_relaxed);
             else if (!opened || !replacer.ReplaceAll(regex, replacement, options.wholeWord))
@@ -570,18 +618,21 @@ struct FileSearchRun::State {
         batch.records.reserve(kWorkerBatch + 2);
         // A stop ends the file being searched too, between two reads of it.
         searcher.SetStopCheck([this] { return StopAsked(); });
+        Listing listing;
+        std::string path;
         Job job;
         while (NextJob(worker, job)) {
             if (job.list) {
-                ListFolder(worker, *job.folder, filter);
+                ListFolder(worker, *job.folder, filter, listing);
             } else {
                 for (size_t i = job.first; i < job.last && !StopAsked(); ++i) {
-                    FileNode &file = *job.folder->files[i];
+                    FileNode &file = job.folder->files[i];
+                    job.folder->PathOf(file, path);
                     WaitWhileTooMuchHeld();
                     if (options.replace)
-                        ReplaceInFile(worker, file, *regex, replacement, batch);
+                        ReplaceInFile(worker, file, path, *regex, replacement, batch);
                     else
-                        SearchFile(worker, *job.folder, file, *regex, searcher, batch);
+                        SearchFile(worker, *job.folder, file, path, *regex, searcher, batch);
                 }
             }
             JobDone();
@@ -608,8 +659,8 @@ struct FileSearchRun::State {
                     continue;
                 }
             }
-            if (frame.file < folder.files.size()) {
-                FileNode &file = *folder.files[frame.file];
+            if (frame.file < folder.fileCount) {
+                FileNode &file = folder.files[frame.file];
                 bool finished = false;
                 {
                     std::lock_guard<std::mutex> hold(file.lock);
@@ -622,7 +673,7 @@ struct FileSearchRun::State {
                         }
                         FileSearchEvent &event = out.emplace_back();
                         event.kind = record.kind;
-                        event.path = file.path;
+                        folder.PathOf(file, event.path);
                         event.line = record.line;
                         event.lineText.assign(file.texts, record.textOffset, record.textLength);
                         event.matchStart = record.matchStart;
@@ -634,7 +685,9 @@ struct FileSearchRun::State {
                 }
                 if (!finished)
                     break;
-                folder.files[frame.file].reset();
+                // What a worker gave it goes now; the node itself with its folder.
+                std::vector<Record>().swap(file.records);
+                std::string().swap(file.texts);
                 ++frame.file;
                 continue;
             }
@@ -689,17 +742,20 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
         s.queues[0]->jobs.push_back({&s.root, true, 0, 0});
     } else {
         // Open files: exactly the list, no filter.
-        for (std::string const &path : options.files) {
-            auto file = std::make_unique<FileNode>();
-            file->path = path;
-            s.root.files.push_back(std::move(file));
+        s.root.fullPaths = true;
+        s.root.fileCount = options.files.size();
+        s.root.files = std::make_unique<FileNode[]>(options.files.size());
+        for (size_t i = 0; i < options.files.size(); ++i) {
+            s.root.files[i].nameOffset = s.root.names.size();
+            s.root.files[i].nameLength = options.files[i].size();
+            s.root.names += options.files[i];
         }
         s.workerCounts[0]->considered = static_cast<std::int64_t>(options.files.size());
         s.workerCounts[0]->filtered = static_cast<std::int64_t>(options.files.size());
         s.root.listed = true;
-        for (size_t first = 0; first < s.root.files.size(); first += kFilesPerJob) {
+        for (size_t first = 0; first < s.root.fileCount; first += kFilesPerJob) {
             s.queues[(first / kFilesPerJob) % count]->jobs.push_back(
-                {&s.root, false, first, std::min(s.root.files.size(), first + kFilesPerJob)});
+                {&s.root, false, first, std::min(s.root.fileCount, first + kFilesPerJob)});
             ++s.pending;
         }
     }
@@ -772,7 +828,10 @@ std::string FileSearchRun::CurrentFile() const
     if (s.order.empty())
         return {};
     State::Frame const &frame = s.order.back();
-    if (frame.folder->listed.load(std::memory_order_acquire) && frame.file < frame.folder->files.size())
-        return frame.folder->files[frame.file]->path;
+    if (frame.folder->listed.load(std::memory_order_acquire) && frame.file < frame.folder->fileCount) {
+        std::string path;
+        frame.folder->PathOf(frame.folder->files[frame.file], path);
+        return path;
+    }
     return frame.folder->path;
 }

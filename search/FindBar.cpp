@@ -14,6 +14,7 @@
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
+#include "docview/MatchMarks.h"
 #include "search/ResultsView.h"
 
 #include <algorithm>
@@ -60,7 +61,10 @@ FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
     ApplyMode(FindInDocument);
 }
 
-FindBar::~FindBar() = default;
+FindBar::~FindBar()
+{
+    ClearMatchMarks();
+}
 
 FindOptions FindBar::Options() const
 {
@@ -163,6 +167,7 @@ void FindBar::Close()
         return;
     }
     SetHiddenState(HiddenState::Hidden);
+    ClearMatchMarks();
     GuiManager *gui = Service<GuiManager>::Get();
     if (gui && gui->GetFocus() == this)
         gui->SetFocus(nullptr);
@@ -477,6 +482,32 @@ void FindBar::Advance()
         return;
     }
     AdvanceControls();
+    AdvanceMatchMarks();
+}
+
+// The views mark the Find text's matches while the bar is open (nothing for a pattern that
+// does not compile), and the count follows the current document.
+void FindBar::AdvanceMatchMarks()
+{
+    std::string const text = m_find.GetText();
+    FindOptions const options = Options();
+    std::string const key = text + '\n' + std::to_string(SearchFlagsOf(options)) + (options.wholeWord ? "w" : "");
+    if (key != m_markedKey) {
+        m_markedKey = key;
+        std::string message;
+        std::shared_ptr<SearchRegex const> regex;
+        if (!text.empty())
+            regex = CompileFindPattern(text, options, message);
+        SetMatchMarks({std::move(regex), options.wholeWord});
+    }
+    m_matchCount.Advance(CurrentDocument(), text, options);
+}
+
+void FindBar::ClearMatchMarks()
+{
+    SetMatchMarks({});
+    m_markedKey.clear();
+    m_matchCount.Clear();
 }
 
 void FindBar::RenderProgress()
@@ -502,7 +533,25 @@ void FindBar::RenderControls()
             button->Render();
     for (int i = 0; i < static_cast<int>(m_active.size()); ++i)
         m_active[static_cast<size_t>(i)]->Draw(i == m_focused && IsFocused());
+    RenderMatchCount();
     m_closeButton.Render();
+}
+
+std::string FindBar::MatchCountText() const
+{
+    Document const *doc = CurrentDocument();
+    return doc ? m_matchCount.Text(*doc) : std::string();
+}
+
+// "3 of 12" at the right end of the Find box.
+void FindBar::RenderMatchCount()
+{
+    std::string const text = MatchCountText();
+    if (text.empty())
+        return;
+    int const width = TextWidth(GetPropFont(), text.c_str());
+    SetTextColour(CurrentGuiColours().textComment);
+    DrawString(GetPropFont(), m_find.Left() + m_find.Width() - width - 6, m_find.Top() + 2, text.c_str());
 }
 
 void FindBar::Render()

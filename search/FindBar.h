@@ -11,6 +11,7 @@
 #include "gui/Widget.h"
 #include "platform/FileDialog.h"
 #include "search/DocumentFind.h"
+#include "search/DocumentMatchCount.h"
 #include "search/EditorDocuments.h"
 #include "search/FilesRun.h"
 
@@ -40,6 +41,8 @@ public:
     bool IsRunning() const { return m_run && m_run->IsRunning(); }
     EditBox *FocusedEditBox() { return m_active[static_cast<size_t>(m_focused)]; }
     FindOptions Options() const;
+    // "3 of 12" for the current document, "" while it is being counted.
+    std::string MatchCountText() const;
 
     // Where the bar finds its documents; the editor's own unless a test sets others.
     void SetDocumentsForTesting(OpenDocuments *documents) { m_documents = documents; }
@@ -69,8 +72,11 @@ private:
     bool OpenFilesOnly() const;
     void AdvanceRun();
     void AdvanceControls();
+    void AdvanceMatchMarks();
+    void ClearMatchMarks();
     void RenderProgress();
     void RenderControls();
+    void RenderMatchCount();
 
     static Document *CurrentDocument();
     static ResultsView *FindResultsView();
@@ -104,4 +110,8 @@ private:
     OpenDocuments *m_documents = &m_editorDocuments;
     std::unique_ptr<FilesRun> m_run;
     std::unique_ptr<FileDialogRunner> m_dialogs;
+
+    // The current document's matches of the Find text: marked in the views, counted.
+    std::string m_markedKey;
+    DocumentMatchCount m_matchCount;
 };

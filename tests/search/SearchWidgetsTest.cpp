@@ -8,6 +8,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "docview/MatchMarks.h"
 #include "gui/Container.h"
 #include "gui/DocumentArea.h"
 #include "gui/PlaceholderWidget.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +207,29 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
 }
 
 // Find in files starts at the current document's project; a Path already typed stays.
+// While the bar is open its Find text's matches are marked in the views and counted for
+// the current document; closing it takes the marks away.
+TEST(FindBarWidget, OpenBarMarksAndCountsTheMatchesOfItsText)
+{
+    BarWorld world("one two\ntwo three two");
+    world.Find("mode=0", "two");
+    for (int i = 0; i < 5000 && world.bar->MatchCountText().empty(); ++i) {
+        world.view.Frame();
+        usleep(1000);
+    }
+    ASSERT_TRUE(CurrentMatchMarks().regex);
+    EXPECT_EQ(world.bar->MatchCountText(), "3 matches");
+    Send("FindBar", "FindNextButton");
+    EXPECT_EQ(world.bar->MatchCountText(), "1 of 3");
+    // A pattern that does not compile marks nothing.
+    world.Find("mode=0", "t(");
+    dynamic_cast<TickBox *>(world.bar->GetWidgetByName("RegularExpressions"))->HandleCommand("t", "Select", nullptr);
+    world.view.Frame();
+    EXPECT_FALSE(CurrentMatchMarks().regex);
+    Send("FindBar", "close");
+    EXPECT_FALSE(CurrentMatchMarks().regex);
+}
+
 TEST(FindBarWidget, PathStartsAtTheDocumentsProjectRoot)
 {
     TempDir dir;

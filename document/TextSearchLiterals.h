@@ -16,6 +16,11 @@
 #include <string_view>
 #include <vector>
 
+inline bool IsAsciiLetter(unsigned char c)
+{
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
 struct RequiredLiterals {
     std::vector<std::string> anyOf; // every match holds at least one; empty: no filter
     bool caseless = false;          // ASCII letters in either case
@@ -24,7 +29,7 @@ struct RequiredLiterals {
 // flags: SearchRegexFlags (TextSearchRegex.h).
 RequiredLiterals ExtractRequiredLiterals(std::string_view pattern, unsigned flags);
 
-// Finds one literal: two of its bytes, the rarest in source text, compared sixteen or
+// Finds one literal (TextSearchLiteralFinder.cpp): two of its bytes, the rarest in source text, compared sixteen or
 // thirty-two positions at a time, and the whole literal checked where both agree.
 class LiteralFinder {
 public:

@@ -22,11 +22,6 @@ constexpr uint32_t kHeapLimitKiB = 20 * 1024;
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 
-bool IsAsciiLetter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Whether a match of the pattern depends only on the text it covers and on ^, $, \b and
 // \B, which see a line break as a line's end: then matching with line breaks as ordinary
 // text finds every match inside a line, or an earlier one. Lookaround, anchors of the

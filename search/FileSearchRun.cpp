@@ -7,6 +7,7 @@
 #include "foundation/FrameLoopWaker.h"
 #include "search/FileNameFilter.h"
 #include "search/GitIgnore.h"
+#include "search/StealingQueues.h"
 #include "search/TreeWalk.h"
 
 #include <algorithm>
@@ -159,12 +160,6 @@ struct Job {
     size_t first = 0, last = 0;
 };
 
-// A worker's own queue: it pushes and pops at the back, others steal from the front.
-struct alignas(64) WorkQueue {
-    std::mutex lock;
-    std::deque<Job> jobs;
-};
-
 struct alignas(64) WorkerCounts {
     std::atomic<std::int64_t> considered{0}, filtered{0}, skippedBinary{0}, ignored{0}, skippedOutside{0};
 };
@@ -176,18 +171,11 @@ struct FileSearchRun::State {
     std::string realRoot;
     FolderNode root;
 
-    std::vector<std::unique_ptr<WorkQueue>> queues;
+    std::unique_ptr<StealingQueues<Job>> queues;
     std::vector<std::unique_ptr<WorkerCounts>> workerCounts;
-    std::atomic<std::int64_t> pending{0};  // jobs pushed and not yet done
     std::atomic<int> openFolders{0};        // folders kept open for their files
     std::atomic<bool> stop{false};
     std::atomic<bool> wokeMainThread{false};
-
-    // Idle workers sleep here; a worker that pushes work wakes them.
-    std::mutex idleLock;
-    std::condition_variable idle;
-    std::atomic<int> sleepers{0};
-    std::atomic<std::uint64_t> epoch{0};
 
     // Results not yet taken, and the workers waiting for them to be taken.
     std::atomic<std::int64_t> held{0};
@@ -218,86 +206,6 @@ struct FileSearchRun::State {
     {
         if (!wokeMainThread.load(std::memory_order_relaxed) && !wokeMainThread.exchange(true))
             WakeFrameLoop();
-    }
-
-    // --- Work queues ---------------------------------------------------------------------
-
-    void Push(int worker, std::vector<Job> const &jobs)
-    {
-        if (jobs.empty())
-            return;
-        pending.fetch_add(static_cast<std::int64_t>(jobs.size()));
-        {
-            std::lock_guard<std::mutex> hold(queues[worker]->lock);
-            queues[worker]->jobs.insert(queues[worker]->jobs.end(), jobs.begin(), jobs.end());
-        }
-        epoch.fetch_add(1);
-        if (sleepers.load() > 0) {
-            std::lock_guard<std::mutex> hold(idleLock);
-            idle.notify_all();
-        }
-    }
-
-    bool PopOwn(int worker, Job &job)
-    {
-        WorkQueue &queue = *queues[worker];
-        std::lock_guard<std::mutex> hold(queue.lock);
-        if (queue.jobs.empty())
-            return false;
-        job = queue.jobs.back();
-        queue.jobs.pop_back();
-        return true;
-    }
-
-    bool Steal(int worker, Job &job)
-    {
-        size_t const count = queues.size();
-        for (size_t i = 1; i < count; ++i) {
-            WorkQueue &queue = *queues[(static_cast<size_t>(worker) + i) % count];
-            std::lock_guard<std::mutex> hold(queue.lock);
-            if (!queue.jobs.empty()) {
-                job = queue.jobs.front();
-                queue.jobs.pop_front();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void JobDone()
-    {
-        if (pending.fetch_sub(1) == 1) {
-            // The walk is over: the sleepers leave, the main thread takes the rest.
-            {
-                std::lock_guard<std::mutex> hold(idleLock);
-                idle.notify_all();
-            }
-            WakeMainThread();
-        }
-    }
-
-    // The next job, waiting while others may still make some; false when the walk is over.
-    bool NextJob(int worker, Job &job)
-    {
-        for (;;) {
-            if (StopAsked())
-                return false;
-            if (PopOwn(worker, job) || Steal(worker, job))
-                return true;
-            if (pending.load() == 0)
-                return false;
-            std::unique_lock<std::mutex> hold(idleLock);
-            sleepers.fetch_add(1);
-            std::uint64_t const seen = epoch.load();
-            hold.unlock();
-            bool const found = PopOwn(worker, job) || Steal(worker, job);
-            hold.lock();
-            if (!found)
-                idle.wait(hold, [&] { return epoch.load() != seen || pending.load() == 0 || StopAsked(); });
-            sleepers.fetch_sub(1);
-            if (found)
-                return true;
-        }
     }
 
     // Once too many results wait to be taken, every worker but one waits for the main
@@ -458,7 +366,7 @@ struct FileSearchRun::State {
         std::vector<Job> const jobs = FolderWork(folder);
         folder.listed.store(true, std::memory_order_release);
         WakeMainThread();
-        Push(worker, jobs);
+        queues->Push(worker, jobs);
     }
 
     // Followed links can lead to one file by several paths: the first one found is kept.
@@ -621,7 +529,7 @@ struct FileSearchRun::State {
         Listing listing;
         std::string path;
         Job job;
-        while (NextJob(worker, job)) {
+        while (queues->Next(worker, job, [this] { return StopAsked(); })) {
             if (job.list) {
                 ListFolder(worker, *job.folder, filter, listing);
             } else {
@@ -635,7 +543,8 @@ struct FileSearchRun::State {
                         SearchFile(worker, *job.folder, file, path, *regex, searcher, batch);
                 }
             }
-            JobDone();
+            if (queues->Done())
+                WakeMainThread(); // the walk is over: the main thread takes the rest
         }
     }
 
@@ -724,10 +633,9 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
     s.realRoot = RealPath(options.root);
     int const count = WorkerCount(options.workers);
     s.workerTotal = count;
-    for (int i = 0; i < count; ++i) {
-        s.queues.push_back(std::make_unique<WorkQueue>());
+    s.queues = std::make_unique<StealingQueues<Job>>(count);
+    for (int i = 0; i < count; ++i)
         s.workerCounts.push_back(std::make_unique<WorkerCounts>());
-    }
     s.root.path = options.root;
     s.order.push_back({&s.root});
     if (options.files.empty()) {
@@ -738,8 +646,7 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
             s.root.device = info.st_dev;
             s.root.inode = info.st_ino;
         }
-        s.pending = 1;
-        s.queues[0]->jobs.push_back({&s.root, true, 0, 0});
+        s.queues->Seed(0, {&s.root, true, 0, 0});
     } else {
         // Open files: exactly the list, no filter.
         s.root.fullPaths = true;
@@ -754,9 +661,8 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
         s.workerCounts[0]->filtered = static_cast<std::int64_t>(options.files.size());
         s.root.listed = true;
         for (size_t first = 0; first < s.root.fileCount; first += kFilesPerJob) {
-            s.queues[(first / kFilesPerJob) % count]->jobs.push_back(
-                {&s.root, false, first, std::min(s.root.fileCount, first + kFilesPerJob)});
-            ++s.pending;
+            s.queues->Seed(static_cast<int>(first / kFilesPerJob),
+                           {&s.root, false, first, std::min(s.root.fileCount, first + kFilesPerJob)});
         }
     }
     for (int i = 0; i < count; ++i)
@@ -782,10 +688,7 @@ void FileSearchRun::Stop()
 {
     State &s = *m_state;
     s.stop = true;
-    {
-        std::lock_guard<std::mutex> hold(s.idleLock);
-        s.idle.notify_all();
-    }
+    s.queues->WakeAll();
     std::lock_guard<std::mutex> hold(s.drainLock);
     s.drained.notify_all();
 }

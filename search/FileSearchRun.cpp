@@ -106,6 +106,7 @@ struct Batch {
 
 struct FileNode {
     size_t nameOffset = 0, nameLength = 0; // in its folder's names
+    int filledBy = -1;                     // the worker whose buffers it holds
     std::mutex lock;
     std::vector<Record> records; // from taken on not yet taken
     std::string texts;
@@ -118,6 +119,9 @@ struct FolderNode {
     std::string relative; // from the root, "" for the root
     std::shared_ptr<IgnoreStack const> ignore;
     FolderNode const *parent = nullptr;
+    // Its place in the walk's order: the parent's, then 1 + its index among the parent's
+    // subfolders (the files of a folder come first, as 0).
+    std::vector<std::uint32_t> order;
     dev_t device = 0;     // for following links: a folder already being walked is not entered
     ino_t inode = 0;
     // Written by the worker that lists the folder, then published by listed.
@@ -160,8 +164,44 @@ struct Job {
     size_t first = 0, last = 0;
 };
 
+// Jobs in the walk's order, so that every worker works near the place the main thread
+// shows next: a folder's listing, then its files, then each subfolder's jobs. A job's key
+// is its folder's order, and for files 0 and the first file's index after it.
+struct JobEarlier {
+    bool operator()(Job const &a, Job const &b) const
+    {
+        std::vector<std::uint32_t> const &ka = a.folder->order;
+        std::vector<std::uint32_t> const &kb = b.folder->order;
+        size_t const na = ka.size() + (a.list ? 0 : 2);
+        size_t const nb = kb.size() + (b.list ? 0 : 2);
+        for (size_t i = 0; i < na && i < nb; ++i) {
+            std::uint64_t const x = KeyAt(a, i), y = KeyAt(b, i);
+            if (x != y)
+                return x < y;
+        }
+        return na < nb;
+    }
+    static std::uint64_t KeyAt(Job const &job, size_t i)
+    {
+        std::vector<std::uint32_t> const &key = job.folder->order;
+        if (i < key.size())
+            return key[i];
+        return i == key.size() ? 0 : job.first;
+    }
+};
+
 struct alignas(64) WorkerCounts {
     std::atomic<std::int64_t> considered{0}, filtered{0}, skippedBinary{0}, ignored{0}, skippedOutside{0};
+};
+
+// The buffers of files whose results were taken, handed back by the main thread to the
+// worker that filled them: the worker fills them again, so neither thread frees (and
+// contends for the allocator's lock) what the other allocated.
+struct alignas(64) ReturnedBuffers {
+    static constexpr size_t kMost = 64;
+    std::mutex lock;
+    std::vector<std::vector<Record>> records;
+    std::vector<std::string> texts;
 };
 
 } // namespace
@@ -171,8 +211,9 @@ struct FileSearchRun::State {
     std::string realRoot;
     FolderNode root;
 
-    std::unique_ptr<StealingQueues<Job>> queues;
+    std::unique_ptr<StealingQueues<Job, JobEarlier>> queues;
     std::vector<std::unique_ptr<WorkerCounts>> workerCounts;
+    std::vector<std::unique_ptr<ReturnedBuffers>> returnedBuffers;
     std::atomic<int> openFolders{0};        // folders kept open for their files
     std::atomic<bool> stop{false};
     std::atomic<bool> wokeMainThread{false};
@@ -335,6 +376,8 @@ struct FileSearchRun::State {
                 sub->parent = &folder;
                 sub->device = entry.device;
                 sub->inode = entry.inode;
+                sub->order = folder.order;
+                sub->order.push_back(static_cast<std::uint32_t>(folder.folders.size() + 1));
                 folder.folders.push_back(std::move(sub));
                 continue;
             }
@@ -384,8 +427,6 @@ struct FileSearchRun::State {
         return false;
     }
 
-    // Pushed last to first, so that this worker takes the folder's first files next and
-    // the others steal its last subfolders, the biggest pieces.
     static std::vector<Job> FolderWork(FolderNode &folder)
     {
         std::vector<Job> jobs;
@@ -401,8 +442,10 @@ struct FileSearchRun::State {
     // --- Searching -----------------------------------------------------------------------
 
     // Hands a worker's gathered records and their texts to its file.
-    void Publish(FileNode &file, Batch &batch, bool done)
+    void Publish(int worker, FileNode &file, Batch &batch, bool done)
     {
+        if (!batch.records.empty() && file.records.capacity() == 0)
+            TakeReturnedBuffers(worker, file);
         if (!batch.records.empty() || done) {
             std::lock_guard<std::mutex> hold(file.lock);
             if (file.taken == file.records.size()) {
@@ -426,7 +469,43 @@ struct FileSearchRun::State {
         batch.Clear();
     }
 
-    // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
+    // A file's first results go into buffers this worker filled before, when it has some
+    // back; the file is not yet shown, so nothing else touches its buffers.
+    void TakeReturnedBuffers(int worker, FileNode &file)
+    {
+        ReturnedBuffers &returned = *returnedBuffers[static_cast<size_t>(worker)];
+        std::lock_guard<std::mutex> hold(returned.lock);
+        if (!returned.records.empty()) {
+            file.records.swap(returned.records.back());
+            returned.records.pop_back();
+        }
+        if (!returned.texts.empty()) {
+            file.texts.swap(returned.texts.back());
+            returned.texts.pop_back();
+        }
+        file.filledBy = worker;
+    }
+
+    // Main thread: a file's buffers, all taken, go back to the worker that filled them.
+    void ReturnBuffers(FileNode &file)
+    {
+        if (file.records.capacity() == 0 && file.texts.capacity() == 0)
+            return;
+        file.records.clear();
+        file.texts.clear();
+        if (file.filledBy >= 0) {
+            ReturnedBuffers &returned = *returnedBuffers[static_cast<size_t>(file.filledBy)];
+            std::lock_guard<std::mutex> hold(returned.lock);
+            if (returned.records.size() < ReturnedBuffers::kMost) {
+                returned.records.push_back(std::move(file.records));
+                returned.texts.push_back(std::move(file.texts));
+                return;
+            }
+        }
+        std::vector<Record>().swap(file.records);
+        std::string().swap(file.texts);
+    }
+
     // Opens the file through its open folder; the last file to open closes the folder
     // (before the file is done, so the main thread cannot have freed the folder yet).
     bool OpenFile(FolderNode &folder, FileNode &file, std::string const &path, FileSearcher &searcher)
@@ -441,19 +520,20 @@ struct FileSearchRun::State {
         return opened;
     }
 
+    // batch: the worker's own, empty, kept from file to file so that it is not grown anew.
     void SearchFile(int worker, FolderNode &folder, FileNode &file, std::string const &path, SearchRegex const &regex,
                     FileSearcher &searcher, Batch &batch)
     {
         if (!OpenFile(folder, file, path, searcher)) {
             batch.Add(FileSearchEvent::Kind::FileError).message = searcher.Error();
-            Publish(file, batch, true);
+            Publish(worker, file, batch, true);
             return;
         }
         // The probe looks at the first block the search reads anyway.
         if (searcher.IsBinary()) {
             searcher.Close();
             workerCounts[worker]->skippedBinary.fetch_add(1, std::memory_order_relaxed);
-            Publish(file, batch, true);
+            Publish(worker, file, batch, true);
             return;
         }
         std::int64_t matches = 0;
@@ -472,14 +552,14 @@ struct FileSearchRun::State {
             hit.matchEnd = std::min(searcher.Match().End(), text.size());
             batch.texts += text;
             if (batch.records.size() >= kWorkerBatch)
-                Publish(file, batch, false);
+                Publish(worker, file, batch, false);
         }
         if (searcher.Failed())
             batch.Add(FileSearchEvent::Kind::FileError).message = searcher.Error();
         searcher.Close();
         if (matches > 0)
             batch.Add(FileSearchEvent::Kind::FileDone).fileMatches = matches;
-        Publish(file, batch, true);
+        Publish(worker, file, batch, true);
     }
 
     // A file reached through a link may lie anywhere: only one inside the real root is
@@ -511,7 +591,7 @@ struct FileSearchRun::State {
             else if (replacer.Replacements() > 0)
                 batch.Add(FileSearchEvent::Kind::FileDone).fileMatches = replacer.Replacements();
         }
-        Publish(file, batch, true);
+        Publish(worker, file, batch, true);
     }
 
     void Work(int worker)
@@ -594,9 +674,8 @@ struct FileSearchRun::State {
                 }
                 if (!finished)
                     break;
-                // What a worker gave it goes now; the node itself with its folder.
-                std::vector<Record>().swap(file.records);
-                std::string().swap(file.texts);
+                // Its buffers go back now; the node itself with its folder.
+                ReturnBuffers(file);
                 ++frame.file;
                 continue;
             }
@@ -633,9 +712,11 @@ std::unique_ptr<FileSearchRun> FileSearchRun::Start(FileSearchOptions const &opt
     s.realRoot = RealPath(options.root);
     int const count = WorkerCount(options.workers);
     s.workerTotal = count;
-    s.queues = std::make_unique<StealingQueues<Job>>(count);
-    for (int i = 0; i < count; ++i)
+    s.queues = std::make_unique<StealingQueues<Job, JobEarlier>>(count);
+    for (int i = 0; i < count; ++i) {
         s.workerCounts.push_back(std::make_unique<WorkerCounts>());
+        s.returnedBuffers.push_back(std::make_unique<ReturnedBuffers>());
+    }
     s.root.path = options.root;
     s.order.push_back({&s.root});
     if (options.files.empty()) {

@@ -1,21 +1,22 @@
-// Work shared by a fixed set of worker threads: each has a queue of its own, pushes and
-// takes at its back (the work it made last, still warm), and when it runs dry takes from
-// the front of the others' queues (the oldest, usually biggest pieces). A worker only
-// holds its own queue's lock or, when stealing, one other's; no lock is common to all.
-// Idle workers sleep until work is pushed or all of it is done.
+// Work shared by a fixed set of worker threads: each has a queue of its own, ordered by
+// Earlier (the work wanted first comes first), pushes into it and takes from it, and when
+// it runs dry takes the first job of another's queue. A worker only holds its own queue's
+// lock or, when stealing, one other's; no lock is common to all. Idle workers sleep until
+// work is pushed or all of it is done.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-template <typename Job> class StealingQueues {
+// Earlier(a, b): a is wanted before b.
+template <typename Job, typename Earlier> class StealingQueues {
 public:
-    explicit StealingQueues(int workers)
+    explicit StealingQueues(int workers, Earlier earlier = Earlier()) : m_earlier(earlier)
     {
         for (int i = 0; i < workers; ++i)
             m_queues.push_back(std::make_unique<Queue>());
@@ -24,7 +25,9 @@ public:
     // Before the workers start: the first work, spread over the queues.
     void Seed(int worker, Job const &job)
     {
-        m_queues[static_cast<size_t>(worker) % m_queues.size()]->jobs.push_back(job);
+        Queue &queue = *m_queues[static_cast<size_t>(worker) % m_queues.size()];
+        queue.jobs.push_back(job);
+        std::push_heap(queue.jobs.begin(), queue.jobs.end(), LaterOrder());
         ++m_pending;
     }
 
@@ -36,7 +39,10 @@ public:
         {
             Queue &queue = *m_queues[static_cast<size_t>(worker)];
             std::lock_guard<std::mutex> hold(queue.lock);
-            queue.jobs.insert(queue.jobs.end(), jobs.begin(), jobs.end());
+            for (Job const &job : jobs) {
+                queue.jobs.push_back(job);
+                std::push_heap(queue.jobs.begin(), queue.jobs.end(), LaterOrder());
+            }
         }
         m_epoch.fetch_add(1);
         if (m_sleepers.load() > 0)
@@ -90,35 +96,39 @@ public:
 private:
     struct alignas(64) Queue {
         std::mutex lock;
-        std::deque<Job> jobs;
+        std::vector<Job> jobs; // a heap, the earliest on top
     };
 
-    bool TakeOwn(int worker, Job &job)
+    // The heap's order: the earliest job on top.
+    struct Later {
+        Earlier const *earlier = nullptr;
+        bool operator()(Job const &a, Job const &b) const { return (*earlier)(b, a); }
+    };
+    Later LaterOrder() const { return Later{&m_earlier}; }
+
+    bool TakeFrom(Queue &queue, Job &job)
     {
-        Queue &queue = *m_queues[static_cast<size_t>(worker)];
         std::lock_guard<std::mutex> hold(queue.lock);
         if (queue.jobs.empty())
             return false;
+        std::pop_heap(queue.jobs.begin(), queue.jobs.end(), LaterOrder());
         job = queue.jobs.back();
         queue.jobs.pop_back();
         return true;
     }
 
+    bool TakeOwn(int worker, Job &job) { return TakeFrom(*m_queues[static_cast<size_t>(worker)], job); }
+
     bool Steal(int worker, Job &job)
     {
         size_t const count = m_queues.size();
-        for (size_t i = 1; i < count; ++i) {
-            Queue &queue = *m_queues[(static_cast<size_t>(worker) + i) % count];
-            std::lock_guard<std::mutex> hold(queue.lock);
-            if (!queue.jobs.empty()) {
-                job = queue.jobs.front();
-                queue.jobs.pop_front();
+        for (size_t i = 1; i < count; ++i)
+            if (TakeFrom(*m_queues[(static_cast<size_t>(worker) + i) % count], job))
                 return true;
-            }
-        }
         return false;
     }
 
+    Earlier m_earlier;
     std::vector<std::unique_ptr<Queue>> m_queues;
     std::atomic<std::int64_t> m_pending{0}; // jobs pushed and not yet done
     std::mutex m_idleLock;

@@ -444,10 +444,11 @@ struct FileSearchRun::State {
     // Hands a worker's gathered records and their texts to its file.
     void Publish(int worker, FileNode &file, Batch &batch, bool done)
     {
-        if (!batch.records.empty() && file.records.capacity() == 0)
-            TakeReturnedBuffers(worker, file);
         if (!batch.records.empty() || done) {
+            // The main thread may be reading the file's results already: under its lock.
             std::lock_guard<std::mutex> hold(file.lock);
+            if (!batch.records.empty() && file.records.capacity() == 0)
+                TakeReturnedBuffers(worker, file);
             if (file.taken == file.records.size()) {
                 file.records.clear();
                 file.texts.clear();
@@ -470,7 +471,8 @@ struct FileSearchRun::State {
     }
 
     // A file's first results go into buffers this worker filled before, when it has some
-    // back; the file is not yet shown, so nothing else touches its buffers.
+    // back. Called with the file's lock held (the main thread takes the same lock to read
+    // them, and gives buffers back without it).
     void TakeReturnedBuffers(int worker, FileNode &file)
     {
         ReturnedBuffers &returned = *returnedBuffers[static_cast<size_t>(worker)];

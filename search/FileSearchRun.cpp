@@ -278,64 +278,75 @@ struct FileSearchRun::State {
         std::vector<Entry> entries;
         std::string names;
         std::vector<Entry const *> kept;
+        std::vector<char> buffer; // for getdents64
     };
 
     // Reads the folder's files and subfolders (links only when following them) into
     // entries, their names into names; keeps the folder open for opening its files when it
-    // may. Sets the folder's error when it cannot be read.
-    void ReadFolder(FolderNode &folder, std::vector<Entry> &entries, std::string &names, bool &hasIgnoreFile,
-                    int &keptFd)
+    // may. Sets the folder's error when it cannot be read. The entries are read with
+    // getdents64 into a buffer of the worker's: every descriptor opened or closed takes the
+    // process's descriptor table lock, which all the workers share.
+    void ReadFolder(FolderNode &folder, Listing &listing, bool &hasIgnoreFile, int &keptFd)
     {
         int const fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
-        if (!dir) {
+        if (fd < 0) {
             folder.error = FolderErrorText(folder.path, errno);
-            if (fd >= 0)
-                close(fd);
             return;
         }
+        listing.buffer.resize(32768);
         for (;;) {
-            errno = 0;
-            dirent const *item = readdir(dir);
-            if (!item) {
-                if (errno != 0)
-                    folder.error = FolderErrorText(folder.path, errno);
+            ssize_t const got = getdents64(fd, listing.buffer.data(), listing.buffer.size());
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                folder.error = FolderErrorText(folder.path, errno);
                 break;
             }
-            char const *name = item->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            unsigned char type = item->d_type;
-            struct stat info {};
-            bool haveInfo = false;
-            if (type == DT_UNKNOWN) {
-                if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                haveInfo = true;
-                type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR
-                                                      : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (got == 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                auto const *item = reinterpret_cast<dirent64 const *>(listing.buffer.data() + at);
+                at += item->d_reclen;
+                AddEntry(fd, item->d_name, item->d_type, listing, hasIgnoreFile);
             }
-            if (type == DT_LNK) {
-                if (!options.followLinks || fstatat(fd, name, &info, 0) != 0)
-                    continue;
-                haveInfo = true;
-                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-            }
-            if (type != DT_DIR && type != DT_REG)
-                continue;
-            if (type == DT_DIR && IsVersionControlFolder(name))
-                continue;
-            if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
-                continue;
-            hasIgnoreFile = hasIgnoreFile || (type == DT_REG && std::strcmp(name, ".gitignore") == 0);
-            size_t const length = std::strlen(name);
-            entries.push_back({names.size(), length, type == DT_DIR, info.st_dev, info.st_ino});
-            names.append(name, length);
         }
-        if (!options.replace && openFolders.load(std::memory_order_relaxed) < kMaxOpenFolders &&
-            (keptFd = dup(fd)) >= 0)
+        if (!options.replace && openFolders.load(std::memory_order_relaxed) < kMaxOpenFolders) {
             openFolders.fetch_add(1, std::memory_order_relaxed);
-        closedir(dir);
+            keptFd = fd;
+        } else {
+            close(fd);
+        }
+    }
+
+    void AddEntry(int fd, char const *name, unsigned char type, Listing &listing, bool &hasIgnoreFile)
+    {
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            return;
+        struct stat info {};
+        bool haveInfo = false;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            haveInfo = true;
+            type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR
+                                                  : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            if (!options.followLinks || fstatat(fd, name, &info, 0) != 0)
+                return;
+            haveInfo = true;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type != DT_DIR && type != DT_REG)
+            return;
+        if (type == DT_DIR && IsVersionControlFolder(name))
+            return;
+        if (options.followLinks && !haveInfo && fstatat(fd, name, &info, 0) != 0)
+            return;
+        hasIgnoreFile = hasIgnoreFile || (type == DT_REG && std::strcmp(name, ".gitignore") == 0);
+        size_t const length = std::strlen(name);
+        listing.entries.push_back({listing.names.size(), length, type == DT_DIR, info.st_dev, info.st_ino});
+        listing.names.append(name, length);
     }
 
     // Reads the folder into its nodes and queues its work.
@@ -348,7 +359,7 @@ struct FileSearchRun::State {
         names.clear();
         bool hasIgnoreFile = false;
         int keptFd = -1;
-        ReadFolder(folder, entries, names, hasIgnoreFile, keptFd);
+        ReadFolder(folder, listing, hasIgnoreFile, keptFd);
         if (hasIgnoreFile && folder.parent && !options.includeIgnored)
             folder.ignore = IgnoreStack::WithFile(folder.ignore, folder.path, folder.relative);
         auto nameOf = [&](Entry const &entry) { return std::string_view(names).substr(entry.nameOffset, entry.nameLength); };

@@ -1,6 +1,8 @@
 // Find in files on worker threads. The workers share the walk: each lists folders and
-// searches files from a queue of its own and takes work from the others' queues when its
-// own runs dry, so no lock is shared on the way from a folder to its results. Each file's
+// searches files from a queue of its own, ordered by the walk's order so that all work
+// near the place shown next, and takes work from the others' queues when its own runs
+// dry (search/StealingQueues.h), so no lock is shared on the way from a folder to its
+// results. Each file's
 // results are handed over in batches to that file's own slot in a tree of the walk, and
 // the main thread takes them from the tree in the walk's order (the files of a folder in
 // name order, then its subfolders in name order) a bounded batch per frame. Nothing here

@@ -144,6 +144,9 @@ protected:
     {
         std::string const config = m_dir.File("config");
         m_dir.Write("config/git/ignore", "global-*.txt\n");
+        for (char const *name : {"XDG_CONFIG_HOME", "HOME"})
+            if (char const *value = std::getenv(name))
+                m_savedEnvironment.emplace_back(name, value);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("HOME", m_dir.File("home").c_str(), 1);
 
@@ -214,8 +217,16 @@ protected:
         return lines;
     }
 
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        for (auto const &[name, value] : m_savedEnvironment)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
     TempDir m_dir;
     FileSearchCounts m_lastCounts;
+    std::vector<std::pair<std::string, std::string>> m_savedEnvironment;
 };
 
 TEST_F(IgnoredTree, SameLinesAsRipgrepWithAndWithoutTheIgnoreRules)

@@ -249,6 +249,35 @@ TEST(FindBarWidget, PathStartsAtTheDocumentsProjectRoot)
     EXPECT_TRUE(world.bar->GetWidgetByName("IncludeIgnored"));
 }
 
+// In a repository the run leaves out what git ignores; the tick box brings it back.
+TEST(FindBarWidget, IncludeIgnoredFilesTickBoxSearchesWhatGitIgnores)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    TempDir dir;
+    dir.Write(".git/HEAD", "ref\n");
+    dir.Write(".gitignore", "*.log\n");
+    dir.Write("a.c", "needle\n");
+    dir.Write("b.log", "needle\n");
+    Send("FindBar", "setMode", "mode=2");
+    auto *bar = world.Find<FindBar>("FindBar");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("needle");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+    auto run = [&] {
+        Send("FindBar", "GoButton");
+        for (int i = 0; i < 5000 && bar->IsRunning(); ++i) {
+            world.Frame();
+            usleep(500);
+        }
+        EXPECT_FALSE(bar->IsRunning());
+        ResultList const &results = world.Find<ResultsView>("SearchResultsView")->Results();
+        return results.Line(results.Count() - 1).text;
+    };
+    EXPECT_EQ(run(), "Total of 1 matches found");
+    dynamic_cast<TickBox *>(bar->GetWidgetByName("IncludeIgnored"))->HandleCommand("t", "Select", nullptr);
+    EXPECT_EQ(run(), "Total of 2 matches found");
+}
+
 TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)
 {
     GuiWorld world;

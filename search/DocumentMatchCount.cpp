@@ -56,11 +56,11 @@ void DocumentMatchCount::Advance(Document const *doc, std::string const &pattern
         return;
     // A slice of the lines; the thread starts once they are all copied.
     State &state = *m_state;
-    size_t copied = 0;
-    while (m_copiedLines < state.lines && copied < maxBytes) {
+    std::string &piece = state.pieces.emplace_back();
+    piece.reserve(maxBytes + 256);
+    while (m_copiedLines < state.lines && piece.size() < maxBytes) {
         std::string_view const line = doc->GetLine(m_copiedLines++);
-        state.text.append(line).append(1, '\n');
-        copied += line.size() + 1;
+        piece.append(line).append(1, '\n');
     }
     if (m_copiedLines == state.lines)
         state.thread = std::thread([&state] { Count(state); });
@@ -69,13 +69,18 @@ void DocumentMatchCount::Advance(Document const *doc, std::string const &pattern
 void DocumentMatchCount::Count(State &state)
 {
     std::int64_t total = 0;
-    size_t begin = 0;
+    size_t piece = 0, begin = 0;
     state.before.reserve(static_cast<size_t>(state.lines / kLinesPerBlock + 1));
     for (int y = 0; y < state.lines && !state.stop; ++y) {
         if (y % kLinesPerBlock == 0)
             state.before.push_back(total);
-        size_t const end = state.text.find('\n', begin);
-        std::string_view const line(state.text.data() + begin, end - begin);
+        while (begin >= state.pieces[piece].size()) {
+            ++piece;
+            begin = 0;
+        }
+        std::string const &text = state.pieces[piece];
+        size_t const end = text.find('\n', begin);
+        std::string_view const line(text.data() + begin, end - begin);
         begin = end + 1;
         MatchCursor cursor;
         MatchPairs pairs;
@@ -87,7 +92,7 @@ void DocumentMatchCount::Count(State &state)
     if (state.stop)
         return;
     state.total = total;
-    state.text = std::string(); // the copy is not needed any more
+    state.pieces = {}; // the copy is not needed any more
     state.done.store(true, std::memory_order_release);
 }
 

@@ -37,12 +37,14 @@ public:
     // Stops counting and forgets (the bar closed).
     void Clear();
 
-    static constexpr size_t kSliceBytes = 4u << 20;
+    static constexpr size_t kSliceBytes = 512u << 10; // well under a millisecond of copying
     static constexpr int kLinesPerBlock = 256;
 
 private:
     struct State {
-        std::string text;                  // the copied lines, each ending in "\n"
+        // The copied lines, each ending in "\n", in pieces of about a slice each: one
+        // string grown to the whole document would copy it all again as it grows.
+        std::vector<std::string> pieces;
         int lines = 0;
         std::unique_ptr<SearchRegex> regex; // the counting thread's own
         bool wholeWord = false;

@@ -29,6 +29,7 @@ void DocumentMatchCount::Restart(Document const *doc, std::string const &pattern
 {
     Clear();
     m_doc = doc;
+    m_docName = doc ? doc->GetFullPath() : std::string();
     m_version = doc ? doc->GetTextVersion() : 0;
     m_pattern = pattern;
     m_options = options;
@@ -50,7 +51,9 @@ void DocumentMatchCount::Advance(Document const *doc, std::string const &pattern
 {
     bool const sameOptions = options.matchCase == m_options.matchCase && options.wholeWord == m_options.wholeWord &&
                              options.regularExpression == m_options.regularExpression;
-    if (doc != m_doc || pattern != m_pattern || !sameOptions || (doc && doc->GetTextVersion() != m_version))
+    bool const sameDocument =
+        doc == m_doc && (!doc || (doc->GetTextVersion() == m_version && doc->GetFullPath() == m_docName));
+    if (!sameDocument || pattern != m_pattern || !sameOptions)
         Restart(doc, pattern, options);
     if (!m_state || m_state->thread.joinable() || m_state->done)
         return;

@@ -60,6 +60,7 @@ private:
     std::int64_t SelectionIndex(Document const &doc, int x0, int y0, int x1) const;
 
     Document const *m_doc = nullptr;
+    std::string m_docName; // with the address: another document may come at the same one
     std::uint64_t m_version = 0;
     std::string m_pattern;
     FindOptions m_options;

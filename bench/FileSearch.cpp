@@ -64,6 +64,7 @@ Search const kSearches[] = {
     {"CaselessLiteral", "zebraquartz", SearchPlainText | SearchCaseless, "-ie", {"-F", "-i", "-e"}},
     {"RegexWordClasses", "\\b(?:zebra|quartz)[a-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
     {"RegexZebra", "\\bZebra[A-Za-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
+    {"RegexTypePointer", "\\w+_t\\s*\\*", SearchRegularExpression, "-Pe", {"-e"}},
 };
 
 // Caseless with a non-ASCII letter: UTF mode (folds É and é) against the same bytes matched
@@ -77,6 +78,7 @@ Search const kUtf8Searches[] = {
 Search const kIncludeSearches[] = {
     {"RareLiteral", "ZebraQuartz", SearchPlainText, "-e", {"-F", "-e"}},
     {"RegexZebra", "\\bZebra[A-Za-z]*[0-9]+\\b", SearchRegularExpression, "-Pe", {"-e"}},
+    {"RegexTypePointer", "\\w+_t\\s*\\*", SearchRegularExpression, "-Pe", {"-e"}},
     {"Utf8Caseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless, "-ie", {"-F", "-i", "-e"}},
     {"BytesCaseless", "z\xc3\xa9" "bra", SearchPlainText | SearchCaseless | SearchBytes, "-ie", {}},
 };

@@ -28,12 +28,17 @@ LineBlockReader::~LineBlockReader()
 
 bool LineBlockReader::Open(std::string const &path)
 {
+    return OpenAt(AT_FDCWD, path.c_str());
+}
+
+bool LineBlockReader::OpenAt(int folderFd, char const *name)
+{
     Close();
     m_error.clear();
     m_stopped = false;
     m_headHasNul = false;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int const fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         m_error = std::strerror(errno);
         return false;

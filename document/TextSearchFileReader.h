@@ -22,6 +22,9 @@ public:
     // Opens a regular file. False (with Error()) when it cannot be opened or is a
     // directory, FIFO or device.
     bool Open(std::string const &path);
+    // The same, for the file name in the open folder (a walk saves looking up the folders
+    // of the path again for every file).
+    bool OpenAt(int folderFd, char const *name);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -34,6 +37,8 @@ public:
     // then tells), or when the stop check asked to stop (Stopped()).
     bool NextBlock();
     std::string_view Block() const { return {m_buffer.get(), m_blockEnd}; }
+    // The current block ends the file (as its size was at opening).
+    bool IsLastBlock() const { return m_endOfFile && m_blockEnd == m_filled; }
     // File offset of the block's first byte.
     int64_t BlockOffset() const { return m_blockOffset; }
 

@@ -1,6 +1,7 @@
 #include "document/TextSearchFileSearcher.h"
 
 #include <cstring>
+#include <fcntl.h>
 
 namespace {
 
@@ -9,6 +10,11 @@ constexpr size_t kNowhere = std::string_view::npos;
 } // namespace
 
 bool FileSearcher::Open(std::string const &path)
+{
+    return OpenAt(AT_FDCWD, path.c_str(), path);
+}
+
+bool FileSearcher::OpenAt(int folderFd, char const *name, std::string const &path)
 {
     Close();
     m_path = path;
@@ -19,7 +25,7 @@ bool FileSearcher::Open(std::string const &path)
     m_regex = nullptr;
     m_lineByLine = false;
     m_readAny = false;
-    if (!m_reader.Open(path)) {
+    if (!m_reader.OpenAt(folderFd, name)) {
         m_error = "Couldn't open file " + path;
         return false;
     }
@@ -43,6 +49,10 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
         return false;
     }
     m_regex = &regex;
+    if (m_literalsOf != regex.Identity()) {
+        m_literalsOf = regex.Identity();
+        m_literals = LiteralSetFinder(regex.Literals());
+    }
     for (;;) {
         if (!m_haveBlock && !LoadNextBlock())
             return false;
@@ -56,9 +66,11 @@ bool FileSearcher::FindMatch(SearchRegex const &regex, bool wholeWord)
             m_error = "Search stopped in " + m_path + ": regular expression " + RegexErrorText(result);
             return false;
         }
-        // Done with this block; its remaining line feeds still count.
-        std::string_view const block = m_reader.Block();
-        m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
+        // Done with this block; its remaining line feeds count for the blocks after it.
+        if (!m_reader.IsLastBlock()) {
+            std::string_view const block = m_reader.Block();
+            m_linesBefore += static_cast<int64_t>(CountLineFeeds(block.data() + m_counted, block.size() - m_counted));
+        }
         m_haveBlock = false;
     }
 }
@@ -79,6 +91,7 @@ bool FileSearcher::LoadNextBlock()
         return false;
     }
     m_haveBlock = true;
+    m_literals.Reset();
     m_line = LineAt(m_reader.Block(), 0);
     m_cursor = MatchCursor();
     m_counted = 0;
@@ -142,6 +155,9 @@ int FileSearcher::FindInBlock(SearchRegex const &regex, bool wholeWord)
 // end too), or kNowhere.
 size_t FileSearcher::NextCandidate(SearchRegex const &regex, std::string_view block)
 {
+    // A required literal is found fastest, and a match lies on the line holding it.
+    if (!m_literals.Empty())
+        return NextLiteral(block, m_line.begin);
     if (regex.HasBlockSearch() && !m_lineByLine) {
         size_t at = 0;
         int const result = regex.FindCandidate(block, m_line.begin, &at);
@@ -163,10 +179,27 @@ size_t FileSearcher::NextCandidate(SearchRegex const &regex, std::string_view bl
 // Literal text without line breaks cannot match across lines, and its whole-word check sees
 // the same neighbours in the block as in the line (a line break is no word character), so
 // the whole block is searched at once and only a hit's line is looked for.
+size_t FileSearcher::NextLiteral(std::string_view block, size_t from)
+{
+    size_t const at = m_literals.Find(block.data(), block.size(), from);
+    return at < block.size() ? at : kNowhere;
+}
+
 int FileSearcher::FindLiteralInBlock(SearchRegex const &regex, bool wholeWord)
 {
     std::string_view const block = m_reader.Block();
-    size_t const from = m_cursor.position;
+    size_t from = m_cursor.position;
+    if (!m_literals.Empty()) {
+        size_t const at = NextLiteral(block, from);
+        if (at == kNowhere) {
+            m_cursor.position = block.size();
+            return 0;
+        }
+        // The piece found need not begin the text (a caseless "s" is not looked for), but
+        // the match holding it lies on its line.
+        void const *feed = memrchr(block.data() + from, '\n', at - from);
+        from = feed ? static_cast<size_t>(static_cast<char const *>(feed) - block.data()) + 1 : from;
+    }
     int const result = RegexMatch(regex, block, from, &m_match, wholeWord);
     if (result <= 0) {
         m_cursor.position = block.size();

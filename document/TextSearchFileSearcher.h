@@ -27,6 +27,8 @@ public:
 
     // False (with Error() "Couldn't open file " + path) when the file cannot be read.
     bool Open(std::string const &path);
+    // The same through the file's open folder and its name in it (see LineBlockReader).
+    bool OpenAt(int folderFd, char const *name, std::string const &path);
     void Close();
     // Asked between reads of the file (see LineBlockReader::SetStopCheck); kept from file
     // to file.
@@ -62,6 +64,7 @@ private:
     int FindInBlock(SearchRegex const &regex, bool wholeWord);
     int FindLiteralInBlock(SearchRegex const &regex, bool wholeWord);
     size_t NextCandidate(SearchRegex const &regex, std::string_view block);
+    size_t NextLiteral(std::string_view block, size_t from);
     void SetMatchLine(BlockLine const &line);
     void MoveToLine(size_t begin);
 
@@ -71,6 +74,9 @@ private:
     bool m_haveBlock = false;
     bool m_readAny = false; // a block of this file was asked for
     SearchRegex const *m_regex = nullptr; // the pattern of this file's search
+    // The pattern's required literals, kept from file to file while the pattern is the same.
+    std::uint64_t m_literalsOf = 0;
+    LiteralSetFinder m_literals{RequiredLiterals()};
     bool m_lineByLine = false;            // whole-block candidates gave up in this file
 
     // Within the current block.

@@ -1,5 +1,8 @@
 #include "document/TextSearchRegex.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "foundation/TextCells.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -18,11 +21,6 @@ constexpr uint32_t kDepthLimit = 1'000'000;
 constexpr uint32_t kHeapLimitKiB = 20 * 1024;
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 8 * 1024 * 1024;
-
-bool IsAsciiLetter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // Whether a match of the pattern depends only on the text it covers and on ^, $, \b and
 // \B, which see a line break as a line's end: then matching with line breaks as ordinary
@@ -225,6 +223,15 @@ std::unique_ptr<SearchRegex> CompileSearchRegex(std::string_view pattern, unsign
     }
     if (regex && CanSearchWholeBlocks(pattern))
         result->PrepareBlockSearch(pattern, options);
+    // A single byte is no better a filter than the engine's own start-up scan.
+    result->m_literals = ExtractRequiredLiterals(pattern, flags);
+    size_t shortest = ~size_t(0);
+    for (std::string const &literal : result->m_literals.anyOf)
+        shortest = std::min(shortest, literal.size());
+    if (result->m_literals.anyOf.empty() || shortest < 2 || result->m_literals.anyOf.size() > kMaxLiterals)
+        result->m_literals.anyOf.clear();
+    static std::atomic<std::uint64_t> nextIdentity{1};
+    result->m_identity = nextIdentity++;
     return result;
 }
 

@@ -8,6 +8,8 @@
 // ends one search with an error instead of hanging the editor or exhausting memory.
 #pragma once
 
+#include "document/TextSearchLiterals.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,8 @@ constexpr int kMatchPairs = 10;
 constexpr int kMaxCaptureGroups = 256;
 // The most bytes a line filter looks for at once.
 constexpr int kMaxRequiredBytes = 4;
+// The most literals a line filter looks for at once (branches of an alternation).
+constexpr size_t kMaxLiterals = 8;
 
 // Start and end of each pair; a group that took no part is unset.
 struct MatchPairs {
@@ -70,6 +74,12 @@ public:
     int RequiredByteCount() const { return m_requiredCount; }
     unsigned char const *RequiredBytes() const { return m_required; }
 
+    // Literal text of which every match holds one (at least two bytes each), for a
+    // vectorised search that finds the lines worth matching; none when unknown.
+    RequiredLiterals const &Literals() const { return m_literals; }
+    // Tells compiled patterns apart (an address can be reused).
+    std::uint64_t Identity() const { return m_identity; }
+
     // Whole blocks of lines searched at once for where a match may begin. A pattern that
     // can only look inside the text it matches (no lookaround, \A, \z, atomic groups...)
     // gets a second compiled form in which line breaks are ordinary text ("." and "$"
@@ -101,6 +111,8 @@ private:
     bool m_singleLineLiteral = false;
     int m_requiredCount = 0;
     unsigned char m_required[kMaxRequiredBytes] = {};
+    RequiredLiterals m_literals;
+    std::uint64_t m_identity = 0;
 };
 
 // Compiles a user pattern: literal text (no escaping needed) or a regular expression,

@@ -115,6 +115,7 @@ private:
     void RenderColumnGuides();
     void RenderCurrentLine();
     void RenderSelection();
+    void RenderMatchMarks();
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();

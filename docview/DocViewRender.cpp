@@ -1,10 +1,14 @@
 // The drawing steps of the document view, back to front: background, star field, column
-// guides, current line, selection, text, brace marks, cursor, close gadget, gutter.
+// guides, current line, the find bar's matches, selection, text, brace marks, cursor, close
+// gadget, gutter.
 #include "docview/DocView.h"
 
 #include "docview/AutoCompletion.h"
+#include "docview/MatchMarks.h"
 
 #include "document/Document.h"
+#include "document/TextSearchLines.h"
+#include "document/TextSearchRegex.h"
 #include "document/MarksManagers.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
@@ -69,6 +73,7 @@ void DocView::Render()
     if (m_document->m_columnMode)
         RenderColumnGuides();
     RenderCurrentLine();
+    RenderMatchMarks();
     RenderSelection();
     RenderText();
     if (IsFocused())
@@ -168,6 +173,43 @@ void DocView::RenderSelection()
         int const from = y == y0 ? c0 : 0;
         int const to = y == y1 ? c1 : LineColumns(y);
         DrawFilledRect(ColumnX(from) + 2, LineTop(y) + 1, (to - from) * m_charWidth + 2, m_lineHeight, colour);
+    }
+}
+
+// Each match of the marked pattern in the visible lines gets an outlined band; empty
+// matches none. A line holds at most a screenful of marks, so a pattern matching every
+// character stays cheap.
+void DocView::RenderMatchMarks()
+{
+    MatchMarks const &marks = CurrentMatchMarks();
+    if (!marks.regex)
+        return;
+    ProfileScope section("MatchMarks");
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const fill = colours.highlight.BlendTowards(colours.selection, 0.5f);
+    Colour const outline = colours.strongHighlight;
+    int const last = LastVisibleLine();
+    int const maxMarks = m_textWidth / std::max(1, m_charWidth) + 1;
+    int const tabSize = std::max(m_document->GetTabSize(), 1);
+    constexpr size_t kAround = 256; // bytes searched either side of a long line's visible part
+    for (int y = FirstVisibleLine(); y <= last; ++y) {
+        std::string_view line = m_document->GetLine(y);
+        LineSpan const span = VisibleSpan(y, line, tabSize);
+        line = line.substr(0, std::min(line.size(), span.end + kAround));
+        MatchCursor cursor;
+        cursor.position = span.begin > kAround ? span.begin - kAround : 0;
+        MatchPairs pairs;
+        for (int drawn = 0; drawn < maxMarks &&
+                            FindNextMatch(*marks.regex, line, cursor, marks.wholeWord, &pairs) > 0;) {
+            cursor.MovePast(pairs);
+            if (pairs.Length() == 0)
+                continue;
+            ++drawn;
+            int const c0 = CharToColumn(static_cast<int>(pairs.Start()), y);
+            int const c1 = CharToColumn(static_cast<int>(pairs.End()), y);
+            DrawFilledRect(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, fill);
+            DrawRectOutline(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, outline);
+        }
     }
 }
 

@@ -5,8 +5,9 @@
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
 # zlib1g-dev gives the CRC-32 that recovery files are checked with.
 # Idempotent: when everything is present it only runs dpkg-query and returns.
-# With --bench it also installs the programs the benchmarks time as references (vim,
-# ripgrep); the benchmarks skip those rows when they are missing.
+# ripgrep is a test dependency: the find-in-files tests compare their results with rg's.
+# With --bench it also installs the programs the benchmarks time as references (vim);
+# the benchmarks skip those rows when they are missing.
 set -euo pipefail
 
 packages=(
@@ -15,12 +16,12 @@ packages=(
   libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
-  desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev
+  desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev ripgrep
   clang libclang-rt-14-dev
   weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi libglib2.0-bin
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(vim ripgrep)
+  packages+=(vim)
 fi
 
 missing=()

@@ -47,6 +47,8 @@ std::unique_ptr<FilesRun> FilesRun::Start(FilesRunRequest const &request, Result
     options.flags = SearchFlagsOf(request.options);
     options.wholeWord = request.options.wholeWord;
     options.workers = request.workers;
+    options.includeIgnored = request.includeIgnored;
+    options.followLinks = request.followLinks;
     options.replace = request.replace;
     options.replacement = request.replacement;
     // Plain text is replaced literally: its back slashes are doubled for the template.
@@ -184,6 +186,11 @@ void FilesRun::Finish()
     m_results.Add(Counted("Filter matched ", m_counts.filtered, " files"));
     if (m_counts.skippedBinary > 0)
         m_results.Add(Counted("Skipped ", m_counts.skippedBinary, " binary files"));
+    if (m_counts.ignored > 0)
+        m_results.Add(Counted("Left out ", m_counts.ignored, " files and folders that git ignores"));
+    if (m_counts.skippedOutside > 0)
+        m_results.Add(Counted("Not changed: ", m_counts.skippedOutside,
+                              (" files a link leads outside " + m_request.root).c_str()));
     if (m_request.replace) {
         m_results.Add(Counted("Replacements made in ", m_counts.withMatches + m_heldFiles, " files"));
         m_results.Add(Counted("Total of ", m_counts.matches + m_heldReplacements, " replacements made"));

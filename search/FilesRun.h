@@ -37,6 +37,8 @@ struct FilesRunRequest {
     std::string replacement;
     FindOptions options;
     int workers = 0;         // 0: one per core
+    bool includeIgnored = false; // also the files .gitignore and the excludes leave out
+    bool followLinks = false;    // follow symbolic links (never written outside the root)
 };
 
 // The question replace in files asks before it starts: what is replaced, where (the folder

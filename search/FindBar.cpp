@@ -9,11 +9,13 @@
 #include "docview/DocView.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Path.h"
+#include "foundation/ProjectRoot.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
+#include "docview/MatchMarks.h"
 #include "search/ResultsView.h"
 #include "docmanager/FileDialogSetting.h"
 
@@ -33,6 +35,8 @@ int TickWidth(char const *label)
     return TextWidth(GetPropFont(), label) + 14;
 }
 
+constexpr char const *kIncludeIgnoredLabel = "Include ignored files";
+
 } // namespace
 
 FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
@@ -49,10 +53,15 @@ FindBar::FindBar(Widget *parent) : Widget("FindBar", parent, 20)
     m_regex.SetHotkey(4);
     m_openFiles.SetLabel("Search open files only");
     m_openFiles.SetHotkey(7);
+    m_includeIgnored.SetLabel(kIncludeIgnoredLabel);
+    m_includeIgnored.SetHotkey(8);
     ApplyMode(FindInDocument);
 }
 
-FindBar::~FindBar() = default;
+FindBar::~FindBar()
+{
+    ClearMatchMarks();
+}
 
 FindOptions FindBar::Options() const
 {
@@ -112,13 +121,13 @@ void FindBar::ApplyMode(int mode)
         break;
     case FindInFiles:
         m_active = {&m_find, &m_path, &m_filePattern};
-        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_openFiles};
+        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_includeIgnored, &m_openFiles};
         m_buttons = {&m_cdButton, &m_browseButton, &m_goButton};
         m_labels = {"Find:", "Path:", "File filter:"};
         break;
     default:
         m_active = {&m_find, &m_replace, &m_path, &m_filePattern};
-        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_openFiles};
+        m_ticks = {&m_matchCase, &m_wholeWord, &m_regex, &m_includeIgnored, &m_openFiles};
         m_buttons = {&m_cdButton, &m_browseButton, &m_goButton};
         m_labels = {"Find:", "Replace:", "Path:", "File filter:"};
         break;
@@ -139,6 +148,7 @@ void FindBar::Open()
         }
     }
     m_find.SelectAll();
+    StartPathAtProjectRoot();
     SetHiddenState(HiddenState::BeingShown);
     Service<GuiManager>::Require().SetFocus(this);
     LayOutParent();
@@ -151,6 +161,7 @@ void FindBar::Close()
         return;
     }
     SetHiddenState(HiddenState::Hidden);
+    ClearMatchMarks();
     GuiManager &gui = Service<GuiManager>::Require();
     if (gui.GetFocus() == this)
         gui.SetFocus(nullptr);
@@ -286,6 +297,18 @@ void FindBar::SetPathToCurrentFolder()
     }
 }
 
+// An empty Path box starts at the current document's project (the working folder's
+// without a document).
+void FindBar::StartPathAtProjectRoot()
+{
+    if (m_mode < FindInFiles || !m_path.GetText().empty())
+        return;
+    Document *doc = CurrentDocument();
+    std::string root = FindProjectRoot(doc && doc->HasFile() ? doc->GetPath().Full() : std::string());
+    NormalisePath(root);
+    m_path.SetText(root);
+}
+
 // The dialog runs on a thread of its own; the chosen folder comes back as "FolderChosen".
 // A cancelled dialog leaves the Path box as it was.
 void FindBar::BrowseForFolder()
@@ -334,6 +357,7 @@ void FindBar::StartRun()
     request.pattern = m_find.GetText();
     request.replacement = m_replace.GetText();
     request.options = Options();
+    request.includeIgnored = m_includeIgnored.IsTicked();
     if (request.replace && !ConfirmReplaceInFiles(request))
         return;
     Service<GuiManager>::Require().Show("SearchResultsView");
@@ -393,7 +417,7 @@ void FindBar::LayOutRows()
         bool const second = twoRows && i == m_ticks.size() - 1;
         int const w = TickWidth(tick == &m_matchCase ? "Match case" : tick == &m_backwards ? "Backwards"
                                 : tick == &m_wholeWord ? "Whole word only" : tick == &m_regex ? "Regex"
-                                                                                             : "Search open files only");
+                                : tick == &m_includeIgnored ? kIncludeIgnoredLabel : "Search open files only");
         if (second) {
             tick->SetRect(L + W - iconWidth - w - 9, T + 29, w, 12);
         } else {
@@ -456,6 +480,32 @@ void FindBar::Advance()
         return;
     }
     AdvanceControls();
+    AdvanceMatchMarks();
+}
+
+// The views mark the Find text's matches while the bar is open (nothing for a pattern that
+// does not compile), and the count follows the current document.
+void FindBar::AdvanceMatchMarks()
+{
+    std::string const text = m_find.GetText();
+    FindOptions const options = Options();
+    std::string const key = text + '\n' + std::to_string(SearchFlagsOf(options)) + (options.wholeWord ? "w" : "");
+    if (key != m_markedKey) {
+        m_markedKey = key;
+        std::string message;
+        std::shared_ptr<SearchRegex const> regex;
+        if (!text.empty())
+            regex = CompileFindPattern(text, options, message);
+        SetMatchMarks({std::move(regex), options.wholeWord});
+    }
+    m_matchCount.Advance(CurrentDocument(), text, options);
+}
+
+void FindBar::ClearMatchMarks()
+{
+    SetMatchMarks({});
+    m_markedKey.clear();
+    m_matchCount.Clear();
 }
 
 void FindBar::RenderProgress()
@@ -481,7 +531,25 @@ void FindBar::RenderControls()
             button->Render();
     for (int i = 0; i < static_cast<int>(m_active.size()); ++i)
         m_active[static_cast<size_t>(i)]->Draw(i == m_focused && IsFocused());
+    RenderMatchCount();
     m_closeButton.Render();
+}
+
+std::string FindBar::MatchCountText() const
+{
+    Document const *doc = CurrentDocument();
+    return doc ? m_matchCount.Text(*doc) : std::string();
+}
+
+// "3 of 12" at the right end of the Find box.
+void FindBar::RenderMatchCount()
+{
+    std::string const text = MatchCountText();
+    if (text.empty())
+        return;
+    int const width = TextWidth(GetPropFont(), text.c_str());
+    SetTextColour(CurrentGuiColours().textComment);
+    DrawString(GetPropFont(), m_find.Left() + m_find.Width() - width - 6, m_find.Top() + 2, text.c_str());
 }
 
 void FindBar::Render()
@@ -497,7 +565,7 @@ Widget *FindBar::GetWidgetByName(char const *name)
 {
     if (HasName(name))
         return this;
-    for (TickBox *tick : {&m_matchCase, &m_backwards, &m_wholeWord, &m_regex, &m_openFiles})
+    for (TickBox *tick : {&m_matchCase, &m_backwards, &m_wholeWord, &m_regex, &m_openFiles, &m_includeIgnored})
         if (tick->HasName(name))
             return tick;
     if (strcasecmp(name, "EditBox") == 0)

@@ -11,6 +11,7 @@
 #include "gui/Widget.h"
 #include "platform/FileDialog.h"
 #include "search/DocumentFind.h"
+#include "search/DocumentMatchCount.h"
 #include "search/EditorDocuments.h"
 #include "search/FilesRun.h"
 
@@ -42,6 +43,8 @@ public:
     bool IsRunning() const { return m_run && m_run->IsRunning(); }
     EditBox *FocusedEditBox() { return m_active[static_cast<size_t>(m_focused)]; }
     FindOptions Options() const;
+    // "3 of 12" for the current document, "" while it is being counted.
+    std::string MatchCountText() const;
 
     // Where the bar finds its documents; the editor's own unless a test sets others.
     void SetDocumentsForTesting(OpenDocuments *documents) { m_documents = documents; }
@@ -58,6 +61,7 @@ private:
     void StopRun();
     void MoveFocus(int step);
     void SetPathToCurrentFolder();
+    void StartPathAtProjectRoot();
     void BrowseForFolder();
     std::unique_ptr<SearchRegex> BuildPattern();
     void Show(FindOutcome const &outcome);
@@ -70,8 +74,11 @@ private:
     bool OpenFilesOnly() const;
     void AdvanceRun();
     void AdvanceControls();
+    void AdvanceMatchMarks();
+    void ClearMatchMarks();
     void RenderProgress();
     void RenderControls();
+    void RenderMatchCount();
 
     static Document *CurrentDocument();
     static ResultsView *FindResultsView();
@@ -81,6 +88,7 @@ private:
     TickBox m_wholeWord{"WholeWordOnly", this};
     TickBox m_regex{"RegularExpressions", this};
     TickBox m_openFiles{"SearchInOpenFiles", this};
+    TickBox m_includeIgnored{"IncludeIgnored", this};
     EditBox m_find{"FindEditBox", this};
     EditBox m_replace{"ReplaceEditBox", this};
     EditBox m_filePattern{"FilePatternEditBox", this};
@@ -104,4 +112,8 @@ private:
     OpenDocuments *m_documents = &m_editorDocuments;
     std::unique_ptr<FilesRun> m_run;
     std::unique_ptr<FileDialogRunner> m_dialogs;
+
+    // The current document's matches of the Find text: marked in the views, counted.
+    std::string m_markedKey;
+    DocumentMatchCount m_matchCount;
 };

@@ -99,7 +99,7 @@ void GoAnywhereBox::Begin()
     RecentFiles const *recent = Service<RecentFiles>::Get();
     m_recentFiles = recent ? recent->Paths() : std::vector<std::string>();
     std::string const file = FileForProject(m_openDocuments, m_recentFiles);
-    m_root = file.empty() ? std::string() : FindProjectRoot(file);
+    m_root = FindProjectRoot(file);
     m_project.reset();
     m_projectTakenIn = false;
     m_list.SetSources(m_openDocuments, m_recentFiles, nullptr);

@@ -16,21 +16,6 @@
 
 namespace {
 
-std::string FolderOf(std::string const &path)
-{
-    size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool HasGit(std::string const &folder)
-{
-    struct stat info {};
-    std::string const git = (folder == "/" ? std::string() : folder) + "/.git";
-    return stat(git.c_str(), &info) == 0; // a folder, or a file in a worktree
-}
-
 bool HasBinaryExtension(std::string const &name)
 {
     static char const *const extensions[] = {
@@ -60,18 +45,6 @@ size_t NextPublication(size_t found)
 }
 
 } // namespace
-
-std::string FindProjectRoot(std::string const &filePath)
-{
-    std::string const own = FolderOf(filePath);
-    for (std::string folder = own;;) {
-        if (HasGit(folder))
-            return folder;
-        if (folder == "/" || folder == ".")
-            return own;
-        folder = FolderOf(folder);
-    }
-}
 
 bool LooksLikeTextFile(std::string const &path, std::string const &name)
 {

@@ -1,17 +1,15 @@
-// The files of the project a document belongs to, for the go-anywhere box: the project is
-// the nearest folder above the document holding ".git" (else the document's own folder),
-// walked on a worker thread, version-control folders and binary files left out, at most a
-// cap of files, kept per project so that the box opens at once the next time.
+// The files of the project a document belongs to, for the go-anywhere box: the project
+// root of foundation/ProjectRoot.h, walked on a worker thread with the ignore rules of find
+// in files, version-control folders and binary files left out, at most a cap of files,
+// kept per project so that the box opens at once the next time.
 #pragma once
+
+#include "foundation/ProjectRoot.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
-
-// The nearest folder at or above the file's folder that holds ".git"; the file's own
-// folder when there is none. filePath is absolute.
-std::string FindProjectRoot(std::string const &filePath);
 
 // A file shown in the box: not a known binary type, and no NUL in its first kilobyte.
 bool LooksLikeTextFile(std::string const &path, std::string const &name);

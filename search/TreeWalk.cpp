@@ -1,8 +1,11 @@
 #include "search/TreeWalk.h"
 
 #include "foundation/DirectoryWalker.h"
+#include "search/GitIgnore.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,21 +27,37 @@ bool IsVersionControlFolder(std::string const &name)
 bool WalkTree(std::string const &root, std::function<bool(TreeFile const &)> const &visit,
               std::function<void(std::string const &message)> const &folderError, std::string &rootError)
 {
-    std::vector<std::string> folders = {""}; // relative paths, a stack
+    struct Pending {
+        std::string relative;
+        std::shared_ptr<IgnoreStack const> ignore;
+    };
+    std::vector<Pending> folders = {{"", IgnoreStack::ForRoot(root)}}; // a stack
     bool first = true;
     while (!folders.empty()) {
-        std::string const relative = std::move(folders.back());
+        std::string const relative = std::move(folders.back().relative);
+        std::shared_ptr<IgnoreStack const> ignore = std::move(folders.back().ignore);
         folders.pop_back();
         std::string const folder = relative.empty() ? root : root + "/" + relative;
         DirectoryWalker lister(folder, false);
-        std::vector<DirectoryEntry> files;
-        std::vector<std::string> subfolders;
+        std::vector<DirectoryEntry> entries;
         DirectoryEntry entry;
+        bool hasIgnoreFile = false;
         while (lister.GetNextItem(entry)) {
-            if (!entry.isDirectory)
-                files.push_back(entry);
-            else if (!IsVersionControlFolder(entry.name) && !IsSymbolicLink(entry.path))
-                subfolders.push_back(relative.empty() ? entry.name : relative + "/" + entry.name);
+            hasIgnoreFile = hasIgnoreFile || (!entry.isDirectory && entry.name == ".gitignore");
+            entries.push_back(entry);
+        }
+        if (hasIgnoreFile && !relative.empty())
+            ignore = IgnoreStack::WithFile(ignore, folder, relative);
+        std::vector<DirectoryEntry> files;
+        std::vector<Pending> subfolders;
+        for (DirectoryEntry &listed : entries) {
+            std::string sub = relative.empty() ? listed.name : relative + "/" + listed.name;
+            if (ignore->IsIgnored(sub, listed.name, listed.isDirectory))
+                continue;
+            if (!listed.isDirectory)
+                files.push_back(std::move(listed));
+            else if (!IsVersionControlFolder(listed.name) && !IsSymbolicLink(listed.path))
+                subfolders.push_back({std::move(sub), ignore});
         }
         if (!lister.Errors().empty()) {
             if (first) {
@@ -57,8 +76,9 @@ bool WalkTree(std::string const &root, std::function<bool(TreeFile const &)> con
                 return true;
         }
         // Pushed in reverse so that the stack takes them in name order.
-        std::sort(subfolders.rbegin(), subfolders.rend());
-        folders.insert(folders.end(), subfolders.begin(), subfolders.end());
+        std::sort(subfolders.rbegin(), subfolders.rend(),
+                  [](Pending const &a, Pending const &b) { return a.relative < b.relative; });
+        std::move(subfolders.begin(), subfolders.end(), std::back_inserter(folders));
     }
     return true;
 }

@@ -1,7 +1,8 @@
-// Walks a folder tree for the searches and the go-anywhere box: the files of each folder
-// in name order, then its subfolders in name order, never into version-control folders
-// (".git", ".hg", ".svn", ".bzr", "_darcs", "CVS") nor through links to folders (a link
-// can loop). Folders that cannot be listed are reported and skipped.
+// Walks a project's folder tree for the go-anywhere box: the files of each folder in name
+// order, then its subfolders in name order, never into version-control folders (".git",
+// ".hg", ".svn", ".bzr", "_darcs", "CVS") nor through links to folders (a link can loop),
+// leaving out what git ignores (search/GitIgnore.h) as find in files does. Folders that
+// cannot be listed are reported and skipped.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,109 @@ TEST(SearchFileSearcher, BlockSearchFindsWhatEachLineFinds)
 }
 
 } // namespace
+
+// Patterns with literal text every match must hold are searched for that text first and
+// matched only on the lines holding it: the lines and matches must be exactly the ones the
+// engine finds on every line by itself, and the literals the ones the pattern requires.
+TEST(SearchFileSearcher, LiteralPrefilterFindsWhatEachLineFinds)
+{
+    TempDir dir;
+    std::string content;
+    static char const *const lines[] = {
+        "size_t *p = malloc(n);", "uint32_t*q;", "struct foo_t  * bar;", "FOO_T *upper;", "abcabc abc",
+        "the cat sat", "THE DOG", "dog\tcat", "\xC3\xA9t\xC3\xA9 caf\xC3\xA9 CAF\xC3\x89", "KI\xC5\xBF\xC5\xBF kiss",
+        "\xE2\x84\xAA" "elvin", "x{2}y", "colou?r color colour", "a.b*c", "  leading", "trailing  ", "", "\r",
+        "needle_in_haystack", "haystack needle", "(paren) [bracket]", "aaa", "xyzxyz", "end"};
+    for (int i = 0; i < 9000; ++i) {
+        content += lines[(i * 7) % std::size(lines)];
+        content += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    content += "size_t *last"; // no break after the last line
+    std::string const path = dir.Write("literals.txt", content);
+    unsigned const regex = SearchRegularExpression;
+    unsigned const caseless = SearchRegularExpression | SearchCaseless;
+    struct Case {
+        char const *pattern;
+        unsigned flags;
+        std::vector<std::string> literals; // sorted
+    } const cases[] = {
+        {"\\w+_t\\s*\\*", regex, {"_t"}},
+        {"cat|dog", regex, {"cat", "dog"}},
+        {"(?:the )?(cat|dog)s?", regex, {"cat", "dog"}},
+        {"the|x", regex, {}},                              // one branch of one byte
+        {"colou?r", regex, {"colo"}},
+        {"col(ou)+r", regex, {"col"}},
+        {"[a-z]+_in_[a-z]+", regex, {"_in_"}},
+        {"^\\s*leading", regex, {"leading"}},
+        {"trailing\\s*$", regex, {"trailing"}},
+        {"\\bneedle\\b", regex, {"needle"}},
+        {"(abc)\\1", regex, {"abc"}},
+        {"(?<w>xyz)\\k<w>", regex, {"xyz"}},
+        {"x\\{2\\}y", regex, {"x{2}y"}},
+        {"a\\.b\\*c", regex, {"a.b*c"}},
+        {"\\(paren\\) \\[", regex, {"(paren) ["}},
+        {"a{2,}", regex, {}},
+        {"aa{2}", regex, {"aa"}},                          // "a" then at least one more
+        {"ne+dle", regex, {"dle"}},                        // the longer of "ne" and "dle"
+        {"(?=cat)ca", regex, {"ca"}},
+        {"(?<!\\t)cat", regex, {"cat"}},
+        {"THE (DOG|CAT)", caseless, {"the "}},
+        {"KISS", caseless, {}},                            // k and s fold onto other letters
+        {"caf\xC3\xA9", caseless, {"caf"}},
+        {"\xC3\xA9t\xC3\xA9", regex, {"\xC3\xA9t\xC3\xA9"}},
+        {"(?i)foo_t", regex, {}},                          // inline options: not read
+        {"haystack|needle|(paren)", regex, {"haystack", "needle", "paren"}},
+        {"\\Qa.b*\\E", regex, {"a.b*"}},
+    };
+    for (Case const &c : cases) {
+        auto regexp = Regex(c.pattern, c.flags);
+        std::vector<std::string> literals = regexp->Literals().anyOf;
+        std::sort(literals.begin(), literals.end());
+        EXPECT_EQ(literals, c.literals) << c.pattern;
+        std::vector<Hit> const expected = SearchLinesOneByOne(content, *regexp, false);
+        EXPECT_FALSE(expected.empty()) << c.pattern << " finds nothing to compare";
+        for (bool wholeWord : {false, true}) {
+            std::vector<Hit> const whole = wholeWord ? SearchLinesOneByOne(content, *regexp, true) : expected;
+            std::vector<Hit> const found = SearchFile(path, *regexp, wholeWord);
+            ASSERT_EQ(found.size(), whole.size()) << c.pattern << (wholeWord ? " (whole word)" : "");
+            for (size_t i = 0; i < found.size(); ++i)
+                ASSERT_EQ(found[i], whole[i]) << c.pattern << ", match " << i;
+        }
+    }
+    // Plain text: caseless text finds what the engine finds, the long s and Kelvin sign too.
+    for (char const *text : {"KISS", "elvin", "Caf\xC3\xA9", "SIZE_T *", "needle"}) {
+        auto regexp = Regex(text, SearchCaseless);
+        std::vector<Hit> const found = SearchFile(path, *regexp);
+        EXPECT_EQ(found, SearchLinesOneByOne(content, *regexp, false)) << text;
+        EXPECT_FALSE(found.empty()) << text;
+    }
+}
+
+// The vectorised finder against a plain search at every offset and length, near the ends
+// of the text too, in both cases.
+TEST(SearchFileSearcher, LiteralFinderAgreesWithAPlainSearch)
+{
+    std::string text;
+    for (int i = 0; i < 700; ++i)
+        text += static_cast<char>("abcXYZ_t *\n"[(i * 31 + i / 7) % 11]);
+    for (size_t length : {1, 2, 3, 5, 17, 33, 40}) {
+        for (size_t at = 0; at + length <= text.size(); at += 13) {
+            std::string const literal = text.substr(at, length);
+            for (bool caseless : {false, true}) {
+                std::string lowered = literal, loweredText = text;
+                for (std::string *s : {&lowered, &loweredText})
+                    for (char &c : *s)
+                        c = caseless && c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+                LiteralFinder const finder(lowered, caseless);
+                for (size_t from : {size_t(0), at / 2, at, at + 1}) {
+                    size_t const want = std::min(loweredText.find(lowered, from), text.size());
+                    ASSERT_EQ(finder.Find(text.data(), text.size(), from), want)
+                        << literal << " from " << from << (caseless ? " caseless" : "");
+                }
+            }
+        }
+    }
+}
 
 TEST(SearchFileSearcher, MatchTable)
 {

@@ -4,6 +4,8 @@
 #include "tests/docview/DocViewTestSupport.h"
 
 #include "commands/CommandSender.h"
+#include "docview/MatchMarks.h"
+#include "document/TextSearchRegex.h"
 #include "document/MarksManagers.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
@@ -55,6 +57,38 @@ TEST(DocViewRender, StreamSelectionCoversItsColumnsOnEveryLine)
     };
     for (Cell const &c : cells)
         EXPECT_EQ(selected(c.column, c.line), c.want) << "column " << c.column << " line " << c.line;
+}
+
+// The find bar's pattern: each of its matches in the visible lines is marked, and nothing
+// else; no pattern, no marks.
+TEST(DocViewRender, MatchesOfTheMarkedPatternAreMarked)
+{
+    ViewWorld view;
+    view.SetText(Blank(4, 20));
+    view.Doc().SetCursor(0, 3, false); // the current-line band away from the lines looked at
+    DocView &v = view.View();
+    auto colourAt = [&](int column, int line) {
+        return view.PixelAt(v.ColumnX(column) + 2 + v.CharWidth() / 2, v.LineTop(line) + 3);
+    };
+    view.Frame();
+    view.Render();
+    Colour const plain = colourAt(5, 1);
+    // Columns 3 to 6 and 12 to 15 of every line.
+    SetMatchMarks({CompileSearchRegex("(?<=^ {3}) {4}|(?<=^ {12}) {4}", SearchRegularExpression), false});
+    view.Frame();
+    view.Render();
+    for (int line : {0, 1, 2}) {
+        for (int column = 0; column < 20; ++column) {
+            bool const marked = (column >= 3 && column <= 6) || (column >= 12 && column <= 15);
+            if (line == 0 && column == 0)
+                continue; // the cursor's cell
+            EXPECT_EQ(colourAt(column, line) != plain, marked) << "column " << column << " line " << line;
+        }
+    }
+    SetMatchMarks({});
+    view.Frame();
+    view.Render();
+    EXPECT_EQ(colourAt(4, 1), plain);
 }
 
 TEST(DocViewRender, ColumnSelectionIsOneRectangleIntoVirtualSpace)

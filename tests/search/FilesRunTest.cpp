@@ -44,6 +44,44 @@ TEST(FilesRun, FindWritesHeadingsHitsAndTheSummary)
     EXPECT_FALSE(results.Line(2).IsHit());
 }
 
+// A repository: what git ignores is left out unless asked for, and a replace that follows
+// links says how many files it left alone outside the folder.
+TEST(FilesRun, SummaryCountsIgnoredFilesAndFilesOutsideTheFolder)
+{
+    TempDir dir;
+    dir.Write("repo/.git/HEAD", "ref: refs/heads/main\n");
+    dir.Write("repo/.gitignore", "*.o\n");
+    dir.Write("repo/a.c", "old\n");
+    dir.Write("repo/a.o", "old\n");
+    dir.Write("outside.txt", "old\n");
+    symlink("../outside.txt", dir.File("repo/link").c_str());
+    FilesRunRequest request = Request(dir.File("repo"), "old");
+    request.replace = true;
+    request.replacement = "new";
+    request.followLinks = true;
+    ResultList results;
+    std::string error;
+    auto run = FilesRun::Start(request, results, nullptr, error);
+    ASSERT_TRUE(run) << error;
+    RunToEnd(*run);
+    std::vector<std::string> const texts = Texts(results);
+    std::vector<std::string> const summary(texts.end() - 6, texts.end());
+    EXPECT_EQ(summary, (std::vector<std::string>{
+                           "Path contained 3 files", "Filter matched 3 files", // .gitignore too
+                           "Left out 1 files and folders that git ignores",
+                           "Not changed: 1 files a link leads outside " + dir.File("repo"),
+                           "Replacements made in 1 files", "Total of 1 replacements made"}));
+    EXPECT_EQ(ReadFileBytes(dir.File("outside.txt")), "old\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("repo/a.o")), "old\n");
+
+    request.includeIgnored = true;
+    run = FilesRun::Start(request, results, nullptr, error);
+    ASSERT_TRUE(run) << error;
+    RunToEnd(*run);
+    EXPECT_EQ(ReadFileBytes(dir.File("repo/a.o")), "new\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("outside.txt")), "old\n");
+}
+
 TEST(FilesRun, BadPatternStartsNothingAndMissingRootIsAResultLine)
 {
     TempDir dir;

@@ -17,20 +17,6 @@ std::vector<std::string> Sorted(std::vector<std::string> files)
     return files;
 }
 
-TEST(ProjectFiles, RootIsTheNearestFolderWithGit)
-{
-    TempDir dir;
-    dir.Write("repo/.git/HEAD", "ref\n");
-    dir.Write("repo/src/deep/file.c", "");
-    dir.Write("worktree/.git", "gitdir: elsewhere\n"); // a linked worktree has a .git file
-    dir.Write("worktree/a.c", "");
-    dir.Write("plain/notes.txt", "");
-    EXPECT_EQ(FindProjectRoot(dir.File("repo/src/deep/file.c")), dir.File("repo"));
-    EXPECT_EQ(FindProjectRoot(dir.File("repo/top.c")), dir.File("repo"));
-    EXPECT_EQ(FindProjectRoot(dir.File("worktree/a.c")), dir.File("worktree"));
-    EXPECT_EQ(FindProjectRoot(dir.File("plain/notes.txt")), dir.File("plain"));
-}
-
 TEST(ProjectFiles, WalkLeavesOutVersionControlBinariesAndLinkLoops)
 {
     TempDir dir;
@@ -52,6 +38,24 @@ TEST(ProjectFiles, WalkLeavesOutVersionControlBinariesAndLinkLoops)
     EXPECT_FALSE(list->capped);
     EXPECT_EQ(list->root, dir.Path());
     EXPECT_EQ(Sorted(list->files), (std::vector<std::string>{"README", "src/main.c", "src/util/strings.h"}));
+}
+
+// The index leaves out what find in files leaves out: a repository's ignored files and
+// folders, nested rules and negations included.
+TEST(ProjectFiles, WalkHonoursTheRepositorysIgnoreRules)
+{
+    TempDir dir;
+    dir.Write(".git/HEAD", "ref\n");
+    dir.Write(".gitignore", "build/\n*.log\n");
+    dir.Write("src/.gitignore", "!keep.log\ngenerated.c\n");
+    for (char const *name : {"main.c", "build/out.c", "a.log", "src/keep.log", "src/other.log", "src/generated.c",
+                             "src/real.c"})
+        dir.Write(name, "x\n");
+    ProjectFileIndex index;
+    index.Get(dir.Path());
+    index.WaitForWalk();
+    EXPECT_EQ(Sorted(index.Get(dir.Path())->files),
+              (std::vector<std::string>{".gitignore", "main.c", "src/.gitignore", "src/keep.log", "src/real.c"}));
 }
 
 TEST(ProjectFiles, CapAndKeptList)

@@ -8,6 +8,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "docview/MatchMarks.h"
 #include "gui/Container.h"
 #include "gui/DocumentArea.h"
 #include "gui/PlaceholderWidget.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +204,78 @@ TEST(SearchResultsWidget, FindInFilesFillsTheViewAndResultsOpenAtTheirLine)
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_EQ(GetStatusMessage().text.rfind("Couldn't open file to show search result: ", 0), 0u);
     slot->ReplaceChild("DocViewManager", world.Gui().Adopt(std::make_unique<PlaceholderWidget>("DocViewManager", slot, 120)));
+}
+
+// Find in files starts at the current document's project; a Path already typed stays.
+// While the bar is open its Find text's matches are marked in the views and counted for
+// the current document; closing it takes the marks away.
+TEST(FindBarWidget, OpenBarMarksAndCountsTheMatchesOfItsText)
+{
+    BarWorld world("one two\ntwo three two");
+    world.Find("mode=0", "two");
+    for (int i = 0; i < 5000 && world.bar->MatchCountText().empty(); ++i) {
+        world.view.Frame();
+        usleep(1000);
+    }
+    ASSERT_TRUE(CurrentMatchMarks().regex);
+    EXPECT_EQ(world.bar->MatchCountText(), "3 matches");
+    Send("FindBar", "FindNextButton");
+    EXPECT_EQ(world.bar->MatchCountText(), "1 of 3");
+    // A pattern that does not compile marks nothing.
+    world.Find("mode=0", "t(");
+    dynamic_cast<TickBox *>(world.bar->GetWidgetByName("RegularExpressions"))->HandleCommand("t", "Select", nullptr);
+    world.view.Frame();
+    EXPECT_FALSE(CurrentMatchMarks().regex);
+    Send("FindBar", "close");
+    EXPECT_FALSE(CurrentMatchMarks().regex);
+}
+
+TEST(FindBarWidget, PathStartsAtTheDocumentsProjectRoot)
+{
+    TempDir dir;
+    dir.Write("repo/.git/HEAD", "ref\n");
+    std::string const file = dir.Write("repo/src/deep/a.c", "int a;\n");
+    BarWorld world("");
+    ASSERT_TRUE(world.view.Doc().Load(file));
+    Send("FindBar", "setMode", "mode=0");
+    Send("FindBar", "setMode", "mode=2");
+    auto *path = dynamic_cast<EditBox *>(world.bar->GetWidgetByName("PathEditBox"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->GetText(), dir.File("repo"));
+    path->SetText(dir.File("repo/src"));
+    Send("FindBar", "close");
+    Send("FindBar", "setMode", "mode=3");
+    EXPECT_EQ(path->GetText(), dir.File("repo/src"));
+    EXPECT_TRUE(world.bar->GetWidgetByName("IncludeIgnored"));
+}
+
+// In a repository the run leaves out what git ignores; the tick box brings it back.
+TEST(FindBarWidget, IncludeIgnoredFilesTickBoxSearchesWhatGitIgnores)
+{
+    GuiWorld world;
+    InstallSearchWidgets(world.Gui());
+    TempDir dir;
+    dir.Write(".git/HEAD", "ref\n");
+    dir.Write(".gitignore", "*.log\n");
+    dir.Write("a.c", "needle\n");
+    dir.Write("b.log", "needle\n");
+    Send("FindBar", "setMode", "mode=2");
+    auto *bar = world.Find<FindBar>("FindBar");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("FindEditBox"))->SetText("needle");
+    dynamic_cast<EditBox *>(bar->GetWidgetByName("PathEditBox"))->SetText(dir.Path());
+    auto run = [&] {
+        Send("FindBar", "GoButton");
+        for (int i = 0; i < 5000 && bar->IsRunning(); ++i) {
+            world.Frame();
+            usleep(500);
+        }
+        EXPECT_FALSE(bar->IsRunning());
+        ResultList const &results = world.Find<ResultsView>("SearchResultsView")->Results();
+        return results.Line(results.Count() - 1).text;
+    };
+    EXPECT_EQ(run(), "Total of 1 matches found");
+    dynamic_cast<TickBox *>(bar->GetWidgetByName("IncludeIgnored"))->HandleCommand("t", "Select", nullptr);
+    EXPECT_EQ(run(), "Total of 2 matches found");
 }
 
 TEST(FindBarWidget, BusyRunRefusesCommandsAndStopEndsIt)

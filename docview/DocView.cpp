@@ -55,6 +55,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
         m_charWidth = std::max(::TextWidth(font, "1"), 1);
     }
     m_vScrollBar->SetLineStep(m_lineHeight);
+    m_vScrollBar->SetWheelLineHeight(m_lineHeight);
 }
 
 DocView::~DocView() = default;

@@ -7,6 +7,7 @@
 #include "gui/ShadedBox.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
+#include "settings/PrefsManager.h"
 
 #include <cmath>
 
@@ -18,6 +19,12 @@ constexpr Chevron kUp{{{5, 9}, {6, 8}, {7, 7}, {8, 8}, {9, 9}},
                       {{4, 9}, {5, 8}, {6, 7}, {7, 6}, {8, 7}, {9, 8}, {10, 9}}};
 constexpr Chevron kDown{{{5, 6}, {6, 7}, {7, 8}, {8, 7}, {9, 6}},
                         {{4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 8}, {9, 7}, {10, 6}}};
+
+int WheelScrollLines()
+{
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    return prefs ? prefs->GetWheelScrollLines() : PrefsManager::kDefaultWheelScrollLines;
+}
 
 } // namespace
 
@@ -55,7 +62,7 @@ void VScrollBar::Advance()
     if (!input)
         return;
     double const seconds = SaneFrameSeconds(input->GetFrameSeconds());
-    int amount = WheelAmount(*input, seconds);
+    int amount = WheelAmount(*input);
     if (MouseIsFree())
         m_dragging = false;
     if (!input->IsLeftButtonHeld())
@@ -72,18 +79,30 @@ void VScrollBar::Advance()
         SendScroll("VScroll", amount);
 }
 
-// Momentum builds up over quick notches and fades with time; Shift scrolls exactly one
-// line step per notch. Only the focused owner's wheel scrolls.
-int VScrollBar::WheelAmount(InputManager const &input, double seconds)
+// One notch scrolls "WheelScrollLines" lines of the owner, a touchpad's fraction of a notch
+// that fraction; the owner's glide makes it smooth. The wheel scrolls the owner under the
+// mouse, focused or not. Shift, or the horizontal wheel, scrolls sideways by the same step.
+int VScrollBar::WheelAmount(InputManager const &input)
 {
-    bool const ownerFocused = GetParent() && GetParent()->IsFocused();
-    int const notches = ownerFocused ? input.GetWheelDelta() : 0;
-    m_wheelVelocity = NextWheelVelocity(m_wheelVelocity, seconds, notches);
-    if (notches == 0)
+    Widget *owner = GetParent();
+    double notches = input.GetWheelNotches();
+    double notchesX = input.GetWheelNotchesX();
+    if (!owner || !owner->IsMouseOver() || (notches == 0.0 && notchesX == 0.0))
         return 0;
-    if (input.IsKeyHeld(InputManager::kKeyShift))
-        return TruncateToInt(-double(notches) * m_lineStep);
-    return TruncateToInt(-double(notches) * m_lineStep * m_wheelVelocity);
+    if (input.IsKeyHeld(InputManager::kKeyShift)) {
+        notchesX -= notches; // away from the user scrolls left, as the vertical wheel scrolls up
+        notches = 0.0;
+    }
+    double const step = double(WheelScrollLines()) * (m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight());
+    m_wheelCarry += -notches * step;
+    m_wheelCarryX += notchesX * step;
+    int const amount = TruncateToInt(m_wheelCarry);
+    int const amountX = TruncateToInt(m_wheelCarryX);
+    m_wheelCarry -= amount;
+    m_wheelCarryX -= amountX;
+    if (amountX != 0)
+        SendScroll("HScroll", amountX);
+    return amount;
 }
 
 // A held arrow button scrolls line step pixels per second; a click (or a held button's

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
@@ -196,6 +197,37 @@ bool SdlPlatform::SetClipboardText(std::string_view text)
         return true;
     }
     return SDL_SetClipboardText(std::string(text).c_str()) == 0;
+}
+
+bool SdlPlatform::GetPrimarySelectionText(std::string &text)
+{
+    if (!m_hasDisplay || !OnMainThread())
+        return Platform::GetPrimarySelectionText(text);
+    char *selection = SDL_GetPrimarySelectionText();
+    if (!selection)
+        return false;
+    text = selection;
+    SDL_free(selection);
+    return true;
+}
+
+bool SdlPlatform::SetPrimarySelectionText(std::string_view text)
+{
+    if (!m_hasDisplay || !OnMainThread())
+        return Platform::SetPrimarySelectionText(text);
+    return SDL_SetPrimarySelectionText(std::string(text).c_str()) == 0;
+}
+
+// SDL's hints when they are set (SDL_MOUSE_DOUBLE_CLICK_TIME in milliseconds and
+// SDL_MOUSE_DOUBLE_CLICK_RADIUS in pixels), else GTK's defaults of 400 ms and 5 pixels.
+DoubleClickLimits SdlPlatform::GetDoubleClickLimits()
+{
+    DoubleClickLimits limits;
+    if (char const *time = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); time && std::atoi(time) > 0)
+        limits.seconds = std::atoi(time) / 1000.0;
+    if (char const *radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS); radius && std::atoi(radius) >= 0 && *radius)
+        limits.distance = std::atoi(radius);
+    return limits;
 }
 
 void SdlPlatform::PumpEvents()

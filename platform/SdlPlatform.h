@@ -30,6 +30,9 @@ public:
                                     MessageBoxButtons buttons) override;
     bool GetClipboardText(std::string &text) override;
     bool SetClipboardText(std::string_view text) override;
+    bool GetPrimarySelectionText(std::string &text) override;
+    bool SetPrimarySelectionText(std::string_view text) override;
+    DoubleClickLimits GetDoubleClickLimits() override;
     void PumpEvents() override;
     bool TakeCloseRequest() override;
     bool WaitForEvents(double seconds) override;

@@ -79,6 +79,7 @@ std::string ExpandTabs(std::string_view line)
 PythonConsole::PythonConsole(Widget *parent) : Widget("PythonOutput", parent, 20)
 {
     m_scrollBar.SetLineStep(30 * LineHeight());
+    m_scrollBar.SetWheelLineHeight(LineHeight());
     MenuItem copy;
     copy.label = "Copy";
     copy.object = "PythonOutput";

@@ -18,7 +18,7 @@ bool Is(char const *command, char const *name)
     return strcasecmp(command, name) == 0;
 }
 
-constexpr int kWheelLines = 30;
+constexpr int kArrowLinesPerSecond = 3; // what a held scroll-bar arrow scrolls
 // Columns kept beside the cursor when the view scrolls sideways to it.
 constexpr int kContextPixels = 64;
 
@@ -37,7 +37,7 @@ MenuItem ContextItem(char const *label, char const *command, int hotkeyIndex)
 ResultsView::ResultsView(Widget *parent)
     : Widget("SearchResultsView", parent, 20), m_contextMenu("SearchResultsView Context Menu", this)
 {
-    m_vScrollBar.SetLineStep(GuiLineHeight() * kWheelLines / 10);
+    m_vScrollBar.SetLineStep(GuiLineHeight() * kArrowLinesPerSecond);
     m_hScrollBar.SetHiddenState(HiddenState::Hidden);
     m_seenClears = m_results.Clears();
     m_contextMenu.AddItem(ContextItem("Copy", "Copy", 0));

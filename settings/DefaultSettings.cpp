@@ -29,6 +29,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
+    prefs.RegisterIntSetting("WheelScrollLines", PrefsManager::kDefaultWheelScrollLines, 1, 100, false);
     // Colours: null means the built-in colour.
     for (char const *name : {"GuiWindowBackgroundColour", "GuiFrameColour", "GuiTextColourNormal",
                              "GuiTextColourComment", "GuiTextColourKeyword", "GuiTextColourString",

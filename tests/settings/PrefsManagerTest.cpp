@@ -75,6 +75,7 @@ char const kDefaultFile[] =
     "DisplayTabs = 0\n"
     "GuiTextColourString = null\n"
     "TabsAsSpaces = 1\n"
+    "WheelScrollLines = 3\n"
     "GuiTextColourKeyword = null\n"
     "GuiTextColourComment = null\n"
     "ScrollRate = 1.00\n"
@@ -173,7 +174,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
     for (char const *line : {"TrimTrailingSpace = 1\n", "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n",
                              "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
                              "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
-                             "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
+                             "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",

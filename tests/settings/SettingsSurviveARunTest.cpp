@@ -55,7 +55,7 @@ TEST(SettingsSurviveARun, HandWrittenFileKeepsItsLinesAndGainsTheMissingSettings
                              "MainFontName = DejaVu Sans Mono\n", "GuiFrameColour = null\n",
                              "LoadPreviousFilesOnStartup = 1\n"})
         EXPECT_NE(appended.find(line), std::string::npos) << line;
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 23);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 7 + 24);
 
     std::string const historyWritten = ReadFileBytes(history);
     EXPECT_EQ(historyWritten.rfind(kWidgetHistoryHeader, 0), 0u) << historyWritten;

@@ -70,7 +70,7 @@ void DocView::HandleMouse()
     Widget *const owner = gui->GetMouseOwner();
     bool const otherHolds = owner && owner != this;
 
-    bool const middlePressed = !otherHolds && input->IsButtonClicked(MouseButton::Middle);
+    bool const middlePressed = !otherHolds && input->IsButtonPressed(MouseButton::Middle);
     if (m_middleDrag && input->IsButtonReleased(MouseButton::Middle)) {
         m_middleDrag = false;
         if (gui->GetMouseOwner() == this)

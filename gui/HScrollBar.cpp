@@ -42,7 +42,7 @@ void HScrollBar::Advance()
         return;
     if (MouseIsFree())
         m_dragging = false;
-    if ((input->IsLeftButtonClicked() || input->IsDoubleClick()) && IsMouseOver())
+    if (input->IsLeftButtonPressed() && IsMouseOver())
         Press(*input);
     else if (input->IsLeftButtonHeld() && m_dragging)
         Drag(*input);

@@ -34,7 +34,7 @@ void ProfileWindow::Advance()
     SetRect(Left(), Top(), Width(), m_listing.height + kBottomMargin);
 
     InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())
+    if (!input || !input->IsLeftButtonPressed() || !IsMouseOver())
         return;
     ProfileRow const *row = RowAt(m_listing, input->GetMouseY() - Top());
     if (row && row->section && row->section != &GetProfileRoot())

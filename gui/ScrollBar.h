@@ -10,6 +10,7 @@
 // dragged thumb.
 #pragma once
 
+#include "gui/PressBehaviour.h"
 #include "gui/ScrollGeometry.h"
 #include "gui/Widget.h"
 
@@ -69,7 +70,9 @@ public:
 
 private:
     int WheelAmount(InputManager const &input);
-    int ButtonAndTrackAmount(InputManager const &input, double seconds);
+    int ArrowUnderMouse(InputManager const &input) const;
+    int ArrowAmount(InputManager const &input, int arrow, double seconds);
+    int TrackAmount(InputManager const &input);
     int DragAmount(InputManager const &input) const;
     int TrackLength() const { return ScrollGeometry::VerticalTrack(Height(), m_buttonSize); }
 
@@ -81,6 +84,11 @@ private:
     // The fraction of a pixel an arrow button has scrolled but not yet sent, so that slow
     // line steps and fast frames still move.
     double m_arrowCarry = 0.0;
+    PressBehaviour m_arrowPress;
+    int m_pressedArrow = 0;
+    int m_arrowScrolled = 0; // pixels the pressed arrow has scrolled so far
+    double m_arrowHeldSeconds = 0.0;
+    static constexpr double kQuickClickSeconds = 0.3;
 };
 
 class HScrollBar : public ScrollBar {

@@ -65,12 +65,13 @@ void VScrollBar::Advance()
     int amount = WheelAmount(*input);
     if (MouseIsFree())
         m_dragging = false;
-    if (!input->IsLeftButtonHeld())
-        m_arrowCarry = 0.0;
     GuiManager const *gui = Service<GuiManager>::Get();
     bool const mouseOurs = MouseIsFree() || (gui && gui->GetMouseOwner() == this);
-    if (!m_dragging && IsMouseOver() && mouseOurs)
-        if (int const pressed = ButtonAndTrackAmount(*input, seconds))
+    int const arrow = !m_dragging && IsMouseOver() && mouseOurs ? ArrowUnderMouse(*input) : 0;
+    if (int const stepped = ArrowAmount(*input, arrow, seconds))
+        amount = stepped;
+    else if (arrow == 0 && !m_dragging && IsMouseOver() && mouseOurs)
+        if (int const pressed = TrackAmount(*input))
             amount = pressed;
     if (m_dragging && input->IsLeftButtonHeld())
         amount = DragAmount(*input);
@@ -105,24 +106,50 @@ int VScrollBar::WheelAmount(InputManager const &input)
     return amount;
 }
 
-// A held arrow button scrolls line step pixels per second; a click (or a held button's
-// repeat) in the track pages; a press on the thumb starts a drag.
-int VScrollBar::ButtonAndTrackAmount(InputManager const &input, double seconds)
+// -1 over the top arrow button, 1 over the bottom one, else 0.
+int VScrollBar::ArrowUnderMouse(InputManager const &input) const
 {
     int const mouseY = input.GetMouseY();
-    int direction = 0;
-    if (input.IsLeftButtonHeld() && mouseY < Top() + m_buttonSize)
-        direction = -1;
-    else if (input.IsLeftButtonHeld() && mouseY > Top() + Height() - m_buttonSize)
-        direction = 1;
-    if (direction != 0) {
-        m_arrowCarry += direction * double(m_lineStep) * seconds;
-        int const whole = TruncateToInt(m_arrowCarry);
-        m_arrowCarry -= whole;
-        return whole;
-    }
+    if (mouseY < Top() + m_buttonSize)
+        return -1;
+    if (mouseY > Top() + Height() - m_buttonSize)
+        return 1;
+    return 0;
+}
 
-    bool const press = input.IsLeftButtonClicked() || input.IsDoubleClick();
+// An arrow button is pressed like any button. While it is held pressed it scrolls line
+// step pixels per second from the press on (off it, it waits; back on, it goes on); a click
+// shorter than kQuickClickSeconds scrolls at least one line when it is released on it.
+int VScrollBar::ArrowAmount(InputManager const &input, int arrow, double seconds)
+{
+    bool const pressedNow = input.IsLeftButtonPressed();
+    if (pressedNow) {
+        m_pressedArrow = arrow;
+        m_arrowCarry = 0.0;
+        m_arrowScrolled = 0;
+        m_arrowHeldSeconds = 0.0;
+    }
+    bool const onPressedArrow = arrow != 0 && arrow == m_pressedArrow;
+    if (m_arrowPress.Update(input, onPressedArrow)) {
+        int const line = m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight();
+        bool const quick = m_arrowHeldSeconds < kQuickClickSeconds;
+        return quick && m_arrowScrolled < line ? m_pressedArrow * (line - m_arrowScrolled) : 0;
+    }
+    if (!m_arrowPress.IsArmed() || !onPressedArrow || pressedNow)
+        return 0;
+    m_arrowHeldSeconds += seconds;
+    m_arrowCarry += m_pressedArrow * double(m_lineStep) * seconds;
+    int const whole = TruncateToInt(m_arrowCarry);
+    m_arrowCarry -= whole;
+    m_arrowScrolled += std::abs(whole);
+    return whole;
+}
+
+// A click (or a held button's repeat) in the track pages; a press on the thumb starts a drag.
+int VScrollBar::TrackAmount(InputManager const &input)
+{
+    int const mouseY = input.GetMouseY();
+    bool const press = input.IsLeftButtonPressed();
     if (!press && !input.IsRepeatPulse())
         return 0;
     Thumb const thumb = GetThumb();

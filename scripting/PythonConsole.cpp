@@ -277,7 +277,7 @@ void PythonConsole::AdvanceMouse(InputManager const &input, GuiManager *gui)
 {
     bool const owned = gui && gui->GetMouseOwner() == this;
     bool const free = !gui || !gui->GetMouseOwner();
-    if (IsOverText(input) && input.IsDoubleClick() && input.IsLeftButtonClicked()) {
+    if (IsOverText(input) && input.IsDoubleClick()) {
         m_text.SelectWordAt(PositionAt(input.GetMouseX(), input.GetMouseY()));
     } else if (IsOverText(input) && input.IsLeftButtonClicked() && free) {
         bool const shift = input.IsKeyHeld(InputManager::kKeyShift);

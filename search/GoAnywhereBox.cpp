@@ -151,7 +151,7 @@ void GoAnywhereBox::Refilter()
 void GoAnywhereBox::HandleMouse()
 {
     InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked())
+    if (!input || !input->IsLeftButtonPressed())
         return;
     if (!IsMouseOver()) {
         Close();

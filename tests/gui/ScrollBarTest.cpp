@@ -145,10 +145,42 @@ TEST_F(ScrollBars, HoldingAnArrowScrollsTheLineStepPerSecond)
         m_owner.lineStep = lineStep;
         Move(kBarX, 495);
         m_input.OnButton(MouseButton::Left, true);
+        Frame();
         for (int frame = 0; frame < 120; ++frame)
             Frame();
         Release();
-        EXPECT_NEAR(m_owner.TakeSum(), 2 * lineStep, 1) << "two seconds at 60 frames a second";
+        EXPECT_NEAR(m_owner.TakeSum(), 2 * lineStep, 1) << "two seconds at 60 frames a second after the press";
+    }
+}
+
+TEST_F(ScrollBars, AQuickClickOnAnArrowScrollsOneLineAndOnlyWhenReleasedOnIt)
+{
+    m_owner.content = 100000;
+    m_owner.target = 5000;
+    m_owner.lineStep = 30;
+    m_owner.vbar.SetWheelLineHeight(12);
+    struct {
+        char const *name;
+        int y;        // pressed at
+        int releaseY; // released at
+        int expected;
+    } const cases[] = {
+        {"the bottom arrow: one line down", 495, 495, 12},
+        {"the top arrow: one line up", 105, 105, -12},
+        {"released off the arrow: nothing", 495, 300, 0},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(kBarX, c.y);
+        m_world.Wait(1.0);
+        // Pressed and released between two frames, as a touchpad tap comes.
+        m_input.OnButton(MouseButton::Left, true);
+        if (c.releaseY != c.y)
+            Frame(), Move(kBarX, c.releaseY);
+        m_input.OnButton(MouseButton::Left, false);
+        Frame();
+        Frame();
+        EXPECT_EQ(m_owner.TakeSum(), c.expected);
     }
 }
 

@@ -231,6 +231,7 @@ void DocView::Advance()
         return;
     }
     HandleMouse();
+    OfferSelection();
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the editor need.
 # desktop-file-utils checks the installed desktop entry; librsvg2-bin (rsvg-convert)
-# renders the application icon's PNG sizes (scripts/icon-pngs.sh).
+# renders the application icon's PNG sizes (scripts/icon-pngs.sh). xclip sets and reads the
+# X selections in the windowed tests; stress-ng loads every core to check that the windowed
+# tests pass on a busy machine (stress-ng --cpu 0 beside scripts/test.sh).
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 # With --bench it also installs the programs the benchmarks time as references (vim,
 # ripgrep); the benchmarks skip those rows when they are missing.
@@ -12,7 +14,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
   libpcre2-dev libutf8proc-dev python3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
+  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb xclip stress-ng
   desktop-file-utils librsvg2-bin
   clang libclang-rt-14-dev
 )

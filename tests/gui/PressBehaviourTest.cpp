@@ -2,6 +2,7 @@
 // release inside, cancelled by a release outside, whether the press and the release come in
 // separate frames or between the same two frames, and after a drag out and back in. One
 // table of gestures over each kind of clickable widget, through the real input queue.
+#include "gui/ContainerTabbed.h"
 #include "gui/Icon.h"
 #include "gui/PlaceholderWidget.h"
 #include "gui/TextButton.h"
@@ -57,8 +58,8 @@ public:
     std::vector<std::string> heard;
 };
 
-// One kind of clickable widget: made at (100, 100), advanced once per frame, and asked how
-// often it fired.
+// One kind of clickable widget: made around (105, 105) unless it says where it is, advanced
+// once per frame (besides the tree's own frame), and asked how often it fired.
 struct Clickable {
     char const *name;
     std::function<void(GuiWorld &, Owner &)> make;
@@ -76,7 +77,7 @@ protected:
         };
         for (Step step : gesture.steps) {
             switch (step) {
-            case MoveIn: m_world.Input().OnMouseMove(105, 105); break;
+            case MoveIn: m_world.Input().OnMouseMove(m_insideX, m_insideY); break;
             case MoveOut: m_world.Input().OnMouseMove(400, 400); break;
             case Down: m_world.Input().OnButton(MouseButton::Left, true); break;
             case Up: m_world.Input().OnButton(MouseButton::Left, false); break;
@@ -87,6 +88,8 @@ protected:
             frame();
     }
 
+    int m_insideX = 105;
+    int m_insideY = 105;
     KeyboardShortcuts m_shortcuts;
     ScopedService<KeyboardShortcuts> m_installed{m_shortcuts};
     GuiWorld m_world;
@@ -101,6 +104,8 @@ TEST_F(PressBehaviourTable, EveryClickableFiresOnAReleaseInsideAfterAPressInside
     int toggles = 0;
     bool wasTicked = false;
     std::unique_ptr<Owner> owner;
+    ContainerTabbed *tabs = nullptr;
+    int tabSwitches = 0;
 
     Clickable const clickables[] = {
         {"text button",
@@ -127,6 +132,22 @@ TEST_F(PressBehaviourTable, EveryClickableFiresOnAReleaseInsideAfterAPressInside
              icon->SetRect(100, 100, 16, 16);
          },
          [&] { iconClicks += icon->IsClicked(); }, [&] { return iconClicks; }},
+        {"tab title",
+         [&](GuiWorld &world, Owner &) {
+             tabs = world.Find<ContainerTabbed>("OutputWindow");
+             tabs->SetForeground(0);
+             ContainerTabbed::Tab const &python = tabs->Tabs().at(1);
+             m_insideX = python.x + python.width / 2;
+             m_insideY = python.y + python.height / 2;
+         },
+         [&] {
+             // The tree's frame advanced the tabs; a tab that came forward is sent back.
+             if (tabs->ForegroundIndex() == 1) {
+                 ++tabSwitches;
+                 tabs->SetForeground(0);
+             }
+         },
+         [&] { return tabSwitches; }},
     };
 
     for (Clickable const &clickable : clickables) {
@@ -135,7 +156,8 @@ TEST_F(PressBehaviourTable, EveryClickableFiresOnAReleaseInsideAfterAPressInside
             SCOPED_TRACE(gesture.name);
             owner = std::make_unique<Owner>(&m_world.Gui());
             RegisterCommandReceiver(owner.get());
-            iconClicks = toggles = 0;
+            iconClicks = toggles = tabSwitches = 0;
+            m_insideX = m_insideY = 105;
             clickable.make(m_world, *owner);
             m_world.Wait(5.0); // no double click with the gesture before
             Play(gesture, clickable);

@@ -166,6 +166,8 @@ void DocView::PastePrimaryAt(int mouseX, int mouseY)
     if (!GetPrimarySelectionText(text) || text.empty())
         return;
     Document &doc = *m_document;
+    if (!CheckEditable(doc))
+        return; // a document still loading takes no text (the status bar says so)
     if (m_dragColumnMode) {
         doc.m_columnMode = false;
         m_dragColumnMode = false;

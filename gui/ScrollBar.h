@@ -70,6 +70,7 @@ public:
 
 private:
     int WheelAmount(InputManager const &input);
+    int OwnerLineHeight() const;
     int ArrowUnderMouse(InputManager const &input) const;
     int ArrowAmount(InputManager const &input, int arrow, double seconds);
     int TrackAmount(InputManager const &input);

@@ -94,7 +94,7 @@ int VScrollBar::WheelAmount(InputManager const &input)
         notchesX -= notches; // away from the user scrolls left, as the vertical wheel scrolls up
         notches = 0.0;
     }
-    double const step = double(WheelScrollLines()) * (m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight());
+    double const step = double(WheelScrollLines()) * OwnerLineHeight();
     m_wheelCarry += -notches * step;
     m_wheelCarryX += notchesX * step;
     int const amount = TruncateToInt(m_wheelCarry);
@@ -104,6 +104,11 @@ int VScrollBar::WheelAmount(InputManager const &input)
     if (amountX != 0)
         SendScroll("HScroll", amountX);
     return amount;
+}
+
+int VScrollBar::OwnerLineHeight() const
+{
+    return m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight();
 }
 
 // -1 over the top arrow button, 1 over the bottom one, else 0.
@@ -131,7 +136,7 @@ int VScrollBar::ArrowAmount(InputManager const &input, int arrow, double seconds
     }
     bool const onPressedArrow = arrow != 0 && arrow == m_pressedArrow;
     if (m_arrowPress.Update(input, onPressedArrow)) {
-        int const line = m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight();
+        int const line = OwnerLineHeight();
         bool const quick = m_arrowHeldSeconds < kQuickClickSeconds;
         return quick && m_arrowScrolled < line ? m_pressedArrow * (line - m_arrowScrolled) : 0;
     }

@@ -51,15 +51,12 @@ InputManager::InputManager() : m_clock(GetHighResTime)
 {
     char const *trace = std::getenv("CODEPLINKET_TRACE_INPUT");
     m_trace = trace && std::strcmp(trace, "1") == 0;
-    DoubleClickLimits const limits = GetPlatform().GetDoubleClickLimits();
-    SetDoubleClickLimits(limits.seconds, limits.distance);
 }
 
 void InputManager::SetDoubleClickLimits(double seconds, int distance)
 {
     std::lock_guard lock(m_mutex);
-    m_doubleClickSeconds = seconds;
-    m_doubleClickDistance = distance;
+    m_doubleClickLimits = DoubleClickLimits{seconds, distance};
 }
 
 void InputManager::Advance()
@@ -187,9 +184,10 @@ void InputManager::ApplyButton(Event const &event, FrameTaken &taken)
         return;
     }
     m_pressed[button] = true;
-    bool const near = std::abs(event.x - m_lastPressX[button]) <= m_doubleClickDistance &&
-                      std::abs(event.y - m_lastPressY[button]) <= m_doubleClickDistance;
-    bool const soon = event.time - m_lastPressTime[button] <= m_doubleClickSeconds;
+    DoubleClickLimits const limits = m_doubleClickLimits ? *m_doubleClickLimits : GetPlatform().GetDoubleClickLimits();
+    bool const near = std::abs(event.x - m_lastPressX[button]) <= limits.distance &&
+                      std::abs(event.y - m_lastPressY[button]) <= limits.distance;
+    bool const soon = event.time - m_lastPressTime[button] <= limits.seconds;
     m_clickCount[button] = near && soon ? m_clickCount[button] % kMaxClickCount + 1 : 1;
     m_lastPressTime[button] = event.time;
     m_lastPressX[button] = event.x;

@@ -12,10 +12,13 @@
 // Characters are bytes: typed text arrives as UTF-8 and is kept as its bytes.
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <array>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 enum class MouseButton { Left, Middle, Right };
@@ -36,7 +39,6 @@ public:
     // Presses counted as one multiple click run to a triple click, then start again.
     static constexpr int kMaxClickCount = 3;
 
-    // The double-click limits come from the platform (Platform::GetDoubleClickLimits).
     InputManager();
 
     // --- Once per frame ------------------------------------------------------------
@@ -112,7 +114,7 @@ public:
     // The clock used by Advance and to time presses (GetHighResTime unless a test injects one).
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
     // Presses at most this far apart in time and in pixels (either axis) count as one
-    // double or triple click.
+    // double or triple click. Until a test sets them, the platform's (the desktop's).
     void SetDoubleClickLimits(double seconds, int distance);
 
     // --- Event handlers, called by the window-system layer ---------------------------
@@ -177,8 +179,7 @@ private:
     bool m_trace = false;
     std::function<double()> m_clock;
     std::function<void(int, int)> m_mouseMoveHandler;
-    double m_doubleClickSeconds = 0.4;
-    int m_doubleClickDistance = 5;
+    std::optional<DoubleClickLimits> m_doubleClickLimits;
 
     // Collected by the event handlers.
     std::deque<Event> m_queue;

@@ -48,7 +48,7 @@ public:
     virtual bool GetPrimarySelectionText(std::string &text) { text = m_primarySelection; return true; }
     virtual bool SetPrimarySelectionText(std::string_view text) { m_primarySelection.assign(text); return true; }
 
-    // The desktop's double-click time and distance.
+    // The desktop's double-click time and distance (asked at every press: cheap).
     virtual DoubleClickLimits GetDoubleClickLimits() { return {}; }
 
     // Pumps pending window-system events into the program's input state.

@@ -8,6 +8,7 @@
 #include "platform/InputManager.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlInputAltGr.h"
+#include "platform/XSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,16 +219,22 @@ bool SdlPlatform::SetPrimarySelectionText(std::string_view text)
     return SDL_SetPrimarySelectionText(std::string(text).c_str()) == 0;
 }
 
-// SDL's hints when they are set (SDL_MOUSE_DOUBLE_CLICK_TIME in milliseconds and
-// SDL_MOUSE_DOUBLE_CLICK_RADIUS in pixels), else GTK's defaults of 400 ms and 5 pixels.
 DoubleClickLimits SdlPlatform::GetDoubleClickLimits()
 {
-    DoubleClickLimits limits;
+    return m_doubleClick;
+}
+
+// The desktop's settings (XSETTINGS) when a settings manager runs, else GTK's defaults of
+// 400 ms and 5 pixels; SDL's hints, when the user sets them (SDL_MOUSE_DOUBLE_CLICK_TIME in
+// milliseconds, SDL_MOUSE_DOUBLE_CLICK_RADIUS in pixels), before either.
+void SdlPlatform::ReadDoubleClickLimits()
+{
+    m_doubleClick = DoubleClickLimits{};
+    ProbeDesktopDoubleClick(m_window, m_doubleClick);
     if (char const *time = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); time && std::atoi(time) > 0)
-        limits.seconds = std::atoi(time) / 1000.0;
-    if (char const *radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS); radius && std::atoi(radius) >= 0 && *radius)
-        limits.distance = std::atoi(radius);
-    return limits;
+        m_doubleClick.seconds = std::atoi(time) / 1000.0;
+    if (char const *radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS); radius && *radius && std::atoi(radius) >= 0)
+        m_doubleClick.distance = std::atoi(radius);
 }
 
 void SdlPlatform::PumpEvents()
@@ -300,6 +307,7 @@ bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)
     SDL_SetWindowMinimumSize(m_window, kMinWindowWidth, kMinWindowHeight);
     SDL_StartTextInput();
     SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
+    ReadDoubleClickLimits();
     SDL_GetWindowPosition(m_window, &client.left, &client.top);
     SDL_GetWindowSize(m_window, &client.width, &client.height);
     return true;

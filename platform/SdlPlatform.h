@@ -53,6 +53,7 @@ public:
 
 private:
     bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    void ReadDoubleClickLimits();
 
     std::thread::id const m_mainThread;
     bool const m_hasDisplay;
@@ -63,6 +64,7 @@ private:
     std::atomic<bool> m_wakeEventQueued{false};
     WakeUpSignal m_wakeUp;
     SdlCursors m_cursors;
+    DoubleClickLimits m_doubleClick; // read when the window opens
     void *m_populatedPixels = nullptr; // the window surface whose pages are mapped in
     // The clipboard without a display.
     std::mutex m_clipboardMutex;

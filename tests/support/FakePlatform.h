@@ -138,7 +138,7 @@ public:
     std::string m_windowTitle;
     bool m_iconSet = false;
     CursorShape m_cursor = CursorShape::Arrow;
-    DoubleClickLimits m_doubleClickLimits; // read by an InputManager when it is made
+    DoubleClickLimits m_doubleClickLimits; // what an InputManager counts presses by
 
 private:
     WakeUpSignal m_wakeUp;

@@ -111,6 +111,11 @@ public:
     void Render() override;
 
 private:
+    int ArrowUnderMouse(InputManager const &input) const;
+    void Step(int amount);
     void Press(InputManager const &input);
     void Drag(InputManager const &input);
+
+    PressBehaviour m_arrowPress;
+    int m_pressedArrow = 0;
 };

@@ -300,6 +300,14 @@ TEST_F(ScrollBars, HorizontalArrowsTrackAndThumb)
     m_owner.heard.clear();
     Click(405, 407);
     EXPECT_EQ(m_owner.heard, std::vector<std::string>{"Scrolled|HScroll|-30"});
+    m_owner.heard.clear();
+
+    // An arrow steps when released on it, like any button: not when the release is elsewhere.
+    Press(690, 407);
+    EXPECT_TRUE(m_owner.heard.empty()) << "not on the press";
+    Move(600, 300);
+    Release();
+    EXPECT_TRUE(m_owner.heard.empty()) << "released off the arrow";
 }
 
 TEST_F(ScrollBars, AHorizontalDragStopsShortOfTheEndAndNeverGoesNegative)

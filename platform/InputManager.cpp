@@ -116,8 +116,10 @@ bool InputManager::MustWait(Event const &event, FrameTaken const &taken) const
         return anyButton || taken.moved;
     case Event::Kind::KeyDown:
     case Event::Kind::KeyUp:
-        // A modifier changed after a press would change what the press meant.
-        return anyButton;
+        // Each change of a key gets a frame (a shortcut's keys let go in the frame they were
+        // pressed would leave it without its modifiers; an auto-repeat, without its press),
+        // and a modifier changed after a mouse press would change what the press meant.
+        return anyButton || taken.keyChanged[event.code];
     case Event::Kind::Text:
         return m_characterCount + event.length > kMaxCharacters;
     case Event::Kind::FocusGained:
@@ -133,10 +135,12 @@ void InputManager::Apply(Event const &event, FrameTaken &taken)
     case Event::Kind::KeyDown:
         m_keysPressed[event.code] = true;
         m_keyHeld[event.code] = true;
+        taken.keyChanged[event.code] = true;
         break;
     case Event::Kind::KeyUp:
         m_keysReleased[event.code] = true;
         m_keyHeld[event.code] = false;
+        taken.keyChanged[event.code] = true;
         break;
     case Event::Kind::Text:
         for (int i = 0; i < event.length; ++i)

@@ -3,10 +3,11 @@
 // The window-system layer (platform/SdlInput.*, or a test) calls the event handlers below as
 // events arrive; they are queued in order, and Publish hands them to the frame. A frame takes
 // the queue's events in order until one would hide an earlier one from the widgets (a second
-// change of the same mouse button, a press after the mouse moved, a move after a press): that
-// one and the rest wait for the next frame. So a press and its release that arrive between
-// two frames are seen as a press in one frame and a release in the next, never as nothing,
-// and a drag's last position is seen while the button is still held.
+// change of the same key or mouse button, a press after the mouse moved, a move after a
+// press): that one and the rest wait for the next frame. So a press and its release that
+// arrive between two frames are seen as a press in one frame and a release in the next,
+// never as nothing; Ctrl+Q typed faster than the frames is Q pressed while Ctrl is held; and
+// a drag's last position is seen while the button is still held.
 //
 // Key codes are virtual-key numbers 0..255 (platform/KeyNames.h); the Delete key is 127.
 // Characters are bytes: typed text arrives as UTF-8 and is kept as its bytes.
@@ -159,6 +160,7 @@ private:
     };
     // What this frame has taken so far, to see which event must wait for the next frame.
     struct FrameTaken {
+        std::array<bool, kKeyCount> keyChanged{};
         std::array<bool, 3> buttonChanged{};
         bool moved = false;
         bool wheeled = false;

@@ -183,19 +183,20 @@ TEST_F(InputTranslation, KeyboardEventsPublishKeysAndCharacters)
          {Down(SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY), Down(kUnknownScancode, SDLK_UNKNOWN), Text("b"),
           Down(SDL_SCANCODE_B, 'b'), Up(kUnknownScancode, SDLK_UNKNOWN)},
          "b", {66}, {66}, {}},
-        {"auto-repeat counts as presses and types again",
+        {"auto-repeat counts as presses and types again, one repeat a frame",
          {Down(SDL_SCANCODE_A, 'a'), Text("a"), FrameAt{0.0}, Repeat(SDL_SCANCODE_A, 'a'), Text("a"),
           Repeat(SDL_SCANCODE_A, 'a'), Text("a")},
-         "aa", {65}, {65}, {}},
-        {"Backspace, Tab, Enter and keypad Enter type 8, 9, 13, 13",
+         "a", {65}, {65}, {}},
+        {"Backspace, Tab and Enter type 8, 9, 13",
          {Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), Down(SDL_SCANCODE_TAB, SDLK_TAB),
-          Down(SDL_SCANCODE_RETURN, SDLK_RETURN), Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
-         "\b\t\r\r", {8, 9, 13}, {8, 9, 13}, {}},
+          Down(SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         "\b\t\r", {8, 9, 13}, {8, 9, 13}, {}},
+        {"keypad Enter is Enter and types 13", {Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, "\r", {13}, {13}, {}},
         {"Ctrl+Enter and Alt+Backspace type nothing",
          {Down(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_RETURN, SDLK_RETURN),
-          Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_LALT, SDLK_LALT),
+          Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), FrameAt{0.0}, Down(SDL_SCANCODE_LALT, SDLK_LALT),
           Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
-         "", {17, 13, 18, 8}, {13, 18, 8}, {17}},
+         "", {18, 8}, {13, 18, 8}, {17}},
         {"keypad with Num Lock on: digits",
          {Down(SDL_SCANCODE_KP_7, SDLK_KP_7), Text("7"), Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), Text(".")},
          "7.", {103, 110}, {103, 110}, {}},
@@ -420,6 +421,29 @@ TEST_F(InputTranslation, AFrameTakesTheQueueInOrderUntilAnEventWouldHideAnEarlie
     EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), 0.0);
     m_input->Publish(3.2);
     EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), 1.0);
+}
+
+// Keys typed faster than the frames: each change of a key has a frame of its own, so a
+// shortcut's modifier is held while its key is pressed and every auto-repeat is a press.
+TEST_F(InputTranslation, EachChangeOfAKeyHasAFrameOfItsOwn)
+{
+    Run({Down(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_Q, 'q', KMOD_LCTRL | kNumLock),
+         Up(SDL_SCANCODE_Q, 'q', KMOD_LCTRL | kNumLock), Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), FrameAt{0.0}});
+    EXPECT_EQ(Pressed(), (std::set<int>{17, 81}));
+    EXPECT_EQ(Held(), (std::set<int>{17, 81})) << "Ctrl+Q: Q pressed with Ctrl held";
+    Run({FrameAt{0.02}});
+    EXPECT_EQ(Released(), (std::set<int>{17, 81}));
+    EXPECT_TRUE(Held().empty());
+
+    Run({Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN), Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN), Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN),
+         FrameAt{0.04}});
+    int presses = m_input->WasKeyPressed(40);
+    for (double time : {0.06, 0.08, 0.10}) {
+        Run({FrameAt{time}});
+        presses += m_input->WasKeyPressed(40);
+    }
+    EXPECT_EQ(presses, 3) << "three repeats of Down move three lines";
+    EXPECT_FALSE(m_input->HasQueuedInput());
 }
 
 TEST_F(InputTranslation, InputLeftWaitingKeepsTheFramesComing)

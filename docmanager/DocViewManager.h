@@ -20,6 +20,7 @@
 #include "gui/DocumentArea.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/Menu.h"
+#include "gui/PressBehaviour.h"
 #include "gui/ScrollBar.h"
 #include "gui/Widget.h"
 #include "platform/AppWindow.h"
@@ -217,6 +218,8 @@ private:
     int m_useCounter = 0;
     int m_mruCursor = 0;
     int m_anchorRow = -1;
+    PressBehaviour m_rowPress;
+    int m_pressedRow = -2;
     ScrollTarget m_scroll; // only the vertical offsets are used
     VScrollBar m_scrollBar;
     Menu m_fileMenu;

@@ -84,15 +84,19 @@ int DocViewManager::RowAt(int mouseY) const
 void DocViewManager::SelectWithMouse()
 {
     InputManager *input = Service<InputManager>::Get();
-    if (!input || !IsFocused() || !IsMouseOver() || m_scrollBar.IsMouseOver())
+    if (!input)
         return;
-    bool const left = input->IsLeftButtonClicked() && !input->IsDoubleClick();
-    bool const right = input->IsButtonClicked(MouseButton::Right);
+    // A row is clicked like a button: pressed and released on the same row.
+    bool const over = IsFocused() && IsMouseOver() && !m_scrollBar.IsMouseOver();
+    int const hit = over ? RowAt(input->GetMouseY()) : -2;
+    if (input->IsLeftButtonPressed())
+        m_pressedRow = hit;
+    bool const left = m_rowPress.Update(*input, over && hit == m_pressedRow);
+    bool const right = over && input->IsButtonPressed(MouseButton::Right);
     if (!left && !right)
         return;
     bool const ctrl = input->IsKeyHeld(InputManager::kKeyCtrl);
     bool const shift = input->IsKeyHeld(InputManager::kKeyShift);
-    int const hit = RowAt(input->GetMouseY());
     auto clear = [this] {
         for (FileListRow &row : m_rows)
             row.selected = false;

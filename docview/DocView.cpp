@@ -155,6 +155,7 @@ void DocView::TakeFontMetrics()
     m_charWidth = charWidth;
     m_fontTaken = true;
     m_vScrollBar->SetLineStep(m_lineHeight);
+    m_vScrollBar->SetWheelLineHeight(m_lineHeight);
 }
 
 ScrollView DocView::GetScrollView() const
@@ -253,6 +254,7 @@ void DocView::Advance()
         return;
     }
     HandleMouse();
+    OfferSelection();
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();

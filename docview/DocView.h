@@ -22,6 +22,7 @@
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
 #include "gui/DocumentStatus.h"
+#include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
 
 #include <functional>
@@ -32,6 +33,8 @@
 
 class AutoCompletion;
 class Document;
+class GuiManager;
+class InputManager;
 class HScrollBar;
 class Icon;
 class Menu;
@@ -109,6 +112,12 @@ private:
     void OpenContextMenu();
     // DocViewMouse.cpp
     void HandleMouse();
+    // The selection goes to other programs as PRIMARY.
+    void OfferSelection();
+    bool HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlace const &place);
+    void HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds);
+    void PastePrimaryAt(int mouseX, int mouseY);
+    void SelectLines(int fromLine, int toLine);
     bool ColumnGesture(bool middlePressed) const;
     // DocViewRender.cpp
     void RenderStarField();
@@ -169,7 +178,15 @@ private:
     double m_blinkTime = 0.0;
     bool m_cursorShown = true;
     bool m_dragColumnMode = false;
-    bool m_middleDrag = false; // a column selection made with the middle button
+    // The middle button: pressed and not yet moved (a click pastes), or dragging a rectangle.
+    enum class MiddlePress { None, Pending, Dragging };
+    MiddlePress m_middle = MiddlePress::None;
+    PrimarySelectionOffer m_primaryOffer;
+    int m_middlePressX = 0;
+    int m_middlePressY = 0;
+    // A gutter press or a triple click: the drag selects whole lines from this line.
+    bool m_lineDrag = false;
+    int m_lineDragAnchor = 0;
     int m_maxLineWidth = 0;
     int m_lineHeight = 16;
     int m_charWidth = 8;

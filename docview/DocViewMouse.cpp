@@ -1,14 +1,18 @@
 // The mouse over the document view: a click places the cursor, a drag selects, Shift+click
-// extends the selection, a double click selects a word, a click in the gutter selects a
-// whole line. Alt+drag selects a rectangle; so do Ctrl+Alt+drag and a drag with the middle
-// button, because most Linux window managers keep Alt+drag for moving windows.
+// extends the selection, a double click selects a word, a triple click or a click in the
+// gutter the whole line, and a drag after either whole lines. Alt+drag selects a rectangle;
+// so do Ctrl+Alt+drag and a drag with the middle button, because most Linux window managers
+// keep Alt+drag for moving windows. A middle click without a drag pastes the PRIMARY
+// selection (the text last selected in any program) at the click.
 #include "docview/DocView.h"
 
 #include "docview/AutoCompletion.h"
 
 #include "document/Document.h"
+#include "document/DocumentEditing.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
+#include "platform/Clipboard.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -20,6 +24,8 @@ namespace {
 constexpr double kCellFraction = 0.6;
 // The mouse this far above the bottom edge still counts as over the text.
 constexpr int kBottomMargin = 5;
+// A middle press becomes a drag once the mouse is this many pixels away from it.
+constexpr int kDragSlop = 3;
 
 } // namespace
 
@@ -58,76 +64,178 @@ bool DocView::ColumnGesture(bool middlePressed) const
     return middlePressed || (input && input->IsKeyHeld(InputManager::kKeyAlt));
 }
 
+// Lines from the pressed line to the line under the mouse, each with its line break (the
+// last line up to its end): the selection of a gutter drag or a triple-click drag.
+void DocView::SelectLines(int fromLine, int toLine)
+{
+    Document &doc = *m_document;
+    int const first = std::min(fromLine, toLine);
+    int const last = std::max(fromLine, toLine);
+    auto lineEnd = [&](int line, int &x, int &y) {
+        if (line + 1 < doc.LineCount())
+            x = 0, y = line + 1;
+        else
+            x = doc.LineLength(line), y = line;
+    };
+    int endX = 0, endY = 0;
+    lineEnd(last, endX, endY);
+    // The cursor goes where the mouse went: below the pressed line at the end, above it at the start.
+    if (toLine >= fromLine) {
+        doc.SetCursor(0, first, false);
+        doc.SetCursor(endX, endY, true);
+    } else {
+        doc.SetCursor(endX, endY, false);
+        doc.SetCursor(0, first, true);
+    }
+}
+
+void DocView::OfferSelection()
+{
+    Document const &doc = *m_document;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Only while the user works in the view: opening a document never takes PRIMARY.
+    bool const selected = IsFocused() && doc.GetSelection(x0, y0, x1, y1);
+    m_primaryOffer.Update(selected, {x0, y0, x1, y1 + (doc.m_columnMode ? 1LL << 40 : 0)},
+                          [&] { return GetSelectedText(doc); });
+}
+
 void DocView::HandleMouse()
 {
     InputManager *input = Service<InputManager>::Get();
     GuiManager *gui = Service<GuiManager>::Get();
     if (!input || !gui)
         return;
-    Document &doc = *m_document;
-    int const startX = doc.m_cursorX;
-    int const startY = doc.m_cursorY;
     Widget *const owner = gui->GetMouseOwner();
     bool const otherHolds = owner && owner != this;
-
-    bool const middlePressed = !otherHolds && input->IsButtonClicked(MouseButton::Middle);
-    if (m_middleDrag && input->IsButtonReleased(MouseButton::Middle)) {
-        m_middleDrag = false;
-        if (gui->GetMouseOwner() == this)
-            gui->SetMouseOwner(nullptr);
-    }
-    bool const pressed = !otherHolds && (input->IsLeftButtonClicked() || middlePressed);
-    bool const held = !otherHolds && (input->IsLeftButtonHeld() || m_middleDrag);
-    bool const shift = input->IsKeyHeld(InputManager::kKeyShift);
-    bool moved = false;
-
     MousePlace place = MouseToText(input->GetMouseX(), input->GetMouseY());
     if (IsOverScrollBar(input->GetMouseX(), input->GetMouseY()))
         place.inText = place.inGutter = false;
-    if (pressed) {
+    if (!otherHolds && HandleMiddleButton(*input, *gui, place))
+        return;
+    HandleLeftButton(*input, *gui, place, otherHolds);
+}
+
+// A middle press waits to see whether it is a click, which pastes PRIMARY where it was
+// pressed, or a drag, which selects a rectangle from there.
+bool DocView::HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlace const &place)
+{
+    Document &doc = *m_document;
+    if (input.IsButtonPressed(MouseButton::Middle) && place.inText && !place.inGutter && !gui.GetMouseOwner()) {
         m_autoCompletion->Hide();
-        if (place.inGutter && !middlePressed) {
-            doc.SetCursor(0, place.y, false);
-            if (place.y + 1 < doc.LineCount())
-                doc.SetCursor(0, place.y + 1, true);
-            else
-                doc.SetCursor(doc.LineLength(place.y), place.y, true);
-            gui->SetMouseOwner(this);
-        } else if (place.inText && !owner) {
-            if (m_dragColumnMode) {
-                doc.m_columnMode = false;
-                m_dragColumnMode = false;
-            }
-            doc.SetCursor(place.x, place.y, shift);
-            gui->SetMouseOwner(this);
-            m_middleDrag = middlePressed;
+        m_middle = MiddlePress::Pending;
+        m_middlePressX = input.GetMouseX();
+        m_middlePressY = input.GetMouseY();
+        gui.SetMouseOwner(this);
+        return true;
+    }
+    if (m_middle == MiddlePress::None)
+        return false;
+    bool const far = std::abs(input.GetMouseX() - m_middlePressX) > kDragSlop ||
+                     std::abs(input.GetMouseY() - m_middlePressY) > kDragSlop;
+    if (m_middle == MiddlePress::Pending && far) {
+        m_middle = MiddlePress::Dragging;
+        if (!doc.m_columnMode) {
+            doc.m_columnMode = true;
+            m_dragColumnMode = true;
         }
-    } else if (held && gui->GetMouseOwner() == this) {
+        MousePlace const start = MouseToText(m_middlePressX, m_middlePressY);
+        doc.SetCursor(start.x, start.y, false);
+        doc.m_anchorX = start.x;
+        doc.m_anchorY = start.y;
+    }
+    if (m_middle == MiddlePress::Dragging) {
+        MousePlace const at = MouseToText(input.GetMouseX(), input.GetMouseY());
+        if (at.x != doc.m_anchorX || at.y != doc.m_anchorY || doc.m_selecting)
+            doc.SetCursor(at.x, at.y, true);
+    }
+    if (input.IsButtonReleased(MouseButton::Middle) || !input.IsButtonHeld(MouseButton::Middle)) {
+        if (m_middle == MiddlePress::Pending)
+            PastePrimaryAt(m_middlePressX, m_middlePressY);
+        m_middle = MiddlePress::None;
+        if (gui.GetMouseOwner() == this)
+            gui.SetMouseOwner(nullptr);
+    }
+    return true;
+}
+
+// The text goes in where the middle button was pressed, as one undo step; the selection,
+// if any, stays where it was in the text and is not replaced.
+void DocView::PastePrimaryAt(int mouseX, int mouseY)
+{
+    std::string text;
+    if (!GetPrimarySelectionText(text) || text.empty())
+        return;
+    Document &doc = *m_document;
+    if (!CheckEditable(doc))
+        return; // a document still loading takes no text (the status bar says so)
+    if (m_dragColumnMode) {
+        doc.m_columnMode = false;
+        m_dragColumnMode = false;
+    }
+    MousePlace const at = MouseToText(mouseX, mouseY);
+    doc.SetCursor(at.x, at.y, false);
+    Replace(doc, text);
+}
+
+void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds)
+{
+    Document &doc = *m_document;
+    int const startX = doc.m_cursorX;
+    int const startY = doc.m_cursorY;
+    Widget *const owner = gui.GetMouseOwner();
+    int const clicks = otherHolds ? 0 : input.GetClickCount();
+    bool const pressed = clicks == 1;
+    bool const held = !otherHolds && input.IsLeftButtonHeld();
+    bool const shift = input.IsKeyHeld(InputManager::kKeyShift);
+    if (!held)
+        m_lineDrag = false;
+
+    if (clicks > 0)
+        m_autoCompletion->Hide();
+    if (clicks > 0 && (place.inGutter || (clicks == 3 && place.inText)) && (!owner || owner == this)) {
+        // The whole line, and whole lines while the drag goes on.
+        SelectLines(place.y, place.y);
+        m_lineDrag = true;
+        m_lineDragAnchor = place.y;
+        gui.SetMouseOwner(this);
+        return;
+    }
+    if (m_lineDrag && held && gui.GetMouseOwner() == this) {
+        SelectLines(m_lineDragAnchor, place.y);
+        return;
+    }
+    if (pressed && place.inText && !owner) {
+        if (m_dragColumnMode) {
+            doc.m_columnMode = false;
+            m_dragColumnMode = false;
+        }
+        doc.SetCursor(place.x, place.y, shift);
+        gui.SetMouseOwner(this);
+    } else if (!pressed && held && gui.GetMouseOwner() == this) {
         if (place.x != doc.m_anchorX || place.y != doc.m_anchorY || doc.m_selecting)
             doc.SetCursor(place.x, place.y, true);
     }
 
-    if (place.inText && !place.inGutter) {
-        if (input->IsDoubleClick() && !otherHolds) {
+    if (place.inText) {
+        if (clicks == 2) {
             doc.SetCursor(doc.WordStart(place.x, place.y), place.y, false);
             doc.SetCursor(doc.WordEnd(place.x, place.y), place.y, true);
         } else if (pressed) {
-            if (ColumnGesture(middlePressed) && !doc.m_columnMode) {
+            if (ColumnGesture(false) && !doc.m_columnMode) {
                 doc.m_columnMode = true;
                 m_dragColumnMode = true;
             }
             if (!doc.m_selecting) {
                 // The anchor of a following drag: the clicked place, virtual space included.
-                MousePlace const anchor = MouseToText(input->GetMouseX(), input->GetMouseY());
+                MousePlace const anchor = MouseToText(input.GetMouseX(), input.GetMouseY());
                 doc.SetCursor(anchor.x, anchor.y, false);
                 doc.m_anchorX = anchor.x;
                 doc.m_anchorY = anchor.y;
             }
         }
     }
-    moved = doc.m_cursorX != startX || doc.m_cursorY != startY;
-
-    if (!held && moved && !input->IsDoubleClick()) {
+    bool const moved = doc.m_cursorX != startX || doc.m_cursorY != startY;
+    if (!held && moved && clicks != 2) {
         if (!doc.m_selecting && shift) {
             doc.m_anchorX = startX;
             doc.m_anchorY = startY;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kVisibleRemainder = 100.0f; // the list scrolls until this much of it remains
 constexpr int kColumnWidth = 150;
-constexpr int kWheelLines = 30; // the scroll bar's line step, in lines
+constexpr int kArrowLinesPerSecond = 30; // what a held scroll-bar arrow scrolls
 constexpr double kMaxFrameSeconds = 0.2;
 
 
@@ -63,7 +63,7 @@ int CommandHistory::NameTable::IndexOf(char const *name)
 
 CommandHistory::CommandHistory(Widget *parent) : Widget("CommandHistory", parent, 20)
 {
-    m_scrollBar.SetLineStep(kWheelLines * GuiLineHeight());
+    m_scrollBar.SetLineStep(kArrowLinesPerSecond * GuiLineHeight());
 }
 
 void CommandHistory::LogCommand(char const *sender, char const *object, char const *command, char const *argument,

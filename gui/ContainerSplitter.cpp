@@ -64,7 +64,7 @@ void ContainerLine::AdvanceSplitters(InputManager const &input, GuiManager *gui)
         if (!m_dragged && StartsDrag(before, after, mouse, crossMouse)) {
             if (gui)
                 gui->SetCursorKind(m_sizingCursor);
-            if (input.IsLeftButtonClicked() && input.IsLeftButtonHeld()) {
+            if (input.IsLeftButtonPressed() && input.IsLeftButtonHeld()) {
                 m_dragged = &before;
                 if (gui)
                     gui->SetMouseOwner(this);

@@ -190,15 +190,20 @@ void ContainerTabbed::AdvanceTabs(InputManager const &input, GuiManager *gui)
 {
     int const mx = input.GetMouseX();
     int const my = input.GetMouseY();
+    int over = -1;
     for (int i = 0; i < int(m_tabs.size()); ++i) {
         Tab const &tab = m_tabs[i];
         if (mx < tab.x || mx > tab.x + tab.width || my < tab.y || my > tab.y + tab.height)
             continue;
         if (gui)
             gui->SetCursorKind(CursorKind::Arrow);
-        if (input.IsLeftButtonClicked() && IsMouseOver())
-            BringToFront(i, gui);
+        if (IsMouseOver())
+            over = i;
     }
+    if (input.IsLeftButtonPressed())
+        m_pressedTab = over;
+    if (m_titlePress.Update(input, over >= 0 && over == m_pressedTab))
+        BringToFront(m_pressedTab, gui);
     if (m_hideButton.IsMouseOver() && gui)
         gui->SetCursorKind(CursorKind::Arrow);
     if (m_hideButton.IsClicked())

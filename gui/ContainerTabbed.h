@@ -64,4 +64,7 @@ private:
     std::vector<Tab> m_tabs;
     int m_foreground = -1;
     Icon m_hideButton;
+    // A tab's title is clicked like a button: the tab pressed is the one that can come to front.
+    PressBehaviour m_titlePress;
+    int m_pressedTab = -1;
 };

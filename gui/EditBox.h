@@ -22,6 +22,7 @@
 #include "gui/EditBoxHistory.h"
 #include "gui/EditBoxText.h"
 #include "gui/Menu.h"
+#include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -102,4 +103,5 @@ private:
     bool m_editedThisFrame = false;
     bool m_dragging = false;
     bool m_pressIgnored = false; // a double click's selection, or a press the owner took
+    PrimarySelectionOffer m_primaryOffer;
 };

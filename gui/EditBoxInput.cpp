@@ -30,6 +30,10 @@ void EditBox::AdvanceInput()
     }
     m_editedThisFrame = false;
     AdvanceMouse();
+    // Only what the user selects while working in the box, never a box's starting selection.
+    m_primaryOffer.Update(owner && owner->IsFocused() && m_text.HasSelection(),
+                          {static_cast<long long>(m_text.SelectionStart()), static_cast<long long>(m_text.SelectionEnd()), 0, 0},
+                          [&] { return std::string(m_text.SelectedText()); });
     KeepCursorInView();
 }
 
@@ -68,6 +72,10 @@ void EditBox::AdvanceMouse()
             gui->SetCursorKind(CursorKind::TextBeam);
         if (m_pressIgnored) {
             // Until the button is let go.
+        } else if (input->IsTripleClick() && IsMouseOver()) {
+            SelectAll(); // the whole line a box holds
+            m_dragging = false;
+            m_pressIgnored = true;
         } else if (input->IsDoubleClick() && IsMouseOver()) {
             m_text.SelectRunAt(CharacterIndexAtMouse(false));
             m_dragging = false;

@@ -70,7 +70,7 @@ void GuiManager::AdvanceWidgets(InputManager const *input)
 // mouse, unless it lands on a menu's popup.
 void GuiManager::FocusByClick(InputManager const &input)
 {
-    if (!input.IsButtonClicked(MouseButton::Left) && !input.IsButtonClicked(MouseButton::Right))
+    if (!input.IsButtonPressed(MouseButton::Left) && !input.IsButtonPressed(MouseButton::Right))
         return;
     if (MenuBar const *bar = FindMenuBar(); bar && bar->IsOverPopup(input.GetMouseX(), input.GetMouseY()))
         return;

@@ -42,32 +42,49 @@ void HScrollBar::Advance()
         return;
     if (MouseIsFree())
         m_dragging = false;
-    if ((input->IsLeftButtonClicked() || input->IsDoubleClick()) && IsMouseOver())
+    int const arrow = IsMouseOver() ? ArrowUnderMouse(*input) : 0;
+    if (input->IsLeftButtonPressed())
+        m_pressedArrow = arrow;
+    // An arrow button is clicked like any button: it steps when released on it.
+    if (m_arrowPress.Update(*input, arrow != 0 && arrow == m_pressedArrow))
+        Step(m_pressedArrow * kArrowStep);
+    else if (input->IsLeftButtonPressed() && IsMouseOver() && arrow == 0)
         Press(*input);
     else if (input->IsLeftButtonHeld() && m_dragging)
         Drag(*input);
 }
 
-// Arrow buttons step 30 pixels, the track beside the thumb a thumb's length; the thumb
-// itself is taken for a drag.
+// -1 over the left arrow button, 1 over the right one, else 0.
+int HScrollBar::ArrowUnderMouse(InputManager const &input) const
+{
+    int const mouseX = input.GetMouseX();
+    if (mouseX < Left() + m_buttonSize)
+        return -1;
+    if (mouseX >= Left() + Width() - m_buttonSize)
+        return 1;
+    return 0;
+}
+
+void HScrollBar::Step(int amount)
+{
+    amount = LimitScroll(m_position, amount, m_contentSize - kDragRemainder);
+    if (amount != 0)
+        SendScroll("HScroll", amount);
+}
+
+// The track beside the thumb steps a thumb's length; the thumb itself is taken for a drag.
 void HScrollBar::Press(InputManager const &input)
 {
     int const mouseX = input.GetMouseX();
     Thumb const thumb = GetThumb();
     int amount = 0;
-    if (mouseX < Left() + m_buttonSize)
-        amount = -kArrowStep;
-    else if (thumb.Exists() && mouseX < thumb.start)
+    if (thumb.Exists() && mouseX < thumb.start)
         amount = -thumb.Length();
-    else if (mouseX >= Left() + Width() - m_buttonSize)
-        amount = kArrowStep;
     else if (thumb.Exists() && mouseX >= thumb.end)
         amount = thumb.Length();
     else if (thumb.Exists() && MouseIsFree())
         TakeMouse(mouseX - thumb.start);
-    amount = LimitScroll(m_position, amount, m_contentSize - kDragRemainder);
-    if (amount != 0)
-        SendScroll("HScroll", amount);
+    Step(amount);
 }
 
 // The thumb's left edge follows the mouse; the position is the content under it.

@@ -19,26 +19,18 @@ bool Icon::IsClicked()
     InputManager *input = Service<InputManager>::Get();
     if (!input)
         return false;
-    if (!IsMouseOver()) {
-        if (!input->IsLeftButtonHeld())
-            m_pressed = false;
-        return false;
-    }
-    if (input->IsLeftButtonClicked()) {
-        m_pressed = true;
-        input->ConsumeLeftClick();
-    }
-    if (m_pressed && input->IsLeftButtonReleased()) {
-        m_pressed = false;
-        return true;
-    }
-    return false;
+    bool const over = IsMouseOver();
+    bool const pressedHere = over && input->IsLeftButtonPressed();
+    bool const fires = m_press.Update(*input, over);
+    if (pressedHere)
+        input->ConsumeLeftClick(); // the press is the icon's: later widgets do not see it
+    return fires;
 }
 
 void Icon::Render()
 {
     if (!m_image)
         return;
-    int const offset = m_pressed && IsMouseOver() ? 1 : 0;
+    int const offset = m_press.LooksPressed(IsMouseOver()) ? 1 : 0;
     m_image->Draw(Left() + offset, Top() + offset);
 }

@@ -1,6 +1,7 @@
 // A clickable bitmap from data/icons, placed by the widget that owns it.
 #pragma once
 
+#include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
 class Image;
@@ -18,5 +19,5 @@ public:
 
 private:
     Image const *m_image = nullptr;
-    bool m_pressed = false;
+    PressBehaviour m_press;
 };

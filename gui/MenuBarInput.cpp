@@ -30,8 +30,8 @@ bool SomethingBesidesAlt(InputManager const &input)
         if (input.WasKeyPressed(code) || (input.IsKeyHeld(code) && !IsModifier(code)))
             return true;
     }
-    return input.IsButtonClicked(MouseButton::Left) || input.IsButtonClicked(MouseButton::Right) ||
-           input.IsButtonClicked(MouseButton::Middle) || input.IsDoubleClick();
+    return input.IsButtonPressed(MouseButton::Left) || input.IsButtonPressed(MouseButton::Right) ||
+           input.IsButtonPressed(MouseButton::Middle);
 }
 
 bool MouseMoved(InputManager const &input)
@@ -127,7 +127,7 @@ bool MenuBar::ShouldClose(InputManager const &input, Menu *hover) const
     // Escape closes an open submenu first.
     if (IsFocused() && input.WasKeyPressed(InputManager::kKeyEscape) && !(m_open && m_current->GetOpenSubmenu()))
         return true;
-    if (!input.IsLeftButtonClicked())
+    if (!input.IsLeftButtonPressed())
         return false;
     bool const overPopup = m_open && m_current->IsOverPopup(input.GetMouseX(), input.GetMouseY());
     // A click outside the bar and the popup, or on the open menu's own title.
@@ -151,7 +151,7 @@ void MenuBar::AdvanceCurrentMenu(InputManager const &input, Menu *hover)
         m_current->Advance();
         return;
     }
-    if (input.IsLeftButtonClicked() && hover) {
+    if (input.IsLeftButtonPressed() && hover) {
         OpenMenu(hover, false);
         return;
     }
@@ -184,7 +184,7 @@ void MenuBar::AdvanceContextMenu(InputManager const &input)
         CloseMenus();
         return;
     }
-    bool const pressed = input.IsButtonClicked(MouseButton::Left) || input.IsButtonClicked(MouseButton::Right);
+    bool const pressed = input.IsButtonPressed(MouseButton::Left) || input.IsButtonPressed(MouseButton::Right);
     if (!pressed)
         m_contextMenu->Advance();
     else if (!m_contextMenu->IsOverPopup(input.GetMouseX(), input.GetMouseY()))

@@ -45,7 +45,7 @@ void ProfileWindow::Advance()
     SetRect(Left(), Top(), std::max(width + kTextLeft, kWidth), m_listing.height + m_listing.rowHeight + kBottomMargin);
 
     InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())
+    if (!input || !input->IsLeftButtonPressed() || !IsMouseOver())
         return;
     ProfileRow const *row = RowAt(m_listing, input->GetMouseY() - Top());
     if (row && row->section && row->section != &GetProfileRoot())

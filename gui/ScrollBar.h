@@ -5,10 +5,12 @@
 // straight to the owner's HandleCommand (so the command is not logged), and the owner adds
 // it to its target position.
 //
-// The vertical bar also turns the mouse wheel into "VScroll" with momentum while its owner
-// has the focus; both bars page on clicks in the track and follow a dragged thumb.
+// The vertical bar also turns the mouse wheel over its owner into "VScroll" (and, with
+// Shift or a sideways wheel, "HScroll"); both bars page on clicks in the track and follow a
+// dragged thumb.
 #pragma once
 
+#include "gui/PressBehaviour.h"
 #include "gui/ScrollGeometry.h"
 #include "gui/Widget.h"
 
@@ -55,26 +57,39 @@ public:
     void SetRect(int left, int top, int width, int height) override;
     // A thumb held by the mouse moves with the position, so it stays under the mouse.
     void SetPosition(int position);
-    // Pixels per wheel notch, and per second of holding an arrow button.
+    // Pixels per second of holding an arrow button.
     void SetLineStep(int step) { m_lineStep = step; }
     int GetLineStep() const { return m_lineStep; }
-    double GetWheelVelocity() const { return m_wheelVelocity; }
+    // The height of one of the owner's lines, which a wheel notch scrolls "WheelScrollLines"
+    // of; 0 (the default) means the GUI font's line height.
+    void SetWheelLineHeight(int height) { m_wheelLineHeight = height; }
     ScrollGeometry::Thumb GetThumb() const;
 
     void Advance() override;
     void Render() override;
 
 private:
-    int WheelAmount(InputManager const &input, double seconds);
-    int ButtonAndTrackAmount(InputManager const &input, double seconds);
+    int WheelAmount(InputManager const &input);
+    int OwnerLineHeight() const;
+    int ArrowUnderMouse(InputManager const &input) const;
+    int ArrowAmount(InputManager const &input, int arrow, double seconds);
+    int TrackAmount(InputManager const &input);
     int DragAmount(InputManager const &input) const;
     int TrackLength() const { return ScrollGeometry::VerticalTrack(Height(), m_buttonSize); }
 
     int m_lineStep = 1;
-    double m_wheelVelocity = 0.0;
+    int m_wheelLineHeight = 0;
+    // The fractions of a pixel the wheel has scrolled but not yet sent (touchpads).
+    double m_wheelCarry = 0.0;
+    double m_wheelCarryX = 0.0;
     // The fraction of a pixel an arrow button has scrolled but not yet sent, so that slow
     // line steps and fast frames still move.
     double m_arrowCarry = 0.0;
+    PressBehaviour m_arrowPress;
+    int m_pressedArrow = 0;
+    int m_arrowScrolled = 0; // pixels the pressed arrow has scrolled so far
+    double m_arrowHeldSeconds = 0.0;
+    static constexpr double kQuickClickSeconds = 0.3;
 };
 
 class HScrollBar : public ScrollBar {
@@ -96,6 +111,11 @@ public:
     void Render() override;
 
 private:
+    int ArrowUnderMouse(InputManager const &input) const;
+    void Step(int amount);
     void Press(InputManager const &input);
     void Drag(InputManager const &input);
+
+    PressBehaviour m_arrowPress;
+    int m_pressedArrow = 0;
 };

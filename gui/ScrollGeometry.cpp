@@ -52,14 +52,6 @@ double SaneFrameSeconds(double seconds)
     return std::isnan(seconds) || seconds < 0.0 ? 0.0 : seconds;
 }
 
-double NextWheelVelocity(double velocity, double frameSeconds, int notches)
-{
-    if (!std::isfinite(velocity))
-        velocity = 0.0;
-    double const fade = std::exp(-kVelocityDecayPerSecond * SaneFrameSeconds(frameSeconds));
-    return fade * velocity + std::abs(double(notches)) * kNotchVelocity;
-}
-
 int LimitScroll(int position, int amount, int upperLimit)
 {
     upperLimit = std::max(upperLimit, 0);

@@ -8,9 +8,6 @@ namespace ScrollGeometry {
 
 // A thumb is never drawn shorter than this (unless the track itself is shorter).
 constexpr int kMinimumThumb = 16;
-// Each wheel notch adds this to the velocity, which fades at this rate per second.
-constexpr double kNotchVelocity = 0.075;
-constexpr double kVelocityDecayPerSecond = 5.0;
 
 // A thumb along the bar, in window pixels: start inclusive, end exclusive. A bar whose
 // track has no length, or an owner without content, has no thumb (start == end).
@@ -31,9 +28,6 @@ Thumb HorizontalThumb(int left, int width, int buttonSize, int content, int posi
 
 // Frame lengths as the animations use them: not a number or negative gives 0.
 double SaneFrameSeconds(double seconds);
-// The wheel's momentum after a frame: the old velocity fades (exponentially, so a long
-// frame takes it towards 0, never past it) and each notch adds kNotchVelocity.
-double NextWheelVelocity(double velocity, double frameSeconds, int notches);
 
 // Cuts a scroll amount so that the position never goes below 0 nor, moving forwards, past
 // upperLimit (taken as 0 when negative), and never reverses the amount's direction.

@@ -173,13 +173,18 @@ void StatusBar::AdvanceOffer(InputManager const *input)
         ClearStatusMessage();
         return;
     }
-    if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())
+    if (!input)
         return;
-    int const chosen =
-        OfferButtonAt(LayOutOfferButtons(GetPropFont(), Left() + kTextLeft, message), input->GetMouseX());
-    if (chosen < 0)
+    int const under = IsMouseOver()
+                          ? OfferButtonAt(LayOutOfferButtons(GetPropFont(), Left() + kTextLeft, message),
+                                          input->GetMouseX())
+                          : -1;
+    if (input->IsLeftButtonPressed())
+        m_offerArmed = under;
+    if (!m_offerPress.Update(*input, under >= 0 && under == m_offerArmed) ||
+        size_t(m_offerArmed) >= message.actions.size())
         return;
-    StatusAction const action = message.actions[size_t(chosen)];
+    StatusAction const action = message.actions[size_t(m_offerArmed)];
     ClearStatusMessage();
     SendCommandAndFree("StatusBar", action.receiver.c_str(), action.command.c_str(), action.argument.c_str());
 }
@@ -189,17 +194,17 @@ void StatusBar::AdvanceOffer(InputManager const *input)
 void StatusBar::OfferLanguageMenu()
 {
     InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonReleased() || !IsMouseOver())
-        return;
     DocumentStatusSource *source = CurrentDocumentStatus();
     MenuBar *bar = FindMenuBar();
     Menu *menu = bar ? bar->FindSubmenu(kLanguagesMenu) : nullptr;
-    if (!source || !menu)
+    if (!input || !source || !menu)
         return;
     std::vector<PlacedStatusItem> const placed =
         PlaceDocumentStatusItems(source->GetDocumentStatus(), GetPropFont(), Left() + Width() - 1);
     int const x = input->GetMouseX();
-    if (placed.size() <= kLanguageItem || x < placed[kLanguageItem].left || x >= placed[kLanguageItem].right)
+    bool const overName = IsMouseOver() && placed.size() > kLanguageItem && x >= placed[kLanguageItem].left &&
+                          x < placed[kLanguageItem].right;
+    if (!m_languagePress.Update(*input, overName))
         return;
     menu->SetRect(placed[kLanguageItem].left, Top(), -1, -1); // moved up into the window
     bar->ShowContextMenu(*menu);

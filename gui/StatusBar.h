@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gui/DocumentStatus.h"
+#include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -31,6 +32,11 @@ private:
     static Command<StatusBar> const kCommands[];
     void AdvanceOffer(InputManager const *input);
     void OfferLanguageMenu();
+
+    // The offered choices and the language's name are clicked as buttons are.
+    PressBehaviour m_offerPress;
+    int m_offerArmed = -1; // the choice the press went down on
+    PressBehaviour m_languagePress;
 };
 
 // The menu of syntax languages (View > Language), filled by start-up; a click on the

@@ -29,21 +29,13 @@ void TextButton::Advance()
     InputManager const *input = Service<InputManager>::Get();
     if (!input)
         return;
-    if (IsMouseOver()) {
-        if (input->IsLeftButtonReleased() && m_pressed) {
-            m_pressed = false;
-            if (Widget *owner = GetParent())
-                SendCommandAndFree("TextButton", owner->GetName(), GetName(), nullptr);
-        } else if (input->IsLeftButtonClicked() || input->IsDoubleClick()) {
-            // Only a press that starts on the button arms it.
-            m_pressed = true;
-        }
-        if (m_hint)
-            if (GuiManager *gui = Service<GuiManager>::Get())
-                gui->SetHintAtMouse(Left(), Top(), Width(), Height(), kWhite, "%s", m_hint);
-    }
-    if (!input->IsLeftButtonHeld())
-        m_pressed = false;
+    bool const over = IsMouseOver();
+    if (m_press.Update(*input, over))
+        if (Widget *owner = GetParent())
+            SendCommandAndFree("TextButton", owner->GetName(), GetName(), nullptr);
+    if (over && m_hint)
+        if (GuiManager *gui = Service<GuiManager>::Get())
+            gui->SetHintAtMouse(Left(), Top(), Width(), Height(), kWhite, "%s", m_hint);
 }
 
 void TextButton::Render()
@@ -52,7 +44,7 @@ void TextButton::Render()
     DrawBarBoxH(Left(), Top(), Width(), Height());
     TextRenderer const *font = GetPropFont();
     int const lineHeight = GuiLineHeight();
-    int const sunk = m_pressed && IsMouseOver() ? 1 : 0;
+    int const sunk = m_press.LooksPressed(IsMouseOver()) ? 1 : 0;
     int const x = Left() + (Width() - TextWidth(font, m_label.c_str())) / 2 + sunk;
     int const y = Top() + (Height() - lineHeight) / 2 + sunk;
     SetTextColour(kBlack);

@@ -2,6 +2,7 @@
 // owner has the focus, sends the button's name as a command to the owner.
 #pragma once
 
+#include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -19,5 +20,5 @@ private:
     std::string m_label;
     char const *m_hint;
     int m_hotkeyIndex;
-    bool m_pressed = false;
+    PressBehaviour m_press;
 };

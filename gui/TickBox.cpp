@@ -60,7 +60,7 @@ void TickBox::Advance()
 {
     InputManager const *input = Service<InputManager>::Get();
     // A click alone is not remembered at the next start: only the commands store it.
-    if (input && input->IsLeftButtonReleased() && IsMouseOver())
+    if (input && m_press.Update(*input, IsMouseOver()))
         m_ticked = !m_ticked;
 }
 

@@ -2,6 +2,7 @@
 // the state in the widget history under the box's name; a click only changes it.
 #pragma once
 
+#include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
 #include <string>
@@ -27,4 +28,5 @@ private:
     std::string m_label;
     int m_underlineOffset = -1;
     bool m_ticked;
+    PressBehaviour m_press;
 };

@@ -7,6 +7,7 @@
 #include "gui/ShadedBox.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
+#include "settings/PrefsManager.h"
 
 #include <cmath>
 
@@ -18,6 +19,12 @@ constexpr Chevron kUp{{{5, 9}, {6, 8}, {7, 7}, {8, 8}, {9, 9}},
                       {{4, 9}, {5, 8}, {6, 7}, {7, 6}, {8, 7}, {9, 8}, {10, 9}}};
 constexpr Chevron kDown{{{5, 6}, {6, 7}, {7, 8}, {8, 7}, {9, 6}},
                         {{4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 8}, {9, 7}, {10, 6}}};
+
+int WheelScrollLines()
+{
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    return prefs ? prefs->GetWheelScrollLines() : PrefsManager::kDefaultWheelScrollLines;
+}
 
 } // namespace
 
@@ -55,15 +62,16 @@ void VScrollBar::Advance()
     if (!input)
         return;
     double const seconds = SaneFrameSeconds(input->GetFrameSeconds());
-    int amount = WheelAmount(*input, seconds);
+    int amount = WheelAmount(*input);
     if (MouseIsFree())
         m_dragging = false;
-    if (!input->IsLeftButtonHeld())
-        m_arrowCarry = 0.0;
     GuiManager const *gui = Service<GuiManager>::Get();
     bool const mouseOurs = MouseIsFree() || (gui && gui->GetMouseOwner() == this);
-    if (!m_dragging && IsMouseOver() && mouseOurs)
-        if (int const pressed = ButtonAndTrackAmount(*input, seconds))
+    int const arrow = !m_dragging && IsMouseOver() && mouseOurs ? ArrowUnderMouse(*input) : 0;
+    if (int const stepped = ArrowAmount(*input, arrow, seconds))
+        amount = stepped;
+    else if (arrow == 0 && !m_dragging && IsMouseOver() && mouseOurs)
+        if (int const pressed = TrackAmount(*input))
             amount = pressed;
     if (m_dragging && input->IsLeftButtonHeld())
         amount = DragAmount(*input);
@@ -72,38 +80,81 @@ void VScrollBar::Advance()
         SendScroll("VScroll", amount);
 }
 
-// Momentum builds up over quick notches and fades with time; Shift scrolls exactly one
-// line step per notch. Only the focused owner's wheel scrolls.
-int VScrollBar::WheelAmount(InputManager const &input, double seconds)
+// One notch scrolls "WheelScrollLines" lines of the owner, a touchpad's fraction of a notch
+// that fraction; the owner's glide makes it smooth. The wheel scrolls the owner under the
+// mouse, focused or not. Shift, or the horizontal wheel, scrolls sideways by the same step.
+int VScrollBar::WheelAmount(InputManager const &input)
 {
-    bool const ownerFocused = GetParent() && GetParent()->IsFocused();
-    int const notches = ownerFocused ? input.GetWheelDelta() : 0;
-    m_wheelVelocity = NextWheelVelocity(m_wheelVelocity, seconds, notches);
-    if (notches == 0)
+    Widget *owner = GetParent();
+    double notches = input.GetWheelNotches();
+    double notchesX = input.GetWheelNotchesX();
+    if (!owner || !owner->IsMouseOver() || (notches == 0.0 && notchesX == 0.0))
         return 0;
-    if (input.IsKeyHeld(InputManager::kKeyShift))
-        return TruncateToInt(-double(notches) * m_lineStep);
-    return TruncateToInt(-double(notches) * m_lineStep * m_wheelVelocity);
+    if (input.IsKeyHeld(InputManager::kKeyShift)) {
+        notchesX -= notches; // away from the user scrolls left, as the vertical wheel scrolls up
+        notches = 0.0;
+    }
+    double const step = double(WheelScrollLines()) * OwnerLineHeight();
+    m_wheelCarry += -notches * step;
+    m_wheelCarryX += notchesX * step;
+    int const amount = TruncateToInt(m_wheelCarry);
+    int const amountX = TruncateToInt(m_wheelCarryX);
+    m_wheelCarry -= amount;
+    m_wheelCarryX -= amountX;
+    if (amountX != 0)
+        SendScroll("HScroll", amountX);
+    return amount;
 }
 
-// A held arrow button scrolls line step pixels per second; a click (or a held button's
-// repeat) in the track pages; a press on the thumb starts a drag.
-int VScrollBar::ButtonAndTrackAmount(InputManager const &input, double seconds)
+int VScrollBar::OwnerLineHeight() const
+{
+    return m_wheelLineHeight > 0 ? m_wheelLineHeight : GuiLineHeight();
+}
+
+// -1 over the top arrow button, 1 over the bottom one, else 0.
+int VScrollBar::ArrowUnderMouse(InputManager const &input) const
 {
     int const mouseY = input.GetMouseY();
-    int direction = 0;
-    if (input.IsLeftButtonHeld() && mouseY < Top() + m_buttonSize)
-        direction = -1;
-    else if (input.IsLeftButtonHeld() && mouseY > Top() + Height() - m_buttonSize)
-        direction = 1;
-    if (direction != 0) {
-        m_arrowCarry += direction * double(m_lineStep) * seconds;
-        int const whole = TruncateToInt(m_arrowCarry);
-        m_arrowCarry -= whole;
-        return whole;
-    }
+    if (mouseY < Top() + m_buttonSize)
+        return -1;
+    if (mouseY > Top() + Height() - m_buttonSize)
+        return 1;
+    return 0;
+}
 
-    bool const press = input.IsLeftButtonClicked() || input.IsDoubleClick();
+// An arrow button is pressed like any button. While it is held pressed it scrolls line
+// step pixels per second from the press on (off it, it waits; back on, it goes on); a click
+// shorter than kQuickClickSeconds scrolls at least one line when it is released on it.
+int VScrollBar::ArrowAmount(InputManager const &input, int arrow, double seconds)
+{
+    bool const pressedNow = input.IsLeftButtonPressed();
+    if (pressedNow) {
+        m_pressedArrow = arrow;
+        m_arrowCarry = 0.0;
+        m_arrowScrolled = 0;
+        m_arrowHeldSeconds = 0.0;
+    }
+    bool const onPressedArrow = arrow != 0 && arrow == m_pressedArrow;
+    if (m_arrowPress.Update(input, onPressedArrow)) {
+        int const line = OwnerLineHeight();
+        bool const quick = m_arrowHeldSeconds < kQuickClickSeconds;
+        return quick && m_arrowScrolled < line ? m_pressedArrow * (line - m_arrowScrolled) : 0;
+    }
+    if (!m_arrowPress.IsArmed() || !onPressedArrow || pressedNow)
+        return 0;
+    m_arrowHeldSeconds += seconds;
+    m_arrowCarry += m_pressedArrow * double(m_lineStep) * seconds;
+    int const whole = TruncateToInt(m_arrowCarry);
+    m_arrowCarry -= whole;
+    m_arrowScrolled += std::abs(whole);
+    return whole;
+}
+
+// A click (or a held button's repeat) in the track pages; a press on the thumb starts a drag.
+int VScrollBar::TrackAmount(InputManager const &input)
+{
+    int const mouseY = input.GetMouseY();
+    bool const press = input.IsLeftButtonPressed();
     if (!press && !input.IsRepeatPulse())
         return 0;
     Thumb const thumb = GetThumb();

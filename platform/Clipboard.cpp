@@ -85,3 +85,13 @@ bool SetClipboardText(std::string_view bytes)
 {
     return GetPlatform().SetClipboardText(EditorBytesToUtf8(bytes));
 }
+
+bool GetPrimarySelectionText(std::string &text)
+{
+    return GetPlatform().GetPrimarySelectionText(text);
+}
+
+bool SetPrimarySelectionText(std::string_view bytes)
+{
+    return GetPlatform().SetPrimarySelectionText(EditorBytesToUtf8(bytes));
+}

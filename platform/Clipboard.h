@@ -15,5 +15,10 @@ bool GetClipboardText(std::string &text);
 // False when the clipboard did not accept the text.
 bool SetClipboardText(std::string_view bytes);
 
+// The X11 PRIMARY selection, converted as the clipboard is: the text last selected in any
+// program, which a middle click pastes. False when it cannot be read or set.
+bool GetPrimarySelectionText(std::string &text);
+bool SetPrimarySelectionText(std::string_view bytes);
+
 // The editor's bytes as UTF-8, as described above.
 std::string EditorBytesToUtf8(std::string_view bytes);

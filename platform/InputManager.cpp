@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,69 +53,184 @@ InputManager::InputManager() : m_clock(GetHighResTime)
     m_trace = trace && std::strcmp(trace, "1") == 0;
 }
 
+void InputManager::SetDoubleClickLimits(double seconds, int distance)
+{
+    std::lock_guard lock(m_mutex);
+    m_doubleClickLimits = DoubleClickLimits{seconds, distance};
+}
+
 void InputManager::Advance()
 {
     GetPlatform().PumpEvents();
     Publish(m_clock());
 }
 
+bool InputManager::HasQueuedInput() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_queue.empty();
+}
+
+// ---- Publishing -------------------------------------------------------------------------
+
 void InputManager::Publish(double now)
 {
     std::lock_guard lock(m_mutex);
+    StartFrame(now);
+    FrameTaken taken;
+    while (!m_queue.empty() && !MustWait(m_queue.front(), taken)) {
+        Event const event = m_queue.front();
+        m_queue.pop_front();
+        Apply(event, taken);
+    }
+    FinishFrame(now);
+    if (!m_queue.empty())
+        InputArrived(); // what waits is drawn in the next frames, not after an idle rest
+}
 
+void InputManager::StartFrame(double now)
+{
     m_frameSeconds = m_lastPublishTime < 0.0 || !(now > m_lastPublishTime) ? 0.0 : now - m_lastPublishTime;
     m_lastPublishTime = now;
+    m_keysPressed.fill(false);
+    m_keysReleased.fill(false);
+    m_characterCount = 0;
+    m_pressed.fill(false);
+    m_released.fill(false);
+    m_wheelNotches = 0.0;
+    m_wheelNotchesX = 0.0;
+}
 
-    m_keysPressed = m_keyPressedEvents;
-    m_keysReleased = m_keyReleasedEvents;
-    m_keyPressedEvents.fill(false);
-    m_keyReleasedEvents.fill(false);
+// Whether the event would hide something this frame already took from the widgets, which
+// see one state per frame: then it and everything after it wait for the next frame.
+bool InputManager::MustWait(Event const &event, FrameTaken const &taken) const
+{
+    bool const anyButton = taken.buttonChanged[0] || taken.buttonChanged[1] || taken.buttonChanged[2];
+    switch (event.kind) {
+    case Event::Kind::Button:
+        // The press is seen where the mouse is, after the widgets saw it arrive there.
+        return taken.buttonChanged[event.code] || taken.moved || taken.wheeled;
+    case Event::Kind::Move:
+        return (anyButton || taken.wheeled) && (event.x != m_mouseX || event.y != m_mouseY);
+    case Event::Kind::Wheel:
+        return anyButton || taken.moved;
+    case Event::Kind::KeyDown:
+    case Event::Kind::KeyUp:
+        // Each change of a key gets a frame (a shortcut's keys let go in the frame they were
+        // pressed would leave it without its modifiers; an auto-repeat, without its press),
+        // and a modifier changed after a mouse press would change what the press meant.
+        return anyButton || taken.keyChanged[event.code];
+    case Event::Kind::Text:
+        return m_characterCount + event.length > kMaxCharacters;
+    case Event::Kind::FocusGained:
+    case Event::Kind::FocusLost:
+        return false;
+    }
+    return false;
+}
 
-    m_characters = m_pendingCharacters;
-    m_characterCount = m_pendingCount;
-    m_pendingCount = 0;
+void InputManager::Apply(Event const &event, FrameTaken &taken)
+{
+    switch (event.kind) {
+    case Event::Kind::KeyDown:
+        m_keysPressed[event.code] = true;
+        m_keyHeld[event.code] = true;
+        taken.keyChanged[event.code] = true;
+        break;
+    case Event::Kind::KeyUp:
+        m_keysReleased[event.code] = true;
+        m_keyHeld[event.code] = false;
+        taken.keyChanged[event.code] = true;
+        break;
+    case Event::Kind::Text:
+        for (int i = 0; i < event.length; ++i)
+            m_characters[m_characterCount++] = event.bytes[i];
+        break;
+    case Event::Kind::Move:
+        taken.moved = taken.moved || event.x != m_mouseX || event.y != m_mouseY;
+        m_mouseX = event.x;
+        m_mouseY = event.y;
+        break;
+    case Event::Kind::Button:
+        ApplyButton(event, taken);
+        break;
+    case Event::Kind::Wheel:
+        m_wheelNotches += event.wheel;
+        m_wheelNotchesX += event.wheelX;
+        taken.wheeled = true;
+        break;
+    case Event::Kind::FocusGained:
+        m_windowActive = true;
+        m_keyHeld.fill(false);
+        m_keysPressed.fill(false);
+        m_keysReleased.fill(false);
+        m_keyHeld[kKeyCtrl] = event.down;
+        break;
+    case Event::Kind::FocusLost:
+        m_windowActive = false;
+        m_mouseX = -1;
+        m_mouseY = -1;
+        break;
+    }
+}
 
+// A press within the double-click time and distance of the previous press of the same
+// button counts one more click, up to a triple click.
+void InputManager::ApplyButton(Event const &event, FrameTaken &taken)
+{
+    int const button = event.code;
+    if (m_held[button] == event.down)
+        return; // a repeated report of the same state changes nothing
+    m_held[button] = event.down;
+    taken.buttonChanged[button] = true;
+    if (!event.down) {
+        m_released[button] = true;
+        return;
+    }
+    m_pressed[button] = true;
+    DoubleClickLimits const limits = m_doubleClickLimits ? *m_doubleClickLimits : GetPlatform().GetDoubleClickLimits();
+    bool const near = std::abs(event.x - m_lastPressX[button]) <= limits.distance &&
+                      std::abs(event.y - m_lastPressY[button]) <= limits.distance;
+    bool const soon = event.time - m_lastPressTime[button] <= limits.seconds;
+    m_clickCount[button] = near && soon ? m_clickCount[button] % kMaxClickCount + 1 : 1;
+    m_lastPressTime[button] = event.time;
+    m_lastPressX[button] = event.x;
+    m_lastPressY[button] = event.y;
+}
+
+void InputManager::FinishFrame(double now)
+{
     m_keysPressedCount = 0;
     m_keysReleasedCount = 0;
     for (int code = 0; code < kKeyCount; ++code) {
         m_keysPressedCount += m_keysPressed[code];
         m_keysReleasedCount += m_keysReleased[code];
     }
+    UpdateRepeatPulse(now);
+    m_mouseDX = m_mouseX - m_previousMouseX;
+    m_mouseDY = m_mouseY - m_previousMouseY;
+    m_previousMouseX = m_mouseX;
+    m_previousMouseY = m_mouseY;
+}
 
-    m_leftHeld = m_raw[Index(MouseButton::Left)];
-    for (int button = 0; button < 3; ++button) {
-        m_clicked[button] = m_raw[button] && !m_previous[button];
-        m_released[button] = !m_raw[button] && m_previous[button];
-        m_previous[button] = m_raw[button];
-    }
-
-    m_doubleClick = false;
-    if (m_clicked[Index(MouseButton::Left)]) {
-        if (now - m_lastClickTime < kDoubleClickSeconds) {
-            m_doubleClick = true;
-            m_clicked[Index(MouseButton::Left)] = false;
-        }
+void InputManager::UpdateRepeatPulse(double now)
+{
+    if (m_pressed[Index(MouseButton::Left)]) {
         m_repeatCount = 0;
-        m_lastClickTime = now;
+        m_leftPressPublished = now;
     }
-
     m_repeatPulse = false;
-    if (m_leftHeld) {
+    if (m_held[Index(MouseButton::Left)]) {
         // A little slack so that a pulse due at exactly 0.28 s is not lost to rounding.
-        int const pulses = static_cast<int>((now - m_lastClickTime) / kRepeatSeconds + 1e-9);
+        int const pulses = static_cast<int>((now - m_leftPressPublished) / kRepeatSeconds + 1e-9);
         if (pulses > 3 && pulses > m_repeatCount) {
             m_repeatCount = pulses;
             m_repeatPulse = true;
         }
     }
-
-    m_mouseDX = m_mouseX - m_previousMouseX;
-    m_mouseDY = m_mouseY - m_previousMouseY;
-    m_wheelDelta = m_wheel - m_previousWheel;
-    m_previousMouseX = m_mouseX;
-    m_previousMouseY = m_mouseY;
-    m_previousWheel = m_wheel;
 }
+
+// ---- Consuming --------------------------------------------------------------------------
 
 void InputManager::ConsumeKeyPressed(int code)
 {
@@ -158,6 +274,13 @@ bool InputManager::TakeCloseRequest()
     return requested;
 }
 
+// ---- Event handlers ---------------------------------------------------------------------
+
+void InputManager::Queue(Event const &event)
+{
+    m_queue.push_back(event);
+}
+
 void InputManager::OnKeyDown(int code)
 {
     if (!InRange(code))
@@ -165,10 +288,13 @@ void InputManager::OnKeyDown(int code)
     std::lock_guard lock(m_mutex);
     if (m_trace)
         DebugOut("Input: key pressed %d (%s)\n", code, KeyName(code).c_str());
+    Event event;
+    event.kind = Event::Kind::KeyDown;
+    event.code = code;
+    Queue(event);
+    m_arrivedKeyHeld[code] = true;
     if (code == kKeyDelete)
-        AppendCharacter(std::string_view("\x7f", 1));
-    m_keyPressedEvents[code] = true;
-    m_keyHeld[code] = true;
+        OnText(std::string_view("\x7f", 1));
     InputArrived();
 }
 
@@ -177,33 +303,33 @@ void InputManager::OnKeyUp(int code)
     if (!InRange(code))
         return;
     std::lock_guard lock(m_mutex);
-    m_keyHeld[code] = false;
-    m_keyReleasedEvents[code] = true;
+    Event event;
+    event.kind = Event::Kind::KeyUp;
+    event.code = code;
+    Queue(event);
+    m_arrivedKeyHeld[code] = false;
     InputArrived();
 }
 
 void InputManager::OnText(std::string_view text)
 {
     std::lock_guard lock(m_mutex);
-    if (m_keyHeld[kKeyCtrl] || m_keyHeld[kKeyAlt])
+    if (m_arrivedKeyHeld[kKeyCtrl] || m_arrivedKeyHeld[kKeyAlt])
         return;
-    if (m_trace)
+    if (m_trace && !(text.size() == 1 && text[0] == kKeyDelete))
         DebugOut("Input: text \"%s\"\n", Printable(text).c_str());
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t const length = std::min<std::size_t>(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        if (!(length == 1 && text[i] == kKeyEscape))
-            AppendCharacter(text.substr(i, length));
+        if (!(length == 1 && text[i] == kKeyEscape)) {
+            Event event;
+            event.kind = Event::Kind::Text;
+            event.length = static_cast<int>(length);
+            std::memcpy(event.bytes.data(), text.data() + i, length);
+            Queue(event);
+        }
         i += length;
     }
-}
-
-void InputManager::AppendCharacter(std::string_view bytes)
-{
-    if (m_pendingCount + static_cast<int>(bytes.size()) > kMaxCharacters)
-        return; // this frame is full: drop the whole character, never part of it
-    for (char byte : bytes)
-        m_pendingCharacters[m_pendingCount++] = byte;
     InputArrived();
 }
 
@@ -212,8 +338,19 @@ void InputManager::OnMouseMove(int x, int y)
     std::function<void(int, int)> handler;
     {
         std::lock_guard lock(m_mutex);
-        m_mouseX = x;
-        m_mouseY = y;
+        m_arrivedMouseX = x;
+        m_arrivedMouseY = y;
+        // Moves in a row need only the last: a slow frame does not build up a backlog.
+        if (!m_queue.empty() && m_queue.back().kind == Event::Kind::Move) {
+            m_queue.back().x = x;
+            m_queue.back().y = y;
+        } else {
+            Event event;
+            event.kind = Event::Kind::Move;
+            event.x = x;
+            event.y = y;
+            Queue(event);
+        }
         handler = m_mouseMoveHandler;
     }
     if (handler)
@@ -223,56 +360,62 @@ void InputManager::OnMouseMove(int x, int y)
 void InputManager::OnMouseLeave()
 {
     std::lock_guard lock(m_mutex);
-    m_mouseX = -1;
-    m_mouseY = -1;
+    m_arrivedMouseX = -1;
+    m_arrivedMouseY = -1;
+    Event event;
+    event.kind = Event::Kind::Move;
+    event.x = -1;
+    event.y = -1;
+    Queue(event);
 }
 
 void InputManager::OnButton(MouseButton button, bool down)
 {
     std::lock_guard lock(m_mutex);
-    m_raw[Index(button)] = down;
+    Event event;
+    event.kind = Event::Kind::Button;
+    event.code = Index(button);
+    event.down = down;
+    event.x = m_arrivedMouseX;
+    event.y = m_arrivedMouseY;
+    event.time = m_clock();
+    Queue(event);
     InputArrived();
 }
 
-void InputManager::OnWheel(double notches)
+void InputManager::OnWheel(double notches, double notchesX)
 {
-    if (!std::isfinite(notches))
+    if (!std::isfinite(notches) || !std::isfinite(notchesX) || (notches == 0.0 && notchesX == 0.0))
         return;
     std::lock_guard lock(m_mutex);
-    // A change of direction starts afresh rather than first paying back the remainder.
-    if ((notches > 0.0 && m_wheelFraction < 0.0) || (notches < 0.0 && m_wheelFraction > 0.0))
-        m_wheelFraction = 0.0;
-    m_wheelFraction += notches;
-    double const whole = std::trunc(m_wheelFraction + (m_wheelFraction > 0 ? 1e-9 : -1e-9));
-    if (std::fabs(whole) >= 1.0) {
-        m_wheelFraction -= whole;
-        m_wheel += static_cast<int>(std::fmax(std::fmin(whole, 1.0e6), -1.0e6));
-    }
+    Event event;
+    event.kind = Event::Kind::Wheel;
+    event.wheel = std::clamp(notches, -1.0e6, 1.0e6);
+    event.wheelX = std::clamp(notchesX, -1.0e6, 1.0e6);
+    Queue(event);
     InputArrived();
-}
-
-void InputManager::ClearKeyState()
-{
-    m_keyHeld.fill(false);
-    m_keyPressedEvents.fill(false);
-    m_keyReleasedEvents.fill(false);
 }
 
 void InputManager::OnFocusGained(bool ctrlDown)
 {
     std::lock_guard lock(m_mutex);
-    m_windowActive = true;
-    ClearKeyState();
-    m_keyHeld[kKeyCtrl] = ctrlDown;
+    m_arrivedKeyHeld.fill(false);
+    m_arrivedKeyHeld[kKeyCtrl] = ctrlDown;
+    Event event;
+    event.kind = Event::Kind::FocusGained;
+    event.down = ctrlDown;
+    Queue(event);
     InputArrived();
 }
 
 void InputManager::OnFocusLost()
 {
     std::lock_guard lock(m_mutex);
-    m_windowActive = false;
-    m_mouseX = -1;
-    m_mouseY = -1;
+    m_arrivedMouseX = -1;
+    m_arrivedMouseY = -1;
+    Event event;
+    event.kind = Event::Kind::FocusLost;
+    Queue(event);
     InputArrived();
 }
 

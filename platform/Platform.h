@@ -27,6 +27,12 @@ struct ScreenRect {
     int height = 0;
 };
 
+// Presses at most this far apart in time and in pixels (either axis) make a double click.
+struct DoubleClickLimits {
+    double seconds = 0.4;
+    int distance = 5;
+};
+
 // Message boxes (MessageBoxHandler): with no display the text goes to standard error and
 // the safest answer comes back (Cancel where there is one, else No).
 class Platform : public MessageBoxHandler {
@@ -36,6 +42,14 @@ public:
     // from the editor's bytes lives above this layer.
     virtual bool GetClipboardText(std::string &text) = 0;
     virtual bool SetClipboardText(std::string_view text) = 0;
+
+    // The X11 PRIMARY selection: the text last selected in any program, pasted by a middle
+    // click. Platforms without one keep it in memory.
+    virtual bool GetPrimarySelectionText(std::string &text) { text = m_primarySelection; return true; }
+    virtual bool SetPrimarySelectionText(std::string_view text) { m_primarySelection.assign(text); return true; }
+
+    // The desktop's double-click time and distance (asked at every press: cheap).
+    virtual DoubleClickLimits GetDoubleClickLimits() { return {}; }
 
     // Pumps pending window-system events into the program's input state.
     virtual void PumpEvents() = 0;
@@ -72,6 +86,9 @@ public:
     // Whether a message box can reach the user (false without a display: its question
     // would only get the safest answer).
     virtual bool CanAskUser() { return true; }
+
+private:
+    std::string m_primarySelection;
 };
 
 // The installed Service<Platform>, or the headless platform while none is installed: the

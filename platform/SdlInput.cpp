@@ -144,15 +144,17 @@ void OnKeyUp(SDL_Keysym const &keysym, InputManager &input)
         input.OnKeyUp(code);
 }
 
+// Precise deltas (touchpads under Wayland) keep their fractions; other drivers send whole
+// notches only.
 void OnWheel(SDL_MouseWheelEvent const &wheel, InputManager &input)
 {
-    double notches = wheel.preciseY;
-    if (notches == 0.0)
-        notches = wheel.y;
-    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+    double notches = wheel.preciseY != 0.0f ? wheel.preciseY : wheel.y;
+    double notchesX = wheel.preciseX != 0.0f ? wheel.preciseX : wheel.x;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
         notches = -notches;
-    if (notches != 0.0)
-        input.OnWheel(notches);
+        notchesX = -notchesX;
+    }
+    input.OnWheel(notches, notchesX);
 }
 
 void OnButton(Uint8 sdlButton, bool down, InputManager &input)

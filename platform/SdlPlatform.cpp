@@ -11,6 +11,7 @@
 #include "platform/MessageBoxText.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlInputAltGr.h"
+#include "platform/XSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,43 @@ bool SdlPlatform::SetClipboardText(std::string_view text)
     return SDL_SetClipboardText(std::string(text).c_str()) == 0;
 }
 
+bool SdlPlatform::GetPrimarySelectionText(std::string &text)
+{
+    if (!m_hasDisplay || !OnMainThread())
+        return Platform::GetPrimarySelectionText(text);
+    char *selection = SDL_GetPrimarySelectionText();
+    if (!selection)
+        return false;
+    text = selection;
+    SDL_free(selection);
+    return true;
+}
+
+bool SdlPlatform::SetPrimarySelectionText(std::string_view text)
+{
+    if (!m_hasDisplay || !OnMainThread())
+        return Platform::SetPrimarySelectionText(text);
+    return SDL_SetPrimarySelectionText(std::string(text).c_str()) == 0;
+}
+
+DoubleClickLimits SdlPlatform::GetDoubleClickLimits()
+{
+    return m_doubleClick;
+}
+
+// The desktop's settings (XSETTINGS) when a settings manager runs, else GTK's defaults of
+// 400 ms and 5 pixels; SDL's hints, when the user sets them (SDL_MOUSE_DOUBLE_CLICK_TIME in
+// milliseconds, SDL_MOUSE_DOUBLE_CLICK_RADIUS in pixels), before either.
+void SdlPlatform::ReadDoubleClickLimits()
+{
+    m_doubleClick = DoubleClickLimits{};
+    ProbeDesktopDoubleClick(m_window, m_doubleClick);
+    if (char const *time = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME); time && std::atoi(time) > 0)
+        m_doubleClick.seconds = std::atoi(time) / 1000.0;
+    if (char const *radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS); radius && *radius && std::atoi(radius) >= 0)
+        m_doubleClick.distance = std::atoi(radius);
+}
+
 void SdlPlatform::PumpEvents()
 {
     if (!OnMainThread())
@@ -278,6 +316,7 @@ bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)
     SDL_SetWindowMinimumSize(m_window, kMinWindowWidth, kMinWindowHeight);
     SDL_StartTextInput();
     SetRightAltIsAltGr(ProbeRightAltIsAltGr(m_window));
+    ReadDoubleClickLimits();
     SDL_GetWindowPosition(m_window, &client.left, &client.top);
     SDL_GetWindowSize(m_window, &client.width, &client.height);
     return true;

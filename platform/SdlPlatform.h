@@ -31,6 +31,9 @@ public:
                                     MessageBoxButtons buttons) override;
     bool GetClipboardText(std::string &text) override;
     bool SetClipboardText(std::string_view text) override;
+    bool GetPrimarySelectionText(std::string &text) override;
+    bool SetPrimarySelectionText(std::string_view text) override;
+    DoubleClickLimits GetDoubleClickLimits() override;
     void PumpEvents() override;
     bool TakeCloseRequest() override;
     bool WaitForEvents(double seconds) override;
@@ -51,6 +54,7 @@ public:
 
 private:
     bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    void ReadDoubleClickLimits();
 
     std::thread::id const m_mainThread;
     bool const m_hasDisplay;
@@ -61,6 +65,7 @@ private:
     std::atomic<bool> m_wakeEventQueued{false};
     WakeUpSignal m_wakeUp;
     SdlCursors m_cursors;
+    DoubleClickLimits m_doubleClick; // read when the window opens
     void *m_populatedPixels = nullptr; // the window surface whose pages are mapped in
     // The clipboard without a display.
     std::mutex m_clipboardMutex;

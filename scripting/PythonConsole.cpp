@@ -76,6 +76,7 @@ std::string ExpandTabs(std::string_view line)
 PythonConsole::PythonConsole(Widget *parent) : Widget("PythonOutput", parent, 20)
 {
     m_scrollBar.SetLineStep(30 * LineHeight());
+    m_scrollBar.SetWheelLineHeight(LineHeight());
     MenuItem copy;
     copy.label = "Copy";
     copy.object = "PythonOutput";
@@ -327,7 +328,7 @@ void PythonConsole::AdvanceMouse(InputManager const &input, GuiManager *gui)
 {
     bool const owned = gui && gui->GetMouseOwner() == this;
     bool const free = !gui || !gui->GetMouseOwner();
-    if (IsOverText(input) && input.IsDoubleClick() && input.IsLeftButtonClicked()) {
+    if (IsOverText(input) && input.IsDoubleClick()) {
         m_text.SelectWordAt(PositionAt(input.GetMouseX(), input.GetMouseY()));
     } else if (IsOverText(input) && input.IsLeftButtonClicked() && free) {
         bool const shift = input.IsKeyHeld(InputManager::kKeyShift);

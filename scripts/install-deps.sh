@@ -4,6 +4,9 @@
 # man-db the manual page; dpkg-dev and file make the Debian package; librsvg2-bin (rsvg-convert)
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
 # zlib1g-dev gives the CRC-32 that recovery files are checked with.
+# xclip sets and reads the X selections in the windowed tests; stress-ng loads every core to
+# check that the windowed tests pass on a busy machine (stress-ng --cpu 0 beside
+# scripts/test.sh).
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 # ripgrep is a test dependency: the find-in-files tests compare their results with rg's.
 # With --bench it also installs the programs the benchmarks time as references (vim);
@@ -15,7 +18,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
   libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb
+  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb xclip stress-ng
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev ripgrep
   clang libclang-rt-14-dev
   weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi libglib2.0-bin

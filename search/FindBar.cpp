@@ -455,7 +455,7 @@ void FindBar::AdvanceControls()
         if (!OpenFilesOnly() || button == &m_goButton)
             button->Advance();
     InputManager *input = Service<InputManager>::Get();
-    if (input && input->IsLeftButtonClicked()) {
+    if (input && input->IsLeftButtonPressed()) {
         for (int i = 0; i < EditBoxCount(); ++i) {
             EditBox *box = m_active[static_cast<size_t>(i)];
             if (i != m_focused && box->IsMouseOver()) {

@@ -87,7 +87,7 @@ void RenderPickerBox(Widget const &box, EditBox &edit, std::vector<PickerRow> co
 int PickerRowClicked(Widget const &box, size_t rowCount)
 {
     InputManager const *input = Service<InputManager>::Get();
-    if (!input || !input->IsLeftButtonClicked())
+    if (!input || !input->IsLeftButtonPressed())
         return -1;
     if (!box.IsMouseOver())
         return -2;

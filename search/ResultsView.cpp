@@ -14,7 +14,7 @@
 namespace {
 
 
-constexpr int kWheelLines = 30;
+constexpr int kArrowLinesPerSecond = 3; // what a held scroll-bar arrow scrolls
 // Columns kept beside the cursor when the view scrolls sideways to it.
 constexpr int kContextPixels = 64;
 
@@ -33,7 +33,7 @@ MenuItem ContextItem(char const *label, char const *command, int hotkeyIndex)
 ResultsView::ResultsView(Widget *parent)
     : Widget("SearchResultsView", parent, 20), m_contextMenu("SearchResultsView Context Menu", this)
 {
-    m_vScrollBar.SetLineStep(GuiLineHeight() * kWheelLines / 10);
+    m_vScrollBar.SetLineStep(GuiLineHeight() * kArrowLinesPerSecond);
     m_hScrollBar.SetHiddenState(HiddenState::Hidden);
     m_seenClears = m_results.Clears();
     m_contextMenu.AddItem(ContextItem("Copy", "Copy", 0));

@@ -8,6 +8,7 @@
 
 #include "docview/ScrollTarget.h"
 #include "gui/Menu.h"
+#include "gui/PrimarySelectionOffer.h"
 #include "gui/ScrollBar.h"
 #include "gui/Widget.h"
 #include "search/ResultList.h"
@@ -81,6 +82,7 @@ private:
 
     ResultList m_results;
     ResultsViewSelection m_selection;
+    PrimarySelectionOffer m_primaryOffer;
     ScrollTarget m_scroll;
     VScrollBar m_vScrollBar{this};
     HScrollBar m_hScrollBar{this};

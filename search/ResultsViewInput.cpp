@@ -43,6 +43,11 @@ void ResultsView::Advance()
     if (!m_hScrollBar.IsHidden())
         m_hScrollBar.Advance();
     Glide(input);
+    ResultPlace const from = m_selection.Anchor();
+    ResultPlace const to = m_selection.Cursor();
+    m_primaryOffer.Update(IsFocused() && m_selection.HasSelection(),
+                          {from.line, static_cast<long long>(from.offset), to.line, static_cast<long long>(to.offset)},
+                          [&] { return m_selection.SelectedText(m_results); });
 }
 
 // New lines after a clear (a new run, "DeleteAll"): back to the top with nothing selected.

@@ -38,6 +38,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
+    prefs.RegisterIntSetting("WheelScrollLines", PrefsManager::kDefaultWheelScrollLines, 1, 100, false);
     prefs.RegisterStringSetting("Theme", "auto");      // a theme's name, or the desktop's light or dark
     // Colours: null means the theme's colour, else the built-in one.
     for (char const *const *name = kColourSettingNames; *name; ++name)

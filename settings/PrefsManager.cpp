@@ -313,6 +313,12 @@ float PrefsManager::GetScrollRate() const
     return item ? item->GetFloatValue() : 1.0f;
 }
 
+int PrefsManager::GetWheelScrollLines() const
+{
+    PrefsItem const *item = GetString("WheelScrollLines");
+    return item ? item->GetIntValue() : kDefaultWheelScrollLines;
+}
+
 // ---------------------------------------------------------------- changes
 
 bool PrefsManager::SetInt(char const *name, int value)

@@ -61,6 +61,9 @@ public:
     char const *GetStringValue(char const *name) const;
     // "ScrollRate".
     float GetScrollRate() const;
+    // "WheelScrollLines": the lines one wheel notch scrolls in every scrolled view.
+    static constexpr int kDefaultWheelScrollLines = 3;
+    int GetWheelScrollLines() const;
 
     // The item of exactly this name, or nullptr.
     PrefsItem *FindSetting(char const *name) const;

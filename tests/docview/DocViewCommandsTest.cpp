@@ -4,6 +4,7 @@
 #include "commands/CommandSender.h"
 #include "foundation/Service.h"
 #include "gui/MenuBar.h"
+#include "platform/SdlInput.h"
 #include "settings/PrefsManager.h"
 #include "tests/support/TempDir.h"
 
@@ -81,6 +82,54 @@ TEST(DocViewCommands, ScrollCommandsAndSettings)
     EXPECT_EQ(prefs.GetInt("DisplayTrailingSpace"), 1);
     Send("DisplayTrailingSpace", "0");
     EXPECT_EQ(prefs.GetInt("DisplayTrailingSpace"), 0);
+}
+
+// Wheel events come from the window system through the platform's pump, as SDL sends them:
+// whole notches from a mouse, precise fractions from a touchpad.
+TEST(DocViewCommands, TheWheelScrollsWheelScrollLinesPerNotchGlidingAndSidewaysWithShift)
+{
+    ViewWorld view;
+    view.SetText(Lines(400));
+    std::string wide(400, 'x');
+    view.Doc().Insert(0, 0, 'y');
+    InsertText(view.Doc(), wide); // a line wider than the view, so that it scrolls sideways
+    view.Doc().SetCursor(0, 0, false);
+    view.Settle();
+    int const line = view.View().LineHeight();
+    auto wheel = [&](float notches, float sideways = 0.0f) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.preciseY = notches;
+        event.wheel.y = static_cast<Sint32>(notches);
+        event.wheel.preciseX = sideways;
+        view.World().Platform().QueueInput([&view, event] { DispatchSdlEvent(event, &view.World().Input(), nullptr); });
+        view.World().Input().Advance();
+        view.World().Gui().Advance();
+    };
+    view.World().MoveMouse(view.CellX(10), view.CellY(5));
+
+    for (int notch = 0; notch < 5; ++notch)
+        wheel(-1.0f);
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, 15.0 * line) << "five notches, fifteen lines";
+    EXPECT_LT(view.View().Scroll().m_scrollY, 15.0 * line) << "gliding there, not jumping";
+    view.Settle();
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_scrollY, 15.0 * line);
+
+    // A touchpad's half notches: half the step each.
+    wheel(0.5f);
+    wheel(0.5f);
+    wheel(0.5f);
+    view.Settle();
+    EXPECT_NEAR(view.View().Scroll().m_targetY, 10.5 * line, 1.0);
+
+    double const top = view.View().Scroll().m_targetY;
+    view.World().Input().OnKeyDown(InputManager::kKeyShift);
+    wheel(-1.0f);
+    view.World().Input().OnKeyUp(InputManager::kKeyShift);
+    wheel(0.0f, 1.0f);
+    view.Settle();
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, top) << "sideways only";
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetX, 2 * 3.0 * line) << "Shift+wheel, then the sideways wheel";
 }
 
 TEST(DocViewCommands, AClickOnTheVerticalBarsTrackPagesDown)

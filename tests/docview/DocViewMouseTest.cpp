@@ -3,6 +3,8 @@
 // characters, fed through the input manager as a user's hand would.
 #include "tests/docview/DocViewTestSupport.h"
 
+#include "platform/Clipboard.h"
+
 #include <initializer_list>
 
 namespace {
@@ -170,6 +172,116 @@ TEST(DocViewMouse, ColumnModeClicksReachVirtualSpace)
     view.World().Click(view.CellX(5), view.CellY(0));
     EXPECT_EQ(view.Doc().m_cursorX, 5);
     EXPECT_EQ(view.Doc().m_cursorY, 0);
+}
+
+// A press in the gutter selects its line however long the button is held, and a drag from
+// there selects whole lines, downwards or upwards.
+TEST(DocViewMouse, AGutterClickSelectsItsLineAndAGutterDragWholeLines)
+{
+    ViewWorld view;
+    view.SetText(kText);
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    int const gutterX = view.View().Left() + 3;
+    struct {
+        char const *what;
+        int line;
+        int heldFrames; // 0: pressed and released between two frames
+        char const *selected;
+    } const clicks[] = {
+        {"tapped", 1, 0, "{\n"},
+        {"held for three frames", 1, 3, "{\n"},
+        {"the last line, which has no line break", 3, 2, "}"},
+    };
+    for (auto const &c : clicks) {
+        SCOPED_TRACE(c.what);
+        view.World().MoveMouse(gutterX, view.CellY(c.line));
+        view.Now() += 1.0;
+        view.World().Wait(1.0);
+        input.OnButton(MouseButton::Left, true);
+        for (int i = 0; i < c.heldFrames; ++i)
+            view.Frame();
+        input.OnButton(MouseButton::Left, false);
+        view.Frame();
+        view.Frame();
+        EXPECT_EQ(GetSelectedText(doc), c.selected);
+    }
+
+    view.World().Wait(1.0);
+    view.World().Drag(gutterX, view.CellY(0), gutterX + 40, view.CellY(2));
+    EXPECT_EQ(GetSelectedText(doc), "int main(void)\n{\n\treturn a\xE4\xB8\xAD" "b;\n") << "down, into the text";
+    view.World().Wait(1.0);
+    view.World().Drag(gutterX, view.CellY(2), gutterX, view.CellY(1));
+    EXPECT_EQ(GetSelectedText(doc), "{\n\treturn a\xE4\xB8\xAD" "b;\n") << "upwards";
+    EXPECT_EQ(doc.m_cursorY, 1);
+    EXPECT_EQ(doc.m_cursorX, 0);
+}
+
+TEST(DocViewMouse, ATripleClickSelectsTheLineAndItsDragWholeLines)
+{
+    ViewWorld view;
+    view.SetText(kText);
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    view.DoubleClick(view.CellX(5), view.CellY(0));
+    ASSERT_EQ(GetSelectedText(doc), "main");
+    input.OnButton(MouseButton::Left, true);
+    view.Frame();
+    EXPECT_EQ(GetSelectedText(doc), "int main(void)\n");
+    view.World().MoveMouse(view.CellX(2), view.CellY(1));
+    EXPECT_EQ(GetSelectedText(doc), "int main(void)\n{\n");
+    input.OnButton(MouseButton::Left, false);
+    view.Frame();
+    EXPECT_EQ(GetSelectedText(doc), "int main(void)\n{\n") << "the release keeps it";
+
+    // Three clicks further apart than the double-click time are three single clicks.
+    for (int i = 0; i < 3; ++i) {
+        view.World().Wait(1.0);
+        view.World().Click(view.CellX(5), view.CellY(2));
+    }
+    EXPECT_FALSE(doc.m_selecting);
+}
+
+// The middle button: a click pastes the PRIMARY selection where it was pressed; a selection
+// made with the mouse or the keys goes out as PRIMARY once the button is up.
+TEST(DocViewMouse, AMiddleClickPastesPrimaryAndASelectionIsOfferedAsPrimary)
+{
+    ViewWorld view;
+    view.SetText("int main(void)\n{\n}");
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    ASSERT_TRUE(SetPrimarySelectionText("x\xC3\xA9"));
+    view.World().MoveMouse(view.CellX(4), view.CellY(0));
+    input.OnButton(MouseButton::Middle, true);
+    input.OnButton(MouseButton::Middle, false);
+    view.Frame();
+    view.Frame();
+    EXPECT_EQ(view.Text(), "int x\xC3\xA9main(void)\n{\n}") << "at the click, as UTF-8";
+    EXPECT_FALSE(doc.m_columnMode) << "a middle click is no column selection";
+    EXPECT_FALSE(doc.m_selecting);
+
+    std::string primary;
+    view.World().Drag(view.CellX(6), view.CellY(0), view.CellX(10), view.CellY(0));
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "main");
+
+    // Not offered while the drag goes on: only its end.
+    SetPrimarySelectionText("other program");
+    view.World().MoveMouse(view.CellX(0), view.CellY(1));
+    view.World().Wait(1.0);
+    view.World().PressLeft();
+    view.World().MoveMouse(view.CellX(1), view.CellY(2));
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "other program");
+    view.World().ReleaseLeft();
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "{\n}");
+
+    // An empty PRIMARY pastes nothing.
+    SetPrimarySelectionText("");
+    view.World().Wait(1.0);
+    view.World().Click(view.CellX(2), view.CellY(0), MouseButton::Middle);
+    EXPECT_EQ(view.Text(), "int x\xC3\xA9main(void)\n{\n}");
 }
 
 } // namespace

@@ -40,11 +40,8 @@ TEST(DocViewOnXvfb, TypeDragAndSaveACFile)
     std::string const farRight = "700";
     session.Xdotool({"mousemove", "--window", id, farRight, lineY(1)});
     session.Xdotool({"mousedown", "1"});
-    session.Xdotool({"sleep", "0.2"});
     session.Xdotool({"mousemove", "--window", id, "650", lineY(2)});
-    session.Xdotool({"sleep", "0.2"});
     session.Xdotool({"mousemove", "--window", id, farRight, lineY(3)});
-    session.Xdotool({"sleep", "0.2"});
     session.Xdotool({"mouseup", "1"});
     session.Xdotool({"type", "--delay", "40", "Z"});
     session.Xdotool({"key", "ctrl+s"});

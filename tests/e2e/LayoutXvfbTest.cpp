@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -86,10 +84,7 @@ protected:
     void Click(int x, int y)
     {
         m_session.Xdotool({"mousemove", std::to_string(m_window.left + x), std::to_string(m_window.top + y)});
-        // Held for a few frames: a press and release inside one frame is no click.
-        m_session.Xdotool({"mousedown", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        m_session.Xdotool({"mouseup", "1"});
+        m_session.Xdotool({"click", "1"});
     }
 
     void Close(unsigned long window, ChildProcess &editor)
@@ -124,7 +119,8 @@ TEST_F(LayoutOnXvfb, BandsAreWhereTheLayoutSaysAndADraggedSplitterStaysAfterARes
     EXPECT_TRUE(WaitForBand(false, listMiddleX, gaps.aboveOutput))
         << "output gap not at y " << gaps.aboveOutput << "; " << Report(*editor);
 
-    // Drag the gap after the document list to x = 300 in a few steps.
+    // Drag the gap after the document list to x = 300 in a few steps, as fast as xdotool
+    // goes, right after the click above: the press is no double click of it.
     int const dropX = 300;
     int const y = m_window.top + areaMiddleY;
     m_session.Xdotool({"mousemove", std::to_string(m_window.left + gaps.afterList + 1), std::to_string(y)});
@@ -132,7 +128,6 @@ TEST_F(LayoutOnXvfb, BandsAreWhereTheLayoutSaysAndADraggedSplitterStaysAfterARes
     for (int step = 1; step <= 4; ++step) {
         int const x = gaps.afterList + 1 + (dropX - gaps.afterList - 1) * step / 4;
         m_session.Xdotool({"mousemove", std::to_string(m_window.left + x), std::to_string(y)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     m_session.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitForBand(true, dropX, areaMiddleY)) << "the gap is not where it was dropped; " << Report(*editor);

@@ -7,17 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-void Sleep(int milliseconds)
+// A frame shown after the given place in the editor's standard error: everything that had
+// arrived by then has been through a whole frame.
+bool FrameShownAfter(std::string const &errors, std::size_t from)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return from != std::string::npos && errors.find("Frame: ", from) != std::string::npos;
 }
 
 class WindowOnXvfb : public ::testing::Test {
@@ -54,17 +54,33 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
     int const width = geometry.width;
     int const height = geometry.height;
     ASSERT_GT(width, 0);
-    Sleep(1000);
+    // The screen once it shows a frame the editor says it drew.
     Screenshot shot;
-    ASSERT_TRUE(m_session.TakeScreenshot("screen", shot));
-    unsigned const onScreen = shot.PixelAt(geometry.left + width / 2, geometry.top + height / 2);
+    unsigned onScreen = 0;
+    bool const shown = XvfbSession::WaitFor(
+        [&] {
+            if (!m_session.TakeScreenshot("screen", shot))
+                return false;
+            onScreen = shot.PixelAt(geometry.left + width / 2, geometry.top + height / 2);
+            for (TracedFrame const &frame : TracedFrames(editor->ErrorsSoFar()))
+                if (frame.centre == onScreen)
+                    return true;
+            return false;
+        },
+        15.0);
+    EXPECT_TRUE(shown) << "the screen never showed a drawn frame; last " << m_session.LastScreenshotPath();
 
     // A key typed into the focused window.
     m_session.Xdotool({"windowfocus", "--sync", id});
-    Sleep(200);
     // Ctrl+Z takes the typed "q" out of the document again, so closing asks nothing.
     m_session.Xdotool({"key", "--delay", "50", "q", "F12", "ctrl+z"});
-    Sleep(500);
+    EXPECT_TRUE(XvfbSession::WaitFor(
+        [&] {
+            std::string const &errors = editor->ErrorsSoFar();
+            return FrameShownAfter(errors, errors.find("Input: key pressed 90 (Z)"));
+        },
+        15.0))
+        << "Ctrl+Z never went through a frame:\n" << editor->ErrorsSoFar();
 
     ASSERT_TRUE(m_session.SendCloseRequest(window));
     ProcessResult result;

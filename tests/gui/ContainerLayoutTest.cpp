@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -187,6 +189,53 @@ TEST(ContainerSplitter, ReleaseOutsideTheContainerEndsTheDrag)
     world.MoveMouse(260, y);
     world.MoveMouse(400, y);
     EXPECT_EQ(list->Width(), width) << "still dragging after the release";
+}
+
+// The hand is quicker than the frames: a drag that starts a moment after a click elsewhere,
+// a drag on the gap right after a click on it, and a whole drag that arrives between two
+// frames all move the gap to where it was dropped.
+TEST(ContainerSplitter, QuickDragsMoveTheGapHoweverTheirEventsFallIntoFrames)
+{
+    struct {
+        char const *name;
+        int clickX; // a click just before the drag, -1 for none; 0 on the gap itself
+        bool oneFrame; // the drag's events all arrive before one frame
+    } const cases[] = {
+        {"a moment after a click elsewhere", 400, false},
+        {"right after a click on the gap (a double click)", 0, false},
+        {"the whole drag between two frames", -1, true},
+        {"all of it, the click before too, between two frames", 400, true},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiWorld world;
+        Widget *list = world.Find("DocViewManager");
+        int const y = list->Top() + list->Height() / 2;
+        int const gapX = GapX(world) + 1;
+        InputManager &input = world.Input();
+        if (c.clickX >= 0) {
+            input.OnMouseMove(c.clickX == 0 ? gapX : c.clickX, c.clickX == 0 ? y : 500);
+            input.OnButton(MouseButton::Left, true);
+            input.OnButton(MouseButton::Left, false);
+            if (!c.oneFrame)
+                world.Frame(), world.Frame(), world.Frame();
+        }
+        input.OnMouseMove(gapX, y);
+        if (!c.oneFrame)
+            world.Frame();
+        input.OnButton(MouseButton::Left, true);
+        for (int x = gapX + 40; x <= 300; x += 40) {
+            input.OnMouseMove(std::min(x, 300), y);
+            if (!c.oneFrame)
+                world.Frame();
+        }
+        input.OnMouseMove(300, y);
+        input.OnButton(MouseButton::Left, false);
+        for (int i = 0; i < 12; ++i)
+            world.Frame();
+        EXPECT_EQ(list->Width(), 300 - list->Left());
+        EXPECT_EQ(world.Gui().GetMouseOwner(), nullptr);
+    }
 }
 
 } // namespace

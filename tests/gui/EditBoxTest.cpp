@@ -5,6 +5,7 @@
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "foundation/TextRenderer.h"
+#include "platform/Clipboard.h"
 #include "gui/PlaceholderWidget.h"
 #include "settings/WidgetHistory.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -345,6 +346,38 @@ TEST_F(EditBoxMouseTest, ADoubleClickSelectsTheWordAndTheDragAfterItDoesNotUndoT
     EXPECT_EQ(Box().Content().Cursor(), word + 6);
     m_world.ReleaseLeft();
     Frame();
+}
+
+// What the user selects in a box goes to the other programs as PRIMARY once the button is
+// up; a triple click selects the box's whole text.
+TEST_F(EditBoxMouseTest, ASelectionIsOfferedAsPrimaryAndATripleClickSelectsEverything)
+{
+    SetPrimarySelectionText("before");
+    Frame();
+    std::string primary;
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "before") << "nothing selected, nothing offered";
+
+    std::size_t const word = IndexOf("word37");
+    int const x = GapX(word) + 6;
+    m_world.MoveMouse(x, kTop + 10);
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        m_world.Input().OnButton(MouseButton::Left, true);
+        m_world.Frame();
+        Frame();
+        m_world.Input().OnButton(MouseButton::Left, false);
+        m_world.Frame();
+        Frame();
+        if (click == 2) {
+            ASSERT_TRUE(GetPrimarySelectionText(primary));
+            EXPECT_EQ(primary, "word37");
+        }
+    }
+    EXPECT_EQ(Box().Content().SelectionStart(), 0u);
+    EXPECT_EQ(Box().Content().SelectionEnd(), Box().GetText().size());
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, Box().GetText());
 }
 
 TEST_F(EditBoxMouseTest, AnIgnoredPressPlacesNoCursor)

@@ -1,9 +1,10 @@
 // The scroll bars driven through the input state, inside a small owner that scrolls as the
-// scrolled widgets do: arrows, clicks in the track, thumb drags, the wheel's momentum, and
-// the drawn thumb.
+// scrolled widgets do: arrows, clicks in the track, thumb drags, the wheel, and the drawn
+// thumb.
 #include "gui/ScrollBar.h"
 
 #include "gui/PlaceholderWidget.h"
+#include "settings/PrefsManager.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class Scrolled : public PlaceholderWidget {
 public:
     explicit Scrolled(GuiManager &gui) : PlaceholderWidget("Scrolled", &gui, 20)
     {
+        SetRect(250, 90, 500, 420);
         vbar.SetRect(300, 100, 15, 400);
         hbar.SetRect(400, 400, 300, 15);
     }
@@ -95,7 +97,7 @@ protected:
         Press(x, y);
         Release();
     }
-    void Wheel(int notches)
+    void Wheel(double notches)
     {
         m_world.Input().OnWheel(notches);
         Frame();
@@ -143,58 +145,109 @@ TEST_F(ScrollBars, HoldingAnArrowScrollsTheLineStepPerSecond)
         m_owner.lineStep = lineStep;
         Move(kBarX, 495);
         m_input.OnButton(MouseButton::Left, true);
+        Frame();
         for (int frame = 0; frame < 120; ++frame)
             Frame();
         Release();
-        EXPECT_NEAR(m_owner.TakeSum(), 2 * lineStep, 1) << "two seconds at 60 frames a second";
+        EXPECT_NEAR(m_owner.TakeSum(), 2 * lineStep, 1) << "two seconds at 60 frames a second after the press";
     }
 }
 
-TEST_F(ScrollBars, QuickWheelNotchesGatherMomentumAndShiftStepsOneLineEach)
+TEST_F(ScrollBars, AQuickClickOnAnArrowScrollsOneLineAndOnlyWhenReleasedOnIt)
 {
-    FocusOwner();
+    m_owner.content = 100000;
+    m_owner.target = 5000;
+    m_owner.lineStep = 30;
+    m_owner.vbar.SetWheelLineHeight(12);
+    struct {
+        char const *name;
+        int y;        // pressed at
+        int releaseY; // released at
+        int expected;
+    } const cases[] = {
+        {"the bottom arrow: one line down", 495, 495, 12},
+        {"the top arrow: one line up", 105, 105, -12},
+        {"released off the arrow: nothing", 495, 300, 0},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(kBarX, c.y);
+        m_world.Wait(1.0);
+        // Pressed and released between two frames, as a touchpad tap comes.
+        m_input.OnButton(MouseButton::Left, true);
+        if (c.releaseY != c.y)
+            Frame(), Move(kBarX, c.releaseY);
+        m_input.OnButton(MouseButton::Left, false);
+        Frame();
+        Frame();
+        EXPECT_EQ(m_owner.TakeSum(), c.expected);
+    }
+}
+
+TEST_F(ScrollBars, ANotchScrollsWheelScrollLinesOfTheOwnersLinesAndAFractionItsFraction)
+{
+    int const gui = GuiLineHeight();
+    struct {
+        char const *name;
+        int setting; // 0: the default
+        int lineHeight;
+        std::vector<double> notches; // one frame each
+        int expected;
+    } const cases[] = {
+        {"one notch towards the user: three lines down", 0, 0, {-1.0}, 3 * gui},
+        {"five notches: fifteen lines", 0, 0, {-1, -1, -1, -1, -1}, 15 * gui},
+        {"away from the user scrolls up", 0, 17, {2.0}, -2 * 3 * 17},
+        {"the owner's own line height", 0, 17, {-1.0}, 3 * 17},
+        {"WheelScrollLines 5", 5, 10, {-1.0}, 50},
+        {"a touchpad's tenths add up to the notch", 0, 10, {-.1, -.1, -.1, -.1, -.1, -.1, -.1, -.1, -.1, -.1}, 30},
+        {"a quarter notch scrolls a quarter of the step", 0, 20, {-0.25}, 15},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting > 0)
+            Service<PrefsManager>::Get()->SetInt("WheelScrollLines", c.setting);
+        m_owner.vbar.SetWheelLineHeight(c.lineHeight);
+        m_owner.content = 100000;
+        m_owner.target = 50000;
+        m_owner.heard.clear();
+        Move(500, 300);
+        for (double notch : c.notches)
+            Wheel(notch);
+        EXPECT_NEAR(m_owner.TakeSum(), c.expected, 1);
+        Service<PrefsManager>::Get()->SetInt("WheelScrollLines", PrefsManager::kDefaultWheelScrollLines);
+    }
+}
+
+TEST_F(ScrollBars, ShiftAndTheSidewaysWheelScrollSideways)
+{
     m_owner.content = 100000;
     m_owner.target = 50000;
-    Wheel(-1);
-    Wheel(-1);
-    int const quick = m_owner.TakeSum();
-    m_world.Wait(5.0);
-    Wheel(-1);
-    m_world.Wait(1.0);
-    Wheel(-1);
-    int const apart = m_owner.TakeSum();
-    EXPECT_GT(apart, 0) << "a notch towards the user scrolls down";
-    EXPECT_GT(quick, apart);
-
+    m_owner.hTarget = 500;
+    m_owner.vbar.SetWheelLineHeight(10);
+    Move(500, 300);
     m_input.OnKeyDown(InputManager::kKeyShift);
-    Wheel(1);
-    Wheel(1);
-    EXPECT_EQ(m_owner.TakeSum(), -2 * m_owner.lineStep);
+    Wheel(-1);
+    EXPECT_EQ(m_owner.heard, std::vector<std::string>{"Scrolled|HScroll|30"}) << "towards the user: right";
+    m_owner.heard.clear();
+    m_input.OnKeyUp(InputManager::kKeyShift);
+    m_input.OnWheel(0.0, -2.0);
+    Frame();
+    EXPECT_EQ(m_owner.heard, std::vector<std::string>{"Scrolled|HScroll|-60"}) << "a sideways wheel to the left";
+    EXPECT_EQ(m_owner.target, 50000);
 }
 
-TEST_F(ScrollBars, AStallNeverTurnsTheWheelsMomentumAround)
+TEST_F(ScrollBars, TheWheelScrollsTheOwnerUnderTheMouseFocusedOrNot)
 {
-    FocusOwner();
-    m_owner.content = 1000000;
-    m_owner.target = 500000;
-    for (int notch = 0; notch < 5; ++notch)
-        Wheel(-1);
-    ASSERT_GT(m_owner.TakeSum(), 0);
-    for (double stall : {0.25, 0.5, 3.0}) {
-        SCOPED_TRACE(stall);
-        m_world.Wait(stall);
-        Wheel(-1);
-        int const after = m_owner.TakeSum();
-        EXPECT_GT(after, 0) << "the notch after a long frame scrolls the way it was turned";
-        EXPECT_GE(m_owner.vbar.GetWheelVelocity(), 0.0);
-    }
-}
-
-TEST_F(ScrollBars, TheWheelScrollsOnlyTheFocusedOwner)
-{
+    m_owner.content = 100000;
+    m_owner.target = 50000;
     m_world.Gui().SetFocus(m_world.Find("CommandHistory"));
+    Move(500, 300);
+    Wheel(-1);
+    EXPECT_GT(m_owner.TakeSum(), 0) << "under the mouse but not focused";
+    FocusOwner();
+    Move(50, 50);
     Wheel(-3);
-    EXPECT_TRUE(m_owner.heard.empty());
+    EXPECT_TRUE(m_owner.heard.empty()) << "focused but not under the mouse";
 }
 
 TEST_F(ScrollBars, ADraggedThumbMovesTheContentInProportionAndStaysUnderTheMouse)
@@ -247,6 +300,14 @@ TEST_F(ScrollBars, HorizontalArrowsTrackAndThumb)
     m_owner.heard.clear();
     Click(405, 407);
     EXPECT_EQ(m_owner.heard, std::vector<std::string>{"Scrolled|HScroll|-30"});
+    m_owner.heard.clear();
+
+    // An arrow steps when released on it, like any button: not when the release is elsewhere.
+    Press(690, 407);
+    EXPECT_TRUE(m_owner.heard.empty()) << "not on the press";
+    Move(600, 300);
+    Release();
+    EXPECT_TRUE(m_owner.heard.empty()) << "released off the arrow";
 }
 
 TEST_F(ScrollBars, AHorizontalDragStopsShortOfTheEndAndNeverGoesNegative)

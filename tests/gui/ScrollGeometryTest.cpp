@@ -97,37 +97,6 @@ TEST(ScrollGeometry, ThumbsOfEveryBarLengthAndContentStayInsideTheTrack)
                 }
 }
 
-TEST(ScrollGeometry, WheelMomentumFadesOverAnyFrameAndNeverTurnsNegative)
-{
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    double const infinity = std::numeric_limits<double>::infinity();
-    struct {
-        char const *name;
-        double velocity;
-        double seconds;
-        int notches;
-        double expected;
-    } const cases[] = {
-        {"one notch from rest", 0.0, 1.0 / 60, 1, 0.075},
-        {"notches turned towards the user count the same", 0.0, 1.0 / 60, -2, 0.15},
-        {"a sixtieth of a second keeps most of the momentum", 1.0, 1.0 / 60, 0, std::exp(-5.0 / 60)},
-        {"a 0.2 s stall keeps e^-1 of it", 1.0, 0.2, 0, std::exp(-1.0)},
-        {"a 0.25 s stall still keeps a positive part", 1.0, 0.25, 1, std::exp(-1.25) + 0.075},
-        {"a 10 s stall leaves only the new notch", 1.0, 10.0, 1, 0.075 + std::exp(-50.0)},
-        {"an endless frame leaves only the new notch", 1.0, infinity, 1, 0.075},
-        {"a frame of no length keeps it all", 0.5, 0.0, 0, 0.5},
-        {"a clock that ran backwards keeps it all", 0.5, -3.0, 0, 0.5},
-        {"a frame time that is not a number keeps it all", 0.5, nan, 0, 0.5},
-        {"a velocity that is not a number starts again", nan, 1.0 / 60, 1, 0.075},
-    };
-    for (auto const &c : cases) {
-        SCOPED_TRACE(c.name);
-        double const next = NextWheelVelocity(c.velocity, c.seconds, c.notches);
-        EXPECT_NEAR(next, c.expected, 1e-12);
-        EXPECT_GE(next, 0.0);
-    }
-}
-
 TEST(ScrollGeometry, AStepNeverLeavesTheRangeNorRunsAgainstItsDirection)
 {
     struct {

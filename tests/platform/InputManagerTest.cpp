@@ -92,6 +92,24 @@ SDL_Event Wheel(float notches, bool flipped = false)
     return event;
 }
 
+SDL_Event WheelX(float notches)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.x = static_cast<Sint32>(notches);
+    event.wheel.preciseX = notches;
+    return event;
+}
+
+// X11 and most drivers: whole notches, no precise delta.
+SDL_Event CoarseWheel(int notches)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = notches;
+    return event;
+}
+
 // A step of a script: an event, or the end of a frame (Publish at that time).
 struct FrameAt {
     double time;
@@ -165,19 +183,20 @@ TEST_F(InputTranslation, KeyboardEventsPublishKeysAndCharacters)
          {Down(SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY), Down(kUnknownScancode, SDLK_UNKNOWN), Text("b"),
           Down(SDL_SCANCODE_B, 'b'), Up(kUnknownScancode, SDLK_UNKNOWN)},
          "b", {66}, {66}, {}},
-        {"auto-repeat counts as presses and types again",
+        {"auto-repeat counts as presses and types again, one repeat a frame",
          {Down(SDL_SCANCODE_A, 'a'), Text("a"), FrameAt{0.0}, Repeat(SDL_SCANCODE_A, 'a'), Text("a"),
           Repeat(SDL_SCANCODE_A, 'a'), Text("a")},
-         "aa", {65}, {65}, {}},
-        {"Backspace, Tab, Enter and keypad Enter type 8, 9, 13, 13",
+         "a", {65}, {65}, {}},
+        {"Backspace, Tab and Enter type 8, 9, 13",
          {Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), Down(SDL_SCANCODE_TAB, SDLK_TAB),
-          Down(SDL_SCANCODE_RETURN, SDLK_RETURN), Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
-         "\b\t\r\r", {8, 9, 13}, {8, 9, 13}, {}},
+          Down(SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         "\b\t\r", {8, 9, 13}, {8, 9, 13}, {}},
+        {"keypad Enter is Enter and types 13", {Down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, "\r", {13}, {13}, {}},
         {"Ctrl+Enter and Alt+Backspace type nothing",
          {Down(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_RETURN, SDLK_RETURN),
-          Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_LALT, SDLK_LALT),
+          Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), FrameAt{0.0}, Down(SDL_SCANCODE_LALT, SDLK_LALT),
           Down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
-         "", {17, 13, 18, 8}, {13, 18, 8}, {17}},
+         "", {18, 8}, {13, 18, 8}, {17}},
         {"keypad with Num Lock on: digits",
          {Down(SDL_SCANCODE_KP_7, SDLK_KP_7), Text("7"), Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), Text(".")},
          "7.", {103, 110}, {103, 110}, {}},
@@ -223,23 +242,24 @@ TEST_F(InputTranslation, OnLayoutsWithAltGrTheRightAltKeyTypesInsteadOfActingAsA
     SetRightAltIsAltGr(false);
 }
 
-TEST_F(InputTranslation, AFrameHoldsAtMost128CharacterBytesAndNeverHalfACharacter)
+TEST_F(InputTranslation, AFrameHoldsAtMost128CharacterBytesAndTheRestComesInTheNext)
 {
     for (int i = 0; i < 129; ++i)
         DispatchSdlEvent(Text("x"), m_input.get(), nullptr);
     m_input->Publish(0.0);
     EXPECT_EQ(std::string(m_input->GetCharacters()), std::string(128, 'x'));
+    m_input->Publish(0.05);
+    EXPECT_EQ(std::string(m_input->GetCharacters()), "x") << "nothing typed is lost";
 
     for (int i = 0; i < 127; ++i)
         DispatchSdlEvent(Text("y"), m_input.get(), nullptr);
     DispatchSdlEvent(Text("\xc3\xa9"), m_input.get(), nullptr); // two bytes, one free
     m_input->Publish(0.1);
-    EXPECT_EQ(std::string(m_input->GetCharacters()), std::string(127, 'y'));
-
-    // The next frame starts empty again.
+    EXPECT_EQ(std::string(m_input->GetCharacters()), std::string(127, 'y')) << "never half a character";
     DispatchSdlEvent(Text("z"), m_input.get(), nullptr);
     m_input->Publish(0.2);
-    EXPECT_EQ(std::string(m_input->GetCharacters()), "z");
+    EXPECT_EQ(std::string(m_input->GetCharacters()), "\xc3\xa9z");
+    EXPECT_FALSE(m_input->HasQueuedInput());
 }
 
 TEST_F(InputTranslation, ConsumingAKeyOrCharacterHidesItFromLaterReaders)
@@ -273,47 +293,166 @@ TEST_F(InputTranslation, FocusGainForgetsKeysHeldWhileAwayAndReadsCtrl)
 }
 
 struct MouseFrame {
-    double time;
-    std::vector<SDL_Event> events; // before this frame is published
-    bool clicked;
-    bool doubleClick;
+    double time; // the events arrive at this time, then the frame is published
+    std::vector<SDL_Event> events;
+    bool pressed;
+    int clickCount;
     bool held;
     bool released;
 };
 
-TEST_F(InputTranslation, ClicksDoubleClicksAndReleasesFrameByFrame)
+TEST_F(InputTranslation, PressesAreCountedAsClicksByTimeAndDistanceAndNoneIsLostInAFrame)
 {
+    SDL_Event const down = Button(SDL_BUTTON_LEFT, true);
+    SDL_Event const up = Button(SDL_BUTTON_LEFT, false);
     struct {
         char const *name;
         std::vector<MouseFrame> frames;
     } const cases[] = {
-        {"two clicks 0.2 s apart: a double click and no second click",
-         {{0.0, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false},
-          {0.1, {Button(SDL_BUTTON_LEFT, false)}, false, false, false, true},
-          {0.2, {Button(SDL_BUTTON_LEFT, true)}, false, true, true, false}}},
-        {"two clicks 0.3 s apart: two clicks",
-         {{0.0, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false},
-          {0.1, {Button(SDL_BUTTON_LEFT, false)}, false, false, false, true},
-          {0.3, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false}}},
-        {"a click and release inside one frame is lost, as the held state never changed",
-         {{0.0, {Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_LEFT, false)}, false, false, false, false}}},
-        {"the first click after start is never a double click",
-         {{0.01, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false}}},
+        {"the first press after start is a single click",
+         {{0.01, {down}, true, 1, true, false}}},
+        {"two presses 0.2 s apart: a double click",
+         {{0.0, {down}, true, 1, true, false},
+          {0.1, {up}, false, 0, false, true},
+          {0.2, {down}, true, 2, true, false}}},
+        {"two presses 0.3 s apart: two single clicks",
+         {{0.0, {down}, true, 1, true, false},
+          {0.1, {up}, false, 0, false, true},
+          {0.3, {down}, true, 1, true, false}}},
+        {"three quick presses: a triple click; a fourth starts again",
+         {{0.0, {down}, true, 1, true, false}, {0.05, {up}, false, 0, false, true},
+          {0.1, {down}, true, 2, true, false}, {0.15, {up}, false, 0, false, true},
+          {0.2, {down}, true, 3, true, false}, {0.25, {up}, false, 0, false, true},
+          {0.3, {down}, true, 1, true, false}}},
+        {"a second press 4 pixels away is still a double click",
+         {{0.0, {Motion(100, 100)}, false, 0, false, false}, {0.01, {down}, true, 1, true, false},
+          {0.02, {up}, false, 0, false, true}, {0.03, {Motion(104, 96)}, false, 0, false, false},
+          {0.05, {down}, true, 2, true, false}}},
+        {"a second press 5 pixels away is a new click",
+         {{0.0, {Motion(100, 100)}, false, 0, false, false}, {0.01, {down}, true, 1, true, false},
+          {0.02, {up}, false, 0, false, true}, {0.03, {Motion(105, 100)}, false, 0, false, false},
+          {0.05, {down}, true, 1, true, false}}},
+        {"a press and its release between two frames: the press, then the release",
+         {{0.0, {down, up}, true, 1, true, false},
+          {0.2, {}, false, 0, false, true},
+          {0.4, {}, false, 0, false, false}}},
+        {"a double click that arrives all at once is a click, then a double click",
+         {{0.0, {down, up, down, up}, true, 1, true, false},
+          {0.5, {}, false, 0, false, true},
+          {0.6, {}, true, 2, true, false},
+          {0.7, {}, false, 0, false, true}}},
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
+        double now = 0.0;
         m_input = std::make_unique<InputManager>();
+        m_input->SetClock([&now] { return now; });
+        m_input->SetDoubleClickLimits(0.25, 4);
         for (MouseFrame const &frame : c.frames) {
             SCOPED_TRACE(frame.time);
+            now = frame.time;
             for (SDL_Event const &event : frame.events)
                 DispatchSdlEvent(event, m_input.get(), nullptr);
             m_input->Publish(frame.time);
-            EXPECT_EQ(m_input->IsLeftButtonClicked(), frame.clicked);
-            EXPECT_EQ(m_input->IsDoubleClick(), frame.doubleClick);
+            EXPECT_EQ(m_input->IsLeftButtonPressed(), frame.pressed);
+            EXPECT_EQ(m_input->GetClickCount(), frame.clickCount);
+            EXPECT_EQ(m_input->IsLeftButtonClicked(), frame.clickCount == 1);
+            EXPECT_EQ(m_input->IsDoubleClick(), frame.clickCount == 2);
+            EXPECT_EQ(m_input->IsTripleClick(), frame.clickCount == 3);
             EXPECT_EQ(m_input->IsLeftButtonHeld(), frame.held);
             EXPECT_EQ(m_input->IsLeftButtonReleased(), frame.released);
         }
+        EXPECT_FALSE(m_input->HasQueuedInput());
     }
+}
+
+TEST_F(InputTranslation, TheDoubleClickLimitsAreThePlatformsOwn)
+{
+    m_platform.m_doubleClickLimits = {0.6, 20};
+    double now = 0.0;
+    m_input = std::make_unique<InputManager>();
+    m_input->SetClock([&now] { return now; });
+    Run({Motion(50, 50), FrameAt{0.0}, Button(SDL_BUTTON_LEFT, true), FrameAt{0.0}, Button(SDL_BUTTON_LEFT, false),
+         FrameAt{0.1}, Motion(65, 35), FrameAt{0.2}});
+    now = 0.55;
+    Run({Button(SDL_BUTTON_LEFT, true), FrameAt{0.55}});
+    EXPECT_TRUE(m_input->IsDoubleClick()) << "0.55 s and 15 pixels apart, within the platform's 0.6 s and 20 pixels";
+}
+
+// A frame shows one state of each button and one mouse position, so an event that would
+// overwrite what the frame already took waits for the next one.
+TEST_F(InputTranslation, AFrameTakesTheQueueInOrderUntilAnEventWouldHideAnEarlierOne)
+{
+    // A drag that arrives between two frames: the press where it began, the end of the drag
+    // with the button still down, then the release there.
+    Run({Motion(10, 10), FrameAt{0.0}});
+    Run({Button(SDL_BUTTON_LEFT, true), Motion(20, 10), Motion(30, 10), Motion(40, 12), Button(SDL_BUTTON_LEFT, false),
+         FrameAt{1.0}});
+    EXPECT_TRUE(m_input->IsLeftButtonPressed());
+    EXPECT_EQ(m_input->GetMouseX(), 10);
+    m_input->Publish(1.1);
+    EXPECT_TRUE(m_input->IsLeftButtonHeld());
+    EXPECT_FALSE(m_input->IsLeftButtonReleased());
+    EXPECT_EQ(m_input->GetMouseX(), 40);
+    EXPECT_EQ(m_input->GetMouseDX(), 30);
+    m_input->Publish(1.2);
+    EXPECT_TRUE(m_input->IsLeftButtonReleased());
+    EXPECT_EQ(m_input->GetMouseX(), 40);
+
+    // Shift+click typed faster than the frames: Shift is held at the press and at the
+    // release, and let go after them.
+    Run({Down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_LEFT, false),
+         Up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), FrameAt{2.0}});
+    EXPECT_TRUE(m_input->IsLeftButtonPressed());
+    EXPECT_TRUE(m_input->IsKeyHeld(InputManager::kKeyShift));
+    m_input->Publish(2.1);
+    EXPECT_TRUE(m_input->IsLeftButtonReleased());
+    EXPECT_TRUE(m_input->IsKeyHeld(InputManager::kKeyShift));
+    m_input->Publish(2.2);
+    EXPECT_TRUE(m_input->WasKeyReleased(InputManager::kKeyShift));
+    EXPECT_FALSE(m_input->IsKeyHeld(InputManager::kKeyShift));
+
+    // Wheel notches with the mouse still add up in one frame; a move after them waits.
+    Run({Wheel(1.0f), Wheel(1.0f), Wheel(1.0f), Motion(80, 80), Wheel(1.0f), FrameAt{3.0}});
+    EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), 3.0);
+    EXPECT_EQ(m_input->GetMouseX(), 40);
+    m_input->Publish(3.1);
+    EXPECT_EQ(m_input->GetMouseX(), 80);
+    EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), 0.0);
+    m_input->Publish(3.2);
+    EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), 1.0);
+}
+
+// Keys typed faster than the frames: each change of a key has a frame of its own, so a
+// shortcut's modifier is held while its key is pressed and every auto-repeat is a press.
+TEST_F(InputTranslation, EachChangeOfAKeyHasAFrameOfItsOwn)
+{
+    Run({Down(SDL_SCANCODE_LCTRL, SDLK_LCTRL), Down(SDL_SCANCODE_Q, 'q', KMOD_LCTRL | kNumLock),
+         Up(SDL_SCANCODE_Q, 'q', KMOD_LCTRL | kNumLock), Up(SDL_SCANCODE_LCTRL, SDLK_LCTRL), FrameAt{0.0}});
+    EXPECT_EQ(Pressed(), (std::set<int>{17, 81}));
+    EXPECT_EQ(Held(), (std::set<int>{17, 81})) << "Ctrl+Q: Q pressed with Ctrl held";
+    Run({FrameAt{0.02}});
+    EXPECT_EQ(Released(), (std::set<int>{17, 81}));
+    EXPECT_TRUE(Held().empty());
+
+    Run({Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN), Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN), Repeat(SDL_SCANCODE_DOWN, SDLK_DOWN),
+         FrameAt{0.04}});
+    int presses = m_input->WasKeyPressed(40);
+    for (double time : {0.06, 0.08, 0.10}) {
+        Run({FrameAt{time}});
+        presses += m_input->WasKeyPressed(40);
+    }
+    EXPECT_EQ(presses, 3) << "three repeats of Down move three lines";
+    EXPECT_FALSE(m_input->HasQueuedInput());
+}
+
+TEST_F(InputTranslation, InputLeftWaitingKeepsTheFramesComing)
+{
+    Run({Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_LEFT, false)});
+    for (int i = 0; i < 10; ++i)
+        GetFramePacer().FrameEnded();
+    Run({FrameAt{0.0}});
+    EXPECT_FALSE(GetFramePacer().IsIdle()) << "the release waits in the queue: the loop must not rest";
 }
 
 TEST_F(InputTranslation, MiddleAndRightButtonsClickAndRelease)
@@ -352,19 +491,21 @@ TEST_F(InputTranslation, HeldLeftButtonRepeatsAt028Then035And042)
     EXPECT_FALSE(m_input->IsRepeatPulse());
 }
 
-TEST_F(InputTranslation, WheelCountsWholeNotchesAndAddsUpFractions)
+TEST_F(InputTranslation, WheelNotchesKeepTheirFractionsAndAddUpWithinAFrame)
 {
     struct {
         char const *name;
         std::vector<SDL_Event> events;
-        int wheel;
+        double notches;
+        double notchesX;
     } const cases[] = {
-        {"-240 subtracts two notches", {Wheel(-2.0f)}, -2},
-        {"half a notch adds nothing yet", {Wheel(0.5f)}, 0},
-        {"two half notches add one", {Wheel(0.5f), Wheel(0.5f)}, 1},
-        {"small touchpad steps add up", {Wheel(0.3f), Wheel(0.3f), Wheel(0.3f), Wheel(0.3f)}, 1},
-        {"a change of direction drops the remainder", {Wheel(0.75f), Wheel(-0.5f), Wheel(-0.5f)}, -1},
-        {"natural scrolling is flipped back", {Wheel(1.0f, true)}, -1},
+        {"-240 is two notches towards the user", {Wheel(-2.0f)}, -2.0, 0.0},
+        {"a touchpad's half notch is half a notch", {Wheel(0.5f)}, 0.5, 0.0},
+        {"small steps in one frame add up", {Wheel(0.25f), Wheel(0.25f), Wheel(0.25f)}, 0.75, 0.0},
+        {"turning back within a frame cancels out", {Wheel(0.75f), Wheel(-0.5f)}, 0.25, 0.0},
+        {"natural scrolling is flipped back", {Wheel(1.0f, true)}, -1.0, 0.0},
+        {"a sideways wheel", {WheelX(-1.5f)}, 0.0, -1.5},
+        {"a driver without precise deltas sends whole notches", {CoarseWheel(3)}, 3.0, 0.0},
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,8 +513,10 @@ TEST_F(InputTranslation, WheelCountsWholeNotchesAndAddsUpFractions)
         for (SDL_Event const &event : c.events)
             DispatchSdlEvent(event, m_input.get(), nullptr);
         m_input->Publish(0.0);
-        EXPECT_EQ(m_input->GetWheel(), c.wheel);
-        EXPECT_EQ(m_input->GetWheelDelta(), c.wheel);
+        EXPECT_DOUBLE_EQ(m_input->GetWheelNotches(), c.notches);
+        EXPECT_DOUBLE_EQ(m_input->GetWheelNotchesX(), c.notchesX);
+        m_input->Publish(0.1);
+        EXPECT_EQ(m_input->GetWheelNotches(), 0.0) << "a frame's wheel is that frame's only";
     }
 }
 
@@ -487,6 +630,7 @@ TEST_F(WindowEvents, ResizeReplacesTheBackBufferAtTheNewClientSize)
     EXPECT_EQ(window->GetBackBuffer().Height(), 700);
     EXPECT_EQ(GetBackBuffer(), &window->GetBackBuffer());
     Service<InputManager>::Get()->OnMouseMove(1024, 700);
+    Service<InputManager>::Get()->Publish(0.0);
     EXPECT_TRUE(Service<InputManager>::Get()->IsMouseInClient());
 
     DispatchSdlEvent(Window(SDL_WINDOWEVENT_MOVED, 5, 6), Service<InputManager>::Get(), window);

@@ -115,6 +115,9 @@ TEST(SearchResultsWidget, MouseSelectsAndCopyTakesTheSelectionElseTheCursorLine)
     w.world.Drag(fromX, fromY, toX, toY);
     EXPECT_EQ(w.world.Gui().GetFocus(), w.view);
     EXPECT_EQ(w.view->Selection().SelectedText(w.view->Results()), "needle beta\ngamma");
+    std::string primary;
+    ASSERT_TRUE(w.world.Platform().GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "needle beta\ngamma") << "the dragged selection goes out as PRIMARY";
     Send("Copy");
     EXPECT_EQ(w.world.Platform().m_clipboard, "needle beta\ngamma");
 

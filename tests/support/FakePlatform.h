@@ -109,6 +109,7 @@ public:
     }
 
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
+    DoubleClickLimits GetDoubleClickLimits() override { return m_doubleClickLimits; }
     bool CanAskUser() override { return m_canAsk; }
 
     // Scripting the fake.
@@ -137,6 +138,7 @@ public:
     std::string m_windowTitle;
     bool m_iconSet = false;
     CursorShape m_cursor = CursorShape::Arrow;
+    DoubleClickLimits m_doubleClickLimits; // what an InputManager counts presses by
 
 private:
     WakeUpSignal m_wakeUp;

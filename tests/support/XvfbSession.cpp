@@ -78,9 +78,12 @@ bool XvfbSession::Prepare(std::string &reason)
         reason = "Xvfb, xdotool or ImageMagick's import is not installed (scripts/install-deps.sh installs them)";
         return false;
     }
-    // Xvfb picks a free display itself and prints its number on the descriptor given.
-    m_server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    // Xvfb picks a free display itself and prints its number on the descriptor given. Without
+    // -noreset it resets whenever its last client leaves (an editor that quit, the last
+    // xdotool), and a client connecting meanwhile is refused: on a busy machine the next
+    // editor then fails to open the display.
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
+        xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     std::string number;
     if (!m_server->ReadFirstOutputLine(number, 10.0) || number.empty()) {
         reason = "Xvfb did not report a display: " + m_server->ErrorsSoFar();

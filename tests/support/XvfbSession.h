@@ -147,8 +147,10 @@ public:
     std::string DataDirectory() const { return m_data.File("data"); }
     std::string LastScreenshotPath() const { return m_lastScreenshot; }
 
-private:
+    // Options that run another X client (xclip, say) on this display.
     ProcessOptions DisplayOptions() const;
+
+private:
     ProcessOptions EditorOptions(std::vector<std::pair<std::string, std::string>> const &environment) const;
 
     std::string m_xdotool;

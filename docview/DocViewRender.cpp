@@ -14,6 +14,8 @@
 #include "foundation/Profiler.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
+#include "foundation/TextRenderer.h"
+#include "gui/Composition.h"
 #include "gui/DebugState.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
@@ -238,6 +240,12 @@ void DocView::RenderCursor()
     InputManager const *input = Service<InputManager>::Get();
     if ((input && !input->IsWindowActive()) || !IsFocused())
         return;
+    Document const &at = *m_document;
+    int const cursorX = ColumnX(CharToColumn(at.m_cursorX, at.m_cursorY));
+    int const cursorTop = LineTop(at.m_cursorY) + 1;
+    PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
+    if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
+        return; // the composition has a cursor of its own
     double const now = Now();
     if (now > m_blinkTime) {
         m_cursorShown = !m_cursorShown;

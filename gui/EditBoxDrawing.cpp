@@ -6,6 +6,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/Composition.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -79,8 +80,13 @@ void EditBox::Draw(bool active)
         DrawSelection(lineHeight);
     SetTextColour(active ? colours.textNormal : colours.frameLine);
     DrawString(GetPropFont(), TextLeft(), Top() + 2, GetText().c_str(), int(GetText().size()));
-    if (active && m_blinkVisible)
-        DrawFilledRect(CursorX(m_text.Cursor()), Top() + 2, kCursorWidth, lineHeight, colours.textNormal);
+    if (active) {
+        int const cursorX = CursorX(m_text.Cursor());
+        PlaceTextInput(cursorX, Top() + 2, kCursorWidth, lineHeight);
+        bool const composing = DrawComposition(GetPropFont(), cursorX, Top() + 2, lineHeight);
+        if (!composing && m_blinkVisible)
+            DrawFilledRect(cursorX, Top() + 2, kCursorWidth, lineHeight, colours.textNormal);
+    }
 
     Colour const edge = active ? colours.frameAccent : colours.frameMid;
     DrawVLine(Left(), Top() + 1, Height() - 2, edge);

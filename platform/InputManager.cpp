@@ -84,6 +84,8 @@ void InputManager::Publish(double now)
         Apply(event, taken);
     }
     FinishFrame(now);
+    m_composition = m_arrivedComposition;
+    m_compositionCursor = m_arrivedCompositionCursor;
     if (!m_queue.empty())
         InputArrived(); // what waits is drawn in the next frames, not after an idle rest
 }
@@ -318,6 +320,8 @@ void InputManager::OnText(std::string_view text)
         return;
     if (m_trace && !(text.size() == 1 && text[0] == kKeyDelete))
         DebugOut("Input: text \"%s\"\n", Printable(text).c_str());
+    if (!(text.size() == 1 && text[0] == kKeyDelete))
+        m_arrivedComposition.clear(); // committed: the composition is over
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t const length = std::min<std::size_t>(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
@@ -330,6 +334,18 @@ void InputManager::OnText(std::string_view text)
         }
         i += length;
     }
+    InputArrived();
+}
+
+void InputManager::OnComposition(std::string_view text, int cursorCharacter)
+{
+    std::lock_guard lock(m_mutex);
+    // The character index as a byte index, never inside a character.
+    std::size_t byte = 0;
+    for (int i = 0; i < cursorCharacter && byte < text.size(); ++i)
+        byte += std::min<std::size_t>(Utf8Length(static_cast<unsigned char>(text[byte])), text.size() - byte);
+    m_arrivedComposition.assign(text);
+    m_arrivedCompositionCursor = static_cast<int>(byte);
     InputArrived();
 }
 

@@ -65,6 +65,12 @@ public:
     void ConsumeKeyPressed(int code);
     void ConsumeKeyReleased(int code);
 
+    // What an input method is composing and has not committed yet (UTF-8; empty when
+    // nothing is), and the byte in it where its cursor stands. Committed text arrives as
+    // typed characters.
+    std::string const &GetComposition() const { return m_composition; }
+    int GetCompositionCursor() const { return m_compositionCursor; }
+
     // This frame's typed characters, in order.
     std::string_view GetCharacters() const { return {m_characters.data(), std::size_t(m_characterCount)}; }
     // Removes the character if it was typed this frame (the last character takes its
@@ -126,6 +132,9 @@ public:
     // Typed text as UTF-8. Dropped while Ctrl or Alt is held (those are shortcuts) and for
     // Escape. A frame takes at most 128 bytes and never half a character: the rest waits.
     void OnText(std::string_view text);
+    // The input method's composition so far (empty text when it ends), with its cursor as a
+    // character index; shown from the next frame on. Typed text ends a composition too.
+    void OnComposition(std::string_view text, int cursorCharacter);
     void OnMouseMove(int x, int y);
     // The mouse left the client area.
     void OnMouseLeave();
@@ -177,6 +186,10 @@ private:
     void UpdateRepeatPulse(double now);
 
     mutable std::recursive_mutex m_mutex;
+    std::string m_arrivedComposition; // under the lock, until a frame publishes it
+    int m_arrivedCompositionCursor = 0;
+    std::string m_composition;
+    int m_compositionCursor = 0;
     // CODEPLINKET_TRACE_INPUT=1: every key press and typed text goes to DebugOut.
     bool m_trace = false;
     std::function<double()> m_clock;

@@ -75,6 +75,10 @@ public:
     virtual void PresentFrame(Bitmap const &frame) { (void)frame; }
     // Restores the window if minimised and brings it to the front.
     virtual void RaiseWindow() {}
+    // Where the text cursor is in the client area, so that an input method opens its
+    // candidate window beside it.
+    virtual void SetTextInputRect(ScreenRect const &rect) { m_textInputRect = rect; }
+    ScreenRect const &GetTextInputRect() const { return m_textInputRect; }
     virtual bool IsWindowMaximised() { return false; }
     virtual void SetWindowTitle(std::string_view title) { (void)title; }
     // The window's icon; the pixels are in the back buffer's layout, alpha 0 transparent.
@@ -88,6 +92,7 @@ public:
     virtual bool CanAskUser() { return true; }
 
 private:
+    ScreenRect m_textInputRect;
     std::string m_primarySelection;
 };
 

@@ -255,6 +255,16 @@ void DispatchSdlEvent(SDL_Event const &event, InputManager *input, AppWindow *wi
         if (input)
             input->OnText(std::string_view(event.text.text, strnlen(event.text.text, sizeof event.text.text)));
         break;
+    case SDL_TEXTEDITING: // an input method's composition of up to 32 bytes
+        if (input)
+            input->OnComposition(std::string_view(event.edit.text, strnlen(event.edit.text, sizeof event.edit.text)),
+                                 event.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT: // a longer one (SDL_HINT_IME_SUPPORT_EXTENDED_TEXT), in memory SDL gave us
+        if (input && event.editExt.text)
+            input->OnComposition(event.editExt.text, event.editExt.start);
+        SDL_free(event.editExt.text);
+        break;
     case SDL_MOUSEMOTION:
         if (input)
             input->OnMouseMove(event.motion.x, event.motion.y);

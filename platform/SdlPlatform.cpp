@@ -342,6 +342,13 @@ void SdlPlatform::PresentFrame(Bitmap const &frame)
     SDL_UpdateWindowSurface(m_window);
 }
 
+void SdlPlatform::SetTextInputRect(ScreenRect const &rect)
+{
+    Platform::SetTextInputRect(rect);
+    SDL_Rect place{rect.left, rect.top, rect.width, rect.height};
+    SDL_SetTextInputRect(&place);
+}
+
 void SdlPlatform::RaiseWindow()
 {
     if (!m_window)
@@ -446,6 +453,9 @@ std::unique_ptr<SdlPlatform> CreateSdlPlatform()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the click that activates also counts
     SDL_SetHint(SDL_HINT_APP_NAME, "Code Plinket");
+    // Input methods' compositions come whole, however long (Japanese sentences pass the
+    // plain event's 32 bytes).
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (!StartVideo())
         return nullptr;
     ChooseWindowSurfaceKind(SDL_GetCurrentVideoDriver());

@@ -42,6 +42,7 @@ public:
     bool OpenWindow(ScreenRect &client, bool maximised) override;
     void PresentFrame(Bitmap const &frame) override;
     void RaiseWindow() override;
+    void SetTextInputRect(ScreenRect const &rect) override;
     bool IsWindowMaximised() override;
     void SetWindowTitle(std::string_view title) override;
     void SetWindowIcon(Bitmap const &icon) override;

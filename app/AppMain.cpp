@@ -40,9 +40,11 @@
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -54,6 +56,7 @@ struct FrameLoopState {
     double nextProfilerFlush = 0.0;
     bool exitLatched = false;
     bool windowActive = true; // as last seen; the file watcher rests while inactive
+    std::function<double()> clock = GetHighResTime;
 };
 
 FrameLoopState &Loop()
@@ -203,14 +206,24 @@ void ShowFirstFrame()
     TraceFirstFrameShown();
 }
 
-// Until the next frame is due, or an event or a wake-up from another thread arrives.
+double Now()
+{
+    return Loop().clock();
+}
+
+// Until the next frame is due, or an event or a wake-up from another thread arrives. With
+// nothing due the loop still looks round once a second (drawing nothing), so that work
+// polled by the frame goes on even where it forgot to ask for a wake-up.
 void RestUntilNextFrame()
 {
-    double const rest = GetFramePacer().TakeRestSeconds(GetHighResTime());
+    constexpr double kLongestRest = 1.0;
+    FramePacer &pacer = GetFramePacer();
+    double const rest = pacer.TakeRestSeconds(Now());
     if (rest <= 0.0)
         return;
     ProfileScope sleep("Sleep");
-    GetPlatform().WaitForEvents(rest);
+    bool const woken = GetPlatform().WaitForEvents(std::min(rest, kLongestRest));
+    pacer.RestEnded(woken, Now());
 }
 
 // Marks that cannot be written are a warning: the rest of the shut-down goes on.
@@ -238,7 +251,7 @@ void ShutDown()
 void MeasureFrameDuration()
 {
     FrameLoopState &loop = Loop();
-    double const now = GetHighResTime();
+    double const now = Now();
     if (loop.previousFrameTime < 0.0)
         loop.previousFrameTime = now;
     loop.frameDuration = now - loop.previousFrameTime;
@@ -250,7 +263,7 @@ void MeasureFrameDuration()
 void FlushProfilerEachSecond()
 {
     FrameLoopState &loop = Loop();
-    double const now = GetHighResTime();
+    double const now = Now();
     if (now > loop.nextProfilerFlush) {
         loop.nextProfilerFlush = now + 1.0;
         ProfileFlush(GetProfileRoot());
@@ -277,9 +290,9 @@ void AdvanceFrame()
     // Here rather than in the manager's own Advance, which a hidden panel or a modal widget
     // skips: unsaved work reaches the disk whatever holds the frame.
     if (DocViewManager *manager = FindDocViewManager(); manager && !Loop().exitLatched)
-        manager->KeepUnsavedWork(GetHighResTime());
+        manager->KeepUnsavedWork(Now());
     if (Debugger *debugger = Service<Debugger>::Get())
-        debugger->Poll(GetHighResTime());
+        debugger->Poll(Now());
     FlushProfilerEachSecond();
 }
 
@@ -288,7 +301,7 @@ void RenderFrame()
     FramePacer &pacer = GetFramePacer();
     SetProfilerRendering(true);
     ProfileBegin("Render");
-    double const now = GetHighResTime();
+    double const now = Now();
     InputManager const *input = Service<InputManager>::Get();
     AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
@@ -306,6 +319,25 @@ void RenderFrame()
     ProfileEnd();
 }
 
+void RunFrame()
+{
+    AdvanceFrame();
+    RenderFrame();
+    if (!Loop().exitLatched)
+        RestUntilNextFrame();
+}
+
+bool IsExitLatched()
+{
+    return Loop().exitLatched;
+}
+
+void SetFrameClock(std::function<double()> clock)
+{
+    Loop().clock = clock ? std::move(clock) : std::function<double()>(GetHighResTime);
+    Loop().previousFrameTime = -1.0;
+}
+
 double GetFrameDuration()
 {
     return Loop().frameDuration;
@@ -316,12 +348,8 @@ int AppMain(std::string const &file, ServiceStack &services)
     StartUp(services, file);
     ShowFirstFrame();
     StartScripting(services);
-    while (!Loop().exitLatched) {
-        AdvanceFrame();
-        RenderFrame();
-        if (!Loop().exitLatched)
-            RestUntilNextFrame();
-    }
+    while (!Loop().exitLatched)
+        RunFrame();
     ShutDown();
     return 0;
 }

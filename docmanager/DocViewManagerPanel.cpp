@@ -144,7 +144,7 @@ void DocViewManager::GlideScroll()
     double const dt = std::min(input ? input->GetFrameSeconds() : 0.0, 0.3);
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (GlideTowardsTarget(m_scroll, prefs ? prefs->GetScrollRate() : 1.0f, dt))
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
     m_scroll.m_scrollY = std::max(0.0, m_scroll.m_scrollY);
     bool const needed = int(m_rows.size()) * GuiLineHeight() > Height() || m_scroll.m_targetY != 0.0;
     m_scrollBar.SetHiddenState(needed ? HiddenState::Shown : HiddenState::Hidden);

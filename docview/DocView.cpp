@@ -188,7 +188,7 @@ void DocView::LimitAndGlide()
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     float const rate = prefs ? prefs->GetScrollRate() : 1.0f;
     if (GlideTowardsTarget(m_scroll, rate, dt))
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
 }
 
 // While nothing else happens, the syntax states of the lines below are found a slice at
@@ -200,7 +200,7 @@ void DocView::WarmSyntaxStates()
     constexpr int kLinesPerFrame = 8000;
     if (m_syntaxStates.Extend(*m_document, kLinesPerFrame,
                               [this](int line, HighlightState before) { return StateAfterLine(line, before); }))
-        GetFramePacer().RequestWakeUpBy(Now());
+        GetFramePacer().RequestUpdate(); // the next slice at once, with nothing to draw for it
 }
 
 void DocView::PageMove(bool down, bool select)
@@ -233,6 +233,10 @@ void DocView::Advance()
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();
+    // The cursor's next blink is a frame the loop must wake for, whether or not this one
+    // is drawn.
+    if (IsFocused() && (!input || input->IsWindowActive()))
+        GetFramePacer().RequestWakeUpBy(m_blinkTime);
     WarmSyntaxStates();
     PlaceScrollBars();
     if (!m_hScrollBar->IsHidden())

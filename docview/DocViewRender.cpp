@@ -293,5 +293,5 @@ void DocView::RenderStarField()
         if (star.z < 0.1)
             star.z += 2.0;
     }
-    GetFramePacer().ResetCounter();
+    GetFramePacer().RequestFrame();
 }

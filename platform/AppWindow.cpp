@@ -116,6 +116,8 @@ void AppWindow::OnMoved(int left, int top)
 {
     m_client.left = left;
     m_client.top = top;
+    // Moved onto another screen, the window may be shown at another rate.
+    GetFramePacer().SetRefreshRate(GetPlatform().GetRefreshRate());
 }
 
 void AppWindow::OnExposed()
@@ -138,6 +140,7 @@ std::unique_ptr<AppWindow> CreateAppWindow(int left, int top, int width, int hei
 
     if (InputManager *input = Service<InputManager>::Get())
         input->SetClientSize(client.width, client.height);
+    GetFramePacer().SetRefreshRate(platform.GetRefreshRate());
     GetFramePacer().ResetCounter();
     return window;
 }

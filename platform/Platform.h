@@ -67,6 +67,9 @@ public:
     virtual void SetWindowIcon(Bitmap const &icon) { (void)icon; }
     // The area covered by all screens together; false when the platform cannot tell.
     virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
+    // The refresh rate of the display that shows the window, in hertz; 0 when unknown.
+    // Animation draws no faster than this.
+    virtual double GetRefreshRate() { return 0.0; }
     // The mouse pointer's shape while it is over the window.
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
     // Whether a message box can reach the user (false without a display: its question

@@ -347,6 +347,18 @@ bool SdlPlatform::GetDesktopBounds(ScreenRect &bounds)
     return found;
 }
 
+double SdlPlatform::GetRefreshRate()
+{
+    // The window's display, else the first one; SDL answers 0 when the mode does not say.
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0.0;
+    return mode.refresh_rate;
+}
+
 void SdlPlatform::SetCursorShape(CursorShape shape)
 {
     if (m_hasDisplay && OnMainThread())

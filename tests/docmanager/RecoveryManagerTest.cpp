@@ -64,9 +64,8 @@ TEST(RecoveryManager, UnsavedWorkIsWrittenAfterAQuietSpellAndTheLoopIsWokenForIt
     w.Send("Open", w.File("a.txt", "saved\n").c_str());
     w.Type("typed ");
     FramePacer &pacer = GetFramePacer();
-    for (int i = 0; i < 6; ++i)
-        pacer.FrameEnded(); // idle: the loop would rest
-    pacer.FrameDrawn(12.95); // the next forced frame at 13.15
+    while (!pacer.IsIdle())
+        pacer.FrameDrawn(12.95); // the frames the typing asked for: now the loop would rest
 
     w.Manager().KeepUnsavedWork(10.0);
     w.Manager().FlushKeptWork();

@@ -108,6 +108,7 @@ public:
         return true;
     }
 
+    double GetRefreshRate() override { return m_refreshRate; }
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
     bool CanAskUser() override { return m_canAsk; }
 
@@ -132,6 +133,7 @@ public:
     std::optional<ScreenRect> m_desktop;         // none: the desktop size is unknown
     std::optional<ScreenRect> m_openedWindow;    // the client rectangle the window got
     bool m_maximised = false;
+    double m_refreshRate = 0.0; // hertz; 0: the display does not say
     int m_framesPresented = 0;
     int m_raises = 0;
     std::string m_windowTitle;

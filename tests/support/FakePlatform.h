@@ -71,12 +71,17 @@ public:
         return requested;
     }
 
-    // Scripted input is an event waiting: the wait ends at once, as a real one would.
+    // Scripted input is an event waiting: the wait ends at once, as a real one would. With
+    // a rest hook the time is handed to it (a fake clock moves on) instead of waited for.
     bool WaitForEvents(double seconds) override
     {
         m_waits.push_back(seconds);
         if (!m_scriptedInput.empty() || m_closeRequested)
             return true;
+        if (m_restInstead) {
+            m_restInstead(seconds);
+            return m_wakeUp.Wait(0.0);
+        }
         return m_wakeUp.Wait(seconds);
     }
 
@@ -127,6 +132,7 @@ public:
     int m_pumps = 0;
     std::deque<std::function<void()>> m_scriptedInput;
     std::vector<double> m_waits; // the seconds each WaitForEvents was given
+    std::function<void(double)> m_restInstead; // set: rests take no time but call this
 
     // The window.
     bool m_openWindowFails = false;

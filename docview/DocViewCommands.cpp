@@ -65,6 +65,10 @@ char *DocView::HandleCommand(char const *sender, char const *command, char const
         if (!argument || !*argument)
             return CommandNothing();
         TypeText(argument);
+    } else if (Is(command, "GetFirstVisibleLine")) {
+        return IntToString(FirstVisibleLine()); // the line of the top row as shown now
+    } else if (Is(command, "GetGutterWidth")) {
+        return IntToString(m_gutterWidth);
     } else {
         (void)sender;
         return HandleDocumentCommand(doc, command, argument);

@@ -224,6 +224,7 @@ void DocViewManager::RenderFileRow(FileListRow const &row, int y)
         int const width = TextWidth(font, "!");
         if (int(GetHighResTime() * 1.5) % 2 == 0)
             DrawString(font, x, y, "!");
+        GetFramePacer().RequestWakeUpBy((std::floor(GetHighResTime() * 1.5) + 1.0) / 1.5); // its next phase
         x += width + 3;
         state += state.empty() ? "externally" : " and externally";
     }

@@ -179,6 +179,26 @@ void DocView::UpdateScroll()
     }
 }
 
+bool DocView::CursorBlinks() const
+{
+    InputManager const *input = Service<InputManager>::Get();
+    return IsFocused() && (!input || input->IsWindowActive());
+}
+
+// The blink's phase changes in the frame's update; the loop wakes for the next change (and
+// draws it) whether or not anything else happens.
+void DocView::AdvanceBlink()
+{
+    if (!CursorBlinks())
+        return;
+    double const now = Now();
+    if (now >= m_blinkTime) {
+        m_cursorShown = !m_cursorShown;
+        m_blinkTime = now + 0.5;
+    }
+    GetFramePacer().RequestWakeUpBy(m_blinkTime);
+}
+
 void DocView::LimitAndGlide()
 {
     LimitTargetToText(m_scroll, static_cast<double>(m_document->LineCount()) * m_lineHeight);
@@ -233,10 +253,7 @@ void DocView::Advance()
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();
-    // The cursor's next blink is a frame the loop must wake for, whether or not this one
-    // is drawn.
-    if (IsFocused() && (!input || input->IsWindowActive()))
-        GetFramePacer().RequestWakeUpBy(m_blinkTime);
+    AdvanceBlink();
     WarmSyntaxStates();
     PlaceScrollBars();
     if (!m_hScrollBar->IsHidden())

@@ -193,15 +193,7 @@ void DocView::RenderBraceMatch()
 void DocView::RenderCursor()
 {
     InputManager const *input = Service<InputManager>::Get();
-    if ((input && !input->IsWindowActive()) || !IsFocused())
-        return;
-    double const now = Now();
-    if (now > m_blinkTime) {
-        m_cursorShown = !m_cursorShown;
-        m_blinkTime = now + 0.5;
-    }
-    GetFramePacer().RequestWakeUpBy(m_blinkTime);
-    if (!m_cursorShown)
+    if (!CursorBlinks() || !m_cursorShown)
         return;
     Document &doc = *m_document;
     int top = LineTop(doc.m_cursorY) + 1;

@@ -11,6 +11,7 @@
 #include "gui/CommandHistory.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <cmath>
@@ -111,6 +112,8 @@ void StatusBar::Advance()
     InputManager const *input = Service<InputManager>::Get();
     if (IsStatusMessageOver(GetHighResTime() - message.time, input && AnyKeyOrButtonReleased(*input)))
         ClearStatusMessage();
+    else
+        GetFramePacer().RequestWakeUpBy(message.time + kMessageMaxSeconds); // and is gone then
 }
 
 void StatusBar::Render()
@@ -129,6 +132,8 @@ void StatusBar::Render()
 
     DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
     // Blinks once a second.
+    if (IsRecordingMacro())
+        GetFramePacer().RequestWakeUpBy((std::floor(GetHighResTime() * 2.0) + 1.0) / 2.0);
     if (IsRecordingMacro() && int(std::floor(GetHighResTime() * 2.0)) % 2 == 1) {
         SetTextColour(kErrorRed);
         DrawString(font, Left() + kTextLeft, Top(), "RECORDING MACRO");

@@ -1,0 +1,176 @@
+// The program's frame loop paces its frames: a key or a Page Down draws the frames its
+// glide needs at the display's refresh rate and then rests; an idle editor draws only
+// what changes (the cursor's blink, a wake-up from another thread). The real loop, the
+// main window's widget tree with a document view and the shipped key bindings run on the
+// fake platform, whose rests move a fake clock on instead of waiting.
+#include "app/AppMain.h"
+#include "bindings/KeyboardShortcuts.h"
+#include "commands/PostedCommands.h"
+#include "platform/AppWindow.h"
+#include "platform/FramePacer.h"
+#include "tests/docview/DocViewTestSupport.h"
+#include "tests/support/BuildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kPageDownKey = 34;
+
+std::string Lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+class FrameLoop {
+public:
+    // refreshRate: what the display says (0: it does not say).
+    explicit FrameLoop(double refreshRate = 0.0)
+    {
+        GetFramePacer() = FramePacer(); // nothing drawn yet on this clock
+        Platform().m_refreshRate = refreshRate;
+        Platform().m_restInstead = [this](double seconds) { m_now += std::min(seconds, 1e6); };
+        m_window = CreateAppWindow(0, 0, 800, 600, false);
+        m_windowService = std::make_unique<ScopedService<AppWindow>>(*m_window);
+        m_shortcuts = LoadKeyboardShortcuts(std::string(BuildDataDirectory()) + "/config_keys.txt");
+        m_shortcutsService = std::make_unique<ScopedService<KeyboardShortcuts>>(*m_shortcuts);
+        auto clock = [this] { return m_now; };
+        SetFrameClock(clock);
+        m_view.World().Input().SetClock(clock);
+        m_view.View().SetClock(clock);
+        m_view.SetText(Lines(2000));
+        RunFor(2.0); // laid out and drawn; at rest
+    }
+    ~FrameLoop()
+    {
+        m_windowService.reset();
+        m_window.reset();
+        SetFrameClock({});
+    }
+
+    FakePlatform &Platform() { return m_view.World().Platform(); }
+    ViewWorld &View() { return m_view; }
+    double Now() const { return m_now; }
+    std::vector<double> const &Drawn() const { return m_drawn; }
+    void ForgetDrawn() { m_drawn.clear(); }
+
+    void PressKey(int code)
+    {
+        Platform().QueueInput([this, code] {
+            m_view.World().Input().OnKeyDown(code);
+            m_view.World().Input().OnKeyUp(code);
+        });
+    }
+    // The frame loop for this many seconds of the fake clock; the passes it made.
+    int RunFor(double seconds)
+    {
+        double const end = m_now + seconds;
+        int passes = 0;
+        while (m_now < end && passes < 100000) {
+            int const presented = Platform().m_framesPresented;
+            double const at = m_now;
+            RunFrame();
+            ++passes;
+            if (Platform().m_framesPresented != presented)
+                m_drawn.push_back(at);
+        }
+        return passes;
+    }
+
+private:
+    ViewWorld m_view;
+    double m_now = 1000.0;
+    std::unique_ptr<AppWindow> m_window;
+    std::unique_ptr<ScopedService<AppWindow>> m_windowService;
+    std::unique_ptr<KeyboardShortcuts> m_shortcuts;
+    std::unique_ptr<ScopedService<KeyboardShortcuts>> m_shortcutsService;
+    std::vector<double> m_drawn;
+};
+
+double ShortestGap(std::vector<double> const &times)
+{
+    double gap = 1e9;
+    for (size_t i = 1; i < times.size(); ++i)
+        gap = std::min(gap, times[i] - times[i - 1]);
+    return gap;
+}
+
+struct GlideCase {
+    char const *name;
+    double reported; // the display's refresh rate
+    double rate;     // the one the frames keep to
+};
+
+TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRests)
+{
+    GlideCase const cases[] = {{"unknown rate", 0.0, 60.0}, {"30 Hz", 30.0, 30.0}, {"144 Hz", 144.0, 144.0}};
+    for (GlideCase const &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameLoop loop(c.reported);
+        DocView &view = loop.View().View();
+        loop.ForgetDrawn();
+        double const pressed = loop.Now();
+        loop.PressKey(kPageDownKey);
+        loop.RunFor(0.45); // the glide takes about a third of a second, whatever the rate
+        ASSERT_GT(view.Scroll().m_targetY, 0.0) << "the key reached the view";
+        EXPECT_DOUBLE_EQ(view.Scroll().m_scrollY, view.Scroll().m_targetY);
+        std::vector<double> const drawn = loop.Drawn();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_LE(drawn.front() - pressed, 1.0 / c.rate + 1e-9) << "the key shows within a refresh";
+        EXPECT_GE(ShortestGap(drawn), 1.0 / c.rate - 1e-9) << "no faster than the display";
+        // A glide, not a jump, and drawn only while it moves.
+        double const glideSeconds = drawn.back() - drawn.front();
+        EXPECT_GT(glideSeconds, 0.15);
+        EXPECT_LT(glideSeconds, 0.45);
+        EXPECT_LE(drawn.size(), static_cast<size_t>(glideSeconds * c.rate) + 2);
+        EXPECT_GE(drawn.size(), static_cast<size_t>(glideSeconds * c.rate * 0.9));
+
+        // Then only the cursor's blink, half a second after the key showed it.
+        loop.ForgetDrawn();
+        loop.RunFor(0.3);
+        EXPECT_LE(loop.Drawn().size(), 1u);
+        for (double at : loop.Drawn())
+            EXPECT_NEAR(at, drawn.front() + 0.5, 1.0 / c.rate + 1e-9);
+    }
+}
+
+TEST(FrameLoopPacing, AnIdleEditorDrawsOnlyTheCursorsBlinkAndRestsBetween)
+{
+    FrameLoop loop;
+    loop.ForgetDrawn();
+    int const passes = loop.RunFor(10.0);
+    // Two phases a second, each drawn once.
+    EXPECT_NEAR(static_cast<double>(loop.Drawn().size()), 20.0, 1.0);
+    EXPECT_GE(ShortestGap(loop.Drawn()), 0.5 - 1e-9);
+    EXPECT_LE(passes, 40) << "the loop rests between the blinks";
+
+    // Nothing blinks while the window is in the background: nothing is drawn, however long.
+    loop.View().World().Platform().QueueInput([&loop] { loop.View().World().Input().OnFocusLost(); });
+    loop.RunFor(1.0);
+    loop.ForgetDrawn();
+    loop.RunFor(10.0);
+    EXPECT_TRUE(loop.Drawn().empty()) << loop.Drawn().size() << " frames drawn with nothing changing";
+}
+
+TEST(FrameLoopPacing, ACommandPostedFromAnotherThreadIsDrawnOnce)
+{
+    FrameLoop loop;
+    loop.View().World().Platform().QueueInput([&loop] { loop.View().World().Input().OnFocusLost(); }); // no blink
+    loop.RunFor(1.0);
+    loop.ForgetDrawn();
+    std::thread([] { PostCommand("worker", "CurrentDoc", "Insert", "posted "); }).join();
+    loop.RunFor(5.0);
+    EXPECT_EQ(loop.View().Doc().GetLine(0).substr(0, 7), "posted ");
+    EXPECT_GE(loop.Drawn().size(), 1u);
+    EXPECT_LE(loop.Drawn().size(), static_cast<size_t>(FramePacer::kFramesAfterInput));
+}
+
+} // namespace

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <string>
 
+// This folder of the checkout.
 inline std::string BenchSourceDirectory()
 {
-    std::string const file = __FILE__;
-    size_t const slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash);
+    return std::string(PLINKET_SOURCE_DIR) + "/bench";
 }
 
 inline std::string CLine(int i)

@@ -1,6 +1,6 @@
 // What a key costs the whole program: the real frame loop (input, the GUI manager's
 // update, drawing and the pacer's rests) over the main window's widget tree at its first
-// size, 800 x 600, on the fake platform. A rest takes no time here: the clock is the real
+// size, 800 x 600, and at full HD, on the fake platform. A rest takes no time here: the clock is the real
 // one plus every rest skipped, so a frame costs what it really costs and the loop's pacing
 // is what it would be. Processor time is the whole process's, every frame included.
 //
@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -42,11 +43,12 @@ constexpr int kPageDownKey = 34;
 
 class Program {
 public:
-    explicit Program(std::string const &file)
+    Program(std::string const &file, int width, int height)
     {
         m_paths.homeDirectory = m_home.Path();
         m_paths.dataDirectory = BenchSourceDirectory() + "/../data";
         m_paths.programDirectory = m_home.Path();
+        GetFramePacer() = FramePacer(); // nothing drawn yet on this program's clock
         SetFrameClock([this] { return Now(); });
         m_fonts.prop = CreateTextRenderer("DejaVu Sans", 8);
         m_fonts.main = CreateTextRenderer("DejaVu Sans Mono", 10);
@@ -57,7 +59,7 @@ public:
         m_services.Add<ResourceManager>(CreateStartupResourceManager(m_paths.dataDirectory));
         m_input = m_services.Add<InputManager>(std::make_unique<InputManager>());
         m_input->SetClock([this] { return Now(); });
-        m_services.Add<AppWindow>(CreateAppWindow(90, 50, 800, 600, false));
+        m_services.Add<AppWindow>(CreateAppWindow(0, 0, width, height, false));
         m_gui = m_services.Add<GuiManager>(std::make_unique<GuiManager>());
         m_services.Add<LanguageList>(LoadProgramLanguages());
         BuildWidgetTree(*m_gui);
@@ -121,24 +123,29 @@ private:
 
 void BM_TwentyPageDownsThroughTwoMillionLines(benchmark::State &state)
 {
-    Program program(BigCFile());
+    Program program(BigCFile(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     DocView *view = program.View();
     if (!view || view->GetDocument().LineCount() < 2000000) {
         state.SkipWithError("could not load the 2 million lines");
         return;
     }
     int const before = program.FramesPresented();
+    int pageDowns = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20; ++i, ++pageDowns) {
             program.PressKey(kPageDownKey);
             program.FramesUntilRest();
         }
     }
     double const frames = program.FramesPresented() - before;
-    state.counters["frames_per_page_down"] = frames / (20.0 * static_cast<double>(state.iterations()));
+    state.counters["frames_per_page_down"] = frames / std::max(pageDowns, 1);
     state.counters["cursor_line"] = view->GetDocument().m_cursorY;
 }
-BENCHMARK(BM_TwentyPageDownsThroughTwoMillionLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
+BENCHMARK(BM_TwentyPageDownsThroughTwoMillionLines)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(5);
 
 void BM_TypeAtTheEndOfALineWiderThanTheView(benchmark::State &state)
@@ -147,7 +154,7 @@ void BM_TypeAtTheEndOfALineWiderThanTheView(benchmark::State &state)
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += CLine(i) + (i == 100 ? " " + std::string(400, 'w') : "") + "\n";
-    Program program(directory.Write("wide.c", text));
+    Program program(directory.Write("wide.c", text), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     DocView *view = program.View();
     if (!view) {
         state.SkipWithError("no document view");
@@ -157,13 +164,19 @@ void BM_TypeAtTheEndOfALineWiderThanTheView(benchmark::State &state)
     doc.SetCursor(doc.LineLength(100), 100, false);
     program.FramesUntilRest();
     int const before = program.FramesPresented();
+    int typed = 0;
     for (auto _ : state) {
         program.Type("x");
         program.FramesUntilRest();
+        ++typed;
     }
     double const frames = program.FramesPresented() - before;
-    state.counters["frames_per_character"] = frames / static_cast<double>(state.iterations());
+    state.counters["frames_per_character"] = frames / std::max(typed, 1);
 }
-BENCHMARK(BM_TypeAtTheEndOfALineWiderThanTheView)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TypeAtTheEndOfALineWiderThanTheView)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace

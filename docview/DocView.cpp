@@ -207,8 +207,18 @@ void DocView::LimitAndGlide()
     m_lastAdvanceTime = now;
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     float const rate = prefs ? prefs->GetScrollRate() : 1.0f;
-    if (GlideTowardsTarget(m_scroll, rate, dt))
-        GetFramePacer().RequestFrame();
+    auto const shown = [this] {
+        return std::pair{static_cast<int>(m_scroll.m_scrollX), static_cast<int>(m_scroll.m_scrollY)};
+    };
+    auto const before = shown();
+    bool const moving = GlideTowardsTarget(m_scroll, rate, dt);
+    // The text is drawn at whole pixels: a step that leaves them where they were needs no
+    // frame, only the next step at the next refresh.
+    FramePacer &pacer = GetFramePacer();
+    if (shown() != before)
+        pacer.RequestThisFrame();
+    if (moving)
+        pacer.RequestUpdateBy(now + pacer.GetFrameInterval());
 }
 
 // While nothing else happens, the syntax states of the lines below are found a slice at

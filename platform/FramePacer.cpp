@@ -31,6 +31,16 @@ void FramePacer::RequestFrame()
     WantFrames(2);
 }
 
+void FramePacer::RequestThisFrame()
+{
+    WantFrames(1);
+}
+
+void FramePacer::RequestUpdateBy(double time)
+{
+    m_updateBy = std::min(m_updateBy, time);
+}
+
 void FramePacer::WantFrames(int frames)
 {
     m_framesWanted = std::max(m_framesWanted, frames);
@@ -64,13 +74,11 @@ double FramePacer::TakeRestSeconds(double now)
         WantFrames(1);
         m_restAskedUntil = inf;
     }
-    bool const update = m_updateRequested;
-    m_updateRequested = false;
-    if (update)
-        return 0.0;
+    double due = std::min(m_restAskedUntil, m_updateBy);
+    m_updateBy = inf;
     if (m_framesWanted > 0)
-        return std::max(0.0, m_lastDrawn + m_frameInterval - now);
-    return m_restAskedUntil - now;
+        due = std::min(due, m_lastDrawn + m_frameInterval);
+    return std::max(0.0, due - now);
 }
 
 void FramePacer::RestEnded(bool woken, double now)

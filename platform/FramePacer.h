@@ -20,10 +20,12 @@ public:
     void ResetCounter();
     // Frames ended since the last ResetCounter.
     int GetCounter() const { return m_counter; }
-    // Something on screen moves or changed during this frame (a glide's step, an
-    // animation): this frame and the next are drawn. Asked again each frame for as long as
-    // it moves, so the frame after the last step shows where it stopped.
+    // Something on screen moves during this frame (a glide's step, an animation): this
+    // frame and the next are drawn. Asked again each frame for as long as it moves, so the
+    // frame after the last step shows where it stopped.
     void RequestFrame();
+    // This frame shows a change (a glide's step that moved what is drawn).
+    void RequestThisFrame();
 
     // Whether the frame at time now is drawn: one is wanted (above, or a held left button,
     // which keeps a drag drawing) and the last one drawn is at least a refresh interval
@@ -40,14 +42,15 @@ public:
     // frame takes the earliest and forgets the asks, so whoever waits for a time asks again
     // in every frame's update.
     void RequestWakeUpBy(double time);
-    // Work left for the next frame's update that draws nothing by itself (a slice of a
-    // long job): the loop runs the next frame at once but draws no frame for it. Asked
-    // again each frame for as long as work is left.
-    void RequestUpdate() { m_updateRequested = true; }
+    // Work for a frame's update by a time that draws nothing by itself (a slice of a long
+    // job at once, a glide's next step at the next refresh): the loop wakes by then but
+    // draws no frame for it. Asked again each frame for as long as work is left.
+    void RequestUpdateBy(double time);
+    void RequestUpdate() { RequestUpdateBy(-std::numeric_limits<double>::infinity()); }
 
-    // After each frame: how long the loop may rest before the next frame is due. Until the
-    // next refresh slot while a frame is wanted; else until the earliest asked time;
-    // infinity when nothing is due. Nothing while an update was asked for.
+    // After each frame: how long the loop may rest before the next frame is due: until the
+    // earliest time asked for a wake-up or an update, or the next refresh slot while a
+    // frame is wanted; infinity when nothing is due.
     double TakeRestSeconds(double now);
     // After the rest, at time now: woken is true when an event or a wake-up ended it early.
     // Either that or reaching the time the rest was asked for makes the next frame drawn.
@@ -65,7 +68,7 @@ private:
     double m_lastDrawn = -std::numeric_limits<double>::infinity();
     double m_wakeUpBy = std::numeric_limits<double>::infinity();
     double m_restAskedUntil = std::numeric_limits<double>::infinity(); // the rest under way
-    bool m_updateRequested = false;
+    double m_updateBy = std::numeric_limits<double>::infinity();
     int m_framesCounted = 0;
     int m_framesPerSecond = 0;
     double m_nextSecond = -1.0; // set at the first counted frame

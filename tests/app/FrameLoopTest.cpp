@@ -60,7 +60,13 @@ public:
     ViewWorld &View() { return m_view; }
     double Now() const { return m_now; }
     std::vector<double> const &Drawn() const { return m_drawn; }
-    void ForgetDrawn() { m_drawn.clear(); }
+    // The view's vertical offset as each frame drew it (whole pixels).
+    std::vector<int> const &DrawnOffsets() const { return m_drawnOffsets; }
+    void ForgetDrawn()
+    {
+        m_drawn.clear();
+        m_drawnOffsets.clear();
+    }
 
     void PressKey(int code)
     {
@@ -79,8 +85,10 @@ public:
             double const at = m_now;
             RunFrame();
             ++passes;
-            if (Platform().m_framesPresented != presented)
+            if (Platform().m_framesPresented != presented) {
                 m_drawn.push_back(at);
+                m_drawnOffsets.push_back(static_cast<int>(m_view.View().Scroll().m_scrollY));
+            }
         }
         return passes;
     }
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<KeyboardShortcuts> m_shortcuts;
     std::unique_ptr<ScopedService<KeyboardShortcuts>> m_shortcutsService;
     std::vector<double> m_drawn;
+    std::vector<int> m_drawnOffsets;
 };
 
 double ShortestGap(std::vector<double> const &times)
@@ -126,12 +135,16 @@ TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRe
         ASSERT_FALSE(drawn.empty());
         EXPECT_LE(drawn.front() - pressed, 1.0 / c.rate + 1e-9) << "the key shows within a refresh";
         EXPECT_GE(ShortestGap(drawn), 1.0 / c.rate - 1e-9) << "no faster than the display";
-        // A glide, not a jump, and drawn only while it moves.
+        // A glide, not a jump, drawn only while it moves and only where what is drawn moved.
         double const glideSeconds = drawn.back() - drawn.front();
         EXPECT_GT(glideSeconds, 0.15);
         EXPECT_LT(glideSeconds, 0.45);
         EXPECT_LE(drawn.size(), static_cast<size_t>(glideSeconds * c.rate) + 2);
-        EXPECT_GE(drawn.size(), static_cast<size_t>(glideSeconds * c.rate * 0.9));
+        EXPECT_GE(drawn.size(), 8u);
+        std::vector<int> const offsets = loop.DrawnOffsets();
+        for (size_t i = 1; i < offsets.size(); ++i)
+            EXPECT_GT(offsets[i], offsets[i - 1]) << "frame " << i << " drew nothing new";
+        EXPECT_EQ(offsets.back(), static_cast<int>(view.Scroll().m_targetY));
 
         // Then only the cursor's blink, half a second after the key showed it.
         loop.ForgetDrawn();

@@ -157,6 +157,12 @@ TEST(FramePacer, RestsUntilTheNextRefreshSlotOrTheEarliestTimeAsked)
         {"an asked time already due: a frame at the next refresh", [](FramePacer &p) { p.RequestWakeUpBy(9.0); },
          10.005, slot - 0.005},
         {"work left for the next update: no rest", [](FramePacer &p) { p.RequestUpdate(); }, 10.005, 0.0},
+        {"a glide's next step at the next refresh",
+         [slot](FramePacer &p) {
+             p.RequestUpdateBy(10.0 + slot);
+             p.RequestWakeUpBy(11.0);
+         },
+         10.005, slot - 0.005},
     };
     for (RestCase const &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +196,25 @@ TEST(FramePacer, AnUpdateAskedForIsForgottenAfterItsFrameAndDrawsNothing)
     });
     EXPECT_EQ(updates, 100) << "every slice ran, then the loop rested";
     EXPECT_TRUE(loop.drawn.empty());
+}
+
+TEST(FramePacer, AGlideSteppingEachRefreshDrawsOnlyTheStepsThatMovedWhatIsShown)
+{
+    SimulatedLoop loop;
+    loop.RunUntil(11.0);
+    loop.drawn.clear();
+    int steps = 0;
+    // Sixty steps, one each refresh; every third one moves the text by a pixel.
+    loop.RunUntil(13.0, [&](FramePacer &pacer, double now) {
+        if (steps == 60)
+            return;
+        if (++steps % 3 == 0)
+            pacer.RequestThisFrame();
+        pacer.RequestUpdateBy(now + pacer.GetFrameInterval());
+    });
+    EXPECT_EQ(steps, 60);
+    EXPECT_EQ(loop.drawn.size(), 20u);
+    EXPECT_NEAR(loop.drawn.back() - loop.drawn.front(), 57.0 / 60.0, 1e-6) << "the steps kept the refresh's pace";
 }
 
 TEST(FramePacer, ARestEndedByAnEventOrAWakeUpDrawsAFrame)

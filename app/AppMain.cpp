@@ -305,10 +305,12 @@ void RenderFrame()
     InputManager const *input = Service<InputManager>::Get();
     AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
+        // Only the widget that changed when nothing else did (a document view's glide).
+        auto *only = static_cast<Widget *>(const_cast<void *>(pacer.GetPartialFrameWidget()));
         // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
         if (window) {
-            if (GuiManager *gui = Service<GuiManager>::Get())
+            if (GuiManager *gui = Service<GuiManager>::Get(); gui && !(only && gui->RenderOnly(*only)))
                 gui->Render();
             ProfileScope flip("Flip");
             window->Flip();

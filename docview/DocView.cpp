@@ -57,7 +57,10 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     m_vScrollBar->SetLineStep(m_lineHeight);
 }
 
-DocView::~DocView() = default;
+DocView::~DocView()
+{
+    GetFramePacer().DropPartialFrame(static_cast<Widget *>(this));
+}
 
 int DocView::ColumnX(int column) const
 {
@@ -213,10 +216,11 @@ void DocView::LimitAndGlide()
     auto const before = shown();
     bool const moving = GlideTowardsTarget(m_scroll, rate, dt);
     // The text is drawn at whole pixels: a step that leaves them where they were needs no
-    // frame, only the next step at the next refresh.
+    // frame, only the next step at the next refresh. One that moves them changes nothing
+    // but this view, which may be drawn alone.
     FramePacer &pacer = GetFramePacer();
     if (shown() != before)
-        pacer.RequestThisFrame();
+        pacer.RequestPartialFrame(static_cast<Widget *>(this));
     if (moving)
         pacer.RequestUpdateBy(now + pacer.GetFrameInterval());
 }

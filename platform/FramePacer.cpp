@@ -36,6 +36,22 @@ void FramePacer::RequestThisFrame()
     WantFrames(1);
 }
 
+void FramePacer::RequestPartialFrame(void const *widget)
+{
+    if (m_partialWidget && m_partialWidget != widget)
+        WantFrames(1); // two widgets changed: the whole frame
+    else
+        m_partialWidget = widget;
+}
+
+void FramePacer::DropPartialFrame(void const *widget)
+{
+    if (m_partialWidget == widget) {
+        m_partialWidget = nullptr;
+        WantFrames(1); // what it showed is gone
+    }
+}
+
 void FramePacer::RequestUpdateBy(double time)
 {
     m_updateBy = std::min(m_updateBy, time);
@@ -50,13 +66,14 @@ bool FramePacer::ShouldDraw(double now, bool leftButtonHeld)
 {
     if (leftButtonHeld)
         ResetCounter();
-    return m_framesWanted > 0 && now >= m_lastDrawn + m_frameInterval;
+    return !IsIdle() && now >= m_lastDrawn + m_frameInterval;
 }
 
 void FramePacer::FrameDrawn(double now)
 {
     m_lastDrawn = now;
     m_framesWanted = std::max(m_framesWanted - 1, 0);
+    m_partialWidget = nullptr;
     CountFrame(now);
 }
 
@@ -76,7 +93,7 @@ double FramePacer::TakeRestSeconds(double now)
     }
     double due = std::min(m_restAskedUntil, m_updateBy);
     m_updateBy = inf;
-    if (m_framesWanted > 0)
+    if (!IsIdle())
         due = std::min(due, m_lastDrawn + m_frameInterval);
     return std::max(0.0, due - now);
 }

@@ -26,6 +26,13 @@ public:
     void RequestFrame();
     // This frame shows a change (a glide's step that moved what is drawn).
     void RequestThisFrame();
+    // This frame shows a change inside one widget only (a document view's glide step): when
+    // nothing else wants the frame, that widget alone may be drawn over the last frame. The
+    // widget is only named here; it withdraws the ask when it goes (DropPartialFrame).
+    void RequestPartialFrame(void const *widget);
+    void DropPartialFrame(void const *widget);
+    // The widget the frame may be limited to; null when the whole frame is to be drawn.
+    void const *GetPartialFrameWidget() const { return m_framesWanted == 0 ? m_partialWidget : nullptr; }
 
     // Whether the frame at time now is drawn: one is wanted (above, or a held left button,
     // which keeps a drag drawing) and the last one drawn is at least a refresh interval
@@ -35,7 +42,7 @@ public:
     void FrameEnded() { ++m_counter; }
 
     // No frame is wanted: the loop may rest until an event or an asked time.
-    bool IsIdle() const { return m_framesWanted == 0; }
+    bool IsIdle() const { return m_framesWanted == 0 && !m_partialWidget; }
 
     // A change due at a time (a cursor blink, a timer, a poll): the loop wakes by then and
     // draws a frame. Any code may lower it during a frame (main thread); the rest after the
@@ -64,7 +71,8 @@ private:
 
     double m_frameInterval = 1.0 / kDefaultRefreshRate;
     int m_counter = 0;
-    int m_framesWanted = kFramesAfterInput; // the first frames are drawn
+    int m_framesWanted = kFramesAfterInput; // whole frames; the first frames are drawn
+    void const *m_partialWidget = nullptr;
     double m_lastDrawn = -std::numeric_limits<double>::infinity();
     double m_wakeUpBy = std::numeric_limits<double>::infinity();
     double m_restAskedUntil = std::numeric_limits<double>::infinity(); // the rest under way

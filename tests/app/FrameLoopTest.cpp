@@ -6,6 +6,7 @@
 #include "app/AppMain.h"
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/PostedCommands.h"
+#include "foundation/Bitmap.h"
 #include "platform/AppWindow.h"
 #include "platform/FramePacer.h"
 #include "tests/docview/DocViewTestSupport.h"
@@ -153,6 +154,48 @@ TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRe
         for (double at : loop.Drawn())
             EXPECT_NEAR(at, drawn.front() + 0.5, 1.0 / c.rate + 1e-9);
     }
+}
+
+std::vector<Pixel> Screen()
+{
+    Bitmap const &screen = *GetBackBuffer();
+    return std::vector<Pixel>(screen.Pixels(), screen.Pixels() + std::size_t(screen.Width()) * screen.Height());
+}
+
+TEST(FrameLoopPacing, AGlideRedrawsOnlyTheViewAndItsFramesAreTheWholeFramesPixelForPixel)
+{
+    FrameLoop loop;
+    DocView &view = loop.View().View();
+    Bitmap &screen = *GetBackBuffer();
+    // A mark outside the view that only a whole frame paints over.
+    int const markX = view.Left() + 20;
+    int const markY = view.Top() - 5; // above it: the menu bar or a frame
+    ASSERT_GE(markY, 0);
+    loop.PressKey(kPageDownKey);
+    loop.RunFor(2.0 / 60.0); // the key's own frames are whole
+    screen.Row(markY)[markX] = 0xff123456u;
+    int partial = 0;
+    for (int frame = 0; frame < 60 && view.Scroll().m_scrollY != view.Scroll().m_targetY; ++frame) {
+        size_t const drawn = loop.Drawn().size();
+        loop.RunFor(1.0 / 60.0);
+        if (loop.Drawn().size() == drawn)
+            continue;
+        std::vector<Pixel> const shown = Screen();
+        bool const markKept = screen.Row(markY)[markX] == 0xff123456u;
+        loop.View().World().Gui().Render(); // the whole frame of the same moment
+        std::vector<Pixel> const whole = Screen();
+        size_t const mark = std::size_t(markY) * screen.Width() + markX;
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (i != mark && whole[i] != shown[i] && differ++ == 0)
+                first = i;
+        EXPECT_EQ(differ, 0u) << "frame " << frame << " differs from the whole frame, first at x "
+                              << first % screen.Width() << " y " << first / screen.Width();
+        partial += markKept ? 1 : 0;
+        screen.Row(markY)[markX] = 0xff123456u;
+    }
+    EXPECT_DOUBLE_EQ(view.Scroll().m_scrollY, view.Scroll().m_targetY);
+    EXPECT_GT(partial, 5) << "the glide's frames drew the view alone";
 }
 
 TEST(FrameLoopPacing, AnIdleEditorDrawsOnlyTheCursorsBlinkAndRestsBetween)

@@ -217,6 +217,35 @@ TEST(FramePacer, AGlideSteppingEachRefreshDrawsOnlyTheStepsThatMovedWhatIsShown)
     EXPECT_NEAR(loop.drawn.back() - loop.drawn.front(), 57.0 / 60.0, 1e-6) << "the steps kept the refresh's pace";
 }
 
+TEST(FramePacer, AFrameIsLimitedToOneWidgetOnlyWhenNothingElseWantsIt)
+{
+    int view = 0, other = 0; // stand-ins for two widgets
+    struct {
+        char const *name;
+        std::function<void(FramePacer &)> ask;
+        void const *expected;
+    } const cases[] = {
+        {"the view alone", [&](FramePacer &p) { p.RequestPartialFrame(&view); }, &view},
+        {"the view twice", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.RequestPartialFrame(&view); }, &view},
+        {"two widgets", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.RequestPartialFrame(&other); }, nullptr},
+        {"and a key", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.ResetCounter(); }, nullptr},
+        {"and something that moves", [&](FramePacer &p) { p.RequestFrame(); p.RequestPartialFrame(&view); }, nullptr},
+        {"the view went", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.DropPartialFrame(&view); }, nullptr},
+        {"another went", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.DropPartialFrame(&other); }, &view},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedLoop loop;
+        loop.RunUntil(11.0);
+        ASSERT_TRUE(loop.pacer.IsIdle());
+        c.ask(loop.pacer);
+        EXPECT_EQ(loop.pacer.GetPartialFrameWidget(), c.expected);
+        ASSERT_TRUE(loop.pacer.ShouldDraw(11.0, false)) << "a frame is wanted either way";
+        loop.pacer.FrameDrawn(11.0);
+        EXPECT_EQ(loop.pacer.GetPartialFrameWidget(), nullptr) << "the ask is spent by the frame";
+    }
+}
+
 TEST(FramePacer, ARestEndedByAnEventOrAWakeUpDrawsAFrame)
 {
     for (bool woken : {false, true}) {

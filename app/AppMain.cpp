@@ -306,7 +306,7 @@ void RenderFrame()
     AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
         // Only the widget that changed when nothing else did (a document view's glide).
-        auto *only = static_cast<Widget *>(const_cast<void *>(pacer.GetPartialFrameWidget()));
+        auto *only = static_cast<Widget *>(pacer.GetPartialFrameWidget());
         // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
         if (window) {
@@ -327,11 +327,6 @@ void RunFrame()
     RenderFrame();
     if (!Loop().exitLatched)
         RestUntilNextFrame();
-}
-
-bool IsExitLatched()
-{
-    return Loop().exitLatched;
 }
 
 void SetFrameClock(std::function<double()> clock)

@@ -18,7 +18,6 @@ void RenderFrame();
 // One pass of the frame loop: the frame, then the rest until the next one is due (unless
 // the frame latched the exit).
 void RunFrame();
-bool IsExitLatched();
 
 // The clock the frame loop reads: GetHighResTime unless a test or a benchmark sets one
 // (an empty function restores it).

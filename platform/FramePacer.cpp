@@ -36,7 +36,7 @@ void FramePacer::RequestThisFrame()
     WantFrames(1);
 }
 
-void FramePacer::RequestPartialFrame(void const *widget)
+void FramePacer::RequestPartialFrame(void *widget)
 {
     if (m_partialWidget && m_partialWidget != widget)
         WantFrames(1); // two widgets changed: the whole frame

@@ -29,10 +29,10 @@ public:
     // This frame shows a change inside one widget only (a document view's glide step): when
     // nothing else wants the frame, that widget alone may be drawn over the last frame. The
     // widget is only named here; it withdraws the ask when it goes (DropPartialFrame).
-    void RequestPartialFrame(void const *widget);
+    void RequestPartialFrame(void *widget);
     void DropPartialFrame(void const *widget);
     // The widget the frame may be limited to; null when the whole frame is to be drawn.
-    void const *GetPartialFrameWidget() const { return m_framesWanted == 0 ? m_partialWidget : nullptr; }
+    void *GetPartialFrameWidget() const { return m_framesWanted == 0 ? m_partialWidget : nullptr; }
 
     // Whether the frame at time now is drawn: one is wanted (above, or a held left button,
     // which keeps a drag drawing) and the last one drawn is at least a refresh interval
@@ -72,7 +72,7 @@ private:
     double m_frameInterval = 1.0 / kDefaultRefreshRate;
     int m_counter = 0;
     int m_framesWanted = kFramesAfterInput; // whole frames; the first frames are drawn
-    void const *m_partialWidget = nullptr;
+    void *m_partialWidget = nullptr;
     double m_lastDrawn = -std::numeric_limits<double>::infinity();
     double m_wakeUpBy = std::numeric_limits<double>::infinity();
     double m_restAskedUntil = std::numeric_limits<double>::infinity(); // the rest under way

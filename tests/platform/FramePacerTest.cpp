@@ -223,7 +223,7 @@ TEST(FramePacer, AFrameIsLimitedToOneWidgetOnlyWhenNothingElseWantsIt)
     struct {
         char const *name;
         std::function<void(FramePacer &)> ask;
-        void const *expected;
+        void *expected;
     } const cases[] = {
         {"the view alone", [&](FramePacer &p) { p.RequestPartialFrame(&view); }, &view},
         {"the view twice", [&](FramePacer &p) { p.RequestPartialFrame(&view); p.RequestPartialFrame(&view); }, &view},

@@ -31,11 +31,6 @@ void FramePacer::RequestFrame()
     WantFrames(2);
 }
 
-void FramePacer::RequestThisFrame()
-{
-    WantFrames(1);
-}
-
 void FramePacer::RequestPartialFrame(void *widget)
 {
     if (m_partialWidget && m_partialWidget != widget)

@@ -24,8 +24,6 @@ public:
     // frame and the next are drawn. Asked again each frame for as long as it moves, so the
     // frame after the last step shows where it stopped.
     void RequestFrame();
-    // This frame shows a change (a glide's step that moved what is drawn).
-    void RequestThisFrame();
     // This frame shows a change inside one widget only (a document view's glide step): when
     // nothing else wants the frame, that widget alone may be drawn over the last frame. The
     // widget is only named here; it withdraws the ask when it goes (DropPartialFrame).

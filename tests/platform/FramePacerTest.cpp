@@ -204,12 +204,13 @@ TEST(FramePacer, AGlideSteppingEachRefreshDrawsOnlyTheStepsThatMovedWhatIsShown)
     loop.RunUntil(11.0);
     loop.drawn.clear();
     int steps = 0;
+    int view = 0; // a stand-in for the widget that glides
     // Sixty steps, one each refresh; every third one moves the text by a pixel.
     loop.RunUntil(13.0, [&](FramePacer &pacer, double now) {
         if (steps == 60)
             return;
         if (++steps % 3 == 0)
-            pacer.RequestThisFrame();
+            pacer.RequestPartialFrame(&view);
         pacer.RequestUpdateBy(now + pacer.GetFrameInterval());
     });
     EXPECT_EQ(steps, 60);

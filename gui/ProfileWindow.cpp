@@ -3,8 +3,10 @@
 #include "foundation/Service.h"
 
 #include "foundation/Bitmap.h"
+#include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "foundation/TextRenderer.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 namespace {
@@ -32,6 +34,8 @@ void ProfileWindow::Advance()
         return;
     m_listing = ListProfile(GetProfileRoot(), GetProfilePeriod() * 1000.0);
     SetRect(Left(), Top(), Width(), m_listing.height + kBottomMargin);
+    // The profile is taken once a second; so is its frame.
+    GetFramePacer().RequestWakeUpBy(GetHighResTime() + 1.0);
 
     InputManager const *input = Service<InputManager>::Get();
     if (!input || !input->IsLeftButtonClicked() || !IsMouseOver())

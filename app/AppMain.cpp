@@ -310,10 +310,14 @@ void RenderFrame()
         // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
         if (window) {
-            if (GuiManager *gui = Service<GuiManager>::Get(); gui && !(only && gui->RenderOnly(*only)))
+            GuiManager *gui = Service<GuiManager>::Get();
+            bool const partial = gui && only && gui->RenderOnly(*only);
+            if (gui && !partial)
                 gui->Render();
             ProfileScope flip("Flip");
-            window->Flip();
+            ScreenRect const area = partial ? ScreenRect{only->Left(), only->Top(), only->Width(), only->Height()}
+                                            : ScreenRect{};
+            window->Flip(partial ? &area : nullptr);
         }
     }
     pacer.FrameEnded();

@@ -59,6 +59,12 @@ public:
     virtual bool OpenWindow(ScreenRect &client, bool maximised) { return (void)client, (void)maximised, true; }
     // Copies a frame (pixels in the back buffer's layout) into the window.
     virtual void PresentFrame(Bitmap const &frame) { (void)frame; }
+    // The same when only this area of the frame changed since the last one shown.
+    virtual void PresentFrameArea(Bitmap const &frame, ScreenRect const &area)
+    {
+        (void)area;
+        PresentFrame(frame);
+    }
     // Restores the window if minimised and brings it to the front.
     virtual void RaiseWindow() {}
     virtual bool IsWindowMaximised() { return false; }

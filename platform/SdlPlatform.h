@@ -37,6 +37,7 @@ public:
 
     bool OpenWindow(ScreenRect &client, bool maximised) override;
     void PresentFrame(Bitmap const &frame) override;
+    void PresentFrameArea(Bitmap const &frame, ScreenRect const &area) override;
     void RaiseWindow() override;
     bool IsWindowMaximised() override;
     void SetWindowTitle(std::string_view title) override;
@@ -51,6 +52,7 @@ public:
 
 private:
     bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    void Present(Bitmap const &frame, ScreenRect area);
 
     std::thread::id const m_mainThread;
     bool const m_hasDisplay;

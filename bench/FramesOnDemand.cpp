@@ -154,7 +154,8 @@ void BM_TypeAtTheEndOfALineWiderThanTheView(benchmark::State &state)
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += CLine(i) + (i == 100 ? " " + std::string(400, 'w') : "") + "\n";
-    Program program(directory.Write("wide.c", text), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Program program(directory.Write("wide.c", text), static_cast<int>(state.range(0)),
+                    static_cast<int>(state.range(1)));
     DocView *view = program.View();
     if (!view) {
         state.SkipWithError("no document view");

@@ -11,6 +11,7 @@
 #include "platform/FramePacer.h"
 #include "tests/docview/DocViewTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,15 @@ public:
             m_view.World().Input().OnKeyUp(code);
         });
     }
-    // The frame loop for this many seconds of the fake clock; the passes it made.
+    // The frame loop for this many seconds of the fake clock, or until it latches the
+    // exit; the passes it made.
     int RunFor(double seconds)
     {
         double const end = m_now + seconds;
         int passes = 0;
-        while (m_now < end && passes < 100000) {
+        while (m_now < end && passes < 100000 && !m_view.World().Gui().IsExitLatched()) {
             int const presented = Platform().m_framesPresented;
+            size_t const boxes = Platform().m_boxes.size();
             double const at = m_now;
             RunFrame();
             ++passes;
@@ -90,9 +93,17 @@ public:
                 m_drawn.push_back(at);
                 m_drawnOffsets.push_back(static_cast<int>(m_view.View().Scroll().m_scrollY));
             }
+            if (Platform().m_boxes.size() != boxes)
+                m_asked.push_back({at, presented});
         }
         return passes;
     }
+    // When each message box was shown, and how many frames had been drawn before it.
+    struct Asked {
+        double at;
+        int framesBefore;
+    };
+    std::vector<Asked> const &AskedBoxes() const { return m_asked; }
 
 private:
     ViewWorld m_view;
@@ -103,6 +114,7 @@ private:
     std::unique_ptr<ScopedService<KeyboardShortcuts>> m_shortcutsService;
     std::vector<double> m_drawn;
     std::vector<int> m_drawnOffsets;
+    std::vector<Asked> m_asked;
 };
 
 double ShortestGap(std::vector<double> const &times)
@@ -214,6 +226,29 @@ TEST(FrameLoopPacing, AnIdleEditorDrawsOnlyTheCursorsBlinkAndRestsBetween)
     loop.ForgetDrawn();
     loop.RunFor(10.0);
     EXPECT_TRUE(loop.Drawn().empty()) << loop.Drawn().size() << " frames drawn with nothing changing";
+}
+
+TEST(FrameLoopPacing, AnExitShowsEachUnsavedDocumentOnTheScreenBeforeItsQuestion)
+{
+    FrameLoop loop;
+    TempDir files;
+    for (char const *name : {"a.txt", "b.txt"}) {
+        ASSERT_TRUE(loop.View().Open(files.Write(name, "text\n")));
+        SendCommandAndFree("test", "CurrentDoc", "insert_text", "x");
+    }
+    loop.RunFor(1.0);
+    loop.Platform().QueueAnswer(MessageBoxAnswer::No);
+    loop.Platform().QueueAnswer(MessageBoxAnswer::No);
+    double const asked = loop.Now();
+    SendCommandAndFree("test", "GuiManager", "Exit", "");
+    loop.RunFor(10.0);
+    EXPECT_TRUE(loop.View().World().Gui().IsExitLatched());
+    ASSERT_EQ(loop.AskedBoxes().size(), 2u);
+    for (auto const &box : loop.AskedBoxes())
+        EXPECT_LT(box.at - asked, 0.1) << "the question waited for the loop's longest rest";
+    EXPECT_GT(loop.AskedBoxes()[0].framesBefore, 0);
+    EXPECT_GT(loop.AskedBoxes()[1].framesBefore, loop.AskedBoxes()[0].framesBefore)
+        << "the second document was not drawn before its question";
 }
 
 TEST(FrameLoopPacing, ACommandPostedFromAnotherThreadIsDrawnOnce)

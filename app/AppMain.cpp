@@ -45,9 +45,11 @@
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/LanguageList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -59,6 +61,7 @@ struct FrameLoopState {
     double nextProfilerFlush = 0.0;
     bool exitLatched = false;
     bool windowActive = true; // as last seen; the file watcher rests while inactive
+    std::function<double()> clock = GetHighResTime;
 };
 
 FrameLoopState &Loop()
@@ -226,14 +229,24 @@ void ShowFirstFrame()
     TraceFirstFrameShown();
 }
 
-// Until the next frame is due, or an event or a wake-up from another thread arrives.
+double Now()
+{
+    return Loop().clock();
+}
+
+// Until the next frame is due, or an event or a wake-up from another thread arrives. With
+// nothing due the loop still looks round once a second (drawing nothing), so that work
+// polled by the frame goes on even where it forgot to ask for a wake-up.
 void RestUntilNextFrame()
 {
-    double const rest = GetFramePacer().TakeRestSeconds(GetHighResTime());
+    constexpr double kLongestRest = 1.0;
+    FramePacer &pacer = GetFramePacer();
+    double const rest = pacer.TakeRestSeconds(Now());
     if (rest <= 0.0)
         return;
     ProfileScope sleep("Sleep");
-    GetPlatform().WaitForEvents(rest);
+    bool const woken = GetPlatform().WaitForEvents(std::min(rest, kLongestRest));
+    pacer.RestEnded(woken, Now());
 }
 
 // Marks that cannot be written are a warning: the rest of the shut-down goes on.
@@ -262,7 +275,7 @@ void ShutDown()
 void MeasureFrameDuration()
 {
     FrameLoopState &loop = Loop();
-    double const now = GetHighResTime();
+    double const now = Now();
     if (loop.previousFrameTime < 0.0)
         loop.previousFrameTime = now;
     loop.frameDuration = now - loop.previousFrameTime;
@@ -274,7 +287,7 @@ void MeasureFrameDuration()
 void FlushProfilerEachSecond()
 {
     FrameLoopState &loop = Loop();
-    double const now = GetHighResTime();
+    double const now = Now();
     if (now > loop.nextProfilerFlush) {
         loop.nextProfilerFlush = now + 1.0;
         ProfileFlush(GetProfileRoot());
@@ -301,9 +314,9 @@ void AdvanceFrame()
     // Here rather than in the manager's own Advance, which a hidden panel or a modal widget
     // skips: unsaved work reaches the disk whatever holds the frame.
     if (DocViewManager *manager = FindDocViewManager(); manager && !Loop().exitLatched)
-        manager->KeepUnsavedWork(GetHighResTime());
+        manager->KeepUnsavedWork(Now());
     if (Debugger *debugger = Service<Debugger>::Get())
-        debugger->Poll(GetHighResTime());
+        debugger->Poll(Now());
     FlushProfilerEachSecond();
 }
 
@@ -312,22 +325,42 @@ void RenderFrame()
     FramePacer &pacer = GetFramePacer();
     SetProfilerRendering(true);
     ProfileBegin("Render");
-    double const now = GetHighResTime();
+    double const now = Now();
     InputManager const *input = Service<InputManager>::Get();
     AppWindow *window = Service<AppWindow>::Get();
     if (pacer.ShouldDraw(now, input && input->IsLeftButtonHeld())) {
+        // Only the widget that changed when nothing else did (a document view's glide).
+        auto *only = static_cast<Widget *>(pacer.GetPartialFrameWidget());
         // Counted as drawn without a window too, so that the loop still rests between frames.
         pacer.FrameDrawn(now);
         if (window) {
-            if (GuiManager *gui = Service<GuiManager>::Get())
+            GuiManager *gui = Service<GuiManager>::Get();
+            bool const partial = gui && only && gui->RenderOnly(*only);
+            if (gui && !partial)
                 gui->Render();
             ProfileScope flip("Flip");
-            window->Flip();
+            ScreenRect const area = partial ? ScreenRect{only->Left(), only->Top(), only->Width(), only->Height()}
+                                            : ScreenRect{};
+            window->Flip(partial ? &area : nullptr);
         }
     }
     pacer.FrameEnded();
     SetProfilerRendering(false);
     ProfileEnd();
+}
+
+void RunFrame()
+{
+    AdvanceFrame();
+    RenderFrame();
+    if (!Loop().exitLatched)
+        RestUntilNextFrame();
+}
+
+void SetFrameClock(std::function<double()> clock)
+{
+    Loop().clock = clock ? std::move(clock) : std::function<double()>(GetHighResTime);
+    Loop().previousFrameTime = -1.0;
 }
 
 double GetFrameDuration()
@@ -340,12 +373,8 @@ int AppMain(std::string const &file, ServiceStack &services)
     StartUp(services, file);
     ShowFirstFrame();
     StartScripting(services);
-    while (!Loop().exitLatched) {
-        AdvanceFrame();
-        RenderFrame();
-        if (!Loop().exitLatched)
-            RestUntilNextFrame();
-    }
+    while (!Loop().exitLatched)
+        RunFrame();
     ShutDown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // an exit is latched, and writes the per-user state at shut-down.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ServiceStack;
@@ -14,6 +15,13 @@ int AppMain(std::string const &file, ServiceStack &services);
 // One frame's input and update half, and its drawing half (the frame loop runs both).
 void AdvanceFrame();
 void RenderFrame();
+// One pass of the frame loop: the frame, then the rest until the next one is due (unless
+// the frame latched the exit).
+void RunFrame();
+
+// The clock the frame loop reads: GetHighResTime unless a test or a benchmark sets one
+// (an empty function restores it).
+void SetFrameClock(std::function<double()> clock);
 
 // The time between the previous frame's update and this one's, never negative.
 double GetFrameDuration();

@@ -18,6 +18,8 @@
 #include "syntax/SyntaxFileReader.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/CSource.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,31 +32,6 @@ namespace {
 
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
-
-std::string SourceDirectory()
-{
-    std::string const file = __FILE__;
-    size_t const slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
-// C of many shapes: code, keywords, numbers, strings, line and block comments.
-std::string CLine(int i)
-{
-    static char const *const lines[] = {
-        "static int compute_total(const int *values, int count) /* sums */ {",
-        "    for (int index = 0; index < count; ++index) total += values[index] * 3;",
-        "    printf(\"%d items, %s\\n\", count, name); // report",
-        "/* A block comment that opens here",
-        "   and closes on the next line. */",
-        "    if (m_scrollY > 4096) return -1; else { x = 0x1f; y = 3.25; }",
-        "#include <stdio.h>",
-        "    char const *message = \"a string with /* no comment */ inside\";",
-        "",
-        "}",
-    };
-    return lines[i % 10];
-}
 
 struct Screen {
     Fonts fonts;
@@ -82,7 +59,7 @@ struct Screen {
         SetBackBuffer(&backBuffer);
         gui = std::make_unique<GuiManager>();
         guiService = std::make_unique<ScopedService<GuiManager>>(*gui);
-        language = ReadSyntaxFile(SourceDirectory() + "/../data/syntax/c.syntax", prefs.get());
+        language = ReadSyntaxFile(BenchSourceDirectory() + "/../data/syntax/c.syntax", prefs.get());
         view = std::make_unique<DocView>(gui.get());
         view->SetClock([this] { return now; });
         view->SetRect(0, 0, kScreenWidth, kScreenHeight);
@@ -140,29 +117,6 @@ struct Slowest {
     }
 };
 
-// The 100 MB file, made once per run.
-std::string const &BigFile()
-{
-    static TempDir directory("plinket-bench");
-    static std::string const path = [] {
-        std::string const file = directory.File("big.c");
-        FILE *out = std::fopen(file.c_str(), "wb");
-        std::string chunk;
-        for (int i = 0; i < 2000000; ++i) {
-            chunk += CLine(i);
-            chunk += "  // line\n"; // 50 bytes a line on average: 100 MB
-            if (chunk.size() > (1 << 20)) {
-                std::fwrite(chunk.data(), 1, chunk.size(), out);
-                chunk.clear();
-            }
-        }
-        std::fwrite(chunk.data(), 1, chunk.size(), out);
-        std::fclose(out);
-        return file;
-    }();
-    return path;
-}
-
 void BM_RenderScreenOfC(benchmark::State &state)
 {
     Screen screen;
@@ -187,7 +141,7 @@ BENCHMARK(BM_RenderScreenOfC)->Unit(benchmark::kMillisecond);
 void BM_PageDownThrough100MB(benchmark::State &state)
 {
     Screen screen;
-    if (!screen.Load(BigFile())) {
+    if (!screen.Load(BigCFile())) {
         state.SkipWithError("could not load the 100 MB file");
         return;
     }

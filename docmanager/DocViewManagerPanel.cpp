@@ -172,7 +172,7 @@ void DocViewManager::GlideScroll()
     double const dt = std::min(input ? input->GetFrameSeconds() : 0.0, 0.3);
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     if (GlideTowardsTarget(m_scroll, prefs ? prefs->GetScrollRate() : 1.0f, dt))
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
     m_scroll.m_scrollY = std::max(0.0, m_scroll.m_scrollY);
     bool const needed = int(m_rows.size()) * RowHeight() > Height() || m_scroll.m_targetY != 0.0;
     m_scrollBar.SetHiddenState(needed ? HiddenState::Shown : HiddenState::Hidden);
@@ -252,6 +252,7 @@ void DocViewManager::RenderFileRow(FileListRow const &row, int y)
         int const width = TextWidth(font, "!");
         if (int(GetHighResTime() * 1.5) % 2 == 0)
             DrawString(font, x, y, "!");
+        GetFramePacer().RequestWakeUpBy((std::floor(GetHighResTime() * 1.5) + 1.0) / 1.5); // its next phase
         x += width + 3;
         state += state.empty() ? "externally" : " and externally";
     }

@@ -54,7 +54,10 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     TakeFontMetrics();
 }
 
-DocView::~DocView() = default;
+DocView::~DocView()
+{
+    GetFramePacer().DropPartialFrame(static_cast<Widget *>(this));
+}
 
 int DocView::ColumnX(int column) const
 {
@@ -202,6 +205,26 @@ void DocView::UpdateScroll()
     }
 }
 
+bool DocView::CursorBlinks() const
+{
+    InputManager const *input = Service<InputManager>::Get();
+    return IsFocused() && (!input || input->IsWindowActive());
+}
+
+// The blink's phase changes in the frame's update; the loop wakes for the next change (and
+// draws it) whether or not anything else happens.
+void DocView::AdvanceBlink()
+{
+    if (!CursorBlinks())
+        return;
+    double const now = Now();
+    if (now >= m_blinkTime) {
+        m_cursorShown = !m_cursorShown;
+        m_blinkTime = now + 0.5;
+    }
+    GetFramePacer().RequestWakeUpBy(m_blinkTime);
+}
+
 void DocView::LimitAndGlide()
 {
     LimitTargetToText(m_scroll, static_cast<double>(m_document->LineCount()) * m_lineHeight);
@@ -210,8 +233,19 @@ void DocView::LimitAndGlide()
     m_lastAdvanceTime = now;
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     float const rate = prefs ? prefs->GetScrollRate() : 1.0f;
-    if (GlideTowardsTarget(m_scroll, rate, dt))
-        GetFramePacer().ResetCounter();
+    auto const shown = [this] {
+        return std::pair{static_cast<int>(m_scroll.m_scrollX), static_cast<int>(m_scroll.m_scrollY)};
+    };
+    auto const before = shown();
+    bool const moving = GlideTowardsTarget(m_scroll, rate, dt);
+    // The text is drawn at whole pixels: a step that leaves them where they were needs no
+    // frame, only the next step at the next refresh. One that moves them changes nothing
+    // but this view, which may be drawn alone.
+    FramePacer &pacer = GetFramePacer();
+    if (shown() != before)
+        pacer.RequestPartialFrame(static_cast<Widget *>(this));
+    if (moving)
+        pacer.RequestUpdateBy(now + pacer.GetFrameInterval());
 }
 
 // While nothing else happens, the syntax states of the lines below are found a slice at
@@ -223,7 +257,7 @@ void DocView::WarmSyntaxStates()
     constexpr int kLinesPerFrame = 8000;
     if (m_syntaxStates.Extend(*m_document, kLinesPerFrame,
                               [this](int line, HighlightState before) { return StateAfterLine(line, before); }))
-        GetFramePacer().RequestWakeUpBy(Now());
+        GetFramePacer().RequestUpdate(); // the next slice at once, with nothing to draw for it
 }
 
 void DocView::PageMove(bool down, bool select)
@@ -258,6 +292,7 @@ void DocView::Advance()
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();
+    AdvanceBlink();
     WarmSyntaxStates();
     PlaceScrollBars();
     if (!m_hScrollBar->IsHidden())

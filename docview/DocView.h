@@ -102,6 +102,8 @@ private:
     void TakeDocumentChanges();
     void UpdateScroll();
     void LimitAndGlide();
+    bool CursorBlinks() const; // focused in an active window
+    void AdvanceBlink();
     void WarmSyntaxStates();
     void PageMove(bool down, bool select);
     ScrollView GetScrollView() const;

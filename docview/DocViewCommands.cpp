@@ -68,6 +68,10 @@ Command<DocView> const DocView::kCommands[] = {
      kCommandInternal, Takes("factor")},
     {"insert_text", "Type a text", [](DocView &v, char const *a) { if (a && *a) v.TypeText(a); }, kCommandInternal,
      Takes("text")},
+    {"GetFirstVisibleLine", "The document line shown at the top of the view (from 0)",
+     [](DocView &v, char const *) { return CommandValue::Integer(v.FirstVisibleLine()); }, kCommandInternal},
+    {"GetGutterWidth", "The width of the whole gutter, in pixels",
+     [](DocView &v, char const *) { return CommandValue::Integer(v.m_gutterWidth); }, kCommandInternal},
 };
 
 std::vector<CommandInfo> DocView::DescribeOwnCommands()

@@ -237,8 +237,7 @@ void DocView::RenderBraceMatch()
 
 void DocView::RenderCursor()
 {
-    InputManager const *input = Service<InputManager>::Get();
-    if ((input && !input->IsWindowActive()) || !IsFocused())
+    if (!CursorBlinks())
         return;
     Document const &at = *m_document;
     int const cursorX = ColumnX(CharToColumn(at.m_cursorX, at.m_cursorY));
@@ -246,12 +245,6 @@ void DocView::RenderCursor()
     PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
     if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
         return; // the composition has a cursor of its own
-    double const now = Now();
-    if (now > m_blinkTime) {
-        m_cursorShown = !m_cursorShown;
-        m_blinkTime = now + 0.5;
-    }
-    GetFramePacer().RequestWakeUpBy(m_blinkTime);
     if (!m_cursorShown)
         return;
     Document &doc = *m_document;
@@ -344,5 +337,5 @@ void DocView::RenderStarField()
         if (star.z < 0.1)
             star.z += 2.0;
     }
-    GetFramePacer().ResetCounter();
+    GetFramePacer().RequestFrame();
 }

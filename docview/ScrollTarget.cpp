@@ -1,5 +1,7 @@
 #include "docview/ScrollTarget.h"
 
+#include "platform/FramePacer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,11 +58,16 @@ bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt)
     double const r = 3.0 * SaneScrollRate(scrollRate);
     if (!(dt >= 0.0))
         dt = 0.0;
+    // The loop rests while nothing moves, so the time since the last step is not time the
+    // glide ran: it starts with one frame's step instead of leaping most of the way.
+    if (!scroll.m_gliding)
+        dt = std::min(dt, GetFramePacer().GetFrameInterval());
     bool const vertical = GlideAxis(scroll.m_scrollY, scroll.m_targetY, r, std::min(dt, 0.2), 6, 1.0, true);
     bool horizontal = false;
     if (std::fabs(scroll.m_targetX - scroll.m_scrollX) < 0.5)
         scroll.m_scrollX = scroll.m_targetX;
     else
         horizontal = GlideAxis(scroll.m_scrollX, scroll.m_targetX, r, std::min(dt, 0.3), 3, 0.5, true);
-    return vertical || horizontal;
+    scroll.m_gliding = vertical || horizontal;
+    return scroll.m_gliding;
 }

@@ -22,6 +22,7 @@ struct ScrollTarget {
     // The cursor when the target last followed it; -1 makes the next update follow it.
     int m_lastCursorX = -1;
     int m_lastCursorY = -1;
+    bool m_gliding = false; // the last glide step moved and did not arrive
 };
 
 // What the target is worked out from.
@@ -51,6 +52,7 @@ void LimitTargetToText(ScrollTarget &scroll, double textHeight);
 // One frame of the glide from the shown offsets towards the target, dt the frame's
 // duration in seconds. Each step covers min(1, rate x dt) of the rest of the way, so the
 // offsets approach the target from one side and never pass it; a near target, or a rate
-// so small that 3 x rate < 0.1, is reached at once. True while still moving (the frame
+// so small that 3 x rate < 0.1, is reached at once. A glide that starts from rest takes
+// at most one refresh interval for its first dt. True while still moving (the frame
 // pacer keeps drawing).
 bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt);

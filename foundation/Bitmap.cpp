@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -65,7 +66,15 @@ Pixel Bitmap::GetPixelClipped(int x, int y) const
 void Bitmap::FillRun(Pixel *run, int length, Pixel colour)
 {
     if ((colour >> 24) == 255) {
-        std::fill_n(run, length, colour);
+        // Opaque fills are most of the pixels of every frame. Copied a block of eight at a
+        // time they become wide stores; a plain loop stores one pixel per step.
+        Pixel block[8];
+        std::fill_n(block, 8, colour);
+        int i = 0;
+        for (; i + 8 <= length; i += 8)
+            std::memcpy(run + i, block, sizeof block);
+        for (; i < length; ++i)
+            run[i] = colour;
         return;
     }
     for (int i = 0; i < length; ++i)

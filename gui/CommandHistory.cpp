@@ -195,7 +195,7 @@ void CommandHistory::Glide(double seconds)
             break;
         }
         m_displayedScroll += distance * speed * float(seconds);
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
     }
     m_displayedScroll = std::max(m_displayedScroll, 0.0f);
 }

@@ -8,6 +8,7 @@
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "settings/WidgetHistory.h"
 
@@ -56,10 +57,11 @@ void EditBox::OfferContextMenu()
 void EditBox::StepBlink()
 {
     double const now = GetHighResTime();
-    if (now < m_blinkTime)
-        return;
-    m_blinkVisible = !m_blinkVisible;
-    m_blinkTime = now + kBlinkSeconds;
+    if (now >= m_blinkTime) {
+        m_blinkVisible = !m_blinkVisible;
+        m_blinkTime = now + kBlinkSeconds;
+    }
+    GetFramePacer().RequestWakeUpBy(m_blinkTime);
 }
 
 void EditBox::AdvanceMouse()

@@ -8,6 +8,7 @@
 #include "gui/DocumentArea.h"
 #include "gui/MenuBar.h"
 #include "platform/ExitRequest.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "settings/WidgetHistory.h"
@@ -237,6 +238,8 @@ void GuiManager::SetFocus(Widget *widget)
 {
     if (!widget)
         widget = DocumentFocus();
+    if (widget != m_focus)
+        GetFramePacer().RequestFrame(); // the focus box moves, maybe to a widget just shown
     m_focus = widget;
     for (Widget *w = widget; w && w != this; w = w->GetParent())
         w->SetHiddenState(HiddenState::Shown);

@@ -63,6 +63,10 @@ public:
     void Show(char const *name) override;
     void Advance() override;
     void Render() override;
+    // A frame in which only this widget of the tree changed: it alone is drawn over the last
+    // frame. False, with nothing drawn, when it is not shown or something may lie over it
+    // (a menu, a modal widget, the overlay, a hint); then the whole frame is drawn.
+    bool RenderOnly(Widget &widget);
 
     // WidgetTreeLookup, for SendCommand.
     CommandReceiver *FindWidgetByName(char const *name) override { return GetWidgetByName(name); }

@@ -119,6 +119,26 @@ void GuiManager::Render()
     ApplyCursor();
 }
 
+bool GuiManager::RenderOnly(Widget &widget)
+{
+    bool const menus = m_menuBar && (m_menuBar->IsOpen() || m_menuBar->GetContextMenu() || m_focus == m_menuBar);
+    bool const covered = menus || (m_overlay && !m_overlay->IsHidden()) || m_modal || m_hint.Text()[0] != '\0';
+    if (covered || widget.Width() <= 0 || widget.Height() <= 0)
+        return false;
+    Widget const *ancestor = &widget;
+    while (ancestor && ancestor != m_mainContainer && !ancestor->IsHidden())
+        ancestor = ancestor->GetParent();
+    if (ancestor != m_mainContainer || m_mainContainer->IsHidden())
+        return false;
+    ProfileScope section("GuiManagerRenderOnly");
+    {
+        ScopedClip clip(widget.Left(), widget.Top(), widget.Width(), widget.Height());
+        widget.Render();
+    }
+    ApplyCursor();
+    return true;
+}
+
 void GuiManager::DrawFocusBox()
 {
     InputManager const *input = Service<InputManager>::Get();

@@ -3,6 +3,7 @@
 #include "foundation/Bitmap.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiColours.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <cstdio>
@@ -47,8 +48,12 @@ void Hint::Upkeep(InputManager const &input, int lineHeight, double now)
 void Hint::Render(InputManager const &input, GuiColours const &colours, double now) const
 {
     TextRenderer const *font = GetPropFont();
-    if (m_text[0] == '\0' || now <= m_showTime || !font)
+    if (m_text[0] == '\0' || !font)
         return;
+    if (now < m_showTime) {
+        GetFramePacer().RequestWakeUpBy(m_showTime); // shown once the mouse has rested
+        return;
+    }
     int h = font->GetCharHeight();
     int w = TextWidth(font, m_text);
     int left = m_x;

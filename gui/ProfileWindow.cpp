@@ -3,8 +3,10 @@
 #include "foundation/Service.h"
 
 #include "foundation/Bitmap.h"
+#include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "foundation/TextRenderer.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -43,6 +45,8 @@ void ProfileWindow::Advance()
     for (ProfileRow const &row : m_listing.rows)
         width = std::max(width, kTextLeft + TextWidth(font, row.text.c_str()));
     SetRect(Left(), Top(), std::max(width + kTextLeft, kWidth), m_listing.height + m_listing.rowHeight + kBottomMargin);
+    // The profile is taken once a second; so is its frame.
+    GetFramePacer().RequestWakeUpBy(GetHighResTime() + 1.0);
 
     InputManager const *input = Service<InputManager>::Get();
     if (!input || !input->IsLeftButtonPressed() || !IsMouseOver())

@@ -254,7 +254,7 @@ void SettingsView::Advance()
         double const rate = 3.0 * SaneScrollRate(prefs ? prefs->GetScrollRate() : 1.0f);
         if (GlideAxis(m_displayedScroll, m_targetScroll, rate, std::min(input->GetFrameSeconds(), kMaxGlideSeconds),
                       3, 0.1, true))
-            GetFramePacer().ResetCounter();
+            GetFramePacer().RequestFrame();
         ClickRows(*input);
     }
     if (m_editing) {

@@ -15,6 +15,7 @@
 #include "gui/Menu.h"
 #include "gui/MenuBar.h"
 #include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <strings.h>
@@ -163,6 +164,8 @@ void StatusBar::Advance()
     }
     if (IsStatusMessageOver(GetHighResTime() - message.time, input && AnyKeyOrButtonReleased(*input)))
         ClearStatusMessage();
+    else
+        GetFramePacer().RequestWakeUpBy(message.time + kMessageMaxSeconds); // and is gone then
 }
 
 // A click on one of the offered choices sends its command; the offer goes with it.

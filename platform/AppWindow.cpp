@@ -60,7 +60,7 @@ void AppWindow::ReplaceBackBuffer(int width, int height)
     m_backBuffer = std::move(replacement);
 }
 
-void AppWindow::Flip()
+void AppWindow::Flip(ScreenRect const *changed)
 {
     // CODEPLINKET_TRACE_FRAMES=1: each shown frame's size and centre colour go to DebugOut,
     // so a test can find the frame on the screen.
@@ -73,7 +73,10 @@ void AppWindow::Flip()
         DebugOut("Frame: %dx%d centre %06x\n", m_backBuffer->Width(), m_backBuffer->Height(),
                  static_cast<unsigned>(centre & 0xffffffu));
     }
-    GetPlatform().PresentFrame(*m_backBuffer);
+    if (changed)
+        GetPlatform().PresentFrameArea(*m_backBuffer, *changed);
+    else
+        GetPlatform().PresentFrame(*m_backBuffer);
 }
 
 bool AppWindow::IsMaximised() const
@@ -116,6 +119,8 @@ void AppWindow::OnMoved(int left, int top)
 {
     m_client.left = left;
     m_client.top = top;
+    // Moved onto another screen, the window may be shown at another rate.
+    GetFramePacer().SetRefreshRate(GetPlatform().GetRefreshRate());
 }
 
 void AppWindow::OnExposed()
@@ -138,6 +143,7 @@ std::unique_ptr<AppWindow> CreateAppWindow(int left, int top, int width, int hei
 
     if (InputManager *input = Service<InputManager>::Get())
         input->SetClientSize(client.width, client.height);
+    GetFramePacer().SetRefreshRate(platform.GetRefreshRate());
     GetFramePacer().ResetCounter();
     return window;
 }

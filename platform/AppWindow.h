@@ -38,7 +38,8 @@ public:
     ~AppWindow();
 
     // Copies the back buffer into the window.
-    void Flip();
+    // The whole back buffer to the window, or only the area that changed since the last.
+    void Flip(ScreenRect const *changed = nullptr);
     // The image the widgets draw into, the size of the client area.
     Bitmap &GetBackBuffer() { return *m_backBuffer; }
 

@@ -1,24 +1,74 @@
 #include "platform/FramePacer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr int kFramesAfterInput = 5;
-constexpr double kForcedRenderInterval = 0.2;
+// Displays report from about 24 Hz (some projectors) to 500 Hz; anything else is a wrong
+// answer rather than a display.
+constexpr double kSlowestRefreshRate = 20.0;
+constexpr double kFastestRefreshRate = 1000.0;
 
 } // namespace
+
+void FramePacer::SetRefreshRate(double hertz)
+{
+    bool const known = std::isfinite(hertz) && hertz >= kSlowestRefreshRate && hertz <= kFastestRefreshRate;
+    m_frameInterval = 1.0 / (known ? hertz : kDefaultRefreshRate);
+}
+
+void FramePacer::ResetCounter()
+{
+    m_counter = 0;
+    WantFrames(kFramesAfterInput);
+}
+
+void FramePacer::RequestFrame()
+{
+    // Asked during a frame: that frame shows the change, and the next one whatever it
+    // still moves (or where it stopped).
+    WantFrames(2);
+}
+
+void FramePacer::RequestPartialFrame(void *widget)
+{
+    if (m_partialWidget && m_partialWidget != widget)
+        WantFrames(1); // two widgets changed: the whole frame
+    else
+        m_partialWidget = widget;
+}
+
+void FramePacer::DropPartialFrame(void const *widget)
+{
+    if (m_partialWidget == widget) {
+        m_partialWidget = nullptr;
+        WantFrames(1); // what it showed is gone
+    }
+}
+
+void FramePacer::RequestUpdateBy(double time)
+{
+    m_updateBy = std::min(m_updateBy, time);
+}
+
+void FramePacer::WantFrames(int frames)
+{
+    m_framesWanted = std::max(m_framesWanted, frames);
+}
 
 bool FramePacer::ShouldDraw(double now, bool leftButtonHeld)
 {
     if (leftButtonHeld)
-        m_counter = 0;
-    return m_counter < kFramesAfterInput || now > m_nextForcedRender;
+        ResetCounter();
+    return !IsIdle() && now >= m_lastDrawn + m_frameInterval;
 }
 
 void FramePacer::FrameDrawn(double now)
 {
-    m_nextForcedRender = now + kForcedRenderInterval;
+    m_lastDrawn = now;
+    m_framesWanted = std::max(m_framesWanted - 1, 0);
+    m_partialWidget = nullptr;
     CountFrame(now);
 }
 
@@ -29,9 +79,25 @@ void FramePacer::RequestWakeUpBy(double time)
 
 double FramePacer::TakeRestSeconds(double now)
 {
-    double const due = std::min(m_nextForcedRender, m_wakeUpBy);
-    m_wakeUpBy = std::numeric_limits<double>::infinity();
-    return IsIdle() ? std::max(0.0, due - now) : 0.0;
+    double const inf = std::numeric_limits<double>::infinity();
+    m_restAskedUntil = m_wakeUpBy;
+    m_wakeUpBy = inf;
+    if (m_restAskedUntil <= now) {
+        WantFrames(1);
+        m_restAskedUntil = inf;
+    }
+    double due = std::min(m_restAskedUntil, m_updateBy);
+    m_updateBy = inf;
+    if (!IsIdle())
+        due = std::min(due, m_lastDrawn + m_frameInterval);
+    return std::max(0.0, due - now);
+}
+
+void FramePacer::RestEnded(bool woken, double now)
+{
+    if (woken || now >= m_restAskedUntil)
+        WantFrames(1);
+    m_restAskedUntil = std::numeric_limits<double>::infinity();
 }
 
 void FramePacer::CountFrame(double now)

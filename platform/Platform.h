@@ -73,6 +73,12 @@ public:
     virtual bool OpenWindow(ScreenRect &client, bool maximised) { return (void)client, (void)maximised, true; }
     // Copies a frame (pixels in the back buffer's layout) into the window.
     virtual void PresentFrame(Bitmap const &frame) { (void)frame; }
+    // The same when only this area of the frame changed since the last one shown.
+    virtual void PresentFrameArea(Bitmap const &frame, ScreenRect const &area)
+    {
+        (void)area;
+        PresentFrame(frame);
+    }
     // Restores the window if minimised and brings it to the front.
     virtual void RaiseWindow() {}
     // Where the text cursor is in the client area, so that an input method opens its
@@ -85,6 +91,9 @@ public:
     virtual void SetWindowIcon(Bitmap const &icon) { (void)icon; }
     // The area covered by all screens together; false when the platform cannot tell.
     virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
+    // The refresh rate of the display that shows the window, in hertz; 0 when unknown.
+    // Animation draws no faster than this.
+    virtual double GetRefreshRate() { return 0.0; }
     // The mouse pointer's shape while it is over the window.
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
     // Whether a message box can reach the user (false without a display: its question

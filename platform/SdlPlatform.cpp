@@ -92,30 +92,29 @@ Uint32 MessageBoxIcon(std::string_view title)
     return SDL_MESSAGEBOX_INFORMATION;
 }
 
-// Copies the frame into a 32-bit window surface. Alpha never reaches the screen: blended
-// pixels carry alpha 0, which a surface with an alpha channel would show as holes.
-void CopyFrame(Bitmap const &frame, SDL_Surface &surface)
+// Copies an area of the frame (already cut to both) into a 32-bit window surface. Alpha
+// never reaches the screen: blended pixels carry alpha 0, which a surface with an alpha
+// channel would show as holes.
+void CopyFrame(Bitmap const &frame, SDL_Surface &surface, SDL_Rect const &area)
 {
-    int const width = std::min(frame.Width(), surface.w);
-    int const height = std::min(frame.Height(), surface.h);
-    if (width <= 0 || height <= 0)
-        return;
     Uint32 const format = surface.format->format;
-    auto *target = static_cast<Uint8 *>(surface.pixels);
+    int const bytesPerPixel = surface.format->BytesPerPixel;
+    auto *target = static_cast<Uint8 *>(surface.pixels) + std::size_t(area.y) * surface.pitch +
+                   std::size_t(area.x) * bytesPerPixel;
     if (format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(target + std::size_t(y) * surface.pitch, frame.Row(y), std::size_t(width) * 4);
+        for (int y = 0; y < area.h; ++y)
+            std::memcpy(target + std::size_t(y) * surface.pitch, frame.Row(area.y + y) + area.x, std::size_t(area.w) * 4);
     } else if (format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int y = 0; y < height; ++y) {
-            Pixel const *source = frame.Row(y);
+        for (int y = 0; y < area.h; ++y) {
+            Pixel const *source = frame.Row(area.y + y) + area.x;
             auto *row = reinterpret_cast<Uint32 *>(target + std::size_t(y) * surface.pitch);
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < area.w; ++x)
                 row[x] = source[x] | 0xff000000u;
         }
     } else {
         // Read as RGB888 so that SDL ignores the alpha byte.
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Pixels(), frame.Pitch(), format,
-                          surface.pixels, surface.pitch);
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, frame.Row(area.y) + area.x, frame.Pitch(), format,
+                          target, surface.pitch);
     }
 }
 
@@ -324,6 +323,16 @@ bool SdlPlatform::OpenWindow(ScreenRect &client, bool maximised)
 
 void SdlPlatform::PresentFrame(Bitmap const &frame)
 {
+    Present(frame, {0, 0, frame.Width(), frame.Height()});
+}
+
+void SdlPlatform::PresentFrameArea(Bitmap const &frame, ScreenRect const &area)
+{
+    Present(frame, area);
+}
+
+void SdlPlatform::Present(Bitmap const &frame, ScreenRect area)
+{
     if (!m_window)
         return;
     SDL_Surface *surface = SDL_GetWindowSurface(m_window);
@@ -333,13 +342,22 @@ void SdlPlatform::PresentFrame(Bitmap const &frame)
         PopulatePages(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
         m_populatedPixels = surface->pixels;
     }
+    // The area cut to the frame and to the surface; the rest of the surface keeps what the
+    // last frames put there.
+    int const left = std::max(area.left, 0);
+    int const top = std::max(area.top, 0);
+    int const right = std::min({area.left + area.width, frame.Width(), surface->w});
+    int const bottom = std::min({area.top + area.height, frame.Height(), surface->h});
+    if (right <= left || bottom <= top)
+        return;
+    SDL_Rect const cut{left, top, right - left, bottom - top};
     bool const locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
         return;
-    CopyFrame(frame, *surface);
+    CopyFrame(frame, *surface, cut);
     if (locked)
         SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(m_window);
+    SDL_UpdateWindowSurfaceRects(m_window, &cut, 1);
 }
 
 void SdlPlatform::SetTextInputRect(ScreenRect const &rect)
@@ -401,6 +419,18 @@ bool SdlPlatform::GetDesktopBounds(ScreenRect &bounds)
     if (found)
         bounds = {left, top, right - left, bottom - top};
     return found;
+}
+
+double SdlPlatform::GetRefreshRate()
+{
+    // The window's display, else the first one; SDL answers 0 when the mode does not say.
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0.0;
+    return mode.refresh_rate;
 }
 
 void SdlPlatform::SetCursorShape(CursorShape shape)

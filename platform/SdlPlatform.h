@@ -41,12 +41,14 @@ public:
 
     bool OpenWindow(ScreenRect &client, bool maximised) override;
     void PresentFrame(Bitmap const &frame) override;
+    void PresentFrameArea(Bitmap const &frame, ScreenRect const &area) override;
     void RaiseWindow() override;
     void SetTextInputRect(ScreenRect const &rect) override;
     bool IsWindowMaximised() override;
     void SetWindowTitle(std::string_view title) override;
     void SetWindowIcon(Bitmap const &icon) override;
     bool GetDesktopBounds(ScreenRect &bounds) override;
+    double GetRefreshRate() override;
     void SetCursorShape(CursorShape shape) override;
 
     // A real display: not SDL's dummy or offscreen driver.
@@ -56,6 +58,7 @@ public:
 private:
     bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
     void ReadDoubleClickLimits();
+    void Present(Bitmap const &frame, ScreenRect area);
 
     std::thread::id const m_mainThread;
     bool const m_hasDisplay;

@@ -387,7 +387,7 @@ void PythonConsole::Glide(double seconds)
     double const rate = 3.0 * SaneScrollRate(prefs ? prefs->GetScrollRate() : 1.0f);
     double current = m_scrollCurrent;
     if (GlideAxis(current, m_targetScroll, rate, seconds, 6, 1.0, true))
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
     m_scrollCurrent = float(current);
 }
 

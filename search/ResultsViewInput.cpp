@@ -194,5 +194,5 @@ void ResultsView::Glide(InputManager const *input)
     PrefsManager const *prefs = Service<PrefsManager>::Get();
     float const rate = prefs ? prefs->GetScrollRate() : 1.0f;
     if (GlideTowardsTarget(m_scroll, rate, input ? input->GetFrameSeconds() : 1.0))
-        GetFramePacer().ResetCounter();
+        GetFramePacer().RequestFrame();
 }

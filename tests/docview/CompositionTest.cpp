@@ -88,9 +88,9 @@ TEST(Composition, ShownAtTheCursorUnderlinedThenCommittedAsTypedText)
     Compose(view, "", 0);
     EXPECT_EQ(view.Text(), "ab\nc\xE6\x97\xA5\xE6\x9C\xAC" "d\n");
     EXPECT_EQ(view.World().Input().GetComposition(), "");
-    view.Now() += 0.6; // the cursor blinks off: only a composition would draw ink there
     view.Render();
-    EXPECT_EQ(InkAcross(view, v.ColumnX(5) + 2, underline, 3 * v.CharWidth(), ink), 0);
+    // Right of the cursor's bar, only a composition would draw ink on that row.
+    EXPECT_EQ(InkAcross(view, v.ColumnX(5) + 5, underline, 3 * v.CharWidth(), ink), 0);
 }
 
 TEST(Composition, AnEditBoxShowsItAtItsCursorToo)

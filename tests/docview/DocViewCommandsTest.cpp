@@ -132,6 +132,67 @@ TEST(DocViewCommands, TheWheelScrollsWheelScrollLinesPerNotchGlidingAndSidewaysW
     EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetX, 2 * 3.0 * line) << "Shift+wheel, then the sideways wheel";
 }
 
+std::string Ask(char const *query)
+{
+    return SendCommand("test", "CurrentDoc", query, "").ToText();
+}
+
+// The line whose row holds the view's top edge, found from the drawing geometry.
+int LineAtTheTop(DocView &view)
+{
+    int line = 0;
+    while (view.LineTop(line + 1) <= view.Top())
+        ++line;
+    return line;
+}
+
+TEST(DocViewCommands, TheFirstVisibleLineIsTheOneShownAtTheTopWhileTheViewGlides)
+{
+    ViewWorld view;
+    view.SetText(Lines(3000));
+    view.Settle();
+    EXPECT_EQ(Ask("GetFirstVisibleLine"), "0");
+
+    struct {
+        char const *name;
+        char const *command;
+        char const *argument;
+    } const moves[] = {
+        {"a page down", "PageDown", ""},
+        {"a far line", "GotoLine", "2000"},
+        {"back to the top", "CursorTop", ""},
+        {"the last line", "CursorBottom", ""},
+    };
+    for (auto const &move : moves) {
+        SCOPED_TRACE(move.name);
+        Send(move.command, move.argument);
+        view.Frame(); // under way: what is shown, not where the glide is heading
+        std::string const underWay = Ask("GetFirstVisibleLine");
+        EXPECT_EQ(underWay, std::to_string(LineAtTheTop(view.View())));
+        view.Settle();
+        EXPECT_EQ(Ask("GetFirstVisibleLine"), std::to_string(LineAtTheTop(view.View())));
+        EXPECT_NE(Ask("GetFirstVisibleLine"), underWay);
+        EXPECT_DOUBLE_EQ(view.View().Scroll().m_scrollY, view.View().Scroll().m_targetY);
+    }
+    EXPECT_GT(std::stoi(Ask("GetFirstVisibleLine")), 2900);
+}
+
+TEST(DocViewCommands, TheGutterWidthIsWhereTheTextBegins)
+{
+    ViewWorld view;
+    view.SetText(Lines(50));
+    view.Frame();
+    DocView &v = view.View();
+    int const gutter = std::stoi(Ask("GetGutterWidth"));
+    ASSERT_GT(gutter, 0);
+    int const y = view.CellY(3);
+    EXPECT_TRUE(v.MouseToText(v.Left() + gutter - 1, y).inGutter);
+    EXPECT_FALSE(v.MouseToText(v.Left() + gutter, y).inGutter);
+    // The text is drawn right of it: its first cell starts a few pixels past the gutter.
+    EXPECT_GT(v.ColumnX(0), v.Left() + gutter - 1);
+    EXPECT_LT(v.ColumnX(0), v.Left() + gutter + v.CharWidth());
+}
+
 TEST(DocViewCommands, AClickOnTheVerticalBarsTrackPagesDown)
 {
     ViewWorld view;

@@ -130,9 +130,11 @@ TEST(DocViewRender, TheCursorStandsAtTheLeftOfItsCellAndBlinks)
 
     // Half a second later it is hidden, then shown again.
     view.Now() += 0.6;
+    view.Frame();
     view.Render();
     EXPECT_NE(view.PixelAt(v.ColumnX(6) + 2, y), ink);
     view.Now() += 0.6;
+    view.Frame();
     view.Render();
     EXPECT_EQ(view.PixelAt(v.ColumnX(6) + 2, y), ink);
 }

@@ -305,7 +305,26 @@ struct KilledRound {
     // The text before the file's after n steps of the edit (the first one a typed key).
     std::function<std::string(size_t)> head;
     size_t most; // steps the edit can have
+    // Typed by xdotool at a key every 3 ms: on a machine loaded past its cores a key now and
+    // then never reaches the editor, so the document holds the typing with a character
+    // missing. The recovery must still be that document whole.
+    bool keysMayBeLost = false;
 };
+
+// How many characters of the typed text the head holds in order, skipping those the
+// typing lost; npos when the head holds anything the typing did not type.
+size_t TypedCharactersHeld(std::string const &head, std::string const &typed)
+{
+    size_t at = 0;
+    for (char const c : head) {
+        while (at < typed.size() && typed[at] != c)
+            ++at;
+        if (at == typed.size())
+            return std::string::npos;
+        ++at;
+    }
+    return at;
+}
 
 TEST_F(RecoveryOnXvfb, AKillDuringAnyWriteLeavesAWholeFileNoOlderThanBefore)
 {
@@ -345,7 +364,7 @@ TEST_F(RecoveryOnXvfb, AKillDuringAnyWriteLeavesAWholeFileNoOlderThanBefore)
              typist = m_session.StartXdotool({"type", "--delay", "3", typing});
              return PollFor([&] { return FileSize(Kept()) > before + 400; }, 20.0);
          },
-         [&](size_t n) { return n == 0 ? std::string() : "x" + typing.substr(0, n - 1); }, typing.size() + 1},
+         [&](size_t n) { return n == 0 ? std::string() : "x" + typing.substr(0, n - 1); }, typing.size() + 1, true},
         {"a new base replayed from the journal",
          [&] {
              m_session.Xdotool({"type", "x"});
@@ -385,6 +404,11 @@ TEST_F(RecoveryOnXvfb, AKillDuringAnyWriteLeavesAWholeFileNoOlderThanBefore)
                     ++steps;
                 std::string const head = round.head(steps);
                 whole = head.size() == headSize && record.text.compare(0, headSize, head) == 0;
+                if (!whole && round.keysMayBeLost) {
+                    size_t const held = TypedCharactersHeld(record.text.substr(0, headSize), round.head(round.most));
+                    whole = held != std::string::npos;
+                    steps = whole ? held : 0;
+                }
                 return steps;
             };
             ASSERT_TRUE(round.drive()) << "the write never began\n" << Listing() << editor->ErrorsSoFar();

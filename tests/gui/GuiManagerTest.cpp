@@ -6,6 +6,8 @@
 #include "gui/ContainerLine.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/DocumentArea.h"
+#include "gui/Menu.h"
+#include "gui/MenuBar.h"
 #include "gui/PlaceholderWidget.h"
 #include "platform/ExitRequest.h"
 #include "settings/SettingsServices.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -365,3 +368,61 @@ TEST(GuiManager, AboutNamesTheVersionAndTheBuildDate)
     EXPECT_NE(text.find(std::string("Code Plinket ") + ProgramVersion() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("Built ") + BuildDate()), std::string::npos) << text;
 }
+
+namespace {
+
+struct AloneCase {
+    char const *name;
+    std::function<void(GuiWorld &, Widget &, Menu &)> arrange;
+    bool alone;
+};
+
+TEST(GuiManager, AWidgetIsDrawnAloneOnlyWhenNothingMayLieOverIt)
+{
+    AloneCase const cases[] = {
+        {"nothing over it", [](GuiWorld &, Widget &, Menu &) {}, true},
+        {"a context menu",
+         [](GuiWorld &w, Widget &widget, Menu &menu) {
+             MenuItem item;
+             item.label = "Copy";
+             item.object = "DocView";
+             item.command = "Copy";
+             menu.AddItem(item);
+             menu.SetRect(widget.Left() + 10, widget.Top() + 10, -1, -1);
+             w.Gui().GetMenuBar()->ShowContextMenu(menu);
+         },
+         false},
+        {"a modal widget", [](GuiWorld &w, Widget &, Menu &) { w.Gui().SetModalWidget(w.Find("CommandHistory")); },
+         false},
+        {"a hint",
+         [](GuiWorld &w, Widget &, Menu &) {
+             w.MoveMouse(20, 20);
+             w.Gui().SetHint(10, 10, 50, 20, Colour(0, 0, 0), "%s", "hint");
+         },
+         false},
+        {"the overlay shown",
+         [](GuiWorld &, Widget &, Menu &) { SendCommandAndFree("test", "ProfileWindow", "toggleHide", ""); }, false},
+        {"itself hidden", [](GuiWorld &, Widget &widget, Menu &) { widget.Hide(); }, false},
+    };
+    for (AloneCase const &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiWorld world;
+        Widget *widget = world.Find("DocViewManager");
+        ASSERT_NE(widget, nullptr);
+        Menu menu("Test Context Menu", widget);
+        world.Frame();
+        world.Render();
+        c.arrange(world, *widget, menu);
+        Bitmap &screen = world.BackBuffer();
+        Pixel const mark = 0xff123456u;
+        int const insideX = widget->Left() + widget->Width() / 2, insideY = widget->Top() + widget->Height() / 2;
+        int const outsideX = widget->Left() + widget->Width() / 2, outsideY = widget->Top() - 3;
+        screen.Row(insideY)[insideX] = mark;
+        screen.Row(outsideY)[outsideX] = mark;
+        EXPECT_EQ(world.Gui().RenderOnly(*widget), c.alone);
+        EXPECT_EQ(screen.Row(insideY)[insideX] != mark, c.alone) << "the widget is drawn exactly when it is alone";
+        EXPECT_EQ(screen.Row(outsideY)[outsideX], mark) << "nothing else is drawn";
+    }
+}
+
+} // namespace

@@ -78,6 +78,52 @@ TEST_F(SdlPlatformOnDummyDriver, FlipCopiesTheBackBufferIntoTheWindowOpaque)
     EXPECT_EQ(blended[3], 255) << "blended pixels must not show through";
 }
 
+TEST_F(SdlPlatformOnDummyDriver, AFlipOfAnAreaCopiesThatAreaAloneCutToTheWindow)
+{
+    AppWindow *window = OpenWindow(90, 50, 800, 600);
+    ASSERT_NE(window, nullptr);
+    SDL_Window *sdlWindow = TheSdlWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    struct {
+        char const *name;
+        ScreenRect area;
+        ScreenRect expected; // what changes on the screen
+    } const cases[] = {
+        {"inside", {100, 50, 200, 80}, {100, 50, 200, 80}},
+        {"over the bottom right corner", {700, 550, 300, 300}, {700, 550, 100, 50}},
+        {"over the top left corner", {-20, -10, 40, 30}, {0, 0, 20, 20}},
+        {"outside", {900, 700, 50, 50}, {0, 0, 0, 0}},
+    };
+    Bitmap &buffer = window->GetBackBuffer();
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        buffer.Clear(MakePixel(10, 20, 30));
+        window->Flip();
+        buffer.Clear(MakePixel(200, 100, 50));
+        window->Flip(&c.area);
+        SDL_Surface *surface = SDL_GetWindowSurface(sdlWindow);
+        ASSERT_NE(surface, nullptr);
+        int changed = 0;
+        bool outsideKept = true;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                Uint32 const raw = *reinterpret_cast<Uint32 const *>(static_cast<Uint8 const *>(surface->pixels) +
+                                                                     y * surface->pitch + x * 4);
+                Uint8 r, g, b;
+                SDL_GetRGB(raw, surface->format, &r, &g, &b);
+                bool const inside = x >= c.expected.left && x < c.expected.left + c.expected.width &&
+                                    y >= c.expected.top && y < c.expected.top + c.expected.height;
+                if (r == 200)
+                    ++changed;
+                if (!inside && r != 10)
+                    outsideKept = false;
+            }
+        }
+        EXPECT_EQ(changed, c.expected.width * c.expected.height);
+        EXPECT_TRUE(outsideKept) << "a pixel outside the area changed";
+    }
+}
+
 TEST_F(SdlPlatformOnDummyDriver, PumpedEventsReachTheInputStateAndCloseRequests)
 {
     ASSERT_NE(OpenWindow(0, 0, 640, 480), nullptr);

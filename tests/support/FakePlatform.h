@@ -71,12 +71,17 @@ public:
         return requested;
     }
 
-    // Scripted input is an event waiting: the wait ends at once, as a real one would.
+    // Scripted input is an event waiting: the wait ends at once, as a real one would. With
+    // a rest hook the time is handed to it (a fake clock moves on) instead of waited for.
     bool WaitForEvents(double seconds) override
     {
         m_waits.push_back(seconds);
         if (!m_scriptedInput.empty() || m_closeRequested)
             return true;
+        if (m_restInstead) {
+            m_restInstead(seconds);
+            return m_wakeUp.Wait(0.0);
+        }
         return m_wakeUp.Wait(seconds);
     }
 
@@ -108,6 +113,7 @@ public:
         return true;
     }
 
+    double GetRefreshRate() override { return m_refreshRate; }
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
     DoubleClickLimits GetDoubleClickLimits() override { return m_doubleClickLimits; }
     bool CanAskUser() override { return m_canAsk; }
@@ -127,12 +133,14 @@ public:
     int m_pumps = 0;
     std::deque<std::function<void()>> m_scriptedInput;
     std::vector<double> m_waits; // the seconds each WaitForEvents was given
+    std::function<void(double)> m_restInstead; // set: rests take no time but call this
 
     // The window.
     bool m_openWindowFails = false;
     std::optional<ScreenRect> m_desktop;         // none: the desktop size is unknown
     std::optional<ScreenRect> m_openedWindow;    // the client rectangle the window got
     bool m_maximised = false;
+    double m_refreshRate = 0.0; // hertz; 0: the display does not say
     int m_framesPresented = 0;
     int m_raises = 0;
     std::string m_windowTitle;

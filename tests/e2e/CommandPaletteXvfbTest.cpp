@@ -18,11 +18,8 @@ TEST(CommandPaletteOnXvfb, AFewLettersAndEnterRunACommandAndOneWithAnArgumentAsk
     TempDir const &work = session.Work();
     std::string const notes = work.Write("notes.txt", "one   \ntwo\t\nthree\n");
     std::string const other = work.Write("other.txt", "other\n");
-    session.InstallProbe();
-    auto editor = session.StartEditor({notes});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({notes});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     ASSERT_TRUE(session.WaitForProbe(kFilename, notes)) << session.Diagnostics(*editor);
 
     // An editing command, then a save, both from the palette: the effect is on disk.

@@ -29,11 +29,8 @@ TEST(CompletionOnXvfb, TheStartOfAWordShowsThePopUpAndTabCompletesIt)
     if (!session.Prepare(reason))
         GTEST_SKIP() << reason;
     std::string const file = session.Work().Write("words.txt", "configuration = 1\n");
-    session.InstallProbe();
-    auto editor = session.StartEditor({file});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({file});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     session.Keys({"ctrl+End"});
     ASSERT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "1"))
         << session.Diagnostics(*editor);

@@ -23,11 +23,8 @@ TEST(GoAnywhereOnXvfb, CtrlPOpensAProjectFileFromAFewLettersAndGoesToTheLineAske
     std::string const main = work.Write("project/src/main.c", "int main(void) { return 0; }\n");
     std::string const strings = work.Write("project/src/util/strings.h", "#pragma once\n");
     std::string const readme = work.Write("project/docs/readme.txt", lines);
-    session.InstallProbe();
-    auto editor = session.StartEditor({main});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({main});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     ASSERT_TRUE(session.WaitForProbe(kWhere, main + " 0")) << session.Diagnostics(*editor);
 
     session.Keys({"ctrl+p"});

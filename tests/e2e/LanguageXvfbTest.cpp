@@ -15,11 +15,8 @@ TEST(LanguageOnXvfb, ViewLanguageListsTheShippedLanguagesAndSetsTheDocumentsLang
     if (!session.Prepare(reason))
         GTEST_SKIP() << reason;
     std::string const file = session.Work().Write("scan.py", "def scan_once(text):\n    return text\n");
-    session.InstallProbe();
-    auto editor = session.StartEditor({file});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({file});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     ASSERT_TRUE(session.WaitForProbe(kLanguage, "Python")) << session.Diagnostics(*editor);
 
     // Alt+V, "l" opens Language; a language's first letter chooses it ("p" the first

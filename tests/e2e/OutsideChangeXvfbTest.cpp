@@ -18,13 +18,10 @@ TEST(OutsideChangeOnXvfb, SavingAsksBeforeOverwritingAndAnUnmodifiedDocumentRelo
     std::string reason;
     if (!session.Prepare(reason))
         GTEST_SKIP() << reason;
-    session.InstallProbe();
     std::string const path = session.Work().Write("notes.txt", "mine\n");
-    auto editor = session.StartEditor({path});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << editor->ErrorsSoFar();
+    auto [editor, window] = session.StartFocusedEditor({path});
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
 
-    session.Focus(window);
     session.Type("edit ");
     ASSERT_TRUE(session.WaitForProbe("DocumentText()", "edit mine\n")) << session.Diagnostics(*editor);
     ASSERT_TRUE(WriteFileBytes(path, "the other program's\n"));

@@ -17,11 +17,8 @@ TEST(PathPromptOnXvfb, WithoutDialogProgramsCtrlOTabCompletesAndEnterOpens)
     work.Write("my notes/other.txt", "other\n");
     work.Write("mine.txt", "mine\n");
     TempDir noPrograms; // PATH: neither zenity nor kdialog
-    session.InstallProbe();
-    auto editor = session.StartEditor({}, {{"PATH", noPrograms.Path()}, {"CODEPLINKET_FILE_DIALOG", ""}});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({}, {{"PATH", noPrograms.Path()}, {"CODEPLINKET_FILE_DIALOG", ""}});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     std::string const filename = "editor.send_command('CurrentDoc', 'GetFilename')";
     ASSERT_NE(session.Probe(filename), "(no answer)") << session.Diagnostics(*editor);
 

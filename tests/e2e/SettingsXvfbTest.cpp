@@ -16,11 +16,8 @@ TEST(SettingsOnXvfb, TheTabSizeChangedFromTheKeyboardIsStoredAndUsed)
     if (!session.Prepare(reason))
         GTEST_SKIP() << reason;
     std::string const file = session.Work().Write("tabs.txt", "\tindented\n");
-    session.InstallProbe();
-    auto editor = session.StartEditor({file});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({file});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     std::string const tabSize = "editor.send_command('CurrentDoc', 'GetTabSize')";
     std::string const before = session.Probe(tabSize);
     ASSERT_NE(before, "(no answer)") << session.Diagnostics(*editor);

@@ -17,11 +17,8 @@ TEST(ThemeOnXvfb, AutoFollowsTheDesktopsSchemeAndTheMenuPicksOne)
     TestDBusSession bus;
     ASSERT_TRUE(bus.Start(reason)) << reason;
     ASSERT_TRUE(bus.StartPortal({{"PORTAL_COLOR_SCHEME", "1"}}, reason)) << reason;
-    session.InstallProbe();
-    auto editor = session.StartEditor({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << editor->ErrorsSoFar();
-    session.Focus(window);
+    auto [editor, window] = session.StartFocusedEditor({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
     WindowGeometry const geometry = session.Geometry(window);
 
     // The middle of the window is the document's background.

@@ -1,6 +1,7 @@
 #include "document/RecoveryFile.h"
 
 #include "foundation/Crc32.h"
+#include "foundation/WriteAllBytes.h"
 
 #include <cerrno>
 #include <charconv>
@@ -140,19 +141,6 @@ private:
     size_t m_size = 0;
 };
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t const done = write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
 std::string DirectoryOf(std::string const &path)
 {
     size_t const slash = path.rfind('/');
@@ -177,14 +165,14 @@ bool WriteRecoveryBase(std::string const &tempPath, RecoveryRecord const &header
     auto put = [&](std::string_view bytes) {
         crc.Add(bytes);
         if (bytes.size() >= (1u << 16)) {
-            if (!WriteAll(fd, buffer) || !WriteAll(fd, bytes))
+            if (!WriteAllBytes(fd, buffer) || !WriteAllBytes(fd, bytes))
                 return !(failed = true);
             buffer.clear();
             return true;
         }
         buffer.append(bytes);
         if (buffer.size() >= (1u << 16)) {
-            if (!WriteAll(fd, buffer))
+            if (!WriteAllBytes(fd, buffer))
                 return !(failed = true);
             buffer.clear();
         }
@@ -204,7 +192,7 @@ bool WriteRecoveryBase(std::string const &tempPath, RecoveryRecord const &header
     if (ok) {
         put("\n");
         buffer += ChecksumLine(crc.Value());
-        ok = WriteAll(fd, buffer);
+        ok = WriteAllBytes(fd, buffer);
         if (!ok)
             error = std::strerror(errno);
     }

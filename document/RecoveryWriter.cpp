@@ -1,5 +1,7 @@
 #include "document/RecoveryWriter.h"
 
+#include "foundation/WriteAllBytes.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,19 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool WriteAllBytes(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t const done = write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
 
 // Hands the file's bytes over in pieces; false when it cannot be read to its end.
 bool ProduceFile(std::string const &source, long long size, std::function<bool(std::string_view)> const &write)

@@ -75,22 +75,78 @@ size_t LiteralFinder::FindScalar(char const *data, size_t size, size_t from) con
 
 namespace {
 
-__attribute__((target("avx2"))) size_t FindAvx2(char const *data, size_t size, size_t from, size_t length,
-                                                 size_t first, size_t second, unsigned char firstByte,
-                                                 unsigned char secondByte, unsigned char firstFold,
-                                                 unsigned char secondFold, LiteralFinder const &finder,
-                                                 bool (*matches)(LiteralFinder const &, char const *), size_t *at)
+// What a vector pass compares: the literal's two filter bytes at their offsets, each byte
+// of the text or'ed with its fold (0x20 turns an ASCII capital to lower case) first.
+struct FilterBytes {
+    size_t length, first, second;
+    unsigned char firstByte, secondByte, firstFold, secondFold;
+};
+
+using MatchesAtFunction = bool (*)(LiteralFinder const &, char const *);
+
+// 32 bytes a step.
+class Avx2Block {
+public:
+    static constexpr size_t kWidth = 32;
+
+    __attribute__((target("avx2"))) explicit Avx2Block(FilterBytes const &filter)
+        : m_wantFirst(_mm256_set1_epi8(static_cast<char>(filter.firstByte))),
+          m_wantSecond(_mm256_set1_epi8(static_cast<char>(filter.secondByte))),
+          m_foldFirst(_mm256_set1_epi8(static_cast<char>(filter.firstFold))),
+          m_foldSecond(_mm256_set1_epi8(static_cast<char>(filter.secondFold)))
+    {
+    }
+
+    // Bit i: the bytes at first + i and second + i are the filter bytes.
+    __attribute__((target("avx2"))) unsigned Candidates(char const *first, char const *second) const
+    {
+        __m256i const a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(first)), m_foldFirst);
+        __m256i const b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(second)), m_foldSecond);
+        return static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, m_wantFirst), _mm256_cmpeq_epi8(b, m_wantSecond))));
+    }
+
+private:
+    __m256i m_wantFirst, m_wantSecond, m_foldFirst, m_foldSecond;
+};
+
+// 16 bytes a step, on every x86-64.
+class Sse2Block {
+public:
+    static constexpr size_t kWidth = 16;
+
+    explicit Sse2Block(FilterBytes const &filter)
+        : m_wantFirst(_mm_set1_epi8(static_cast<char>(filter.firstByte))),
+          m_wantSecond(_mm_set1_epi8(static_cast<char>(filter.secondByte))),
+          m_foldFirst(_mm_set1_epi8(static_cast<char>(filter.firstFold))),
+          m_foldSecond(_mm_set1_epi8(static_cast<char>(filter.secondFold)))
+    {
+    }
+
+    unsigned Candidates(char const *first, char const *second) const
+    {
+        __m128i const a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<__m128i const *>(first)), m_foldFirst);
+        __m128i const b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<__m128i const *>(second)), m_foldSecond);
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, m_wantFirst), _mm_cmpeq_epi8(b, m_wantSecond))));
+    }
+
+private:
+    __m128i m_wantFirst, m_wantSecond, m_foldFirst, m_foldSecond;
+};
+
+// Steps a block at a time while whole blocks fit, checking each candidate in full. Returns
+// where the steps stopped (the scalar loop does the rest); *at is set to a match found.
+// It is flattened into a caller compiled for Block's instructions.
+template <typename Block>
+size_t FindInBlocks(char const *data, size_t size, size_t from, FilterBytes const filter, LiteralFinder const &finder,
+                    MatchesAtFunction matches, size_t *at)
 {
-    __m256i const wantFirst = _mm256_set1_epi8(static_cast<char>(firstByte));
-    __m256i const wantSecond = _mm256_set1_epi8(static_cast<char>(secondByte));
-    __m256i const foldFirst = _mm256_set1_epi8(static_cast<char>(firstFold));
-    __m256i const foldSecond = _mm256_set1_epi8(static_cast<char>(secondFold));
+    Block const block(filter);
+    size_t const length = filter.length, first = filter.first, second = filter.second;
     size_t pos = from;
-    for (; pos + length + 32 <= size + 1 && pos + second + 32 <= size; pos += 32) {
-        __m256i const a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(data + pos + first)), foldFirst);
-        __m256i const b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(data + pos + second)), foldSecond);
-        unsigned mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, wantFirst), _mm256_cmpeq_epi8(b, wantSecond))));
+    for (; pos + length + Block::kWidth <= size + 1 && pos + second + Block::kWidth <= size; pos += Block::kWidth) {
+        unsigned mask = block.Candidates(data + pos + first, data + pos + second);
         while (mask) {
             size_t const candidate = pos + static_cast<size_t>(__builtin_ctz(mask));
             if (candidate + length <= size && matches(finder, data + candidate)) {
@@ -103,30 +159,17 @@ __attribute__((target("avx2"))) size_t FindAvx2(char const *data, size_t size, s
     return pos;
 }
 
-size_t FindSse2(char const *data, size_t size, size_t from, size_t length, size_t first, size_t second,
-                unsigned char firstByte, unsigned char secondByte, unsigned char firstFold, unsigned char secondFold,
-                LiteralFinder const &finder, bool (*matches)(LiteralFinder const &, char const *), size_t *at)
+__attribute__((target("avx2"), flatten)) size_t FindAvx2(char const *data, size_t size, size_t from,
+                                                          FilterBytes filter, LiteralFinder const &finder,
+                                                          MatchesAtFunction matches, size_t *at)
 {
-    __m128i const wantFirst = _mm_set1_epi8(static_cast<char>(firstByte));
-    __m128i const wantSecond = _mm_set1_epi8(static_cast<char>(secondByte));
-    __m128i const foldFirst = _mm_set1_epi8(static_cast<char>(firstFold));
-    __m128i const foldSecond = _mm_set1_epi8(static_cast<char>(secondFold));
-    size_t pos = from;
-    for (; pos + length + 16 <= size + 1 && pos + second + 16 <= size; pos += 16) {
-        __m128i const a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<__m128i const *>(data + pos + first)), foldFirst);
-        __m128i const b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<__m128i const *>(data + pos + second)), foldSecond);
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantSecond))));
-        while (mask) {
-            size_t const candidate = pos + static_cast<size_t>(__builtin_ctz(mask));
-            if (candidate + length <= size && matches(finder, data + candidate)) {
-                *at = candidate;
-                return candidate;
-            }
-            mask &= mask - 1;
-        }
-    }
-    return pos;
+    return FindInBlocks<Avx2Block>(data, size, from, filter, finder, matches, at);
+}
+
+__attribute__((flatten)) size_t FindSse2(char const *data, size_t size, size_t from, FilterBytes filter,
+                                         LiteralFinder const &finder, MatchesAtFunction matches, size_t *at)
+{
+    return FindInBlocks<Sse2Block>(data, size, from, filter, finder, matches, at);
 }
 
 } // namespace
@@ -136,10 +179,9 @@ size_t LiteralFinder::Find(char const *data, size_t size, size_t from) const
     if (m_literal.empty() || from >= size || size - from < m_literal.size())
         return size;
     auto const matches = [](LiteralFinder const &finder, char const *at) { return finder.MatchesAt(at); };
+    FilterBytes const filter{m_literal.size(), m_first, m_second, m_firstByte, m_secondByte, m_firstFold, m_secondFold};
     size_t found = size;
-    size_t const scanned = (HaveAvx2() ? FindAvx2 : FindSse2)(data, size, from, m_literal.size(), m_first, m_second,
-                                                              m_firstByte, m_secondByte, m_firstFold, m_secondFold,
-                                                              *this, matches, &found);
+    size_t const scanned = (HaveAvx2() ? FindAvx2 : FindSse2)(data, size, from, filter, *this, matches, &found);
     if (found != size)
         return found;
     return FindScalar(data, size, scanned);

@@ -6,8 +6,6 @@
 #include "foundation/Service.h"
 #include "gui/CommandLineBar.h"
 #include "gui/GuiManager.h"
-#include "platform/FramePacer.h"
-#include "search/PickerBox.h"
 
 namespace {
 
@@ -22,17 +20,7 @@ std::string KeyOf(char const *receiver, char const *command)
 
 } // namespace
 
-CommandPalette::CommandPalette(GuiManager &gui) : Widget(kName, &gui, 20), m_gui(gui)
-{
-    SetHiddenState(HiddenState::Shown);
-}
-
-Widget *CommandPalette::GetWidgetByName(char const *name)
-{
-    if (HasName(name))
-        return this;
-    return m_box.GetWidgetByName(name);
-}
+CommandPalette::CommandPalette(GuiManager &gui) : PickerBox(kName, gui) {}
 
 Command<CommandPalette> const CommandPalette::kCommands[] = {
     {"Open", "Run any command by its name (the command palette)",
@@ -40,7 +28,7 @@ Command<CommandPalette> const CommandPalette::kCommands[] = {
     {"Close", "Close the command palette", [](CommandPalette &p, char const *) { p.Close(); }, kCommandInternal},
     {"Next", "Mark the next command", [](CommandPalette &p, char const *) { p.MoveMark(1); }, kCommandInternal},
     {"Prev", "Mark the previous command", [](CommandPalette &p, char const *) { p.MoveMark(-1); }, kCommandInternal},
-    {"EditBoxReturn", "Run the marked command", [](CommandPalette &p, char const *) { p.RunMarked(); },
+    {"EditBoxReturn", "Run the marked command", [](CommandPalette &p, char const *) { p.ChooseMarked(); },
      kCommandInternal},
     // The command line's answer to the question a command's argument asked.
     {"TakeInputResponse", "Run the command with the argument typed",
@@ -52,94 +40,37 @@ std::vector<CommandInfo> CommandPalette::DescribeOwnCommands()
     return DescribeCommands(kCommands);
 }
 
-CommandValue CommandPalette::HandleCommand(char const *sender, char const *command, char const *argument)
+CommandValue CommandPalette::RunOwnCommand(char const *command, char const *argument)
 {
-    if (!command)
-        return CommandValue::Nothing();
-    if (RunCommand(kCommands, *this, command, argument).IsNone())
-        m_box.HandleCommand(sender, command, argument);
-    return CommandValue::Nothing();
-}
-
-// ---- Advance
-
-void CommandPalette::Advance()
-{
-    if (m_gui.GetModalWidget() != this) {
-        if (m_active)
-            End();
-        return;
-    }
-    if (!m_active)
-        Begin();
-    LayOutPickerBox(*this, m_box, m_gui, m_list.Rows().size());
-    m_box.AdvanceInput();
-    if (m_box.GetText() != m_filteredText)
-        Refilter();
-    HandleMouse();
+    return RunCommand(kCommands, *this, command, argument);
 }
 
 // The commands are listed afresh each time: what can run depends on what is open.
 void CommandPalette::Begin()
 {
-    m_active = true;
     m_list.SetCommands([](char const *receiver) { return FindCommandReceiver(receiver) != nullptr; }, KeyOf);
-    Refilter();
 }
 
 void CommandPalette::End()
 {
-    m_active = false;
     m_box.SetText("");
 }
 
-void CommandPalette::Refilter()
+void CommandPalette::Filter(std::string const &text)
 {
-    m_filteredText = m_box.GetText();
-    m_list.Filter(m_filteredText, kMaxRows);
-    m_selected = 0;
-    GetFramePacer().ResetCounter();
-}
-
-void CommandPalette::HandleMouse()
-{
-    int const row = PickerRowClicked(*this, m_list.Rows().size());
-    if (row == -2) {
-        Close();
-    } else if (row >= 0) {
-        m_selected = row;
-        RunMarked();
-    }
+    m_list.Filter(text, kMaxRows);
 }
 
 // ---- Commands
 
-void CommandPalette::Close()
+void CommandPalette::ChooseMarked()
 {
-    if (m_active)
-        End();
-    if (m_gui.GetModalWidget() == this)
-        m_gui.SetModalWidget(nullptr);
-}
-
-void CommandPalette::MoveMark(int step)
-{
-    int const rows = static_cast<int>(m_list.Rows().size());
-    if (rows > 0)
-        m_selected = (m_selected + rows + step) % rows;
-}
-
-void CommandPalette::RunMarked()
-{
-    // Enter may come in the frame of the last typed character, before its filtering.
-    if (m_box.GetText() != m_filteredText)
-        Refilter();
-    std::vector<PaletteRow> const &rows = m_list.Rows();
-    if (m_selected < 0 || m_selected >= static_cast<int>(rows.size())) {
+    int const marked = MarkedRow();
+    if (marked < 0) {
         ShowError("No command matches '%s'", m_box.GetText().c_str());
         return;
     }
-    size_t const index = rows[static_cast<size_t>(m_selected)].command;
+    size_t const index = m_list.Rows()[static_cast<size_t>(marked)].command;
     m_list.NoteRun(index);
     PaletteCommand const command = m_list.Commands()[index];
     Close();
@@ -178,16 +109,14 @@ void CommandPalette::Run(PaletteCommand const &command, char const *argument)
 
 // ---- Render
 
-void CommandPalette::Render()
+std::vector<PickerRow> CommandPalette::RowsToDraw() const
 {
-    if (m_gui.GetModalWidget() != this)
-        return;
     std::vector<PickerRow> rows;
     for (PaletteRow const &row : m_list.Rows()) {
         PaletteCommand const &command = m_list.Commands()[row.command];
         rows.push_back({&command.shown, &row.matched, command.key.empty() ? nullptr : &command.key});
     }
-    RenderPickerBox(*this, m_box, rows, m_selected, "No matching commands");
+    return rows;
 }
 
 CommandPalette *InstallCommandPalette(GuiManager &gui)

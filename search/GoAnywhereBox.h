@@ -1,15 +1,13 @@
-// The go-anywhere box: a modal box in the middle of the window with an edit box and the
-// files it can open (search/GoAnywhereList.h). Typing filters; Up and Down ("Prev",
-// "Next") move the mark; Enter opens the marked file, going to the line of "name:42";
-// "Close" (Escape) ends it. It is seen only while it is the GUI manager's modal widget:
-// "Open" makes it so, as does "GotoDefinition" in a document; each time it opens it takes
-// the open documents, the recent files and the current document's project afresh.
+// The go-anywhere box: a picker box (search/PickerBox.h) of the files it can open
+// (search/GoAnywhereList.h). Enter opens the marked file, going to the line of "name:42".
+// "Open" shows it, as does "GotoDefinition" in a document; "Close" (Escape), "Next" and
+// "Prev" (Down and Up) are the box's. Each time it opens it takes the open documents, the
+// recent files and the current document's project afresh.
 #pragma once
 
 #include "commands/CommandTable.h"
-#include "gui/EditBox.h"
-#include "gui/Widget.h"
 #include "search/GoAnywhereList.h"
+#include "search/PickerBox.h"
 #include "search/ProjectFiles.h"
 
 #include <memory>
@@ -17,43 +15,29 @@
 
 class GuiManager;
 
-class GoAnywhereBox : public Widget {
+class GoAnywhereBox : public PickerBox {
 public:
-    static constexpr size_t kMaxRows = 12;
-
     explicit GoAnywhereBox(GuiManager &gui);
 
-    // "Open", "Close", "Next", "Prev", "EditBoxReturn"; the rest goes to the edit box.
-    // Every command is taken.
-    CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
     // Its commands, for the command catalogue.
     static std::vector<CommandInfo> DescribeOwnCommands();
-    Widget *GetWidgetByName(char const *name) override;
-    void Advance() override;
-    void Render() override;
 
     GoAnywhereList const &List() const { return m_list; }
-    int Selected() const { return m_selected; }
-    EditBox &Box() { return m_box; }
     ProjectFileIndex &ProjectIndex() { return m_projectIndex; }
 
 private:
     static Command<GoAnywhereBox> const kCommands[];
 
-    // Advance's steps.
-    void Begin();
-    void End();
-    void Layout();
-    void TakeProjectFiles();
-    void Refilter();
-    void HandleMouse();
-    // Commands.
-    void Close();
-    void MoveMark(int step);
-    void OpenMarked();
+    CommandValue RunOwnCommand(char const *command, char const *argument) override;
+    void Begin() override;
+    void End() override;
+    void AdvanceRows() override;
+    void Filter(std::string const &text) override;
+    size_t RowCount() const override { return m_list.Rows().size(); }
+    void ChooseMarked() override;
+    std::vector<PickerRow> RowsToDraw() const override;
+    char const *EmptyText() const override;
 
-    GuiManager &m_gui;
-    EditBox m_box{"EditBox", this};
     GoAnywhereList m_list;
     ProjectFileIndex m_projectIndex;
     std::shared_ptr<ProjectFileList const> m_project;
@@ -61,9 +45,6 @@ private:
     std::string m_root;
     std::vector<std::string> m_openDocuments;
     std::vector<std::string> m_recentFiles;
-    std::string m_filteredText; // the text the rows were made for
-    int m_selected = 0;
-    bool m_active = false; // between opening and closing
 };
 
 // Makes the box, a direct child of the manager found by name.

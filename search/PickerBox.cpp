@@ -6,6 +6,7 @@
 #include "gui/EditBox.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -95,4 +96,107 @@ int PickerRowClicked(Widget const &box, size_t rowCount)
     if (input->GetMouseY() >= PickerRowsTop(box) && row < static_cast<int>(rowCount))
         return row;
     return -1;
+}
+
+PickerBox::PickerBox(char const *name, GuiManager &gui) : Widget(name, &gui, 20), m_gui(gui)
+{
+    SetHiddenState(HiddenState::Shown);
+}
+
+Widget *PickerBox::GetWidgetByName(char const *name)
+{
+    if (HasName(name))
+        return this;
+    return m_box.GetWidgetByName(name);
+}
+
+CommandValue PickerBox::HandleCommand(char const *sender, char const *command, char const *argument)
+{
+    if (!command)
+        return CommandValue::Nothing();
+    if (RunOwnCommand(command, argument).IsNone())
+        m_box.HandleCommand(sender, command, argument);
+    return CommandValue::Nothing();
+}
+
+// ---- Advance
+
+void PickerBox::Advance()
+{
+    if (m_gui.GetModalWidget() != this) {
+        if (m_active)
+            Finish();
+        return;
+    }
+    if (!m_active) {
+        m_active = true;
+        Begin();
+        // The text is what was typed since the box became modal, maybe in that same frame.
+        Refilter();
+    }
+    LayOutPickerBox(*this, m_box, m_gui, RowCount());
+    m_box.AdvanceInput();
+    AdvanceRows();
+    if (m_box.GetText() != m_filteredText)
+        Refilter();
+    HandleMouse();
+}
+
+void PickerBox::Finish()
+{
+    m_active = false;
+    End();
+}
+
+void PickerBox::Refilter()
+{
+    m_filteredText = m_box.GetText();
+    Filter(m_filteredText);
+    m_selected = 0;
+    GetFramePacer().ResetCounter();
+}
+
+void PickerBox::HandleMouse()
+{
+    int const row = PickerRowClicked(*this, RowCount());
+    if (row == -2) {
+        Close();
+    } else if (row >= 0) {
+        m_selected = row;
+        ChooseMarked();
+    }
+}
+
+// ---- Commands
+
+void PickerBox::Close()
+{
+    if (m_active)
+        Finish();
+    if (m_gui.GetModalWidget() == this)
+        m_gui.SetModalWidget(nullptr);
+}
+
+void PickerBox::MoveMark(int step)
+{
+    int const rows = static_cast<int>(RowCount());
+    if (rows > 0)
+        m_selected = (m_selected + rows + step) % rows;
+}
+
+int PickerBox::MarkedRow()
+{
+    // Enter may come in the frame of the last typed character, before its filtering.
+    if (m_box.GetText() != m_filteredText)
+        Refilter();
+    return m_selected >= 0 && m_selected < static_cast<int>(RowCount()) ? m_selected : -1;
+}
+
+// ---- Render
+
+void PickerBox::Render()
+{
+    if (m_gui.GetModalWidget() != this)
+        return;
+    RenderPickerBox(*this, m_box, RowsToDraw(), m_selected, EmptyText());
 }

@@ -8,6 +8,7 @@
 #include "document/RecoveryFolder.h"
 #include "document/RecoveryKeeper.h"
 #include "tests/docmanager/ManagerTestSupport.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <dirent.h>
 #include <functional>
@@ -45,16 +46,6 @@ void KeepAll(ManagerWorld &w, double &now)
         now += RecoveryKeeper::kMostLostSeconds;
     }
     w.Manager().FlushKeptWork();
-}
-
-std::string SavedBytes(Document const &doc)
-{
-    std::string bytes;
-    doc.WriteLinesTo([&](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    });
-    return bytes;
 }
 
 TEST(RecoveryManager, UnsavedWorkIsKeptInTheFrameOfTheChangeAsTheFileAndItsEdits)

@@ -6,6 +6,7 @@
 #include "foundation/Service.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline std::vector<std::string> LinesOf(Document const &document)
@@ -14,6 +15,17 @@ inline std::vector<std::string> LinesOf(Document const &document)
     for (int y = 0; y < document.LineCount(); ++y)
         lines.emplace_back(document.GetLine(y));
     return lines;
+}
+
+// The bytes a save would write.
+inline std::string SavedBytes(Document const &document)
+{
+    std::string bytes;
+    document.WriteLinesTo([&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
 }
 
 // Types the text at (x, y) through the primitive, as the editing operations do.

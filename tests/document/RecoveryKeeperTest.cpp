@@ -7,6 +7,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -38,16 +39,6 @@ RecoveryRecord Recovered(std::string const &file)
     std::string reason;
     EXPECT_EQ(ReadRecoveryFile(file, record, reason), RecoveryReadResult::Read) << reason;
     return record;
-}
-
-std::string SavedBytes(Document const &doc)
-{
-    std::string bytes;
-    doc.WriteLinesTo([&](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    });
-    return bytes;
 }
 
 class RecoveryKeeperTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "document/RecoveryText.h"
 
 #include "document/Document.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <cctype>
 
 namespace {
-
-// The bytes a save would write.
-std::string SavedBytes(Document const &doc)
-{
-    std::string bytes;
-    doc.WriteLinesTo([&](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    });
-    return bytes;
-}
 
 struct RecoveryCase {
     char const *name;

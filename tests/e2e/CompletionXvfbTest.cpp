@@ -1,11 +1,13 @@
 // Completion in the real window: typing the start of a word the document holds shows the
 // pop-up (its band colour appears on screen), Tab puts the whole word in, and the saved
 // file holds it.
-#include "tests/support/XvfbSession.h"
+#include "tests/support/XvfbTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using CompletionOnXvfb = XvfbTest;
 
 // The pop-up's entries are drawn on this colour.
 constexpr unsigned kPopUpColour = 0x005050;
@@ -22,39 +24,32 @@ int PopUpPixels(XvfbSession &session, char const *name)
     return count;
 }
 
-TEST(CompletionOnXvfb, TheStartOfAWordShowsThePopUpAndTabCompletesIt)
+TEST_F(CompletionOnXvfb, TheStartOfAWordShowsThePopUpAndTabCompletesIt)
 {
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
-    std::string const file = session.Work().Write("words.txt", "configuration = 1\n");
-    session.InstallProbe();
-    auto editor = session.StartEditor({file});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
-    session.Keys({"ctrl+End"});
-    ASSERT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "1"))
-        << session.Diagnostics(*editor);
-    int const before = PopUpPixels(session, "before");
+    std::string const file = m_session.Work().Write("words.txt", "configuration = 1\n");
+    auto [editor, window] = m_session.StartFocusedEditor({file});
+    ASSERT_NE(window, 0u) << m_session.Diagnostics(*editor);
+    m_session.Keys({"ctrl+End"});
+    ASSERT_TRUE(m_session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "1"))
+        << m_session.Diagnostics(*editor);
+    int const before = PopUpPixels(m_session, "before");
     ASSERT_GE(before, 0);
 
-    session.Type("conf");
+    m_session.Type("conf");
     int shown = 0;
-    EXPECT_TRUE(XvfbSession::WaitFor([&] { return (shown = PopUpPixels(session, "pop-up")) > before + 200; }, 15.0))
+    EXPECT_TRUE(XvfbSession::WaitFor([&] { return (shown = PopUpPixels(m_session, "pop-up")) > before + 200; }, 15.0))
         << "no pop-up band: " << shown << " pixels of its colour, " << before << " before\n"
-        << session.Diagnostics(*editor);
+        << m_session.Diagnostics(*editor);
 
-    session.Keys({"Tab", "ctrl+s"});
+    m_session.Keys({"Tab", "ctrl+s"});
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(file) == "configuration = 1\nconfiguration"; }, 15.0))
         << "saved: '" << ReadFileBytes(file) << "'\n"
-        << session.Diagnostics(*editor);
-    EXPECT_TRUE(XvfbSession::WaitFor([&] { return PopUpPixels(session, "accepted") <= before; }, 15.0))
-        << "the pop-up stayed after Tab\n" << session.Diagnostics(*editor);
+        << m_session.Diagnostics(*editor);
+    EXPECT_TRUE(XvfbSession::WaitFor([&] { return PopUpPixels(m_session, "accepted") <= before; }, 15.0))
+        << "the pop-up stayed after Tab\n" << m_session.Diagnostics(*editor);
 
     ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << session.Diagnostics(*editor);
+    ASSERT_TRUE(m_session.Quit(*editor, result)) << m_session.Diagnostics(*editor);
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

@@ -4,7 +4,7 @@
 // unmodified, the document reads a later change by itself within the watcher's period.
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/XvfbSession.h"
+#include "tests/support/XvfbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,48 +12,43 @@
 
 namespace {
 
-TEST(OutsideChangeOnXvfb, SavingAsksBeforeOverwritingAndAnUnmodifiedDocumentReloads)
+using OutsideChangeOnXvfb = XvfbTest;
+
+TEST_F(OutsideChangeOnXvfb, SavingAsksBeforeOverwritingAndAnUnmodifiedDocumentReloads)
 {
-    XvfbSession session;
-    std::string reason;
-    if (!session.Prepare(reason))
-        GTEST_SKIP() << reason;
-    session.InstallProbe();
-    std::string const path = session.Work().Write("notes.txt", "mine\n");
-    auto editor = session.StartEditor({path});
-    unsigned long const window = session.WaitForWindow();
-    ASSERT_NE(window, 0u) << editor->ErrorsSoFar();
+    std::string const path = m_session.Work().Write("notes.txt", "mine\n");
+    auto [editor, window] = m_session.StartFocusedEditor({path});
+    ASSERT_NE(window, 0u) << m_session.Diagnostics(*editor);
 
-    session.Focus(window);
-    session.Type("edit ");
-    ASSERT_TRUE(session.WaitForProbe("DocumentText()", "edit mine\n")) << session.Diagnostics(*editor);
+    m_session.Type("edit ");
+    ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", "edit mine\n")) << m_session.Diagnostics(*editor);
     ASSERT_TRUE(WriteFileBytes(path, "the other program's\n"));
-    session.Focus(window);
-    session.Type("more ");
-    ASSERT_TRUE(session.WaitForProbe("DocumentText()", "edit more mine\n")) << session.Diagnostics(*editor);
+    m_session.Focus(window);
+    m_session.Type("more ");
+    ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", "edit more mine\n")) << m_session.Diagnostics(*editor);
 
-    session.Keys({"ctrl+s"});
-    ASSERT_TRUE(session.AnswerQuestionBox("Escape")) << "no question before the overwrite\n"
-                                                     << session.Diagnostics(*editor);
+    m_session.Keys({"ctrl+s"});
+    ASSERT_TRUE(m_session.AnswerQuestionBox("Escape")) << "no question before the overwrite\n"
+                                                     << m_session.Diagnostics(*editor);
     EXPECT_EQ(ReadFileBytes(path), "the other program's\n");
-    session.Focus(window);
-    EXPECT_TRUE(session.WaitForProbe("DocumentText()", "edit more mine\n")) << session.Diagnostics(*editor);
+    m_session.Focus(window);
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", "edit more mine\n")) << m_session.Diagnostics(*editor);
 
-    session.Keys({"ctrl+s"});
-    ASSERT_TRUE(session.AnswerQuestionBox("Return")) << "no question at the second save\n"
-                                                     << session.Diagnostics(*editor);
+    m_session.Keys({"ctrl+s"});
+    ASSERT_TRUE(m_session.AnswerQuestionBox("Return")) << "no question at the second save\n"
+                                                     << m_session.Diagnostics(*editor);
     EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(path) == "edit more mine\n"; }, 15.0))
         << "on disk: " << ReadFileBytes(path) << "\n"
-        << session.Diagnostics(*editor);
+        << m_session.Diagnostics(*editor);
 
     // Saved, so unmodified: the next change outside is read without a question.
     ASSERT_TRUE(WriteFileBytes(path, "changed again\n"));
-    session.Focus(window);
-    EXPECT_TRUE(session.WaitForProbe("DocumentText()", "changed again\n", 20.0)) << session.Diagnostics(*editor);
-    EXPECT_TRUE(session.WindowIdTitled("Code Plinket").empty()) << "a question box is open";
+    m_session.Focus(window);
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", "changed again\n", 20.0)) << m_session.Diagnostics(*editor);
+    EXPECT_TRUE(m_session.WindowIdTitled("Code Plinket").empty()) << "a question box is open";
 
     ProcessResult result;
-    ASSERT_TRUE(session.Quit(*editor, result)) << session.Diagnostics(*editor);
+    ASSERT_TRUE(m_session.Quit(*editor, result)) << m_session.Diagnostics(*editor);
     EXPECT_EQ(result.exitStatus, 0) << result.errors;
 }
 

@@ -74,14 +74,16 @@ std::vector<std::string> Sorted(std::vector<std::string> values)
 TEST(DirectoryWalker, FilesBeforeSubdirectoriesLastListedFirst)
 {
     TempDir dir;
-    dir.Write("a", "1");
-    dir.Write("b", "2");
-    dir.Write("d1/f1", "3");
-    dir.Write("d2/f2", "4");
-    dir.Write("d3/f3", "5");
-    dir.Write("d3/deep/g", "6");
-    dir.Write("d3/deep/deeper/h", "7");
-    dir.Write("d3/z", "8");
+    dir.WriteFiles({
+        {"a", "1"},
+        {"b", "2"},
+        {"d1/f1", "3"},
+        {"d2/f2", "4"},
+        {"d3/f3", "5"},
+        {"d3/deep/g", "6"},
+        {"d3/deep/deeper/h", "7"},
+        {"d3/z", "8"},
+    });
 
     std::vector<std::string> expected;
     ExpectedOrder(dir.Path(), expected);
@@ -115,11 +117,13 @@ TEST(DirectoryWalker, NonRecursiveListsFilesAndDirectories)
 TEST(DirectoryWalker, UnlistableDirectoryIsReportedAndWalkGoesOn)
 {
     TempDir dir;
-    dir.Write("top", "1");
-    dir.Write("keep1/k1", "2");
-    dir.Write("gone/g", "3");
-    dir.Write("notdir/n", "4");
-    dir.Write("keep2/k2", "5");
+    dir.WriteFiles({
+        {"top", "1"},
+        {"keep1/k1", "2"},
+        {"gone/g", "3"},
+        {"notdir/n", "4"},
+        {"keep2/k2", "5"},
+    });
 
     DirectoryWalker walker(dir.Path(), true);
     std::vector<std::string> reported;
@@ -147,10 +151,12 @@ TEST(DirectoryWalker, UnlistableDirectoryIsReportedAndWalkGoesOn)
 TEST(DirectoryWalker, DirectorySwappedForLinkIsNotEntered)
 {
     TempDir dir;
-    dir.Write("first", "1");
-    dir.Write("outside/secret", "2");
-    dir.Write("tree/sub/s", "3");
-    dir.Write("tree/file", "4");
+    dir.WriteFiles({
+        {"first", "1"},
+        {"outside/secret", "2"},
+        {"tree/sub/s", "3"},
+        {"tree/file", "4"},
+    });
     DirectoryWalker walker(dir.File("tree"), true);
     DirectoryEntry entry;
     // The first call lists "tree"; "sub" is swapped for a link before it is entered.

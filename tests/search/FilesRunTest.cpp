@@ -19,11 +19,13 @@ using namespace files_run_test;
 TEST(FilesRun, FindWritesHeadingsHitsAndTheSummary)
 {
     TempDir dir;
-    dir.Write("sub/a.c", "needle; x\n\tno\nneedle  needle\n");
-    dir.Write("b.h", "nothing\n");
-    dir.Write("c.txt", "needle\n");
-    dir.Write(".git/config", "needle\n");
-    dir.Write("bin.c", std::string("needle\0", 7));
+    dir.WriteFiles({
+        {"sub/a.c", "needle; x\n\tno\nneedle  needle\n"},
+        {"b.h", "nothing\n"},
+        {"c.txt", "needle\n"},
+        {".git/config", "needle\n"},
+        {"bin.c", std::string("needle\0", 7)},
+    });
     FilesRunRequest request = Request(dir.Path(), "NEEDLE");
     request.filter = "*.c;*.h";
     ResultList results;
@@ -49,11 +51,13 @@ TEST(FilesRun, FindWritesHeadingsHitsAndTheSummary)
 TEST(FilesRun, SummaryCountsIgnoredFilesAndFilesOutsideTheFolder)
 {
     TempDir dir;
-    dir.Write("repo/.git/HEAD", "ref: refs/heads/main\n");
-    dir.Write("repo/.gitignore", "*.o\n");
-    dir.Write("repo/a.c", "old\n");
-    dir.Write("repo/a.o", "old\n");
-    dir.Write("outside.txt", "old\n");
+    dir.WriteFiles({
+        {"repo/.git/HEAD", "ref: refs/heads/main\n"},
+        {"repo/.gitignore", "*.o\n"},
+        {"repo/a.c", "old\n"},
+        {"repo/a.o", "old\n"},
+        {"outside.txt", "old\n"},
+    });
     symlink("../outside.txt", dir.File("repo/link").c_str());
     FilesRunRequest request = Request(dir.File("repo"), "old");
     request.replace = true;

@@ -20,14 +20,16 @@ std::vector<std::string> Sorted(std::vector<std::string> files)
 TEST(ProjectFiles, WalkLeavesOutVersionControlBinariesAndLinkLoops)
 {
     TempDir dir;
-    dir.Write(".git/objects/ab/cdef", "blob");
-    dir.Write(".hg/store", "x");
-    dir.Write("src/main.c", "int main;\n");
-    dir.Write("src/.svn/entries", "x");
-    dir.Write("src/util/strings.h", "#pragma once\n");
-    dir.Write("build/main.o", "not really an object");
-    dir.Write("data/blob", std::string("text then \0 binary", 18));
-    dir.Write("README", "readme\n");
+    dir.WriteFiles({
+        {".git/objects/ab/cdef", "blob"},
+        {".hg/store", "x"},
+        {"src/main.c", "int main;\n"},
+        {"src/.svn/entries", "x"},
+        {"src/util/strings.h", "#pragma once\n"},
+        {"build/main.o", "not really an object"},
+        {"data/blob", std::string("text then \0 binary", 18)},
+        {"README", "readme\n"},
+    });
     ASSERT_EQ(symlink(dir.Path().c_str(), dir.File("src/loop").c_str()), 0);
 
     ProjectFileIndex index;

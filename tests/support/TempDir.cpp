@@ -52,6 +52,12 @@ std::string TempDir::Write(std::string const &name, std::string const &bytes) co
     return path;
 }
 
+void TempDir::WriteFiles(std::vector<std::pair<std::string, std::string>> const &files) const
+{
+    for (auto const &[name, bytes] : files)
+        Write(name, bytes);
+}
+
 std::string ReadFileBytes(std::string const &path)
 {
     std::ifstream in(path, std::ios::binary);

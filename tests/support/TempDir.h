@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TempDir {
@@ -21,6 +22,8 @@ public:
     std::string File(std::string const &name) const;
     // Writes the bytes to Path()/name (creating parent directories) and returns the path.
     std::string Write(std::string const &name, std::string const &bytes) const;
+    // A tree at once: each file (name, bytes) written as Write does.
+    void WriteFiles(std::vector<std::pair<std::string, std::string>> const &files) const;
 
 private:
     std::string m_path;

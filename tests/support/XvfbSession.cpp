@@ -157,6 +157,17 @@ std::unique_ptr<ChildProcess> XvfbSession::StartEditor(std::vector<std::string> 
     return std::make_unique<ChildProcess>(argv, EditorOptions(environment));
 }
 
+StartedEditor XvfbSession::StartFocusedEditor(std::vector<std::string> const &arguments,
+                                              std::vector<std::pair<std::string, std::string>> const &environment)
+{
+    InstallProbe();
+    StartedEditor started{StartEditor(arguments, environment)};
+    started.window = WaitForWindow();
+    if (started.window != 0)
+        Focus(started.window);
+    return started;
+}
+
 std::unique_ptr<ChildProcess> XvfbSession::StartShared(std::vector<std::string> const &arguments)
 {
     std::vector<std::string> argv = {PLINKET_EXECUTABLE};

@@ -50,6 +50,12 @@ struct TracedFrame {
 };
 std::vector<TracedFrame> TracedFrames(std::string const &errors);
 
+// An editor started with its window up: window is 0 when none came in time.
+struct StartedEditor {
+    std::unique_ptr<ChildProcess> process;
+    unsigned long window = 0;
+};
+
 class XvfbSession {
 public:
     XvfbSession() = default;
@@ -72,6 +78,10 @@ public:
     // Starts the editor with "--new-instance" and the arguments, in the private world.
     std::unique_ptr<ChildProcess> StartEditor(std::vector<std::string> const &arguments = {},
                                               std::vector<std::pair<std::string, std::string>> const &environment = {});
+    // The start most tests share: the probe installed (on F12), the editor started as
+    // StartEditor does, its window waited for and focused.
+    StartedEditor StartFocusedEditor(std::vector<std::string> const &arguments = {},
+                                     std::vector<std::pair<std::string, std::string>> const &environment = {});
     // Starts the program as a shell would, without "--new-instance", in the same private
     // world: the first one listens for the others, which hand their file to it and end.
     std::unique_ptr<ChildProcess> StartShared(std::vector<std::string> const &arguments);

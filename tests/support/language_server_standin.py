@@ -1,0 +1,88 @@
+"""A scripted language server for the client's tests: it does on cue what real servers
+do only by accident. The first argument picks the behaviour:
+
+  plain      answers initialize (with positionEncoding utf-8 when "utf8" is also given),
+             echoes "test/echo", holds "test/slow" until it is cancelled and then says
+             "test/cancelled", publishes diagnostics for every didOpen/didChange
+  malformed  as plain, but sends a header without a length and a body that is not JSON
+             before each answer
+  crash      answers initialize and ends with status 3 at the first "test/echo"
+  mute       reads everything and answers nothing
+"""
+import json
+import sys
+
+mode = sys.argv[1] if len(sys.argv) > 1 else "plain"
+utf8 = "utf8" in sys.argv[2:]
+stdin = sys.stdin.buffer
+stdout = sys.stdout.buffer
+held = {}
+
+
+def send(message):
+    body = json.dumps(message).encode()
+    if mode == "malformed":
+        stdout.write(b"Content-Type: nothing\r\n\r\n")
+        stdout.write(b"Content-Length: 8\r\n\r\nnot json")
+    stdout.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+    stdout.flush()
+
+
+def read():
+    length = None
+    while True:
+        line = stdin.readline()
+        if not line:
+            return None
+        line = line.strip()
+        if not line:
+            break
+        name, _, value = line.partition(b":")
+        if name.lower() == b"content-length":
+            length = int(value)
+    return json.loads(stdin.read(length))
+
+
+sys.stderr.write("stand-in %s started\n" % mode)
+sys.stderr.flush()
+while True:
+    message = read()
+    if message is None:
+        break
+    method = message.get("method")
+    ident = message.get("id")
+    params = message.get("params") or {}
+    if mode == "mute":
+        continue
+    if method == "initialize":
+        capabilities = {"textDocumentSync": 1}
+        if utf8:
+            capabilities["positionEncoding"] = "utf-8"
+        send({"jsonrpc": "2.0", "id": ident, "result": {"capabilities": capabilities}})
+    elif method == "shutdown":
+        send({"jsonrpc": "2.0", "id": ident, "result": None})
+    elif method == "exit":
+        sys.exit(0)
+    elif method == "test/echo":
+        if mode == "crash":
+            sys.exit(3)
+        send({"jsonrpc": "2.0", "id": ident, "result": params})
+    elif method == "test/slow":
+        held[ident] = True
+    elif method == "$/cancelRequest":
+        if held.pop(params.get("id"), None):
+            send({"jsonrpc": "2.0", "method": "test/cancelled", "params": {"id": params.get("id")}})
+    elif method in ("textDocument/didOpen", "textDocument/didChange"):
+        document = params["textDocument"]
+        text = params["contentChanges"][-1]["text"] if method.endswith("didChange") else document["text"]
+        diagnostics = []
+        for number, line in enumerate(text.split("\n")):
+            at = line.find("bad")
+            if at >= 0:
+                diagnostics.append({"range": {"start": {"line": number, "character": at},
+                                              "end": {"line": number, "character": at + 3}},
+                                    "severity": 1, "message": "bad word"})
+        send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
+              "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif ident is not None:
+        send({"jsonrpc": "2.0", "id": ident, "error": {"code": -32601, "message": "unknown"}})

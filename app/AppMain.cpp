@@ -8,6 +8,7 @@
 #include "commands/PostedCommands.h"
 #include "docmanager/DocViewManager.h"
 #include "docmanager/FileUpdateWatcher.h"
+#include "docmanager/LanguageServers.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
 #include "foundation/Diagnostics.h"
@@ -171,6 +172,7 @@ void StartUp(ServiceStack &services, std::string const &file)
                 kept->KeepAllUnsavedWorkNow();
         });
     }
+    services.Add<LanguageServers>(CreateLanguageServers()); // servers start as documents want them
     InstallGoAnywhereBox(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;
@@ -290,6 +292,8 @@ void AdvanceFrame()
         manager->KeepUnsavedWork(GetHighResTime());
     if (Debugger *debugger = Service<Debugger>::Get())
         debugger->Poll(GetHighResTime());
+    if (LanguageServers *servers = Service<LanguageServers>::Get())
+        servers->Poll(GetHighResTime(), FindDocViewManager());
     FlushProfilerEachSecond();
 }
 

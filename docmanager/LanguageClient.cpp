@@ -1,5 +1,7 @@
 #include "docmanager/LanguageClient.h"
 
+#include "platform/FramePacer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -150,6 +152,7 @@ void LanguageClient::Fail(std::string const &problem, double now)
     m_restartAt = now + m_delay;
     m_delay = std::min(m_delay * 2.0, kLongestDelay);
     ++m_restarts;
+    GetFramePacer().RequestWakeUpBy(m_restartAt); // the loop may be resting then
     if (!m_problemShown && m_onProblem) {
         m_problemShown = true;
         m_onProblem("Language server for " + m_spec.language + ": " + problem + "; it is tried again from time to time");

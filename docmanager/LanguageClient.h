@@ -54,6 +54,7 @@ public:
     int Restarts() const { return m_restarts; }
     double RestartDelay() const { return m_delay; }
     size_t PendingRequests() const { return m_replies.size(); }
+    bool IsPending(int id) const { return m_replies.count(id) != 0; }
 
 private:
     void Start(double now);

@@ -17,6 +17,7 @@
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
 
+#include "docview/DiagnosticMarks.h"
 #include "docview/LineIndex.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
@@ -88,6 +89,10 @@ public:
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
 
+    // A language server's findings for the document, drawn under the text and in the gutter.
+    void SetDiagnostics(std::vector<DiagnosticMark> marks) { m_diagnostics = std::move(marks); }
+    std::vector<DiagnosticMark> const &GetDiagnostics() const { return m_diagnostics; }
+
 private:
     // DocView.cpp
     double Now() const { return m_clock ? m_clock() : 0.0; }
@@ -113,6 +118,9 @@ private:
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();
+    // DocViewDiagnostics.cpp
+    void RenderDiagnostics();
+    void RenderDiagnosticGutterMarks();
     void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
@@ -170,6 +178,7 @@ private:
     int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;
+    std::vector<DiagnosticMark> m_diagnostics;
     std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;

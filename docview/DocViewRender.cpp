@@ -70,6 +70,7 @@ void DocView::Render()
     RenderCurrentLine();
     RenderSelection();
     RenderText();
+    RenderDiagnostics();
     if (IsFocused())
         RenderBraceMatch();
     RenderCursor();
@@ -228,6 +229,7 @@ void DocView::RenderGutter()
     DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
     DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
 
+    RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
     ResourceManager *resources = Service<ResourceManager>::Get();
     if (!resources)

@@ -8,6 +8,10 @@ do only by accident. The first argument picks the behaviour:
              before each answer
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
+
+A definition request is held (like "test/slow") while the document holds the word "hold";
+otherwise it names the document's first "target". Cancellations of held
+requests are also written to standard error as "cancelled <id>".
 """
 import json
 import sys
@@ -17,6 +21,7 @@ utf8 = "utf8" in sys.argv[2:]
 stdin = sys.stdin.buffer
 stdout = sys.stdout.buffer
 held = {}
+texts = {}
 
 
 def send(message):
@@ -26,6 +31,11 @@ def send(message):
         stdout.write(b"Content-Length: 8\r\n\r\nnot json")
     stdout.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
     stdout.flush()
+
+
+def units(text):
+    """The length of the text in the columns the server speaks."""
+    return len(text.encode("utf-8")) if utf8 else len(text.encode("utf-16-le")) // 2
 
 
 def read():
@@ -71,18 +81,36 @@ while True:
         held[ident] = True
     elif method == "$/cancelRequest":
         if held.pop(params.get("id"), None):
+            sys.stderr.write("cancelled %s\n" % params.get("id"))
+            sys.stderr.flush()
             send({"jsonrpc": "2.0", "method": "test/cancelled", "params": {"id": params.get("id")}})
     elif method in ("textDocument/didOpen", "textDocument/didChange"):
         document = params["textDocument"]
         text = params["contentChanges"][-1]["text"] if method.endswith("didChange") else document["text"]
+        texts[document["uri"]] = text
         diagnostics = []
         for number, line in enumerate(text.split("\n")):
             at = line.find("bad")
             if at >= 0:
-                diagnostics.append({"range": {"start": {"line": number, "character": at},
-                                              "end": {"line": number, "character": at + 3}},
+                start = units(line[:at])
+                diagnostics.append({"range": {"start": {"line": number, "character": start},
+                                              "end": {"line": number, "character": start + 3}},
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method == "textDocument/definition":
+        uri = params["textDocument"]["uri"]
+        text = texts.get(uri, "")
+        if "hold" in text:
+            held[ident] = True
+            continue
+        result = []
+        for number, line in enumerate(text.split("\n")):
+            at = line.find("target")
+            if at >= 0:
+                start = units(line[:at])
+                result.append({"uri": uri, "range": {"start": {"line": number, "character": start},
+                                                     "end": {"line": number, "character": start + 6}}})
+        send({"jsonrpc": "2.0", "id": ident, "result": result[:1]})
     elif ident is not None:
         send({"jsonrpc": "2.0", "id": ident, "error": {"code": -32601, "message": "unknown"}})

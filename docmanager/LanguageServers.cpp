@@ -1,0 +1,424 @@
+#include "docmanager/LanguageServers.h"
+
+#include "commands/CommandSender.h"
+#include "commands/StatusMessages.h"
+#include "docmanager/DocViewManager.h"
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "docview/DocView.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/ProgramPaths.h"
+#include "syntax/HighlighterLanguage.h"
+
+#include <algorithm>
+#include <cctype>
+
+using nlohmann::json;
+
+namespace {
+
+LanguageServers *g_registered = nullptr;
+
+std::string DocumentText(Document const &doc)
+{
+    std::string text;
+    for (int y = 0; y < doc.LineCount(); ++y) {
+        if (y > 0)
+            text += '\n';
+        text.append(doc.GetLine(y));
+    }
+    return text;
+}
+
+std::string LanguageId(std::string const &language)
+{
+    std::string id;
+    for (char c : language)
+        id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return id;
+}
+
+json Position(Document const &doc, int x, int y, PositionEncoding encoding)
+{
+    std::string_view const line = y < doc.LineCount() ? doc.GetLine(y) : std::string_view();
+    return {{"line", y}, {"character", ConvertColumn(line, x, encoding, true)}};
+}
+
+} // namespace
+
+LanguageServers *FindLanguageServers()
+{
+    return g_registered;
+}
+
+std::unique_ptr<LanguageServers> CreateLanguageServers()
+{
+    std::vector<std::string> problems;
+    auto specs = LoadLanguageServers(DataPath("language_servers.txt"), HomePath("language_servers.txt"), problems);
+    for (auto const &problem : problems)
+        DebugOut("Language servers: %s\n", problem.c_str());
+    return std::make_unique<LanguageServers>(std::move(specs), StatePath("language_servers.log"));
+}
+
+LanguageServers::LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath)
+    : CommandReceiver("LanguageServers"), m_specs(std::move(specs)), m_logPath(std::move(logPath))
+{
+    RegisterCommandReceiver(this);
+    if (!g_registered)
+        g_registered = this;
+}
+
+LanguageServers::~LanguageServers()
+{
+    UnregisterCommandReceiver(this);
+    if (g_registered == this)
+        g_registered = nullptr;
+}
+
+LanguageClient *LanguageServers::Client(std::string const &key)
+{
+    auto const found = m_clients.find(key);
+    return found == m_clients.end() ? nullptr : found->second.get();
+}
+
+LanguageClient *LanguageServers::ClientForDocument(Document const &doc, bool start)
+{
+    if (!doc.HasFile() || !doc.GetLanguage())
+        return nullptr;
+    LanguageServerSpec const *spec = FindLanguageServer(m_specs, doc.GetLanguage()->GetName());
+    if (!spec)
+        return nullptr;
+    std::string const root = FindServerRoot(doc.GetFullPath(), spec->rootMarkers);
+    std::string const key = spec->language + "\n" + root;
+    if (LanguageClient *client = Client(key))
+        return client;
+    if (!start)
+        return nullptr;
+    auto client = std::make_unique<LanguageClient>(*spec, root, m_logPath);
+    client->SetProblemHandler([](std::string const &text) { PostStatusMessage(text, true); });
+    client->SetNotificationHandler(
+        [this, key](std::string const &method, json const &params) { HandleNotification(key, method, params); });
+    return m_clients.emplace(key, std::move(client)).first->second.get();
+}
+
+LanguageClient *LanguageServers::ClientFor(std::string const &path)
+{
+    for (auto const &open : m_open)
+        if (open.path == path)
+            return Client(open.key);
+    return nullptr;
+}
+
+void LanguageServers::Poll(double now, DocViewManager *manager)
+{
+    m_manager = manager;
+    for (auto &[key, client] : m_clients)
+        client->Poll(now);
+    SyncDocuments(manager);
+    CancelOverTakenRequests();
+    GiveDiagnosticsToViews(manager);
+    ShowDiagnosticAtCursor(manager);
+}
+
+// Documents that came, changed, were saved or went since the last frame. Full text each
+// time: the servers take it, and it needs no record of the edits.
+void LanguageServers::SyncDocuments(DocViewManager *manager)
+{
+    std::vector<Document const *> present;
+    for (int i = 0; manager && i < manager->Count(); ++i) {
+        DocView *view = manager->ViewAt(i);
+        if (!view)
+            continue;
+        Document const &doc = view->GetDocument();
+        if (doc.IsLoading())
+            continue;
+        LanguageClient *client = ClientForDocument(doc, true);
+        if (!client)
+            continue;
+        present.push_back(&doc);
+        auto open = std::find_if(m_open.begin(), m_open.end(), [&](OpenDocument const &o) { return o.document == &doc; });
+        if (open != m_open.end() && open->path != doc.GetFullPath()) {
+            Close(*open); // saved under another name
+            m_open.erase(open);
+            open = m_open.end();
+        }
+        if (open == m_open.end()) {
+            OpenDocument added;
+            added.document = &doc;
+            added.path = doc.GetFullPath();
+            added.key = client->Spec().language + "\n" + client->Root();
+            m_open.push_back(std::move(added));
+            open = m_open.end() - 1;
+        }
+        if (!client->IsRunning())
+            continue;
+        if (open->generation != client->Generation()) {
+            Open(*open, doc, *client);
+            continue;
+        }
+        if (open->textVersion != doc.GetTextVersion()) {
+            open->textVersion = doc.GetTextVersion();
+            client->Notify("textDocument/didChange",
+                           {{"textDocument", {{"uri", PathToUri(open->path)}, {"version", ++open->version}}},
+                            {"contentChanges", json::array({{{"text", DocumentText(doc)}}})}});
+        }
+        if (!(open->savedStamp == doc.GetModTime())) {
+            open->savedStamp = doc.GetModTime();
+            client->Notify("textDocument/didSave", {{"textDocument", {{"uri", PathToUri(open->path)}}}});
+        }
+    }
+    for (auto open = m_open.begin(); open != m_open.end();) {
+        if (std::find(present.begin(), present.end(), open->document) != present.end()) {
+            ++open;
+            continue;
+        }
+        Close(*open);
+        open = m_open.erase(open);
+    }
+}
+
+void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClient &client)
+{
+    open.generation = client.Generation();
+    open.version = 1;
+    open.textVersion = doc.GetTextVersion();
+    open.savedStamp = doc.GetModTime();
+    client.Notify("textDocument/didOpen", {{"textDocument",
+                                            {{"uri", PathToUri(open.path)},
+                                             {"languageId", LanguageId(client.Spec().language)},
+                                             {"version", open.version},
+                                             {"text", DocumentText(doc)}}}});
+}
+
+void LanguageServers::Close(OpenDocument const &open)
+{
+    LanguageClient *client = Client(open.key);
+    if (client && client->IsRunning() && open.generation == client->Generation())
+        client->Notify("textDocument/didClose", {{"textDocument", {{"uri", PathToUri(open.path)}}}});
+    m_published.erase(open.path);
+    m_diagnostics.erase(open.path);
+    m_diagnosticsChanged = true;
+}
+
+void LanguageServers::CancelOverTakenRequests()
+{
+    for (auto request = m_requests.begin(); request != m_requests.end();) {
+        bool overtaken = true; // the document went
+
+        for (auto const &open : m_open)
+            if (open.document == request->document)
+                overtaken = open.document->GetTextVersion() != request->textVersion;
+        LanguageClient *client = Client(request->key);
+        if (!overtaken && client && client->IsPending(request->id)) {
+            ++request;
+            continue;
+        }
+        if (overtaken && client)
+            client->Cancel(request->id);
+        request = m_requests.erase(request);
+    }
+}
+
+Document const *LanguageServers::FindOpenDocument(std::string const &path) const
+{
+    for (auto const &open : m_open)
+        if (open.path == path)
+            return open.document;
+    return nullptr;
+}
+
+void LanguageServers::HandleNotification(std::string const &key, std::string const &method, json const &params)
+{
+    if (method == "textDocument/publishDiagnostics")
+        PublishDiagnostics(key, params);
+    else if (method == "window/showMessage" && params.value("type", 4) <= 1)
+        PostStatusMessage(params.value("message", ""), true);
+}
+
+void LanguageServers::PublishDiagnostics(std::string const &key, json const &params)
+{
+    if (!params.contains("uri") || !params["uri"].is_string())
+        return;
+    std::string const path = UriToPath(params["uri"].get<std::string>());
+    LanguageClient const *client = Client(key);
+    m_published[path] = {params.value("diagnostics", json::array()),
+                         client ? client->Encoding() : PositionEncoding::Utf16};
+    m_diagnosticsChanged = true;
+}
+
+// The server's columns become byte indexes against the text the document has now.
+void LanguageServers::GiveDiagnosticsToViews(DocViewManager *manager)
+{
+    if (!m_diagnosticsChanged)
+        return;
+    m_diagnosticsChanged = false;
+    m_diagnostics.clear();
+    for (auto const &[path, published] : m_published) {
+        Document const *doc = FindOpenDocument(path);
+        PositionEncoding const encoding = published.encoding;
+        auto column = [&](int line, int character) {
+            if (!doc || line < 0 || line >= doc->LineCount())
+                return character;
+            return ConvertColumn(doc->GetLine(line), character, encoding, false);
+        };
+        std::vector<DiagnosticMark> marks;
+        for (auto const &item : published.diagnostics) {
+            if (!item.is_object() || !item.contains("range") || !item["range"].is_object())
+                continue;
+            json const &range = item["range"];
+            DiagnosticMark mark;
+            mark.line = range["start"].value("line", 0);
+            mark.endLine = range["end"].value("line", mark.line);
+            mark.x = column(mark.line, range["start"].value("character", 0));
+            mark.endX = column(mark.endLine, range["end"].value("character", 0));
+            mark.severity = std::clamp(item.value("severity", 1), 1, 4);
+            mark.message = item.value("message", "");
+            if (size_t const end = mark.message.find('\n'); end != std::string::npos)
+                mark.message.resize(end);
+            marks.push_back(std::move(mark));
+        }
+        std::stable_sort(marks.begin(), marks.end(), [](DiagnosticMark const &a, DiagnosticMark const &b) {
+            return a.line != b.line ? a.line < b.line : a.x < b.x;
+        });
+        m_diagnostics[path] = std::move(marks);
+    }
+    for (int i = 0; manager && i < manager->Count(); ++i) {
+        DocView *view = manager->ViewAt(i);
+        if (!view)
+            continue;
+        auto const found = m_diagnostics.find(view->GetDocument().GetFullPath());
+        view->SetDiagnostics(found == m_diagnostics.end() ? std::vector<DiagnosticMark>{} : found->second);
+    }
+}
+
+void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
+{
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    if (!view)
+        return;
+    Document const &doc = view->GetDocument();
+    DiagnosticMark const *mark = DiagnosticAt(view->GetDiagnostics(), doc.m_cursorX, doc.m_cursorY);
+    std::string const shown = mark ? doc.GetFullPath() + "\n" + std::to_string(mark->line) + ":" +
+                                         std::to_string(mark->x) + "\n" + mark->message
+                                   : std::string();
+    if (shown == m_shownAtCursor)
+        return;
+    m_shownAtCursor = shown;
+    if (mark)
+        PostStatusMessage(mark->message, mark->severity == DiagnosticMark::Error);
+}
+
+std::string LanguageServers::DescribeDiagnostics(DocViewManager *manager) const
+{
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    if (!view)
+        return {};
+    std::string text;
+    for (DiagnosticMark const &mark : view->GetDiagnostics()) {
+        if (!text.empty())
+            text += '\n';
+        text += std::to_string(mark.line + 1) + ":" + std::to_string(mark.x + 1) + ": " + SeverityName(mark.severity) +
+                ": " + mark.message;
+    }
+    return text;
+}
+
+std::string LanguageServers::DescribeStatus() const
+{
+    if (m_clients.empty())
+        return "no language servers";
+    std::string text;
+    for (auto const &[key, client] : m_clients) {
+        if (!text.empty())
+            text += '\n';
+        text += client->Describe();
+    }
+    return text;
+}
+
+std::vector<SourceLocation> LocationsOf(json const &answer, PositionEncoding encoding)
+{
+    std::vector<SourceLocation> locations;
+    auto add = [&](json const &item) {
+        if (!item.is_object())
+            return;
+        // Location, or LocationLink.
+        std::string const uri = item.value("uri", item.value("targetUri", ""));
+        json const range = item.contains("range") ? item["range"]
+                                                  : item.value("targetSelectionRange", item.value("targetRange", json()));
+        if (uri.empty() || !range.is_object() || !range.contains("start"))
+            return;
+        SourceLocation location;
+        location.path = UriToPath(uri);
+        location.line = range["start"].value("line", 0);
+        location.character = range["start"].value("character", 0);
+        location.encoding = encoding;
+        locations.push_back(std::move(location));
+    };
+    if (answer.is_array())
+        for (auto const &item : answer)
+            add(item);
+    else
+        add(answer);
+    return locations;
+}
+
+bool LanguageServers::GoTo(DocViewManager &manager, SourceLocation const &location)
+{
+    int const index = manager.OpenDoc(location.path);
+    if (index < 0)
+        return false;
+    manager.MakeDocCurrent(index);
+    DocView *view = manager.ViewAt(index);
+    if (!view)
+        return false;
+    Document &doc = view->GetDocument();
+    int y = std::clamp(location.line, 0, doc.LineCount() - 1);
+    // Converted against the text as it is open now.
+    int x = ConvertColumn(doc.GetLine(y), location.character, location.encoding, false);
+    doc.ClampPosition(x, y);
+    doc.SetCursor(x, y, false);
+    doc.m_desiredColumn = -1;
+    RequestScrollHint(doc, 0.3f);
+    return true;
+}
+
+bool LanguageServers::GotoDefinition(DocViewManager *manager, std::string &reason)
+{
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    if (!view) {
+        reason = "no document";
+        return false;
+    }
+    Document const &doc = view->GetDocument();
+    LanguageClient *client = ClientForDocument(doc, false);
+    if (!client) {
+        reason = "no language server serves " + (doc.HasFile() ? doc.GetFullPath() : std::string("an untitled document"));
+        return false;
+    }
+    std::string const key = client->Spec().language + "\n" + client->Root();
+    json params = {{"textDocument", {{"uri", PathToUri(doc.GetFullPath())}}},
+                   {"position", Position(doc, doc.m_cursorX, doc.m_cursorY, client->Encoding())}};
+    PositionEncoding const encoding = client->Encoding();
+    int const id = client->Request("textDocument/definition", std::move(params), [this, encoding](bool ok, json const &result) {
+        DocViewManager *manager = m_manager;
+        std::vector<SourceLocation> const locations = ok ? LocationsOf(result, encoding) : std::vector<SourceLocation>{};
+        if (!manager)
+            return;
+        if (locations.empty()) {
+            PostStatusMessage(ok ? "No definition found" : "The language server could not look for the definition", true);
+            return;
+        }
+        if (locations.size() == 1) {
+            GoTo(*manager, locations[0]);
+            return;
+        }
+        // Several: the go-anywhere box lists them as "file:line".
+        std::string listed;
+        for (auto const &location : locations)
+            listed += (listed.empty() ? "" : "\n") + location.path + ":" + std::to_string(location.line + 1);
+        SendCommandAndFree("LanguageServers", "GoAnywhereBox", "OpenWithChoices", listed.c_str());
+    });
+    m_requests.push_back({key, id, &doc, doc.GetTextVersion()});
+    return true;
+}

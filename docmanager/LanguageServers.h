@@ -1,0 +1,115 @@
+// The editor's side of its language servers: one client per language and server root,
+// the open documents kept in step with them (opened, changed, saved, closed; unsaved text
+// included), their diagnostics given to the document views, and the requests that ask
+// about the text at the cursor (definition and others). The receiver "LanguageServers"
+// (LanguageServersCommands.cpp). Main thread only: Poll runs once a frame.
+#pragma once
+
+#include "commands/CommandReceiver.h"
+#include "docmanager/LanguageClient.h"
+#include "docmanager/LanguageServerConfig.h"
+#include "docview/DiagnosticMarks.h"
+#include "foundation/FileStamp.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DocViewManager;
+class Document;
+
+// A place in a file as a server's answer names it: the column is the server's, converted
+// once the file is open.
+struct SourceLocation {
+    std::string path;
+    int line = 0;
+    int character = 0;
+    PositionEncoding encoding = PositionEncoding::Utf16;
+};
+
+// The places a definition or references answer names (Location, Location[], LocationLink[]).
+std::vector<SourceLocation> LocationsOf(nlohmann::json const &answer, PositionEncoding encoding);
+
+class LanguageServers : public CommandReceiver {
+public:
+    LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath);
+    ~LanguageServers() override;
+
+    char *HandleCommand(char const *sender, char const *command, char const *argument) override;
+
+    // Starts servers for documents that want one, sends what changed, handles the answers
+    // (now: GetHighResTime's clock). The manager may be absent.
+    void Poll(double now, DocViewManager *manager);
+
+    // The current document's diagnostics, one "line:column: severity: message" (1-based)
+    // per line.
+    std::string DescribeDiagnostics(DocViewManager *manager) const;
+    // Every server's line from LanguageClient::Describe; "no language servers" when none.
+    std::string DescribeStatus() const;
+    // The diagnostics of every file, by path, in document positions.
+    std::map<std::string, std::vector<DiagnosticMark>> const &AllDiagnostics() const { return m_diagnostics; }
+
+    // Asks the current document's server for the definition of what is at the cursor and
+    // goes there (several: they are listed). False with the reason when no server serves
+    // the document.
+    bool GotoDefinition(DocViewManager *manager, std::string &reason);
+    // Opens the file (or shows its document) with the cursor at the place.
+    static bool GoTo(DocViewManager &manager, SourceLocation const &location);
+
+    // Tests: the client that serves the path, or nullptr.
+    LanguageClient *ClientFor(std::string const &path);
+
+private:
+    struct OpenDocument {
+        Document const *document = nullptr;
+        std::string path;
+        std::string key;        // the client's
+        int generation = 0;     // of the client when opened there
+        int version = 0;        // the protocol's, up with every change sent
+        std::uint64_t textVersion = 0;
+        FileStamp savedStamp;
+    };
+    // A request about a document that its next change makes pointless.
+    struct PositionRequest {
+        std::string key;
+        int id = -1;
+        Document const *document = nullptr;
+        std::uint64_t textVersion = 0;
+    };
+
+    LanguageClient *ClientForDocument(Document const &doc, bool start);
+    void SyncDocuments(DocViewManager *manager);
+    void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
+    void Close(OpenDocument const &open);
+    void CancelOverTakenRequests();
+    void HandleNotification(std::string const &key, std::string const &method, nlohmann::json const &params);
+    void PublishDiagnostics(std::string const &key, nlohmann::json const &params);
+    // The marks of the path converted against the document's text (when it is open).
+    void GiveDiagnosticsToViews(DocViewManager *manager);
+    void ShowDiagnosticAtCursor(DocViewManager *manager);
+    LanguageClient *Client(std::string const &key);
+    Document const *FindOpenDocument(std::string const &path) const;
+
+    std::vector<LanguageServerSpec> m_specs;
+    std::string m_logPath;
+    std::map<std::string, std::unique_ptr<LanguageClient>> m_clients;
+    std::vector<OpenDocument> m_open;
+    std::vector<PositionRequest> m_requests;
+    // As the servers sent them, in the server's columns, then converted.
+    struct Published {
+        nlohmann::json diagnostics;
+        PositionEncoding encoding = PositionEncoding::Utf16;
+    };
+    std::map<std::string, Published> m_published;
+    std::map<std::string, std::vector<DiagnosticMark>> m_diagnostics;
+    bool m_diagnosticsChanged = false;
+    DocViewManager *m_manager = nullptr; // the one the last Poll was given
+    std::string m_shownAtCursor;        // the diagnostic whose message the status bar has
+};
+
+// The language-server receiver registered for commands, or nullptr.
+LanguageServers *FindLanguageServers();
+// Made from data/language_servers.txt and the user's file; problems in them are logged.
+std::unique_ptr<LanguageServers> CreateLanguageServers();

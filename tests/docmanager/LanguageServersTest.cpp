@@ -1,0 +1,130 @@
+// Documents kept in step with a language server and its diagnostics given back to the
+// views, against the scripted stand-in server (tests/support/language_server_standin.py):
+// open, unsaved edits, columns in UTF-16, close, a request overtaken by an edit, and
+// going to the definition it names.
+#include "docmanager/LanguageServers.h"
+
+#include "commands/PostedCommands.h"
+#include "commands/StatusMessages.h"
+#include "foundation/HighResTime.h"
+#include "syntax/LanguageList.h"
+#include "tests/docmanager/ManagerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+class LanguageServersTest : public ::testing::Test {
+protected:
+    LanguageServersTest()
+    {
+        LanguageServerSpec spec;
+        spec.language = "Python";
+        spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
+                        "plain"};
+        spec.rootMarkers = {"pyproject.toml"};
+        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerSpec>{spec}, m_world.Home("servers.log"));
+    }
+
+    // Polls as the frame loop does until the condition holds; false after 20 s.
+    bool PollUntil(std::function<bool()> const &condition)
+    {
+        double const end = GetHighResTime() + 20.0;
+        while (GetHighResTime() < end) {
+            DispatchPostedCommands();
+            m_servers->Poll(GetHighResTime(), &m_world.Manager());
+            if (condition())
+                return true;
+            usleep(2000);
+        }
+        return false;
+    }
+    std::string Query(char const *command)
+    {
+        CommandResult const result(SendCommand("test", "LanguageServers", command, nullptr));
+        return result.IsNone() || result.IsNothing() ? "" : result.Get();
+    }
+    std::string Diagnostics() { return Query("GetDiagnostics"); }
+    void TypeAt(int x, int y, char const *text)
+    {
+        m_world.Current().SetCursor(x, y, false);
+        m_world.Type(text);
+    }
+
+    ManagerWorld m_world;
+    std::unique_ptr<LanguageList> m_languages = LoadProgramLanguages();
+    ScopedService<LanguageList> m_languagesService{*m_languages};
+    std::unique_ptr<LanguageServers> m_servers;
+};
+
+TEST_F(LanguageServersTest, DiagnosticsFollowTheUnsavedTextAndGoWithTheDocument)
+{
+    m_world.File("pkg/pyproject.toml", "");
+    std::string const path = m_world.File("pkg/src/a.py", "x = bad\nok = 1\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word"; })) << Diagnostics();
+    EXPECT_NE(Query("GetStatus").find("Python /usr/bin/python3 in " + m_world.Files().File("pkg") + ": running"),
+              std::string::npos)
+        << Query("GetStatus");
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+    ASSERT_EQ(view->GetDiagnostics().size(), 1u);
+    EXPECT_EQ(view->GetDiagnostics()[0].endX, 7);
+
+    // Unsaved edits reach the server; the server's UTF-16 columns come back as bytes:
+    // "€" is three bytes and one unit, "😀" four bytes and two units.
+    TypeAt(0, 1, "\xe2\x82\xac\xf0\x9f\x98\x80 bad ");
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word\n2:9: error: bad word"; })) << Diagnostics();
+    EXPECT_EQ(view->GetDiagnostics()[1].endX, 11);
+    EXPECT_FALSE(m_world.Current().HasChangedOnDisk());
+
+    // The cursor on a diagnostic puts its message on the status bar.
+    ClearStatusMessage();
+    m_world.Current().SetCursor(9, 1, false);
+    ASSERT_TRUE(PollUntil([&] { return GetStatusMessage().text == "bad word"; })) << GetStatusMessage().text;
+
+    // Fixed: gone from the view.
+    m_world.Current().SetCursor(4, 0, false);
+    m_world.Current().SetCursor(6, 0, true);
+    SendCommandAndFree("test", "CurrentDoc", "DeleteSelection", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "2:9: error: bad word"; })) << Diagnostics();
+
+    // Closed: the diagnostics go with it, and the server was told.
+    ASSERT_TRUE(m_world.Manager().CloseDoc(m_world.Manager().Current(), false));
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().empty(); }));
+}
+
+TEST_F(LanguageServersTest, ARequestOvertakenByAnEditIsCancelledAndItsAnswerNeverMovesTheCursor)
+{
+    std::string const path = m_world.File("b.py", "hold\ntarget\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    // Published (empty) diagnostics show that the server has the document.
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    TypeAt(0, 0, "#");
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(m_world.Home("servers.log")).find("cancelled") != std::string::npos; }))
+        << ReadFile(m_world.Home("servers.log"));
+    EXPECT_EQ(m_world.Current().m_cursorY, 0);
+    EXPECT_EQ(m_world.Current().m_cursorX, 1);
+    EXPECT_EQ(m_servers->ClientFor(path)->PendingRequests(), 0u);
+}
+
+TEST_F(LanguageServersTest, GotoDefinitionLandsOnTheNamedPlaceInBytes)
+{
+    std::string const path = m_world.File("c.py", "use()\n\n  \xc3\xa9 target = 1\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return m_world.Current().m_cursorY == 2; }));
+    EXPECT_EQ(m_world.Current().m_cursorX, 5);
+
+    // A document no server serves says so.
+    m_world.Manager().NewUntitledDoc();
+    ClearStatusMessage();
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    EXPECT_NE(GetStatusMessage().text.find("no language server serves"), std::string::npos) << GetStatusMessage().text;
+}
+
+} // namespace

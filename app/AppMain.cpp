@@ -172,7 +172,9 @@ void StartUp(ServiceStack &services, std::string const &file)
                 kept->KeepAllUnsavedWorkNow();
         });
     }
-    services.Add<LanguageServers>(CreateLanguageServers()); // servers start as documents want them
+    // Servers start as documents want them; "GotoDefinition" asks them first.
+    if (LanguageServers *servers = services.Add<LanguageServers>(CreateLanguageServers()))
+        services.AddUnowned<DefinitionFinder>(*servers);
     InstallGoAnywhereBox(*gui);
     InstallPythonConsole(*gui);
     Loop().nextProfilerFlush = GetHighResTime() + 1.0;

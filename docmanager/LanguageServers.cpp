@@ -396,11 +396,27 @@ bool LanguageServers::GotoDefinition(DocViewManager *manager, std::string &reaso
         reason = "no language server serves " + (doc.HasFile() ? doc.GetFullPath() : std::string("an untitled document"));
         return false;
     }
-    std::string const key = client->Spec().language + "\n" + client->Root();
+    RequestDefinition(doc, *client);
+    return true;
+}
+
+bool LanguageServers::FindDefinition(Document const &doc)
+{
+    LanguageClient *client = ClientForDocument(doc, false);
+    if (!client)
+        return false;
+    RequestDefinition(doc, *client);
+    return true;
+}
+
+void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &client)
+{
+    SyncDocuments(m_manager); // the server sees the text the position is in
+    std::string const key = client.Spec().language + "\n" + client.Root();
     json params = {{"textDocument", {{"uri", PathToUri(doc.GetFullPath())}}},
-                   {"position", Position(doc, doc.m_cursorX, doc.m_cursorY, client->Encoding())}};
-    PositionEncoding const encoding = client->Encoding();
-    int const id = client->Request("textDocument/definition", std::move(params), [this, encoding](bool ok, json const &result) {
+                   {"position", Position(doc, doc.m_cursorX, doc.m_cursorY, client.Encoding())}};
+    PositionEncoding const encoding = client.Encoding();
+    int const id = client.Request("textDocument/definition", std::move(params), [this, encoding](bool ok, json const &result) {
         DocViewManager *manager = m_manager;
         std::vector<SourceLocation> const locations = ok ? LocationsOf(result, encoding) : std::vector<SourceLocation>{};
         if (!manager)
@@ -420,5 +436,4 @@ bool LanguageServers::GotoDefinition(DocViewManager *manager, std::string &reaso
         SendCommandAndFree("LanguageServers", "GoAnywhereBox", "OpenWithChoices", listed.c_str());
     });
     m_requests.push_back({key, id, &doc, doc.GetTextVersion()});
-    return true;
 }

@@ -8,6 +8,7 @@
 #include "commands/CommandReceiver.h"
 #include "docmanager/LanguageClient.h"
 #include "docmanager/LanguageServerConfig.h"
+#include "document/DefinitionFinder.h"
 #include "docview/DiagnosticMarks.h"
 #include "foundation/FileStamp.h"
 
@@ -32,7 +33,7 @@ struct SourceLocation {
 // The places a definition or references answer names (Location, Location[], LocationLink[]).
 std::vector<SourceLocation> LocationsOf(nlohmann::json const &answer, PositionEncoding encoding);
 
-class LanguageServers : public CommandReceiver {
+class LanguageServers : public CommandReceiver, public DefinitionFinder {
 public:
     LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath);
     ~LanguageServers() override;
@@ -55,6 +56,8 @@ public:
     // goes there (several: they are listed). False with the reason when no server serves
     // the document.
     bool GotoDefinition(DocViewManager *manager, std::string &reason);
+    // DefinitionFinder: the same for the document, when a server serves it.
+    bool FindDefinition(Document const &doc) override;
     // Opens the file (or shows its document) with the cursor at the place.
     static bool GoTo(DocViewManager &manager, SourceLocation const &location);
 
@@ -80,6 +83,7 @@ private:
     };
 
     LanguageClient *ClientForDocument(Document const &doc, bool start);
+    void RequestDefinition(Document const &doc, LanguageClient &client);
     void SyncDocuments(DocViewManager *manager);
     void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
     void Close(OpenDocument const &open);

@@ -3,6 +3,7 @@
 #include "commands/CommandArguments.h"
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
+#include "document/DefinitionFinder.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "foundation/Service.h"
@@ -44,6 +45,13 @@ void UndoOrRedo(Document &doc, bool redo)
     doc.m_desiredColumn = -1;
     doc.SetCursor(x, y, false);
     RequestScrollHint(doc, 0.1f);
+}
+
+void GotoDefinition(Document &doc, char const *)
+{
+    DefinitionFinder *finder = Service<DefinitionFinder>::Get();
+    if (!finder || !finder->FindDefinition(doc))
+        SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox");
 }
 
 void SetHighlighter(Document &doc, char const *argument)
@@ -131,8 +139,7 @@ constexpr Command kCommands[] = {
     {"ToggleBookmark", [](Document &d, char const *) { ToggleBookmark(d); }},
     {"GotoBookmark", [](Document &d, char const *) { GotoBookmark(d); }},
     {"ToggleBreakpoint", [](Document &d, char const *) { ToggleBreakpoint(d); }},
-    {"GotoDefinition",
-     [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
+    {"GotoDefinition", GotoDefinition},
     {"GotoLine", [](Document &d, char const *a) { GotoLine(d, a); }},
     // The command line's answer to the question "GotoLine" asked.
     {"TakeInputResponse", [](Document &d, char const *a) { GotoLine(d, a ? a : ""); }},

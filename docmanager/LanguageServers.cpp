@@ -8,6 +8,8 @@
 #include "docview/DocView.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/Service.h"
+#include "gui/GuiManager.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
@@ -282,6 +284,7 @@ void LanguageServers::GiveDiagnosticsToViews(DocViewManager *manager)
         });
         m_diagnostics[path] = std::move(marks);
     }
+    ListProblems();
     for (int i = 0; manager && i < manager->Count(); ++i) {
         DocView *view = manager->ViewAt(i);
         if (!view)
@@ -289,6 +292,24 @@ void LanguageServers::GiveDiagnosticsToViews(DocViewManager *manager)
         auto const found = m_diagnostics.find(view->GetDocument().GetFullPath());
         view->SetDiagnostics(found == m_diagnostics.end() ? std::vector<DiagnosticMark>{} : found->second);
     }
+}
+
+// Every file's diagnostics in the "Problems" tab, as hits that Enter opens. Told directly
+// rather than sent: a list rebuilt on every change would fill the command history.
+void LanguageServers::ListProblems()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    Widget *problems = gui ? gui->GetWidgetByName("ProblemsView") : nullptr;
+    if (!problems)
+        return;
+    FreeCommandResult(problems->HandleCommand("LanguageServers", "DeleteAll", nullptr));
+    for (auto const &[path, marks] : m_diagnostics)
+        for (DiagnosticMark const &mark : marks) {
+            std::string const line = std::to_string(mark.line + 1);
+            std::string const text = path + ":" + line + ":" + std::to_string(mark.x + 1) + ": " +
+                                     SeverityName(mark.severity) + ": " + mark.message + ";" + path + ";" + line;
+            FreeCommandResult(problems->HandleCommand("LanguageServers", "InsertLine", text.c_str()));
+        }
 }
 
 void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)

@@ -92,6 +92,7 @@ private:
     void PublishDiagnostics(std::string const &key, nlohmann::json const &params);
     // The marks of the path converted against the document's text (when it is open).
     void GiveDiagnosticsToViews(DocViewManager *manager);
+    void ListProblems();
     void ShowDiagnosticAtCursor(DocViewManager *manager);
     LanguageClient *Client(std::string const &key);
     Document const *FindOpenDocument(std::string const &path) const;

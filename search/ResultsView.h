@@ -17,7 +17,9 @@ class InputManager;
 
 class ResultsView : public Widget {
 public:
-    explicit ResultsView(Widget *parent);
+    // "SearchResultsView" for find in files; "ProblemsView" lists the language servers'
+    // diagnostics in a tab of its own, so that they never replace the search results.
+    explicit ResultsView(Widget *parent, char const *name = "SearchResultsView");
 
     char *HandleCommand(char const *sender, char const *command, char const *argument) override;
     void SetRect(int left, int top, int width, int height) override;

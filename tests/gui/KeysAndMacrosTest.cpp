@@ -60,10 +60,10 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
-    // bar, the results view and the go-anywhere box come from search/, above this world
+    // bar, the results views and the go-anywhere box come from search/, above this world
     // (tests/search has theirs); the completion pop-up answers only while it is shown (its
     // own tests send these bindings' commands).
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView",
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView", "ProblemsView",
                                           "Debugger",       "GoAnywhereBox", "AutoComplete"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",

@@ -12,8 +12,11 @@
 #include "gui/GuiManager.h"
 #include "syntax/HighlighterLanguage.h"
 
+#include "docmanager/LanguageTextEdits.h"
+
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 using nlohmann::json;
 
@@ -406,18 +409,13 @@ bool LanguageServers::GoTo(DocViewManager &manager, SourceLocation const &locati
 
 bool LanguageServers::GotoDefinition(DocViewManager *manager, std::string &reason)
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
-    if (!view) {
-        reason = "no document";
-        return false;
-    }
-    Document const &doc = view->GetDocument();
-    LanguageClient *client = ClientForDocument(doc, false);
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
     if (!client) {
-        reason = "no language server serves " + (doc.HasFile() ? doc.GetFullPath() : std::string("an untitled document"));
+        reason = NotServed(doc);
         return false;
     }
-    RequestDefinition(doc, *client);
+    RequestDefinition(*doc, *client);
     return true;
 }
 
@@ -430,14 +428,38 @@ bool LanguageServers::FindDefinition(Document const &doc)
     return true;
 }
 
-void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &client)
+// Sends the request about the document (after the changes the server has not seen yet)
+// and remembers it, so that an edit before its answer cancels it. The handler runs with
+// the document still open and unchanged.
+void LanguageServers::RequestAbout(Document const &doc, LanguageClient &client, std::string const &method, json params,
+                                   std::function<void(bool ok, json const &result, Document &doc)> handler)
 {
     SyncDocuments(m_manager); // the server sees the text the position is in
     std::string const key = client.Spec().language + "\n" + client.Root();
-    json params = {{"textDocument", {{"uri", PathToUri(doc.GetFullPath())}}},
-                   {"position", Position(doc, doc.m_cursorX, doc.m_cursorY, client.Encoding())}};
+    params["textDocument"] = {{"uri", PathToUri(doc.GetFullPath())}};
+    Document const *asked = &doc;
+    std::uint64_t const version = doc.GetTextVersion();
+    int const id = client.Request(method, std::move(params), [this, asked, version, handler](bool ok, json const &result) {
+        for (int i = 0; m_manager && i < m_manager->Count(); ++i)
+            if (DocView *view = m_manager->ViewAt(i); view && &view->GetDocument() == asked) {
+                if (asked->GetTextVersion() == version)
+                    handler(ok, result, view->GetDocument());
+                return;
+            }
+    });
+    m_requests.push_back({key, id, &doc, version});
+}
+
+json LanguageServers::CursorPosition(Document const &doc, LanguageClient const &client)
+{
+    return Position(doc, doc.m_cursorX, doc.m_cursorY, client.Encoding());
+}
+
+void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &client)
+{
     PositionEncoding const encoding = client.Encoding();
-    int const id = client.Request("textDocument/definition", std::move(params), [this, encoding](bool ok, json const &result) {
+    RequestAbout(doc, client, "textDocument/definition", {{"position", CursorPosition(doc, client)}},
+                 [this, encoding](bool ok, json const &result, Document &) {
         DocViewManager *manager = m_manager;
         std::vector<SourceLocation> const locations = ok ? LocationsOf(result, encoding) : std::vector<SourceLocation>{};
         if (!manager)
@@ -450,11 +472,159 @@ void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &cli
             GoTo(*manager, locations[0]);
             return;
         }
-        // Several: the go-anywhere box lists them as "file:line".
-        std::string listed;
-        for (auto const &location : locations)
-            listed += (listed.empty() ? "" : "\n") + location.path + ":" + std::to_string(location.line + 1);
-        SendCommandAndFree("LanguageServers", "GoAnywhereBox", "OpenWithChoices", listed.c_str());
+        ListLocations("Definitions", locations);
     });
-    m_requests.push_back({key, id, &doc, doc.GetTextVersion()});
+}
+
+// The text of line y of the file: from its document when open, else from the disk.
+std::string LanguageServers::LineOf(std::string const &path, int y)
+{
+    if (Document const *doc = FindOpenDocument(path))
+        return y >= 0 && y < doc->LineCount() ? std::string(doc->GetLine(y)) : std::string();
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    for (int i = 0; i <= y && std::getline(in, line); ++i) {
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// Places in the results view, grouped by file as find in files lists its hits.
+void LanguageServers::ListLocations(std::string const &heading, std::vector<SourceLocation> const &locations)
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    Widget *results = gui ? gui->GetWidgetByName("SearchResultsView") : nullptr;
+    if (!results)
+        return;
+    gui->Show("SearchResultsView");
+    FreeCommandResult(results->HandleCommand("LanguageServers", "DeleteAll", nullptr));
+    FreeCommandResult(results->HandleCommand("LanguageServers", "InsertLine",
+                                             (heading + ": " + std::to_string(locations.size()) + ";;").c_str()));
+    std::string file;
+    for (SourceLocation const &location : locations) {
+        if (location.path != file) {
+            file = location.path;
+            FreeCommandResult(results->HandleCommand("LanguageServers", "InsertLine", (file + ";;").c_str()));
+        }
+        std::string const line = std::to_string(location.line + 1);
+        std::string const text = " " + line + ": " + LineOf(location.path, location.line) + ";" + file + ";" + line;
+        FreeCommandResult(results->HandleCommand("LanguageServers", "InsertLine", text.c_str()));
+    }
+}
+
+bool LanguageServers::FindReferences(DocViewManager *manager, std::string &reason)
+{
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client) {
+        reason = NotServed(doc);
+        return false;
+    }
+    PositionEncoding const encoding = client->Encoding();
+    std::string const word = doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY);
+    RequestAbout(*doc, *client, "textDocument/references",
+                 {{"position", CursorPosition(*doc, *client)}, {"context", {{"includeDeclaration", true}}}},
+                 [this, encoding, word](bool ok, json const &result, Document &) {
+        std::vector<SourceLocation> locations = ok ? LocationsOf(result, encoding) : std::vector<SourceLocation>{};
+        if (locations.empty()) {
+            PostStatusMessage(ok ? "No references found" : "The language server could not look for references", true);
+            return;
+        }
+        std::stable_sort(locations.begin(), locations.end(), [](SourceLocation const &a, SourceLocation const &b) {
+            return a.path != b.path ? a.path < b.path : a.line < b.line;
+        });
+        ListLocations("References to " + word, locations);
+    });
+    return true;
+}
+
+bool LanguageServers::FormatDocument(DocViewManager *manager, std::string &reason)
+{
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client) {
+        reason = NotServed(doc);
+        return false;
+    }
+    PositionEncoding const encoding = client->Encoding();
+    json options = {{"tabSize", doc->GetTabSize()}, {"insertSpaces", doc->GetSetting("TabsAsSpaces") != 0}};
+    RequestAbout(*doc, *client, "textDocument/formatting", {{"options", options}},
+                 [encoding](bool ok, json const &result, Document &target) {
+        if (!ok) {
+            PostStatusMessage("The language server could not format the document", true);
+            return;
+        }
+        int const applied = ApplyTextEdits(target, result, encoding);
+        PostStatusMessage(applied ? "Formatted" : "Already formatted", false);
+    });
+    return true;
+}
+
+bool LanguageServers::Rename(DocViewManager *manager, std::string const &newName, std::string &reason)
+{
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client) {
+        reason = NotServed(doc);
+        return false;
+    }
+    if (newName.empty()) {
+        reason = "no new name given";
+        return false;
+    }
+    PositionEncoding const encoding = client->Encoding();
+    RequestAbout(*doc, *client, "textDocument/rename", {{"position", CursorPosition(*doc, *client)}, {"newName", newName}},
+                 [this, encoding](bool ok, json const &result, Document &) {
+        if (!ok || !result.is_object()) {
+            PostStatusMessage("The language server could not rename that", true);
+            return;
+        }
+        ApplyWorkspaceEdit(result, encoding);
+    });
+    return true;
+}
+
+// Each file's edits as one undo step in its document; a file not open is opened for them,
+// so that nothing is written without the user seeing it and saving.
+void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding encoding)
+{
+    std::vector<std::pair<std::string, json>> files;
+    if (edit.contains("changes") && edit["changes"].is_object())
+        for (auto const &[uri, edits] : edit["changes"].items())
+            files.emplace_back(UriToPath(uri), edits);
+    if (edit.contains("documentChanges") && edit["documentChanges"].is_array())
+        for (auto const &change : edit["documentChanges"])
+            if (change.contains("textDocument") && change.contains("edits"))
+                files.emplace_back(UriToPath(change["textDocument"].value("uri", "")), change["edits"]);
+    DocViewManager *manager = m_manager;
+    if (!manager)
+        return;
+    int const current = manager->Current();
+    int changed = 0;
+    for (auto const &[path, edits] : files) {
+        int index = manager->GetDocViewIndex(path);
+        if (index < 0)
+            index = manager->OpenDoc(path);
+        DocView *view = index >= 0 ? manager->ViewAt(index) : nullptr;
+        if (view && ApplyTextEdits(view->GetDocument(), edits, encoding) > 0)
+            ++changed;
+    }
+    if (current >= 0 && current < manager->Count())
+        manager->MakeDocCurrent(manager->GetDocViewIndex(manager->ViewAt(current)->GetDocument().GetFullPath()));
+    PostStatusMessage("Renamed in " + std::to_string(changed) + (changed == 1 ? " file" : " files") + "; not saved yet",
+                      false);
+}
+
+Document const *LanguageServers::CurrentDocument(DocViewManager *manager)
+{
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    return view ? &view->GetDocument() : nullptr;
+}
+
+std::string LanguageServers::NotServed(Document const *doc)
+{
+    if (!doc)
+        return "no document";
+    return "no language server serves " + (doc->HasFile() ? doc->GetFullPath() : std::string("an untitled document"));
 }

@@ -13,6 +13,7 @@
 #include "foundation/FileStamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,13 @@ public:
     // goes there (several: they are listed). False with the reason when no server serves
     // the document.
     bool GotoDefinition(DocViewManager *manager, std::string &reason);
+    // The references to the name at the cursor, listed in the results view.
+    bool FindReferences(DocViewManager *manager, std::string &reason);
+    // The server's layout of the whole current document, as one undo step.
+    bool FormatDocument(DocViewManager *manager, std::string &reason);
+    // The name at the cursor renamed everywhere the server knows of, one undo step in each
+    // file's document (files not open are opened, not written).
+    bool Rename(DocViewManager *manager, std::string const &newName, std::string &reason);
     // DefinitionFinder: the same for the document, when a server serves it.
     bool FindDefinition(Document const &doc) override;
     // Opens the file (or shows its document) with the cursor at the place.
@@ -84,6 +92,14 @@ private:
 
     LanguageClient *ClientForDocument(Document const &doc, bool start);
     void RequestDefinition(Document const &doc, LanguageClient &client);
+    void RequestAbout(Document const &doc, LanguageClient &client, std::string const &method, nlohmann::json params,
+                      std::function<void(bool ok, nlohmann::json const &result, Document &doc)> handler);
+    static nlohmann::json CursorPosition(Document const &doc, LanguageClient const &client);
+    static Document const *CurrentDocument(DocViewManager *manager);
+    static std::string NotServed(Document const *doc);
+    std::string LineOf(std::string const &path, int y);
+    void ListLocations(std::string const &heading, std::vector<SourceLocation> const &locations);
+    void ApplyWorkspaceEdit(nlohmann::json const &edit, PositionEncoding encoding);
     void SyncDocuments(DocViewManager *manager);
     void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
     void Close(OpenDocument const &open);

@@ -16,11 +16,20 @@ struct Command {
     Handler run;
 };
 
-char *GotoDefinition(LanguageServers &servers, char const *)
+// A request about the current document; why it could not be asked goes to the status bar.
+char *Ask(char const *what, bool (LanguageServers::*request)(DocViewManager *, std::string &), LanguageServers &servers)
 {
     std::string reason;
-    if (!servers.GotoDefinition(FindDocViewManager(), reason))
-        ShowError("Go to definition: %s", reason.c_str());
+    if (!(servers.*request)(FindDocViewManager(), reason))
+        ShowError("%s: %s", what, reason.c_str());
+    return CommandNothing();
+}
+
+char *Rename(LanguageServers &servers, char const *argument)
+{
+    std::string reason;
+    if (!servers.Rename(FindDocViewManager(), argument ? argument : "", reason))
+        ShowError("Rename: %s", reason.c_str());
     return CommandNothing();
 }
 
@@ -29,7 +38,13 @@ Command const kCommands[] = {
      [](LanguageServers &s, char const *) { return CommandResultText(s.DescribeDiagnostics(FindDocViewManager())); }},
     {"GetStatus", "each language server with its root folder and state, one a line",
      [](LanguageServers &s, char const *) { return CommandResultText(s.DescribeStatus()); }},
-    {"GotoDefinition", "goes to the definition of the name at the cursor (several: lists them)", GotoDefinition},
+    {"GotoDefinition", "goes to the definition of the name at the cursor (several: lists them)",
+     [](LanguageServers &s, char const *) { return Ask("Go to definition", &LanguageServers::GotoDefinition, s); }},
+    {"FindReferences", "lists the references to the name at the cursor in the results view",
+     [](LanguageServers &s, char const *) { return Ask("Find references", &LanguageServers::FindReferences, s); }},
+    {"FormatDocument", "lays the current document out as its language server would, as one undo step",
+     [](LanguageServers &s, char const *) { return Ask("Format document", &LanguageServers::FormatDocument, s); }},
+    {"Rename", "renames the name at the cursor to the argument in every file the server knows of", Rename},
 };
 
 } // namespace

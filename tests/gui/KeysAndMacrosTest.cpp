@@ -64,7 +64,7 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     // (tests/search has theirs); the completion pop-up answers only while it is shown (its
     // own tests send these bindings' commands).
     std::set<std::string> const toCome = {"DocViewManager", "FindBar",       "SearchResultsView", "ProblemsView",
-                                          "Debugger",       "GoAnywhereBox", "AutoComplete"};
+                                          "Debugger",       "GoAnywhereBox", "AutoComplete",      "LanguageServers"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};

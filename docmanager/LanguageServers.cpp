@@ -600,7 +600,9 @@ void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding enco
     DocViewManager *manager = m_manager;
     if (!manager)
         return;
-    int const current = manager->Current();
+    // Opening a file changes the indexes: the document that was current is found by path.
+    Document const *currentDoc = CurrentDocument(manager);
+    std::string const currentPath = currentDoc ? currentDoc->GetFullPath() : std::string();
     int changed = 0;
     for (auto const &[path, edits] : files) {
         int index = manager->GetDocViewIndex(path);
@@ -610,8 +612,8 @@ void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding enco
         if (view && ApplyTextEdits(view->GetDocument(), edits, encoding) > 0)
             ++changed;
     }
-    if (current >= 0 && current < manager->Count())
-        manager->MakeDocCurrent(manager->GetDocViewIndex(manager->ViewAt(current)->GetDocument().GetFullPath()));
+    if (int const index = currentPath.empty() ? -1 : manager->GetDocViewIndex(currentPath); index >= 0)
+        manager->MakeDocCurrent(index);
     PostStatusMessage("Renamed in " + std::to_string(changed) + (changed == 1 ? " file" : " files") + "; not saved yet",
                       false);
 }

@@ -109,4 +109,42 @@ TEST(LanguageServersOnXvfb, PylspWarnsOfAnUnusedImportAndF12GoesToTheFunctionInA
     SaveAllAndQuit(session, *editor);
 }
 
+TEST(LanguageServersOnXvfb, PylspFormatsListsReferencesAndRenamesInEveryFile)
+{
+    if (FindProgramOnPath("pylsp").empty())
+        GTEST_SKIP() << "pylsp is not installed (scripts/install-deps.sh installs it)";
+    XvfbSession session;
+    std::string reason;
+    if (!session.Prepare(reason))
+        GTEST_SKIP() << reason;
+    TempDir const &work = session.Work();
+    work.Write("package/pyproject.toml", "[project]\nname = \"pkg\"\n");
+    work.Write("package/pkg/__init__.py", "");
+    std::string const helpers = work.Write("package/pkg/helpers.py", "def helper():\n    return 1\n");
+    std::string const use = work.Write("package/pkg/use.py", "from pkg.helpers import helper\n\nprint(helper())\nx=[1,2]\n");
+    session.InstallProbe();
+    auto editor = session.StartEditor({use});
+    unsigned long const window = session.WaitForWindow();
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
+    session.Focus(window);
+    ASSERT_TRUE(session.WaitForProbe("'running' in " + std::string(kStatus), "True", 60.0))
+        << session.Probe(kStatus) << "\n" << session.Diagnostics(*editor);
+
+    session.Keys({"ctrl+shift+i"});
+    EXPECT_TRUE(session.WaitForProbe("DocumentText().split('\\n')[3]", "x = [1, 2]", 60.0)) << session.Diagnostics(*editor);
+
+    // The references to helper: its definition, the import and the call, under their files.
+    ASSERT_EQ(session.Probe("editor.send_command('CurrentDoc', 'SetCursorPos', 'x=8 y=2')"), "None");
+    session.Keys({"shift+F12"});
+    EXPECT_TRUE(session.WaitForProbe("editor.send_command('SearchResultsView', 'GetLineCount')", "7", 60.0))
+        << session.Diagnostics(*editor);
+
+    ASSERT_EQ(session.Probe("editor.send_command('LanguageServers', 'Rename', 'assist')"), "None");
+    EXPECT_TRUE(session.WaitForProbe("DocumentText().split('\\n')[2]", "print(assist())", 60.0))
+        << session.Diagnostics(*editor);
+    SaveAllAndQuit(session, *editor);
+    EXPECT_EQ(ReadFileBytes(helpers), "def assist():\n    return 1\n");
+    EXPECT_EQ(ReadFileBytes(use), "from pkg.helpers import assist\n\nprint(assist())\nx = [1, 2]\n");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "docmanager/DocViewManager.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
+#include "docview/AutoCompletion.h"
 #include "docview/DocView.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/ProgramPaths.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 
 using nlohmann::json;
 
@@ -121,6 +123,7 @@ void LanguageServers::Poll(double now, DocViewManager *manager)
         client->Poll(now);
     SyncDocuments(manager);
     CancelOverTakenRequests();
+    RequestCompletionAfterTyping(manager);
     GiveDiagnosticsToViews(manager);
     ShowDiagnosticAtCursor(manager);
 }
@@ -616,6 +619,100 @@ void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding enco
         manager->MakeDocCurrent(index);
     PostStatusMessage("Renamed in " + std::to_string(changed) + (changed == 1 ? " file" : " files") + "; not saved yet",
                       false);
+}
+
+namespace {
+
+char const *CompletionKindName(int kind)
+{
+    static char const *const names[] = {"",         "text",     "method",   "function", "constructor", "field",
+                                        "variable", "class",    "interface", "module",  "property",    "unit",
+                                        "value",    "enum",     "keyword",  "snippet",  "colour",      "file",
+                                        "reference", "folder",  "member",   "constant", "struct",      "event",
+                                        "operator", "type"};
+    return kind > 0 && kind < static_cast<int>(std::size(names)) ? names[kind] : "";
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// After each change of the current document that leaves the cursor after a word character
+// or a member access ("." "->" "::"), its server is asked what could go there; the answer
+// joins the view's completion pop-up, the server's items first.
+void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
+{
+    Document const *doc = CurrentDocument(manager);
+    if (!doc)
+        return;
+    bool const changed = doc == m_completionDocument && doc->GetTextVersion() != m_completionVersion;
+    m_completionDocument = doc;
+    m_completionVersion = doc->GetTextVersion();
+    LanguageClient *client = changed ? ClientForDocument(*doc, false) : nullptr;
+    if (!client || !client->IsRunning() || doc->m_cursorX <= 0 || doc->m_columnMode)
+        return;
+    std::string_view const line = doc->GetLine(doc->m_cursorY);
+    int const x = std::min(doc->m_cursorX, static_cast<int>(line.size()));
+    char const before = x > 0 ? line[static_cast<size_t>(x - 1)] : 0;
+    char const twoBefore = x > 1 ? line[static_cast<size_t>(x - 2)] : 0;
+    bool const member = before == '.' || (before == '>' && twoBefore == '-') || (before == ':' && twoBefore == ':');
+    if (!member && !Document::IsWordChar(static_cast<unsigned char>(before)))
+        return;
+    int start = x;
+    while (start > 0 && Document::IsWordChar(static_cast<unsigned char>(line[static_cast<size_t>(start - 1)])))
+        --start;
+    std::string const prefix(line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)));
+    PositionEncoding const encoding = client->Encoding();
+    int const y = doc->m_cursorY;
+    RequestAbout(*doc, *client, "textDocument/completion", {{"position", CursorPosition(*doc, *client)}},
+                 [encoding, start, prefix, x, y](bool ok, json const &result, Document &target) {
+        if (!ok || target.m_cursorX != x || target.m_cursorY != y || !target.GetView())
+            return;
+        json const &items = result.is_object() ? result.value("items", json::array()) : result;
+        if (!items.is_array())
+            return;
+        struct Ranked {
+            std::string sortText;
+            CompletionEntry entry;
+        };
+        std::vector<Ranked> ranked;
+        for (auto const &item : items) {
+            if (!item.is_object() || !item.contains("label"))
+                continue;
+            CompletionEntry entry;
+            entry.word = item.value("label", "");
+            // clangd puts a space or bullet before its labels.
+            while (!entry.word.empty() && (entry.word[0] == ' ' || static_cast<unsigned char>(entry.word[0]) >= 0x80))
+                entry.word.erase(0, 1);
+            if (!StartsWithNoCase(item.value("filterText", entry.word), prefix))
+                continue;
+            entry.kind = CompletionKindName(item.value("kind", 0));
+            entry.insertText = item.value("insertText", item.value("filterText", entry.word));
+            entry.replaceStart = start;
+            if (item.contains("textEdit") && item["textEdit"].is_object()) {
+                json const &edit = item["textEdit"];
+                entry.insertText = edit.value("newText", entry.insertText);
+                json const range = edit.contains("range") ? edit["range"] : edit.value("replace", json());
+                if (range.is_object() && range.contains("start"))
+                    entry.replaceStart = ConvertColumn(target.GetLine(y), range["start"].value("character", 0), encoding, false);
+            }
+            ranked.push_back({item.value("sortText", entry.word), std::move(entry)});
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](Ranked const &a, Ranked const &b) { return a.sortText < b.sortText; });
+        std::vector<CompletionEntry> entries;
+        for (size_t i = 0; i < ranked.size() && i < kServerCompletions; ++i)
+            entries.push_back(std::move(ranked[i].entry));
+        if (!entries.empty())
+            target.GetView()->GetAutoCompletion().ShowServerItems(target, std::move(entries));
+    });
 }
 
 Document const *LanguageServers::CurrentDocument(DocViewManager *manager)

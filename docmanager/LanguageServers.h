@@ -100,6 +100,8 @@ private:
     std::string LineOf(std::string const &path, int y);
     void ListLocations(std::string const &heading, std::vector<SourceLocation> const &locations);
     void ApplyWorkspaceEdit(nlohmann::json const &edit, PositionEncoding encoding);
+    void RequestCompletionAfterTyping(DocViewManager *manager);
+    static constexpr size_t kServerCompletions = 8; // the pop-up's share for the server
     void SyncDocuments(DocViewManager *manager);
     void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
     void Close(OpenDocument const &open);
@@ -128,6 +130,8 @@ private:
     bool m_diagnosticsChanged = false;
     DocViewManager *m_manager = nullptr; // the one the last Poll was given
     std::string m_shownAtCursor;        // the diagnostic whose message the status bar has
+    Document const *m_completionDocument = nullptr; // current, and its text, at the last frame
+    std::uint64_t m_completionVersion = 0;
 };
 
 // The language-server receiver registered for commands, or nullptr.

@@ -147,4 +147,53 @@ TEST(LanguageServersOnXvfb, PylspFormatsListsReferencesAndRenamesInEveryFile)
     EXPECT_EQ(ReadFileBytes(use), "from pkg.helpers import assist\n\nprint(assist())\nx = [1, 2]\n");
 }
 
+// The pop-up's entries are drawn on this colour.
+int PopUpPixels(XvfbSession &session, char const *name)
+{
+    Screenshot shot;
+    if (!session.TakeScreenshot(name, shot))
+        return -1;
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            count += shot.PixelAt(x, y) == 0x005050u;
+    return count;
+}
+
+TEST(LanguageServersOnXvfb, ClangdOffersAStructsMembersAfterItsNameAndADot)
+{
+    if (FindProgramOnPath("clangd").empty())
+        GTEST_SKIP() << "clangd is not installed (scripts/install-deps.sh installs it)";
+    XvfbSession session;
+    std::string reason;
+    if (!session.Prepare(reason))
+        GTEST_SKIP() << reason;
+    TempDir const &work = session.Work();
+    std::string const folder = work.File("project");
+    std::string const main = work.Write("project/main.c", "struct point {\n    int across;\n    int down;\n};\n\n"
+                                                          "int main(void)\n{\n    struct point p = {0};\n    return \n}\n");
+    work.Write("project/compile_commands.json", "[{\"directory\": \"" + folder +
+                                                    "\", \"file\": \"main.c\", \"arguments\": [\"cc\", \"-c\", \"main.c\"]}]\n");
+    session.InstallProbe();
+    auto editor = session.StartEditor({main});
+    unsigned long const window = session.WaitForWindow();
+    ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
+    session.Focus(window);
+    ASSERT_TRUE(session.WaitForProbe("'running' in " + std::string(kStatus), "True", 60.0))
+        << session.Probe(kStatus) << "\n" << session.Diagnostics(*editor);
+    ASSERT_EQ(session.Probe("editor.send_command('CurrentDoc', 'SetCursorPos', 'x=11 y=8')"), "None");
+    int const before = PopUpPixels(session, "before");
+    ASSERT_GE(before, 0);
+
+    session.Type("p.");
+    int shown = 0;
+    EXPECT_TRUE(XvfbSession::WaitFor([&] { return (shown = PopUpPixels(session, "pop-up")) > before + 200; }, 60.0))
+        << "no pop-up: " << shown << " pixels of its colour, " << before << " before\n" << session.Diagnostics(*editor);
+    session.Keys({"Tab"});
+    session.Type(";");
+    EXPECT_TRUE(session.WaitForProbe("DocumentText().split('\\n')[8]", "    return p.across;", 30.0))
+        << session.Diagnostics(*editor);
+    SaveAllAndQuit(session, *editor);
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
+#include "platform/FramePacer.h"
+#include "platform/InputManager.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include "docmanager/LanguageTextEdits.h"
@@ -124,6 +126,7 @@ void LanguageServers::Poll(double now, DocViewManager *manager)
     SyncDocuments(manager);
     CancelOverTakenRequests();
     RequestCompletionAfterTyping(manager);
+    FollowHover(now, manager);
     GiveDiagnosticsToViews(manager);
     ShowDiagnosticAtCursor(manager);
 }
@@ -713,6 +716,106 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
         if (!entries.empty())
             target.GetView()->GetAutoCompletion().ShowServerItems(target, std::move(entries));
     });
+}
+
+namespace {
+
+// Hover contents: a string, a MarkedString, an array of them, or MarkupContent; code fences
+// of Markdown are left out.
+std::string HoverText(json const &contents)
+{
+    std::string text;
+    if (contents.is_string())
+        text = contents.get<std::string>();
+    else if (contents.is_object())
+        text = contents.value("value", "");
+    else if (contents.is_array())
+        for (auto const &part : contents)
+            text += (text.empty() ? "" : "\n") + HoverText(part);
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view const line = std::string_view(text).substr(start, end - start);
+        if (!line.starts_with("```") && line != "---")
+            kept += std::string(line) + "\n";
+        start = end + 1;
+    }
+    return kept;
+}
+
+} // namespace
+
+bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
+{
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client) {
+        reason = NotServed(doc);
+        return false;
+    }
+    RequestHover(*doc, *client, doc->m_cursorX, doc->m_cursorY, false);
+    return true;
+}
+
+void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, int x, int y, bool byMouse)
+{
+    RequestAbout(doc, client, "textDocument/hover", {{"position", Position(doc, x, y, client.Encoding())}},
+                 [this, x, y, byMouse](bool ok, json const &result, Document &target) {
+        if (!target.GetView())
+            return;
+        std::string const text = ok && result.is_object() ? HoverText(result.value("contents", json())) : std::string();
+        if (text.empty()) {
+            if (!byMouse)
+                PostStatusMessage("Nothing known about that", false);
+            return;
+        }
+        target.GetView()->SetHover(text, x, y);
+        m_hover = {&target, target.GetTextVersion(), target.m_cursorX, target.m_cursorY, byMouse};
+    });
+}
+
+// The mouse resting on a name for a moment asks about it; moving the mouse (for that box),
+// moving the cursor or changing the text takes the box away.
+void LanguageServers::FollowHover(double now, DocViewManager *manager)
+{
+    InputManager const *input = Service<InputManager>::Get();
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    bool const moved = input && (input->GetMouseX() != m_mouseX || input->GetMouseY() != m_mouseY);
+    if (m_hover.document) {
+        Document const *doc = m_hover.document;
+        bool const current = view && &view->GetDocument() == doc;
+        if (!current || doc->GetTextVersion() != m_hover.textVersion || doc->m_cursorX != m_hover.cursorX ||
+            doc->m_cursorY != m_hover.cursorY || (m_hover.byMouse && moved)) {
+            if (current)
+                view->SetHover("", 0, 0);
+            m_hover = {};
+        }
+    }
+    if (!input || !view)
+        return;
+    if (moved) {
+        m_mouseX = input->GetMouseX();
+        m_mouseY = input->GetMouseY();
+        m_mouseSince = now;
+        m_mouseAsked = false;
+    }
+    if (m_mouseAsked || !view->IsMouseOver())
+        return;
+    if (now - m_mouseSince < kHoverDelay) {
+        GetFramePacer().RequestWakeUpBy(m_mouseSince + kHoverDelay);
+        return;
+    }
+    m_mouseAsked = true;
+    DocView::MousePlace const place = view->MouseToText(m_mouseX, m_mouseY);
+    Document const &doc = view->GetDocument();
+    LanguageClient *client = ClientForDocument(doc, false);
+    if (!client || !client->IsRunning() || !place.inText || place.inGutter ||
+        !Document::IsWordChar(static_cast<unsigned char>(doc.GetChar(place.x, place.y))))
+        return;
+    RequestHover(doc, *client, place.x, place.y, true);
 }
 
 Document const *LanguageServers::CurrentDocument(DocViewManager *manager)

@@ -64,6 +64,8 @@ public:
     // The name at the cursor renamed everywhere the server knows of, one undo step in each
     // file's document (files not open are opened, not written).
     bool Rename(DocViewManager *manager, std::string const &newName, std::string &reason);
+    // What the server says about the name at the cursor, in a box below it.
+    bool Hover(DocViewManager *manager, std::string &reason);
     // DefinitionFinder: the same for the document, when a server serves it.
     bool FindDefinition(Document const &doc) override;
     // Opens the file (or shows its document) with the cursor at the place.
@@ -101,6 +103,9 @@ private:
     void ListLocations(std::string const &heading, std::vector<SourceLocation> const &locations);
     void ApplyWorkspaceEdit(nlohmann::json const &edit, PositionEncoding encoding);
     void RequestCompletionAfterTyping(DocViewManager *manager);
+    void RequestHover(Document const &doc, LanguageClient &client, int x, int y, bool byMouse);
+    void FollowHover(double now, DocViewManager *manager);
+    static constexpr double kHoverDelay = 0.6; // seconds the mouse rests before it asks
     static constexpr size_t kServerCompletions = 8; // the pop-up's share for the server
     void SyncDocuments(DocViewManager *manager);
     void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
@@ -130,6 +135,15 @@ private:
     bool m_diagnosticsChanged = false;
     DocViewManager *m_manager = nullptr; // the one the last Poll was given
     std::string m_shownAtCursor;        // the diagnostic whose message the status bar has
+    struct HoverShown {
+        Document const *document = nullptr;
+        std::uint64_t textVersion = 0;
+        int cursorX = 0, cursorY = 0;
+        bool byMouse = false;
+    } m_hover;
+    int m_mouseX = -1, m_mouseY = -1;
+    double m_mouseSince = 0.0;
+    bool m_mouseAsked = true; // nothing to ask about until the mouse moves
     Document const *m_completionDocument = nullptr; // current, and its text, at the last frame
     std::uint64_t m_completionVersion = 0;
 };

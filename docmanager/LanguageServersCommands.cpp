@@ -44,6 +44,8 @@ Command const kCommands[] = {
      [](LanguageServers &s, char const *) { return Ask("Find references", &LanguageServers::FindReferences, s); }},
     {"FormatDocument", "lays the current document out as its language server would, as one undo step",
      [](LanguageServers &s, char const *) { return Ask("Format document", &LanguageServers::FormatDocument, s); }},
+    {"Hover", "shows what the language server says about the name at the cursor",
+     [](LanguageServers &s, char const *) { return Ask("Hover", &LanguageServers::Hover, s); }},
     {"Rename", "renames the name at the cursor to the argument in every file the server knows of", Rename},
 };
 

@@ -82,6 +82,7 @@ void DocView::Render()
     RenderScrollBars();
     PlaceAutoCompletion(); // the view may have scrolled since the list was made
     m_autoCompletion->Render();
+    RenderHover();
 }
 
 void DocView::RenderScrollBars()

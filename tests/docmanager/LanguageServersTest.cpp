@@ -127,4 +127,28 @@ TEST_F(LanguageServersTest, GotoDefinitionLandsOnTheNamedPlaceInBytes)
     EXPECT_NE(GetStatusMessage().text.find("no language server serves"), std::string::npos) << GetStatusMessage().text;
 }
 
+TEST_F(LanguageServersTest, HoverShowsWhatTheServerSaysAtTheCursorOrWhereTheMouseRests)
+{
+    std::string const path = m_world.File("d.py", "value = compute(12)\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+
+    // At the cursor, by the command; moving the cursor takes it away.
+    m_world.Current().SetCursor(9, 0, false);
+    SendCommandAndFree("test", "LanguageServers", "Hover", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute\nabout 0:9"; })) << view->GetHoverText();
+    m_world.Current().SetCursor(0, 0, false);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); }));
+
+    // The mouse resting on "value"; moving it away takes the box away.
+    m_world.World().Frame(); // lays the view out
+    int const x = view->ColumnX(2) + 4; // the left of the cell of "l"
+    int const y = view->LineTop(0) + view->LineHeight() / 2;
+    m_world.World().MoveMouse(x, y);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "value\nabout 0:2"; })) << view->GetHoverText();
+    m_world.World().MoveMouse(x + 40 * view->CharWidth(), y + 5 * view->LineHeight());
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); }));
+}
+
 } // namespace

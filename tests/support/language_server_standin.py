@@ -9,7 +9,8 @@ do only by accident. The first argument picks the behaviour:
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
 
-A definition request is held (like "test/slow") while the document holds the word "hold";
+A hover names the word at the position and the position itself, in Markdown with a code
+fence. A definition request is held (like "test/slow") while the document holds the word "hold";
 otherwise it names the document's first "target". Cancellations of held
 requests are also written to standard error as "cancelled <id>".
 """
@@ -98,6 +99,22 @@ while True:
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method == "textDocument/hover":
+        line_number = params["position"]["line"]
+        character = params["position"]["character"]
+        line = texts.get(params["textDocument"]["uri"], "").split("\n")[line_number]
+        words = [w for w in line.replace("(", " ").replace(")", " ").split() if w]
+        at = 0
+        word = ""
+        for w in words:
+            start = line.index(w, at)
+            if units(line[:start]) <= character < units(line[:start + len(w)]):
+                word = w
+            at = start + len(w)
+        send({"jsonrpc": "2.0", "id": ident,
+              "result": {"contents": {"kind": "markdown",
+                                      "value": "```python\n%s\n```\nabout %d:%d" % (word, line_number, character)}}
+              if word else None})
     elif method == "textDocument/definition":
         uri = params["textDocument"]["uri"]
         text = texts.get(uri, "")

@@ -478,7 +478,16 @@ void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &cli
             GoTo(*manager, locations[0]);
             return;
         }
-        ListLocations("Definitions", locations);
+        // Several: the go-anywhere box lists them as "path:line" (the results view when
+        // there is no box).
+        std::string places;
+        for (SourceLocation const &location : locations)
+            places += (places.empty() ? "" : "\n") + location.path + ":" + std::to_string(location.line + 1);
+        GuiManager *gui = Service<GuiManager>::Get();
+        if (Widget *box = gui ? gui->GetWidgetByName("GoAnywhereBox") : nullptr)
+            FreeCommandResult(box->HandleCommand("LanguageServers", "ListPlaces", places.c_str()));
+        else
+            ListLocations("Definitions", locations);
     });
 }
 

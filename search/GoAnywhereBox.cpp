@@ -16,6 +16,8 @@
 #include "settings/RecentFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -57,9 +59,11 @@ char *GoAnywhereBox::HandleCommand(char const *sender, char const *command, char
 {
     if (!command)
         return CommandNothing();
-    int const rows = static_cast<int>(m_list.Rows().size());
+    int const rows = static_cast<int>(Rows().size());
     if (Is(command, "Open"))
         m_gui.SetModalWidget(this);
+    else if (Is(command, "ListPlaces"))
+        ListPlaces(argument ? argument : "");
     else if (Is(command, "Close"))
         Close();
     else if (Is(command, "Next") && rows > 0)
@@ -92,9 +96,45 @@ void GoAnywhereBox::Advance()
     HandleMouse();
 }
 
+// The places (lines "path:line") instead of the files until the box closes: the targets of
+// a definition found in several places.
+void GoAnywhereBox::ListPlaces(std::string const &places)
+{
+    if (m_active)
+        End();
+    m_places.clear();
+    size_t start = 0;
+    while (start < places.size()) {
+        size_t end = places.find('\n', start);
+        if (end == std::string::npos)
+            end = places.size();
+        std::string const place = places.substr(start, end - start);
+        start = end + 1;
+        size_t const colon = place.rfind(':');
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        GoAnywhereRow row;
+        row.path = place.substr(0, colon);
+        row.shown = place;
+        m_places.push_back({std::move(row), std::atoi(place.c_str() + colon + 1)});
+    }
+    if (!m_places.empty())
+        m_gui.SetModalWidget(this);
+}
+
+std::vector<GoAnywhereRow> const &GoAnywhereBox::Rows() const
+{
+    return m_places.empty() ? m_list.Rows() : m_placeRows;
+}
+
 void GoAnywhereBox::Begin()
 {
     m_active = true;
+    if (!m_places.empty()) {
+        m_root.clear(); // no project files beside the places
+        Refilter();
+        return;
+    }
     m_openDocuments.clear();
     if (OpenDocumentList *open = Service<OpenDocumentList>::Get())
         m_openDocuments = open->GetOpenDocumentPaths();
@@ -113,6 +153,8 @@ void GoAnywhereBox::Begin()
 void GoAnywhereBox::End()
 {
     m_active = false;
+    m_places.clear();
+    m_placeRows.clear();
     m_box.SetText("");
 }
 
@@ -120,7 +162,7 @@ void GoAnywhereBox::Layout()
 {
     int const clientWidth = m_gui.Width();
     int const width = std::clamp(clientWidth * 3 / 5, std::min(400, clientWidth - 50), std::max(clientWidth - 50, 100));
-    int const rows = static_cast<int>(std::max<size_t>(m_list.Rows().size(), 1));
+    int const rows = static_cast<int>(std::max<size_t>(Rows().size(), 1));
     int const height = RowHeight() * (rows + 1) + 3 * kPadding;
     SetRect((clientWidth - width) / 2, std::max((m_gui.Height() - height) / 3, 0), width, height);
     m_box.SetRect(Left() + kPadding, Top() + kPadding, width - 2 * kPadding, RowHeight());
@@ -143,6 +185,16 @@ void GoAnywhereBox::TakeProjectFiles()
 void GoAnywhereBox::Refilter()
 {
     m_filteredText = m_box.GetText();
+    if (!m_places.empty()) {
+        // The places that hold the typed text, in their order.
+        m_placeRows.clear();
+        for (auto const &[row, line] : m_places)
+            if (strcasestr(row.shown.c_str(), m_filteredText.c_str()) && m_placeRows.size() < kMaxRows)
+                m_placeRows.push_back(row);
+        m_selected = 0;
+        GetFramePacer().ResetCounter();
+        return;
+    }
     m_list.Filter(ParseGoAnywhereQuery(m_filteredText).pattern, kMaxRows);
     m_selected = 0;
     GetFramePacer().ResetCounter();
@@ -158,7 +210,7 @@ void GoAnywhereBox::HandleMouse()
         return;
     }
     int const row = (input->GetMouseY() - RowsTop()) / RowHeight();
-    if (input->GetMouseY() >= RowsTop() && row < static_cast<int>(m_list.Rows().size())) {
+    if (input->GetMouseY() >= RowsTop() && row < static_cast<int>(Rows().size())) {
         m_selected = row;
         OpenMarked();
     }
@@ -179,13 +231,16 @@ void GoAnywhereBox::OpenMarked()
     // Enter may come in the frame of the last typed character, before its filtering.
     if (m_box.GetText() != m_filteredText)
         Refilter();
-    std::vector<GoAnywhereRow> const &rows = m_list.Rows();
+    std::vector<GoAnywhereRow> const &rows = Rows();
     if (m_selected < 0 || m_selected >= static_cast<int>(rows.size())) {
         ShowError("No file matches '%s'", m_box.GetText().c_str());
         return;
     }
     std::string const path = rows[static_cast<size_t>(m_selected)].path;
-    int const line = ParseGoAnywhereQuery(m_box.GetText()).line;
+    int line = ParseGoAnywhereQuery(m_box.GetText()).line;
+    for (auto const &[place, placeLine] : m_places)
+        if (place.shown == rows[static_cast<size_t>(m_selected)].shown)
+            line = placeLine;
     m_box.PushHistory();
     Close();
     char *opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());
@@ -218,7 +273,7 @@ void GoAnywhereBox::Render()
     GuiColours const &colours = CurrentGuiColours();
     DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
     m_box.Draw(true);
-    std::vector<GoAnywhereRow> const &rows = m_list.Rows();
+    std::vector<GoAnywhereRow> const &rows = Rows();
     int const listTop = RowsTop();
     FillBackground(Left() + kPadding, listTop - 2, Width() - 2 * kPadding, Height() - (listTop - Top()) - kPadding + 4,
                    true);

@@ -1,7 +1,8 @@
 // The go-anywhere box: a modal box in the middle of the window with an edit box and the
 // files it can open (search/GoAnywhereList.h). Typing filters; Up and Down ("Prev",
 // "Next") move the mark; Enter opens the marked file, going to the line of "name:42";
-// "Close" (Escape) ends it. It is seen only while it is the GUI manager's modal widget:
+// "Close" (Escape) ends it. "ListPlaces" lists the given "path:line" places instead (the
+// targets of a definition found in several places) until it closes. It is seen only while it is the GUI manager's modal widget:
 // "Open" makes it so, as does "GotoDefinition" in a document; each time it opens it takes
 // the open documents, the recent files and the current document's project afresh.
 #pragma once
@@ -30,6 +31,8 @@ public:
     void Render() override;
 
     GoAnywhereList const &List() const { return m_list; }
+    // What the box lists now: the files, or the places "ListPlaces" gave.
+    std::vector<GoAnywhereRow> const &Rows() const;
     int Selected() const { return m_selected; }
     EditBox &Box() { return m_box; }
     ProjectFileIndex &ProjectIndex() { return m_projectIndex; }
@@ -43,6 +46,7 @@ private:
     void Refilter();
     void HandleMouse();
     // Commands.
+    void ListPlaces(std::string const &places);
     void Close();
     void OpenMarked();
     // Render's steps.
@@ -60,6 +64,8 @@ private:
     std::vector<std::string> m_openDocuments;
     std::vector<std::string> m_recentFiles;
     std::string m_filteredText; // the text the rows were made for
+    std::vector<std::pair<GoAnywhereRow, int>> m_places; // with their 1-based lines
+    std::vector<GoAnywhereRow> m_placeRows;             // those the typed text leaves
     int m_selected = 0;
     bool m_active = false; // between opening and closing
 };

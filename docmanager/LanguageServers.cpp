@@ -757,6 +757,12 @@ std::string HoverText(json const &contents)
 
 } // namespace
 
+std::string LanguageServers::WordAtCursor(DocViewManager *manager) const
+{
+    Document const *doc = CurrentDocument(manager);
+    return doc ? doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY) : std::string();
+}
+
 bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
 {
     Document const *doc = CurrentDocument(manager);

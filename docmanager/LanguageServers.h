@@ -64,6 +64,8 @@ public:
     // The name at the cursor renamed everywhere the server knows of, one undo step in each
     // file's document (files not open are opened, not written).
     bool Rename(DocViewManager *manager, std::string const &newName, std::string &reason);
+    // The word at the current document's cursor ("" without a document).
+    std::string WordAtCursor(DocViewManager *manager) const;
     // What the server says about the name at the cursor, in a box below it.
     bool Hover(DocViewManager *manager, std::string &reason);
     // DefinitionFinder: the same for the document, when a server serves it.

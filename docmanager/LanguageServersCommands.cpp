@@ -1,6 +1,7 @@
 // The commands of the "LanguageServers" receiver, for key bindings, scripts and tests.
 #include "docmanager/LanguageServers.h"
 
+#include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "docmanager/DocViewManager.h"
 
@@ -25,10 +26,19 @@ char *Ask(char const *what, bool (LanguageServers::*request)(DocViewManager *, s
     return CommandNothing();
 }
 
+// Without a name the command line asks for one, starting from the name at the cursor; its
+// answer comes back as "TakeInputResponse".
 char *Rename(LanguageServers &servers, char const *argument)
 {
     std::string reason;
-    if (!servers.Rename(FindDocViewManager(), argument ? argument : "", reason))
+    if (!argument || !*argument) {
+        std::string const word = servers.WordAtCursor(FindDocViewManager());
+        if (word.find('\'') == std::string::npos)
+            SendCommandAndFree("LanguageServers", "CommandLine", "TakeInput",
+                               ("prompt='Rename to:' initialText='" + word + "'").c_str());
+        return CommandNothing();
+    }
+    if (!servers.Rename(FindDocViewManager(), argument, reason))
         ShowError("Rename: %s", reason.c_str());
     return CommandNothing();
 }
@@ -46,7 +56,8 @@ Command const kCommands[] = {
      [](LanguageServers &s, char const *) { return Ask("Format document", &LanguageServers::FormatDocument, s); }},
     {"Hover", "shows what the language server says about the name at the cursor",
      [](LanguageServers &s, char const *) { return Ask("Hover", &LanguageServers::Hover, s); }},
-    {"Rename", "renames the name at the cursor to the argument in every file the server knows of", Rename},
+    {"Rename", "renames the name at the cursor to the argument in every file the server knows of (none: asks)", Rename},
+    {"TakeInputResponse", "the command line's answer to the question Rename asked", Rename},
 };
 
 } // namespace

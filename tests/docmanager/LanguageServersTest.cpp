@@ -6,6 +6,7 @@
 
 #include "commands/PostedCommands.h"
 #include "commands/StatusMessages.h"
+#include "gui/CommandLineBar.h"
 #include "foundation/HighResTime.h"
 #include "syntax/LanguageList.h"
 #include "tests/docmanager/ManagerTestSupport.h"
@@ -149,6 +150,38 @@ TEST_F(LanguageServersTest, HoverShowsWhatTheServerSaysAtTheCursorOrWhereTheMous
     ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "value\nabout 0:2"; })) << view->GetHoverText();
     m_world.World().MoveMouse(x + 40 * view->CharWidth(), y + 5 * view->LineHeight());
     ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); }));
+}
+
+TEST_F(LanguageServersTest, RenameAsksForTheNameAndChangesEveryDocumentInOneUndoStepEach)
+{
+    std::string const first = m_world.File("e.py", "total = 1\nprint(total + subtotal)\n");
+    std::string const second = m_world.File("f.py", "from e import total\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(second), 0);
+    ASSERT_GE(m_world.Manager().OpenDoc(first), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(first) && m_servers->AllDiagnostics().count(second); }));
+    m_world.Current().SetCursor(8, 1, false);
+
+    // Asked on the command line, starting from the name at the cursor.
+    SendCommandAndFree("test", "LanguageServers", "Rename", nullptr);
+    auto *commandLine = dynamic_cast<CommandLineBar *>(m_world.World().Gui().GetWidgetByName("CommandLine"));
+    ASSERT_TRUE(commandLine);
+    ASSERT_TRUE(commandLine->IsTakingInput());
+    EXPECT_EQ(commandLine->Prompt(), "Rename to:");
+    SendCommandAndFree("CommandLine", "LanguageServers", "TakeInputResponse", "sum");
+
+    auto text = [&](std::string const &path) {
+        Document const &doc = m_world.Doc(m_world.Manager().GetDocViewIndex(path));
+        std::string all;
+        for (int y = 0; y < doc.LineCount(); ++y)
+            all += std::string(doc.GetLine(y)) + "\n";
+        return all;
+    };
+    ASSERT_TRUE(PollUntil([&] { return text(second) == "from e import sum\n\n"; })) << text(second);
+    EXPECT_EQ(text(first), "sum = 1\nprint(sum + subtotal)\n\n");
+    EXPECT_EQ(m_world.Current().GetFullPath(), first) << "the document that was current stays in front";
+    EXPECT_EQ(ReadFile(second), "from e import total\n") << "not written until saved";
+    SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
+    EXPECT_EQ(text(first), "total = 1\nprint(total + subtotal)\n\n");
 }
 
 } // namespace

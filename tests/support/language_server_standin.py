@@ -9,12 +9,14 @@ do only by accident. The first argument picks the behaviour:
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
 
-A hover names the word at the position and the position itself, in Markdown with a code
+A rename replaces every whole occurrence of the word at the position in every document it
+has been given. A hover names the word at the position and the position itself, in Markdown with a code
 fence. A definition request is held (like "test/slow") while the document holds the word "hold";
 otherwise it names the document's first "target". Cancellations of held
 requests are also written to standard error as "cancelled <id>".
 """
 import json
+import re
 import sys
 
 mode = sys.argv[1] if len(sys.argv) > 1 else "plain"
@@ -99,6 +101,26 @@ while True:
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method == "textDocument/rename":
+        line_number = params["position"]["line"]
+        character = params["position"]["character"]
+        line = texts.get(params["textDocument"]["uri"], "").split("\n")[line_number]
+        word = re.findall(r"\w+", line[character:])[0] if re.match(r"\w", line[character:]) else ""
+        start = character
+        while start > 0 and re.match(r"\w", line[start - 1]):
+            start -= 1
+            word = line[start] + word
+        changes = {}
+        for uri, text in texts.items():
+            edits = []
+            for number, each in enumerate(text.split("\n")):
+                for found in re.finditer(r"\b%s\b" % re.escape(word), each):
+                    edits.append({"range": {"start": {"line": number, "character": units(each[:found.start()])},
+                                            "end": {"line": number, "character": units(each[:found.end()])}},
+                                  "newText": params["newName"]})
+            if edits:
+                changes[uri] = edits
+        send({"jsonrpc": "2.0", "id": ident, "result": {"changes": changes}})
     elif method == "textDocument/hover":
         line_number = params["position"]["line"]
         character = params["position"]["character"]

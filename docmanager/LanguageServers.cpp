@@ -563,8 +563,15 @@ bool LanguageServers::FormatDocument(DocViewManager *manager, std::string &reaso
         return false;
     }
     PositionEncoding const encoding = client->Encoding();
-    json options = {{"tabSize", doc->GetTabSize()}, {"insertSpaces", doc->GetSetting("TabsAsSpaces") != 0}};
-    RequestAbout(*doc, *client, "textDocument/formatting", {{"options", options}},
+    json params = {{"options", {{"tabSize", doc->GetTabSize()}, {"insertSpaces", doc->GetSetting("TabsAsSpaces") != 0}}}};
+    // A selection is formatted alone, when the server can.
+    int x0, y0, x1, y1;
+    bool const selected = doc->GetSelection(x0, y0, x1, y1) && (x0 != x1 || y0 != y1);
+    bool const ranges = client->Capabilities().value("documentRangeFormattingProvider", json(false)) != json(false);
+    if (selected && ranges)
+        params["range"] = {{"start", Position(*doc, x0, y0, encoding)}, {"end", Position(*doc, x1, y1, encoding)}};
+    std::string const method = selected && ranges ? "textDocument/rangeFormatting" : "textDocument/formatting";
+    RequestAbout(*doc, *client, method, std::move(params),
                  [encoding](bool ok, json const &result, Document &target) {
         if (!ok) {
             PostStatusMessage("The language server could not format the document", true);

@@ -59,7 +59,8 @@ public:
     bool GotoDefinition(DocViewManager *manager, std::string &reason);
     // The references to the name at the cursor, listed in the results view.
     bool FindReferences(DocViewManager *manager, std::string &reason);
-    // The server's layout of the whole current document, as one undo step.
+    // The server's layout of the current document (of the selection when there is one and
+    // the server formats ranges), as one undo step.
     bool FormatDocument(DocViewManager *manager, std::string &reason);
     // The name at the cursor renamed everywhere the server knows of, one undo step in each
     // file's document (files not open are opened, not written).

@@ -52,7 +52,7 @@ Command const kCommands[] = {
      [](LanguageServers &s, char const *) { return Ask("Go to definition", &LanguageServers::GotoDefinition, s); }},
     {"FindReferences", "lists the references to the name at the cursor in the results view",
      [](LanguageServers &s, char const *) { return Ask("Find references", &LanguageServers::FindReferences, s); }},
-    {"FormatDocument", "lays the current document out as its language server would, as one undo step",
+    {"FormatDocument", "lays the current document (or the selection) out as its language server would, as one undo step",
      [](LanguageServers &s, char const *) { return Ask("Format document", &LanguageServers::FormatDocument, s); }},
     {"Hover", "shows what the language server says about the name at the cursor",
      [](LanguageServers &s, char const *) { return Ask("Hover", &LanguageServers::Hover, s); }},

@@ -184,4 +184,28 @@ TEST_F(LanguageServersTest, RenameAsksForTheNameAndChangesEveryDocumentInOneUndo
     EXPECT_EQ(text(first), "total = 1\nprint(total + subtotal)\n\n");
 }
 
+TEST_F(LanguageServersTest, FormattingTakesTheWholeDocumentOrOnlyTheSelection)
+{
+    std::string const path = m_world.File("g.py", "a=1\nb=2\nc=3\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    auto text = [&] {
+        std::string all;
+        for (int y = 0; y < m_world.Current().LineCount(); ++y)
+            all += std::string(m_world.Current().GetLine(y)) + "\n";
+        return all;
+    };
+    m_world.Current().SetCursor(0, 1, false);
+    m_world.Current().SetCursor(3, 1, true);
+    SendCommandAndFree("test", "LanguageServers", "FormatDocument", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return text() != "a=1\nb=2\nc=3\n\n"; }));
+    EXPECT_EQ(text(), "a=1\nb = 2\nc=3\n\n");
+
+    m_world.Current().SetCursor(0, 0, false);
+    SendCommandAndFree("test", "LanguageServers", "FormatDocument", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return text() == "a = 1\nb = 2\nc = 3\n\n"; })) << text();
+    SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
+    EXPECT_EQ(text(), "a=1\nb = 2\nc=3\n\n") << "one undo step";
+}
+
 } // namespace

@@ -9,7 +9,8 @@ do only by accident. The first argument picks the behaviour:
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
 
-A rename replaces every whole occurrence of the word at the position in every document it
+Formatting puts spaces around every "=" (of the lines of the range, for a range). A rename
+replaces every whole occurrence of the word at the position in every document it
 has been given. A hover names the word at the position and the position itself, in Markdown with a code
 fence. A definition request is held (like "test/slow") while the document holds the word "hold";
 otherwise it names the document's first "target". Cancellations of held
@@ -68,7 +69,7 @@ while True:
     if mode == "mute":
         continue
     if method == "initialize":
-        capabilities = {"textDocumentSync": 1}
+        capabilities = {"textDocumentSync": 1, "documentRangeFormattingProvider": True}
         if utf8:
             capabilities["positionEncoding"] = "utf-8"
         send({"jsonrpc": "2.0", "id": ident, "result": {"capabilities": capabilities}})
@@ -101,6 +102,19 @@ while True:
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method in ("textDocument/formatting", "textDocument/rangeFormatting"):
+        lines = texts.get(params["textDocument"]["uri"], "").split("\n")
+        first, last = 0, len(lines) - 1
+        if "range" in params:
+            first, last = params["range"]["start"]["line"], params["range"]["end"]["line"]
+        edits = []
+        for number in range(first, last + 1):
+            spaced = re.sub(r"\s*=\s*", " = ", lines[number])
+            if spaced != lines[number]:
+                edits.append({"range": {"start": {"line": number, "character": 0},
+                                        "end": {"line": number, "character": units(lines[number])}},
+                              "newText": spaced})
+        send({"jsonrpc": "2.0", "id": ident, "result": edits})
     elif method == "textDocument/rename":
         line_number = params["position"]["line"]
         character = params["position"]["character"]

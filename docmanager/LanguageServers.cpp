@@ -682,6 +682,10 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
     int const x = std::min(doc->m_cursorX, static_cast<int>(line.size()));
     char const before = x > 0 ? line[static_cast<size_t>(x - 1)] : 0;
     char const twoBefore = x > 1 ? line[static_cast<size_t>(x - 2)] : 0;
+    if (before == '(' || before == ',') {
+        RequestSignatureHelp(*doc, *client);
+        return;
+    }
     bool const member = before == '.' || (before == '>' && twoBefore == '-') || (before == ':' && twoBefore == ':');
     if (!member && !Document::IsWordChar(static_cast<unsigned char>(before)))
         return;
@@ -770,6 +774,37 @@ std::string LanguageServers::WordAtCursor(DocViewManager *manager) const
     return doc ? doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY) : std::string();
 }
 
+// The signature of the call being typed, its current parameter on a line of its own, in
+// the hover box at the cursor until the cursor leaves the call's line or the call is closed.
+void LanguageServers::RequestSignatureHelp(Document const &doc, LanguageClient &client)
+{
+    int const x = doc.m_cursorX;
+    int const y = doc.m_cursorY;
+    RequestAbout(doc, client, "textDocument/signatureHelp", {{"position", CursorPosition(doc, client)}},
+                 [this, x, y](bool ok, json const &result, Document &target) {
+        if (!ok || !result.is_object() || !target.GetView() || target.m_cursorX != x || target.m_cursorY != y)
+            return;
+        json const signatures = result.value("signatures", json::array());
+        if (!signatures.is_array() || signatures.empty())
+            return;
+        size_t const active = std::min<size_t>(result.value("activeSignature", 0), signatures.size() - 1);
+        json const &signature = signatures[active];
+        std::string text = signature.value("label", "");
+        json const parameters = signature.value("parameters", json::array());
+        size_t const parameter = static_cast<size_t>(signature.value("activeParameter", result.value("activeParameter", 0)));
+        if (parameters.is_array() && parameter < parameters.size()) {
+            json const &label = parameters[parameter]["label"];
+            if (label.is_string())
+                text += "\n" + label.get<std::string>();
+            else if (label.is_array() && label.size() == 2) // offsets into the signature's label
+                text += "\n" + std::string(signature.value("label", "")).substr(label[0].get<size_t>(),
+                                                                                label[1].get<size_t>() - label[0].get<size_t>());
+        }
+        target.GetView()->SetHover(text, x, y);
+        m_hover = {&target, target.GetTextVersion(), target.m_cursorX, target.m_cursorY, false, true};
+    });
+}
+
 bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
 {
     Document const *doc = CurrentDocument(manager);
@@ -809,8 +844,19 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
     if (m_hover.document) {
         Document const *doc = m_hover.document;
         bool const current = view && &view->GetDocument() == doc;
-        if (!current || doc->GetTextVersion() != m_hover.textVersion || doc->m_cursorX != m_hover.cursorX ||
-            doc->m_cursorY != m_hover.cursorY || (m_hover.byMouse && moved)) {
+        bool gone = !current || (m_hover.byMouse && moved);
+        if (m_hover.signature) {
+            // Typing on inside the call keeps it; leaving the line, going back before the
+            // call or closing it ends it.
+            std::string_view const line = current ? doc->GetLine(doc->m_cursorY) : std::string_view();
+            int const x = doc->m_cursorX;
+            gone = gone || doc->m_cursorY != m_hover.cursorY || x < m_hover.cursorX ||
+                   (x > 0 && x <= static_cast<int>(line.size()) && line[static_cast<size_t>(x - 1)] == ')');
+        } else {
+            gone = gone || doc->GetTextVersion() != m_hover.textVersion || doc->m_cursorX != m_hover.cursorX ||
+                   doc->m_cursorY != m_hover.cursorY;
+        }
+        if (gone) {
             if (current)
                 view->SetHover("", 0, 0);
             m_hover = {};

@@ -108,6 +108,7 @@ private:
     void RequestCompletionAfterTyping(DocViewManager *manager);
     void RequestHover(Document const &doc, LanguageClient &client, int x, int y, bool byMouse);
     void FollowHover(double now, DocViewManager *manager);
+    void RequestSignatureHelp(Document const &doc, LanguageClient &client);
     static constexpr double kHoverDelay = 0.6; // seconds the mouse rests before it asks
     static constexpr size_t kServerCompletions = 8; // the pop-up's share for the server
     void SyncDocuments(DocViewManager *manager);
@@ -143,6 +144,7 @@ private:
         std::uint64_t textVersion = 0;
         int cursorX = 0, cursorY = 0;
         bool byMouse = false;
+        bool signature = false; // a call's signature, kept while typing its arguments
     } m_hover;
     int m_mouseX = -1, m_mouseY = -1;
     double m_mouseSince = 0.0;

@@ -208,4 +208,22 @@ TEST_F(LanguageServersTest, FormattingTakesTheWholeDocumentOrOnlyTheSelection)
     EXPECT_EQ(text(), "a=1\nb = 2\nc=3\n\n") << "one undo step";
 }
 
+TEST_F(LanguageServersTest, TheSignatureShowsWhileTheArgumentsAreTypedAndGoesWithTheCall)
+{
+    std::string const path = m_world.File("h.py", "\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+    m_world.Current().SetCursor(0, 0, false);
+    for (char const *typed : {"c", "o", "m", "p", "u", "t", "e", "("})
+        m_world.Type(typed);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute(first, second)\nfirst"; })) << view->GetHoverText();
+    m_world.Type("1");
+    m_world.Type(",");
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute(first, second)\nsecond"; })) << view->GetHoverText();
+    m_world.Type("2");
+    m_world.Type(")");
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); })) << view->GetHoverText();
+}
+
 } // namespace

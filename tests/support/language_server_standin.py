@@ -9,7 +9,8 @@ do only by accident. The first argument picks the behaviour:
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
 
-Formatting puts spaces around every "=" (of the lines of the range, for a range). A rename
+Signature help is "compute(first, second)" with the parameter the commas before the
+position count. Formatting puts spaces around every "=" (of the lines of the range, for a range). A rename
 replaces every whole occurrence of the word at the position in every document it
 has been given. A hover names the word at the position and the position itself, in Markdown with a code
 fence. A definition request is held (like "test/slow") while the document holds the word "hold";
@@ -102,6 +103,13 @@ while True:
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method == "textDocument/signatureHelp":
+        line = texts.get(params["textDocument"]["uri"], "").split("\n")[params["position"]["line"]]
+        commas = line[:params["position"]["character"]].count(",")
+        send({"jsonrpc": "2.0", "id": ident,
+              "result": {"signatures": [{"label": "compute(first, second)",
+                                         "parameters": [{"label": "first"}, {"label": [15, 21]}]}],
+                         "activeSignature": 0, "activeParameter": commas}})
     elif method in ("textDocument/formatting", "textDocument/rangeFormatting"):
         lines = texts.get(params["textDocument"]["uri"], "").split("\n")
         first, last = 0, len(lines) - 1

@@ -768,6 +768,63 @@ std::string HoverText(json const &contents)
 
 } // namespace
 
+namespace {
+
+char const *SymbolKindName(int kind)
+{
+    static char const *const names[] = {"",          "file",     "module",   "namespace", "package",  "class",
+                                        "method",    "property", "field",    "constructor", "enum",   "interface",
+                                        "function",  "variable", "constant", "string",    "number",   "boolean",
+                                        "array",     "object",   "key",      "null",      "enum member", "struct",
+                                        "event",     "operator", "type parameter"};
+    return kind > 0 && kind < static_cast<int>(std::size(names)) ? names[kind] : "";
+}
+
+// DocumentSymbol trees (children inside) or flat SymbolInformation lists.
+void CollectSymbols(json const &items, std::string const &path, std::vector<DocumentSymbol> &symbols)
+{
+    if (!items.is_array())
+        return;
+    for (auto const &item : items) {
+        if (!item.is_object())
+            continue;
+        DocumentSymbol symbol;
+        symbol.name = item.value("name", "");
+        symbol.kind = SymbolKindName(item.value("kind", 0));
+        symbol.path = path;
+        json const range = item.contains("selectionRange") ? item["selectionRange"]
+                                                           : item.value("location", json::object()).value("range", json());
+        if (range.is_object() && range.contains("start"))
+            symbol.line = range["start"].value("line", 0);
+        if (!symbol.name.empty())
+            symbols.push_back(symbol);
+        if (item.contains("children"))
+            CollectSymbols(item["children"], path, symbols);
+    }
+}
+
+} // namespace
+
+bool LanguageServers::RequestDocumentSymbols(DocViewManager *manager,
+                                             std::function<void(std::vector<DocumentSymbol>)> answer)
+{
+    Document const *doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client)
+        return false;
+    std::string const path = doc->GetFullPath();
+    RequestAbout(*doc, *client, "textDocument/documentSymbol", json::object(),
+                 [answer, path](bool ok, json const &result, Document &) {
+        std::vector<DocumentSymbol> symbols;
+        if (ok)
+            CollectSymbols(result, path, symbols);
+        std::stable_sort(symbols.begin(), symbols.end(),
+                         [](DocumentSymbol const &a, DocumentSymbol const &b) { return a.line < b.line; });
+        answer(std::move(symbols));
+    });
+    return true;
+}
+
 std::string LanguageServers::WordAtCursor(DocViewManager *manager) const
 {
     Document const *doc = CurrentDocument(manager);

@@ -34,6 +34,14 @@ struct SourceLocation {
 // The places a definition or references answer names (Location, Location[], LocationLink[]).
 std::vector<SourceLocation> LocationsOf(nlohmann::json const &answer, PositionEncoding encoding);
 
+// A name the current document defines, as its server lists them.
+struct DocumentSymbol {
+    std::string name;
+    std::string kind; // "function", "class"...
+    std::string path;
+    int line = 0;     // 0-based
+};
+
 class LanguageServers : public CommandReceiver, public DefinitionFinder {
 public:
     LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath);
@@ -65,6 +73,9 @@ public:
     // The name at the cursor renamed everywhere the server knows of, one undo step in each
     // file's document (files not open are opened, not written).
     bool Rename(DocViewManager *manager, std::string const &newName, std::string &reason);
+    // The names the current document defines, nested ones too, in the order of the text;
+    // the answer comes later through the callback (not at all without a server).
+    bool RequestDocumentSymbols(DocViewManager *manager, std::function<void(std::vector<DocumentSymbol>)> answer);
     // The word at the current document's cursor ("" without a document).
     std::string WordAtCursor(DocViewManager *manager) const;
     // What the server says about the name at the cursor, in a box below it.

@@ -4,6 +4,8 @@
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
+#include "docmanager/DocViewManager.h"
+#include "docmanager/LanguageServers.h"
 #include "docview/DocView.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Service.h"
@@ -124,7 +126,41 @@ void GoAnywhereBox::ListPlaces(std::string const &places)
 
 std::vector<GoAnywhereRow> const &GoAnywhereBox::Rows() const
 {
-    return m_places.empty() ? m_list.Rows() : m_placeRows;
+    if (!m_places.empty())
+        return m_placeRows;
+    return m_filteredText.starts_with("@") ? m_symbolRows : m_list.Rows();
+}
+
+void GoAnywhereBox::FilterPairs(std::vector<std::pair<GoAnywhereRow, int>> const &pairs, std::string const &text,
+                                std::vector<GoAnywhereRow> &rows)
+{
+    rows.clear();
+    for (auto const &[row, line] : pairs)
+        if (strcasestr(row.shown.c_str(), text.c_str()) && rows.size() < kMaxRows)
+            rows.push_back(row);
+}
+
+// Asked once per opening; the answer refilters when it comes, if the box is still open.
+void GoAnywhereBox::AskForSymbols()
+{
+    m_symbolsAsked = true;
+    LanguageServers *servers = FindLanguageServers();
+    unsigned const opening = m_opening;
+    bool const asked = servers && servers->RequestDocumentSymbols(FindDocViewManager(), [this, opening](std::vector<DocumentSymbol> symbols) {
+        if (opening != m_opening || !m_active)
+            return;
+        m_symbols.clear();
+        for (DocumentSymbol const &symbol : symbols) {
+            GoAnywhereRow row;
+            row.path = symbol.path;
+            row.shown = symbol.name + (symbol.kind.empty() ? "" : "  (" + symbol.kind + ")");
+            m_symbols.push_back({std::move(row), symbol.line + 1});
+        }
+        m_filteredText.clear(); // refiltered in the next frame
+        GetFramePacer().ResetCounter();
+    });
+    if (!asked)
+        ShowError("No language server lists the symbols of this document");
 }
 
 void GoAnywhereBox::Begin()
@@ -153,8 +189,12 @@ void GoAnywhereBox::Begin()
 void GoAnywhereBox::End()
 {
     m_active = false;
+    ++m_opening;
     m_places.clear();
     m_placeRows.clear();
+    m_symbols.clear();
+    m_symbolRows.clear();
+    m_symbolsAsked = false;
     m_box.SetText("");
 }
 
@@ -185,12 +225,14 @@ void GoAnywhereBox::TakeProjectFiles()
 void GoAnywhereBox::Refilter()
 {
     m_filteredText = m_box.GetText();
-    if (!m_places.empty()) {
-        // The places that hold the typed text, in their order.
-        m_placeRows.clear();
-        for (auto const &[row, line] : m_places)
-            if (strcasestr(row.shown.c_str(), m_filteredText.c_str()) && m_placeRows.size() < kMaxRows)
-                m_placeRows.push_back(row);
+    if (!m_places.empty() || m_filteredText.starts_with("@")) {
+        // The places, or the symbols, that hold the typed text, in their order.
+        if (m_places.empty() && !m_symbolsAsked)
+            AskForSymbols();
+        if (m_places.empty())
+            FilterPairs(m_symbols, m_filteredText.substr(1), m_symbolRows);
+        else
+            FilterPairs(m_places, m_filteredText, m_placeRows);
         m_selected = 0;
         GetFramePacer().ResetCounter();
         return;
@@ -238,9 +280,10 @@ void GoAnywhereBox::OpenMarked()
     }
     std::string const path = rows[static_cast<size_t>(m_selected)].path;
     int line = ParseGoAnywhereQuery(m_box.GetText()).line;
-    for (auto const &[place, placeLine] : m_places)
-        if (place.shown == rows[static_cast<size_t>(m_selected)].shown)
-            line = placeLine;
+    for (auto const *pairs : {&m_places, &m_symbols})
+        for (auto const &[place, placeLine] : *pairs)
+            if (place.shown == rows[static_cast<size_t>(m_selected)].shown && place.path == path)
+                line = placeLine;
     m_box.PushHistory();
     Close();
     char *opened = SendCommand("GoAnywhereBox", "DocViewManager", "Open", path.c_str());

@@ -1,7 +1,8 @@
 // The go-anywhere box: a modal box in the middle of the window with an edit box and the
 // files it can open (search/GoAnywhereList.h). Typing filters; Up and Down ("Prev",
 // "Next") move the mark; Enter opens the marked file, going to the line of "name:42";
-// "Close" (Escape) ends it. "ListPlaces" lists the given "path:line" places instead (the
+// "Close" (Escape) ends it. Typed text that starts with "@" lists the current document's
+// symbols from its language server instead. "ListPlaces" lists the given "path:line" places instead (the
 // targets of a definition found in several places) until it closes. It is seen only while it is the GUI manager's modal widget:
 // "Open" makes it so, as does "GotoDefinition" in a document; each time it opens it takes
 // the open documents, the recent files and the current document's project afresh.
@@ -44,6 +45,10 @@ private:
     void Layout();
     void TakeProjectFiles();
     void Refilter();
+    // Rows of the pairs whose shown text holds the text, at most kMaxRows.
+    static void FilterPairs(std::vector<std::pair<GoAnywhereRow, int>> const &pairs, std::string const &text,
+                            std::vector<GoAnywhereRow> &rows);
+    void AskForSymbols();
     void HandleMouse();
     // Commands.
     void ListPlaces(std::string const &places);
@@ -66,6 +71,11 @@ private:
     std::string m_filteredText; // the text the rows were made for
     std::vector<std::pair<GoAnywhereRow, int>> m_places; // with their 1-based lines
     std::vector<GoAnywhereRow> m_placeRows;             // those the typed text leaves
+    // After "@": the current document's symbols from its language server.
+    std::vector<std::pair<GoAnywhereRow, int>> m_symbols;
+    std::vector<GoAnywhereRow> m_symbolRows;
+    bool m_symbolsAsked = false;
+    unsigned m_opening = 0; // which opening of the box an answer belongs to
     int m_selected = 0;
     bool m_active = false; // between opening and closing
 };

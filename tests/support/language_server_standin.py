@@ -9,7 +9,8 @@ do only by accident. The first argument picks the behaviour:
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
 
-Signature help is "compute(first, second)" with the parameter the commas before the
+Document symbols: every "class X" with the "def y" lines indented under it as children,
+and every "def y" at the margin. Signature help is "compute(first, second)" with the parameter the commas before the
 position count. Formatting puts spaces around every "=" (of the lines of the range, for a range). A rename
 replaces every whole occurrence of the word at the position in every document it
 has been given. A hover names the word at the position and the position itself, in Markdown with a code
@@ -103,6 +104,20 @@ while True:
                                     "severity": 1, "message": "bad word"})
         send({"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics",
               "params": {"uri": document["uri"], "diagnostics": diagnostics}})
+    elif method == "textDocument/documentSymbol":
+        symbols = []
+        for number, line in enumerate(texts.get(params["textDocument"]["uri"], "").split("\n")):
+            found = re.match(r"(\s*)(class|def) (\w+)", line)
+            if not found:
+                continue
+            where = {"start": {"line": number, "character": 0}, "end": {"line": number, "character": len(line)}}
+            symbol = {"name": found.group(3), "kind": 5 if found.group(2) == "class" else 12,
+                      "range": where, "selectionRange": where, "children": []}
+            if found.group(1) and symbols:
+                symbols[-1]["children"].append(symbol)
+            else:
+                symbols.append(symbol)
+        send({"jsonrpc": "2.0", "id": ident, "result": symbols})
     elif method == "textDocument/signatureHelp":
         line = texts.get(params["textDocument"]["uri"], "").split("\n")[params["position"]["line"]]
         commas = line[:params["position"]["character"]].count(",")

@@ -20,12 +20,12 @@ namespace {
 
 class LanguageServersTest : public ::testing::Test {
 protected:
-    LanguageServersTest()
+    explicit LanguageServersTest(char const *mode = "plain")
     {
         LanguageServerSpec spec;
         spec.language = "Python";
         spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
-                        "plain"};
+                        mode};
         spec.rootMarkers = {"pyproject.toml"};
         m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerSpec>{spec}, m_world.Home("servers.log"));
     }
@@ -224,6 +224,28 @@ TEST_F(LanguageServersTest, TheSignatureShowsWhileTheArgumentsAreTypedAndGoesWit
     m_world.Type("2");
     m_world.Type(")");
     ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); })) << view->GetHoverText();
+}
+
+class FragileServerTest : public LanguageServersTest {
+protected:
+    FragileServerTest() : LanguageServersTest("fragile") {}
+};
+
+// The server ending costs one message; it starts again after its pause, is given the
+// document as it is now (unsaved edits and all), and the diagnostics come back.
+TEST_F(FragileServerTest, AServerThatEndsIsStartedAgainAndGivenTheOpenDocuments)
+{
+    std::string const path = m_world.File("i.py", "x = bad\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word"; })) << Diagnostics();
+    ClearStatusMessage();
+    TypeAt(0, 1, "crash bad");
+    ASSERT_TRUE(PollUntil([&] { return Query("GetStatus").find("waiting to restart") != std::string::npos; }))
+        << Query("GetStatus");
+    EXPECT_NE(GetStatusMessage().text.find("status 4"), std::string::npos) << GetStatusMessage().text;
+    EXPECT_TRUE(GetStatusMessage().isError);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word\n2:7: error: bad word"; })) << Diagnostics();
+    EXPECT_NE(Query("GetStatus").find("running, 1 restart"), std::string::npos) << Query("GetStatus");
 }
 
 } // namespace

@@ -8,6 +8,7 @@ do only by accident. The first argument picks the behaviour:
              before each answer
   crash      answers initialize and ends with status 3 at the first "test/echo"
   mute       reads everything and answers nothing
+  fragile    as plain, but ends with status 4 at a didChange whose text holds "crash"
 
 Document symbols: every "class X" with the "def y" lines indented under it as children,
 and every "def y" at the margin. Signature help is "compute(first, second)" with the parameter the commas before the
@@ -93,6 +94,8 @@ while True:
     elif method in ("textDocument/didOpen", "textDocument/didChange"):
         document = params["textDocument"]
         text = params["contentChanges"][-1]["text"] if method.endswith("didChange") else document["text"]
+        if mode == "fragile" and method.endswith("didChange") and "crash" in text:
+            sys.exit(4)
         texts[document["uri"]] = text
         diagnostics = []
         for number, line in enumerate(text.split("\n")):

@@ -104,7 +104,12 @@ LanguageClient *LanguageServers::ClientForDocument(Document const &doc, bool sta
     if (!start)
         return nullptr;
     auto client = std::make_unique<LanguageClient>(*spec, root, m_logPath);
-    client->SetProblemHandler([](std::string const &text) { PostStatusMessage(text, true); });
+    // Once per server program, not per folder: a server that is not installed is one message.
+    std::string const program = spec->command[0];
+    client->SetProblemHandler([this, program](std::string const &text) {
+        if (m_reportedPrograms.insert(program).second)
+            PostStatusMessage(text, true);
+    });
     client->SetNotificationHandler(
         [this, key](std::string const &method, json const &params) { HandleNotification(key, method, params); });
     return m_clients.emplace(key, std::move(client)).first->second.get();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ private:
     std::string m_logPath;
     std::map<std::string, std::unique_ptr<LanguageClient>> m_clients;
     std::vector<OpenDocument> m_open;
+    std::set<std::string> m_reportedPrograms; // whose problem the status bar has shown
     std::vector<PositionRequest> m_requests;
     // As the servers sent them, in the server's columns, then converted.
     struct Published {

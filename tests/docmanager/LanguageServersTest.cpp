@@ -248,4 +248,33 @@ TEST_F(FragileServerTest, AServerThatEndsIsStartedAgainAndGivenTheOpenDocuments)
     EXPECT_NE(Query("GetStatus").find("running, 1 restart"), std::string::npos) << Query("GetStatus");
 }
 
+// A server that is not installed: one message for all the folders it would have served,
+// and the documents are still edited and saved as ever.
+TEST(LanguageServersMissing, AServerNotInstalledIsOneMessageForEveryFolder)
+{
+    ManagerWorld world;
+    std::unique_ptr<LanguageList> languages = LoadProgramLanguages();
+    ScopedService<LanguageList> languagesService(*languages);
+    LanguageServerSpec spec;
+    spec.language = "Python";
+    spec.command = {"plinket-no-such-language-server"};
+    spec.rootMarkers = {"pyproject.toml"};
+    LanguageServers servers({spec}, "");
+    world.File("one/pyproject.toml", "");
+    world.File("two/pyproject.toml", "");
+    ASSERT_GE(world.Manager().OpenDoc(world.File("one/a.py", "a = 1\n")), 0);
+    ASSERT_GE(world.Manager().OpenDoc(world.File("two/b.py", "b = 2\n")), 0);
+    ClearStatusMessage();
+    unsigned const before = GetStatusMessage().serial;
+    for (int frame = 0; frame < 5; ++frame)
+        servers.Poll(100.0 + frame * 10.0, &world.Manager());
+    EXPECT_EQ(GetStatusMessage().serial, before + 1) << GetStatusMessage().text;
+    EXPECT_NE(GetStatusMessage().text.find("plinket-no-such-language-server"), std::string::npos);
+    std::string const status = CommandResult(SendCommand("test", "LanguageServers", "GetStatus", nullptr)).Get();
+    EXPECT_EQ(std::count(status.begin(), status.end(), '\n'), 1) << status;
+    EXPECT_NE(status.find("waiting to restart"), std::string::npos) << status;
+    world.Type("x");
+    EXPECT_TRUE(world.Current().IsModified());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "docview/AutoCompletion.h"
 #include "docview/DocView.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/MessageBox.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
@@ -612,8 +613,9 @@ bool LanguageServers::Rename(DocViewManager *manager, std::string const &newName
     return true;
 }
 
-// Each file's edits as one undo step in its document; a file not open is opened for them,
-// so that nothing is written without the user seeing it and saving.
+// Each open file's edits as one undo step in its document. Files that are not open are
+// rewritten on disk through the safe rewrite, once the user has agreed to their number;
+// without that nothing changes anywhere.
 void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding encoding)
 {
     std::vector<std::pair<std::string, json>> files;
@@ -625,24 +627,42 @@ void LanguageServers::ApplyWorkspaceEdit(json const &edit, PositionEncoding enco
             if (change.contains("textDocument") && change.contains("edits"))
                 files.emplace_back(UriToPath(change["textDocument"].value("uri", "")), change["edits"]);
     DocViewManager *manager = m_manager;
-    if (!manager)
+    if (!manager || files.empty())
         return;
-    // Opening a file changes the indexes: the document that was current is found by path.
-    Document const *currentDoc = CurrentDocument(manager);
-    std::string const currentPath = currentDoc ? currentDoc->GetFullPath() : std::string();
+    int closed = 0;
+    for (auto const &file : files)
+        closed += manager->GetDocViewIndex(file.first) < 0 ? 1 : 0;
+    if (closed > 0) {
+        std::string const question = "The new name also goes into " + std::to_string(closed) +
+                                     (closed == 1 ? " file that is not open" : " files that are not open") +
+                                     "; they are written at once. Rename?";
+        if (ShowMessageBox("Rename", question, MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes) {
+            PostStatusMessage("Rename cancelled", false);
+            return;
+        }
+    }
     int changed = 0;
+    std::string failures;
     for (auto const &[path, edits] : files) {
-        int index = manager->GetDocViewIndex(path);
-        if (index < 0)
-            index = manager->OpenDoc(path);
-        DocView *view = index >= 0 ? manager->ViewAt(index) : nullptr;
-        if (view && ApplyTextEdits(view->GetDocument(), edits, encoding) > 0)
+        int const index = manager->GetDocViewIndex(path);
+        if (DocView *view = index >= 0 ? manager->ViewAt(index) : nullptr) {
+            changed += ApplyTextEdits(view->GetDocument(), edits, encoding) > 0 ? 1 : 0;
+            continue;
+        }
+        Document file;
+        if (!file.Load(path)) {
+            failures += "\n" + path + ": " + file.GetLoadError();
+            continue;
+        }
+        if (ApplyTextEdits(file, edits, encoding) > 0 && !file.WriteLines(path))
+            failures += "\n" + path + ": " + file.GetSaveError();
+        else
             ++changed;
     }
-    if (int const index = currentPath.empty() ? -1 : manager->GetDocViewIndex(currentPath); index >= 0)
-        manager->MakeDocCurrent(index);
-    PostStatusMessage("Renamed in " + std::to_string(changed) + (changed == 1 ? " file" : " files") + "; not saved yet",
-                      false);
+    if (!failures.empty())
+        PostStatusMessage("Rename: some files could not be changed:" + failures, true);
+    else
+        PostStatusMessage("Renamed in " + std::to_string(changed) + (changed == 1 ? " file" : " files"), false);
 }
 
 namespace {

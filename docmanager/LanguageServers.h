@@ -71,8 +71,8 @@ public:
     // The server's layout of the current document (of the selection when there is one and
     // the server formats ranges), as one undo step.
     bool FormatDocument(DocViewManager *manager, std::string &reason);
-    // The name at the cursor renamed everywhere the server knows of, one undo step in each
-    // file's document (files not open are opened, not written).
+    // The name at the cursor renamed everywhere the server knows of: one undo step in each
+    // open file's document; files not open are rewritten safely once the user agrees.
     bool Rename(DocViewManager *manager, std::string const &newName, std::string &reason);
     // The names the current document defines, nested ones too, in the order of the text;
     // the answer comes later through the callback (not at all without a server).

@@ -7,6 +7,7 @@
 #include "commands/PostedCommands.h"
 #include "commands/StatusMessages.h"
 #include "gui/CommandLineBar.h"
+#include "tests/support/FakePlatform.h"
 #include "foundation/HighResTime.h"
 #include "syntax/LanguageList.h"
 #include "tests/docmanager/ManagerTestSupport.h"
@@ -179,7 +180,8 @@ TEST_F(LanguageServersTest, RenameAsksForTheNameAndChangesEveryDocumentInOneUndo
     ASSERT_TRUE(PollUntil([&] { return text(second) == "from e import sum\n\n"; })) << text(second);
     EXPECT_EQ(text(first), "sum = 1\nprint(sum + subtotal)\n\n");
     EXPECT_EQ(m_world.Current().GetFullPath(), first) << "the document that was current stays in front";
-    EXPECT_EQ(ReadFile(second), "from e import total\n") << "not written until saved";
+    EXPECT_EQ(ReadFile(second), "from e import total\n") << "an open file is not written until saved";
+    EXPECT_TRUE(m_world.World().Platform().m_boxes.empty()) << "nothing to ask with every file open";
     SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
     EXPECT_EQ(text(first), "total = 1\nprint(total + subtotal)\n\n");
 }
@@ -275,6 +277,36 @@ TEST(LanguageServersMissing, AServerNotInstalledIsOneMessageForEveryFolder)
     EXPECT_NE(status.find("waiting to restart"), std::string::npos) << status;
     world.Type("x");
     EXPECT_TRUE(world.Current().IsModified());
+}
+
+// Files that are not open are rewritten on disk, after the user has agreed to their number;
+// without the agreement nothing changes anywhere.
+TEST_F(LanguageServersTest, RenamingIntoFilesNotOpenAsksFirstAndRewritesThem)
+{
+    std::string const open = m_world.File("j.py", "count = 1\n");
+    std::string const closed = m_world.File("k.py", "from j import count\nprint(count)\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(closed), 0);
+    ASSERT_GE(m_world.Manager().OpenDoc(open), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(open) && m_servers->AllDiagnostics().count(closed); }));
+    ASSERT_TRUE(m_world.Manager().CloseDoc(m_world.Manager().GetDocViewIndex(closed), false));
+    m_world.Manager().MakeDocCurrent(m_world.Manager().GetDocViewIndex(open));
+    m_world.Current().SetCursor(1, 0, false);
+    FakePlatform &platform = m_world.World().Platform();
+
+    platform.QueueAnswer(MessageBoxAnswer::No);
+    SendCommandAndFree("test", "LanguageServers", "Rename", "amount");
+    ASSERT_TRUE(PollUntil([&] { return !platform.m_boxes.empty(); }));
+    EXPECT_NE(platform.m_boxes[0].text.find("1 file that is not open"), std::string::npos) << platform.m_boxes[0].text;
+    ASSERT_TRUE(PollUntil([&] { return GetStatusMessage().text == "Rename cancelled"; })) << GetStatusMessage().text;
+    EXPECT_EQ(m_world.Current().GetLine(0), "count = 1");
+    EXPECT_EQ(ReadFile(closed), "from j import count\nprint(count)\n");
+
+    platform.QueueAnswer(MessageBoxAnswer::Yes);
+    SendCommandAndFree("test", "LanguageServers", "Rename", "amount");
+    ASSERT_TRUE(PollUntil([&] { return m_world.Current().GetLine(0) == "amount = 1"; })) << m_world.Current().GetLine(0);
+    EXPECT_EQ(ReadFile(closed), "from j import amount\nprint(amount)\n");
+    EXPECT_EQ(m_world.Manager().GetDocViewIndex(closed), -1) << "not opened for it";
+    EXPECT_EQ(platform.m_boxes.size(), 2u);
 }
 
 } // namespace

@@ -139,11 +139,13 @@ TEST(LanguageServersOnXvfb, PylspFormatsListsReferencesAndRenamesInEveryFile)
     EXPECT_TRUE(session.WaitForProbe("editor.send_command('SearchResultsView', 'GetLineCount')", "7", 60.0))
         << session.Diagnostics(*editor);
 
+    // helpers.py is not open: the editor asks before it rewrites it.
     ASSERT_EQ(session.Probe("editor.send_command('LanguageServers', 'Rename', 'assist')"), "None");
+    ASSERT_TRUE(session.AnswerQuestionBox("Return", 60.0, "Rename")) << session.Diagnostics(*editor);
+    EXPECT_EQ(ReadFileBytes(helpers), "def assist():\n    return 1\n");
     EXPECT_TRUE(session.WaitForProbe("DocumentText().split('\\n')[2]", "print(assist())", 60.0))
         << session.Diagnostics(*editor);
     SaveAllAndQuit(session, *editor);
-    EXPECT_EQ(ReadFileBytes(helpers), "def assist():\n    return 1\n");
     EXPECT_EQ(ReadFileBytes(use), "from pkg.helpers import assist\n\nprint(assist())\nx = [1, 2]\n");
 }
 

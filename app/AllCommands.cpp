@@ -2,6 +2,7 @@
 
 #include "commands/CommandCatalogue.h"
 #include "docmanager/DocViewManager.h"
+#include "docmanager/LanguageServers.h"
 #include "document/DocumentCommands.h"
 #include "document/MarksManagers.h"
 #include "docview/AutoCompletion.h"
@@ -58,6 +59,7 @@ void CatalogueAllCommands()
         {"GoAnywhereBox", "The go-anywhere box", GoAnywhereBox::DescribeOwnCommands(), false, "EditBox"});
     AddToCommandCatalogue(
         {"SearchResultsView", "The search results", ResultsView::DescribeOwnCommands()});
+    AddToCommandCatalogue({"ProblemsView", "The problems the language servers found", ResultsView::DescribeOwnCommands()});
     AddToCommandCatalogue({"GuiManager", "The window", GuiManager::DescribeOwnCommands()});
     AddToCommandCatalogue({"StatusBar", "The status bar", WidgetCommands(StatusBar::DescribeOwnCommands())});
     AddToCommandCatalogue(
@@ -76,6 +78,7 @@ void CatalogueAllCommands()
     AddToCommandCatalogue({"WidgetHistory", "What the widgets remember", WidgetHistory::DescribeOwnCommands()});
     AddToCommandCatalogue({"RecentFiles", "The recent files", RecentFiles::DescribeOwnCommands()});
     AddToCommandCatalogue({"Themes", "The colour themes", Themes::DescribeOwnCommands()});
+    AddToCommandCatalogue({"LanguageServers", "The language servers", LanguageServers::DescribeOwnCommands()});
     // Their commands act on the edit box, tick box or pop-up that has the focus.
     AddToCommandCatalogue({"EditBox", "The edit box with the focus", EditBox::DescribeOwnCommands(), true});
     AddToCommandCatalogue({"TickBox", "A tick box", WidgetCommands(TickBox::DescribeOwnCommands()), true});

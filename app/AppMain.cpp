@@ -9,6 +9,7 @@
 #include "commands/PostedCommands.h"
 #include "docmanager/DocViewManager.h"
 #include "docmanager/FileUpdateWatcher.h"
+#include "docmanager/LanguageServers.h"
 #include "docview/LanguageMenu.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
@@ -187,6 +188,9 @@ void StartUp(ServiceStack &services, std::string const &file)
                 kept->KeepAllUnsavedWorkNow();
         });
     }
+    // Servers start as documents want them; "GotoDefinition" asks them first.
+    if (LanguageServers *servers = services.Add<LanguageServers>(CreateLanguageServers()))
+        services.AddUnowned<DefinitionFinder>(*servers);
     InstallGoAnywhereBox(*gui);
     InstallCommandPalette(*gui);
     InstallPythonConsole(*gui);
@@ -317,6 +321,8 @@ void AdvanceFrame()
         manager->KeepUnsavedWork(Now());
     if (Debugger *debugger = Service<Debugger>::Get())
         debugger->Poll(Now());
+    if (LanguageServers *servers = Service<LanguageServers>::Get())
+        servers->Poll(Now(), FindDocViewManager());
     FlushProfilerEachSecond();
 }
 

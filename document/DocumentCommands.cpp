@@ -4,6 +4,7 @@
 #include "commands/CommandReceiver.h"
 #include "commands/CommandSender.h"
 #include "commands/CommandTable.h"
+#include "document/DefinitionFinder.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "foundation/Service.h"
@@ -31,6 +32,13 @@ void UndoOrRedo(Document &doc, bool redo)
     doc.m_desiredColumn = -1;
     doc.SetCursor(x, y, false);
     RequestScrollHint(doc, 0.1f);
+}
+
+void GotoDefinition(Document &doc, char const *)
+{
+    DefinitionFinder *finder = Service<DefinitionFinder>::Get();
+    if (!finder || !finder->FindDefinition(doc))
+        SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox");
 }
 
 void SetHighlighter(Document &doc, char const *argument)
@@ -141,8 +149,12 @@ constexpr Command<Document> kCommands[] = {
     {"GotoBookmark", "Go to the next bookmark", [](Document &d, char const *) { GotoBookmark(d); }},
     {"ToggleBreakpoint", "Set or clear a breakpoint on the cursor's line",
      [](Document &d, char const *) { ToggleBreakpoint(d); }},
-    {"GotoDefinition", "Go to a file, a line or a definition (the go-anywhere box)",
-     [](Document &, char const *) { SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox"); }},
+    {"GotoDefinition", "Go to the definition of the name at the cursor (its language server, else the go-anywhere box)",
+     [](Document &d, char const *) {
+         DefinitionFinder *finder = Service<DefinitionFinder>::Get();
+         if (!finder || !finder->FindDefinition(d))
+             SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox");
+     }},
     {"GotoLine", "Go to a line (asks for it when none is given)", [](Document &d, char const *a) { GotoLine(d, a); },
      0, MayTake("line number")},
     // The command line's answer to the question "GotoLine" asked.

@@ -8,6 +8,7 @@
 #include "foundation/TextRenderer.h"
 #include "gui/WidgetDrawing.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace {
@@ -61,12 +62,41 @@ void AutoCompletion::UpdateCompletions(Document const &doc)
     }
 }
 
+void AutoCompletion::ShowServerItems(Document const &doc, std::vector<CompletionEntry> items)
+{
+    std::vector<CompletionEntry> const words = FindCompletions(doc, doc.m_cursorX, doc.m_cursorY).entries;
+    for (CompletionEntry const &word : words) {
+        bool const offered = std::any_of(items.begin(), items.end(),
+                                         [&](CompletionEntry const &item) { return item.word == word.word; });
+        if (!offered)
+            items.push_back(word);
+    }
+    m_entries = std::move(items);
+    m_serverLine = doc.m_cursorY;
+    m_selected = m_entries.empty() ? -1 : 0;
+    SetHiddenState(m_entries.empty() ? HiddenState::Hidden : HiddenState::Shown);
+}
+
 bool AutoCompletion::AcceptCompletion(Document &doc)
 {
     if (m_selected < 0 || m_selected >= static_cast<int>(m_entries.size()))
         return false;
     int const x = doc.m_cursorX;
     int const y = doc.m_cursorY;
+    CompletionEntry const &entry = m_entries[static_cast<size_t>(m_selected)];
+    if (entry.replaceStart >= 0) {
+        bool const usable = y == m_serverLine && entry.replaceStart <= x;
+        if (usable) {
+            EditUndoGroup group(doc);
+            doc.SetCursor(entry.replaceStart, y, false);
+            doc.SetCursor(x, y, true);
+            DeleteSelection(doc);
+            InsertText(doc, entry.insertText);
+        }
+        m_selected = -1;
+        SetHiddenState(HiddenState::Hidden);
+        return usable;
+    }
     int const start = FindCompletions(doc, x, y).prefixStart;
     if (start >= 0) {
         EditUndoGroup group(doc);
@@ -91,7 +121,9 @@ void AutoCompletion::Render()
     int const x = Left();
     int y = Top();
     for (size_t i = 0; i < m_entries.size(); ++i, y += h + 4) {
-        char const *word = m_entries[i].word.c_str();
+        std::string const shown = m_entries[i].kind.empty() ? m_entries[i].word
+                                                            : m_entries[i].word + "  " + m_entries[i].kind;
+        char const *word = shown.c_str();
         DrawFilledRect(x - 2, y - 2, TextWidth(font, word) + 4, h + 4, kBoxColour);
         DrawString(font, x, y, word);
         if (static_cast<int>(i) != m_selected)

@@ -28,6 +28,10 @@ public:
 
     // Rebuilds the list for the word before the document's cursor; shown when not empty.
     void UpdateCompletions(Document const &doc);
+    // A language server's items for the document as it is now: they come first, the
+    // document's words after them (a word the server offers too is listed once), and the
+    // list is shown with the first marked. Nothing is shown when both are empty.
+    void ShowServerItems(Document const &doc, std::vector<CompletionEntry> items);
     // Replaces the typed word by the marked entry in one undo step, then hides the list.
     // False when no entry is marked (nothing changes).
     bool AcceptCompletion(Document &doc);
@@ -40,4 +44,5 @@ private:
     CommandValue MoveMark(int step);
     std::vector<CompletionEntry> m_entries;
     int m_selected = -1; // -1: nothing can be accepted
+    int m_serverLine = -1; // where the server's items were asked for (they hold places)
 };

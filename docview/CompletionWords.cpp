@@ -68,7 +68,10 @@ void CompletionRanking::Offer(std::string_view word, int score)
     }
     auto before = std::find_if(m_entries.begin(), m_entries.end(),
                                [score](CompletionEntry const &entry) { return entry.score < score; });
-    m_entries.insert(before, CompletionEntry{std::string(word), score});
+    CompletionEntry entry;
+    entry.word = std::string(word);
+    entry.score = score;
+    m_entries.insert(before, std::move(entry));
 }
 
 void CollectCandidates(std::string_view text, int baseScore, std::string_view prefix, bool cutAtStart,

@@ -12,6 +12,12 @@ class Document;
 struct CompletionEntry {
     std::string word;
     int score = 0;
+    // A language server's item: its kind ("field", "function"...) shown beside it, and the
+    // text that replaces the line from replaceStart to the cursor when it is accepted.
+    // replaceStart -1: a word of the document, replacing the typed prefix.
+    std::string kind;
+    std::string insertText;
+    int replaceStart = -1;
 };
 
 // The ranked list: offering a word keeps the best six distinct words, best first; among

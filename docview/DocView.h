@@ -18,6 +18,7 @@
 #pragma once
 
 #include "commands/CommandTable.h"
+#include "docview/DiagnosticMarks.h"
 #include "docview/LineIndex.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +96,14 @@ public:
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
 
+    // A language server's findings for the document, drawn under the text and in the gutter.
+    void SetDiagnostics(std::vector<DiagnosticMark> marks) { m_diagnostics = std::move(marks); }
+    std::vector<DiagnosticMark> const &GetDiagnostics() const { return m_diagnostics; }
+    // A language server's words on the name at (x, y), in a box below its line; empty
+    // text hides it.
+    void SetHover(std::string const &text, int x, int y);
+    std::string GetHoverText() const;
+
 private:
     static Command<DocView> const kCommands[];
     // DocView.cpp
@@ -130,6 +140,11 @@ private:
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();
+    // DocViewDiagnostics.cpp
+    void RenderDiagnostics();
+    void RenderDiagnosticGutterMarks();
+    // DocViewHover.cpp
+    void RenderHover();
     void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
@@ -196,6 +211,10 @@ private:
     int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;
+    std::vector<DiagnosticMark> m_diagnostics;
+    std::vector<std::string> m_hoverLines;
+    int m_hoverX = 0;
+    int m_hoverY = 0;
     std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;

@@ -78,6 +78,7 @@ void DocView::Render()
     RenderMatchMarks();
     RenderSelection();
     RenderText();
+    RenderDiagnostics();
     if (IsFocused())
         RenderBraceMatch();
     RenderCursor();
@@ -89,6 +90,7 @@ void DocView::Render()
     RenderScrollBars();
     PlaceAutoCompletion(); // the view may have scrolled since the list was made
     m_autoCompletion->Render();
+    RenderHover();
 }
 
 void DocView::RenderScrollBars()
@@ -272,6 +274,7 @@ void DocView::RenderGutter()
     DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
     DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
 
+    RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
     ResourceManager *resources = Service<ResourceManager>::Get();
     if (!resources)

@@ -64,6 +64,7 @@ void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
     auto *output = Make<ContainerTabbed>(gui, main);
     main->AddChild(output);
     output->AddTab(MakePlaceholder(gui, "SearchResultsView", output, 20), "Search results");
+    output->AddTab(MakePlaceholder(gui, "ProblemsView", output, 20), "Problems");
     output->AddTab(MakePlaceholder(gui, "PythonOutput", output, 20), "Python");
     output->AddTab(Make<SettingsView>(gui, output), "Settings");
     output->AddTab(Make<CommandHistory>(gui, output), "Commands");

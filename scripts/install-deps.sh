@@ -22,6 +22,7 @@ packages=(
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev ripgrep
   clang libclang-rt-14-dev
   weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi libglib2.0-bin
+  nlohmann-json3-dev clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(vim)

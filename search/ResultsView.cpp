@@ -18,11 +18,11 @@ constexpr int kArrowLinesPerSecond = 3; // what a held scroll-bar arrow scrolls
 // Columns kept beside the cursor when the view scrolls sideways to it.
 constexpr int kContextPixels = 64;
 
-MenuItem ContextItem(char const *label, char const *command, int hotkeyIndex)
+MenuItem ContextItem(char const *object, char const *label, char const *command, int hotkeyIndex)
 {
     MenuItem item;
     item.label = label;
-    item.object = "SearchResultsView";
+    item.object = object;
     item.command = command;
     item.hotkeyIndex = hotkeyIndex;
     return item;
@@ -30,20 +30,20 @@ MenuItem ContextItem(char const *label, char const *command, int hotkeyIndex)
 
 } // namespace
 
-ResultsView::ResultsView(Widget *parent)
-    : Widget("SearchResultsView", parent, 20), m_contextMenu("SearchResultsView Context Menu", this)
+ResultsView::ResultsView(Widget *parent, char const *name)
+    : Widget(name, parent, 20), m_contextMenu((std::string(name) + " Context Menu").c_str(), this)
 {
     m_vScrollBar.SetLineStep(GuiLineHeight() * kArrowLinesPerSecond);
     m_hScrollBar.SetHiddenState(HiddenState::Hidden);
     m_seenClears = m_results.Clears();
-    m_contextMenu.AddItem(ContextItem("Copy", "Copy", 0));
-    m_contextMenu.AddItem(ContextItem("Select all", "SelectAll", 7));
+    m_contextMenu.AddItem(ContextItem(name, "Copy", "Copy", 0));
+    m_contextMenu.AddItem(ContextItem(name, "Select all", "SelectAll", 7));
     m_contextMenu.AddItem(MenuItem{});
-    m_contextMenu.AddItem(ContextItem("Open result", "ShowResult", 0));
-    m_contextMenu.AddItem(ContextItem("Next result", "NextResult", 0));
-    m_contextMenu.AddItem(ContextItem("Previous result", "PrevResult", 0));
+    m_contextMenu.AddItem(ContextItem(name, "Open result", "ShowResult", 0));
+    m_contextMenu.AddItem(ContextItem(name, "Next result", "NextResult", 0));
+    m_contextMenu.AddItem(ContextItem(name, "Previous result", "PrevResult", 0));
     m_contextMenu.AddItem(MenuItem{});
-    m_contextMenu.AddItem(ContextItem("Clear results", "DeleteAll", 1));
+    m_contextMenu.AddItem(ContextItem(name, "Clear results", "DeleteAll", 1));
 }
 
 void ResultsView::SetRect(int left, int top, int width, int height)

@@ -18,7 +18,9 @@ class InputManager;
 
 class ResultsView : public Widget {
 public:
-    explicit ResultsView(Widget *parent);
+    // "SearchResultsView" for find in files; "ProblemsView" lists the language servers'
+    // diagnostics in a tab of its own, so that they never replace the search results.
+    explicit ResultsView(Widget *parent, char const *name = "SearchResultsView");
 
     CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
     // Its commands, for the command catalogue.

@@ -1,6 +1,7 @@
 // The document's command table: names and prefixes, queries, settings, the commands that
 // reach other receivers (command line, GUI manager, bookmarks), undo and redo with the
 // scroll hint, nested undo groups, printing and saving.
+#include "document/DefinitionFinder.h"
 #include "foundation/Service.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/BuildPaths.h"
@@ -244,6 +245,31 @@ TEST_F(DocumentCommandsTest, GotoDefinitionMakesTheGoAnywhereBoxModal)
     ASSERT_EQ(gui.m_calls.size(), 1u);
     EXPECT_EQ(gui.m_calls[0].command, "SetModalWidget");
     EXPECT_EQ(gui.m_calls[0].argument, "GoAnywhereBox");
+}
+
+// A language server that serves the document takes "GotoDefinition"; one that does not
+// leaves it to the go-anywhere box.
+TEST_F(DocumentCommandsTest, GotoDefinitionAsksTheDefinitionFinderFirst)
+{
+    struct Finder : DefinitionFinder {
+        bool serves = false;
+        std::vector<Document const *> asked;
+        bool FindDefinition(Document const &doc) override
+        {
+            asked.push_back(&doc);
+            return serves;
+        }
+    };
+    for (bool serves : {true, false}) {
+        StandInReceiver gui("GuiManager");
+        Finder finder;
+        finder.serves = serves;
+        ScopedService<DefinitionFinder> installed(finder);
+        Document doc;
+        RunCommand(doc, "GotoDefinition", "");
+        EXPECT_EQ(finder.asked, std::vector<Document const *>{&doc});
+        EXPECT_EQ(gui.m_calls.size(), serves ? 0u : 1u) << "served: " << serves;
+    }
 }
 
 TEST_F(DocumentCommandsTest, UndoAndRedoMoveTheCursorAndHintTheView)

@@ -172,3 +172,57 @@ TEST(AutoCompletion, AClickInTheViewHidesThePopUp)
 }
 
 } // namespace
+
+namespace {
+
+CompletionEntry ServerItem(std::string const &label, std::string const &kind, std::string const &insert, int start)
+{
+    CompletionEntry entry;
+    entry.word = label;
+    entry.kind = kind;
+    entry.insertText = insert;
+    entry.replaceStart = start;
+    return entry;
+}
+
+// A language server's items come first, the document's words after them (once), and Tab
+// puts the server's text in place of its range, in one undo step.
+TEST(AutoCompletion, ServerItemsComeFirstAndTabInsertsTheServersText)
+{
+    ViewWorld view;
+    SetTextWithCursor(view, "counter = 1\np.cou|");
+    AutoCompletion &popUp = view.View().GetAutoCompletion();
+    popUp.ShowServerItems(view.Doc(), {ServerItem("count", "field", "count", 2), ServerItem("counter", "field", "counter", 2),
+                                       ServerItem("counted(int)", "method", "counted", 2)});
+    ASSERT_EQ(view.View().GetWidgetByName("AutoComplete"), &popUp);
+    EXPECT_EQ(Words(popUp.Entries()), (std::vector<std::string>{"count", "counter", "counted(int)"}))
+        << "the document's 'counter' is the server's too";
+    popUp.HandleCommand("test", "Next", "");
+    popUp.HandleCommand("test", "Next", "");
+    Send(view, "insert_text", "\t");
+    EXPECT_EQ(view.Text(), "counter = 1\np.counted");
+    Send(view, "Undo");
+    EXPECT_EQ(view.Text(), "counter = 1\np.cou");
+
+    // Words the server does not know follow its items.
+    SetTextWithCursor(view, "counterweight\ncou|");
+    popUp.ShowServerItems(view.Doc(), {ServerItem("count", "variable", "count", 0)});
+    EXPECT_EQ(Words(popUp.Entries()), (std::vector<std::string>{"count", "counterweight"}));
+    // Nothing from either: nothing shown.
+    SetTextWithCursor(view, "x|");
+    popUp.ShowServerItems(view.Doc(), {});
+    EXPECT_EQ(view.View().GetWidgetByName("AutoComplete"), nullptr);
+}
+
+TEST(AutoCompletion, AServerItemForAnotherLineIsNotInserted)
+{
+    ViewWorld view;
+    SetTextWithCursor(view, "a.b|\nnext");
+    AutoCompletion &popUp = view.View().GetAutoCompletion();
+    popUp.ShowServerItems(view.Doc(), {ServerItem("bar", "field", "bar", 2)});
+    view.Doc().SetCursor(4, 1, false);
+    EXPECT_FALSE(popUp.AcceptCompletion(view.Doc()));
+    EXPECT_EQ(view.Text(), "a.b\nnext");
+}
+
+} // namespace

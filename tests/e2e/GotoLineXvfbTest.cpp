@@ -1,6 +1,6 @@
 // Going to a line from the keyboard in the real window: Ctrl+G opens the command line's
 // prompt, the user types a line number and presses Enter, and the document's cursor is at
-// the start of that line (read back by a script probe bound to F12 as "line,column" from 0).
+// the start of that line (read back by a script probe bound to F1 as "line,column" from 0).
 #include "tests/e2e/EditorTestSupport.h"
 #include "tests/support/XvfbSession.h"
 
@@ -24,7 +24,7 @@ TEST(GotoLineOnXvfb, CtrlGTheLineNumberAndEnterMoveTheCursorThere)
     TempDir output;
     std::string const probe = output.File("cursor.txt");
     std::ofstream(session.DataDirectory() + "/config_keys.txt", std::ios::app)
-        << "\nkey=F12 object=Script command=Probe focus=global\n";
+        << "\nkey=F1 object=Script command=Probe focus=global\n";
     std::ofstream(session.DataDirectory() + "/startup.py", std::ios::app)
         << "\ndef Probe():\n"
            "    with open('" << probe << "', 'a') as f:\n"
@@ -38,13 +38,13 @@ TEST(GotoLineOnXvfb, CtrlGTheLineNumberAndEnterMoveTheCursorThere)
         return XvfbSession::WaitFor([&] { return ReadFileBytes(probe) == expected; }, 15.0);
     };
 
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     ASSERT_TRUE(probed("0,0\n")) << "probe: " << ReadFileBytes(probe) << "\n" << editor->ErrorsSoFar();
 
     session.Xdotool({"key", "ctrl+g"});
     session.Xdotool({"type", "--delay", "30", "17"});
     session.Xdotool({"key", "Return"});
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     EXPECT_TRUE(probed("0,0\n16,0\n")) << "after Ctrl+G 17 Enter the probe read:\n"
                                       << ReadFileBytes(probe) << editor->ErrorsSoFar();
 
@@ -52,7 +52,7 @@ TEST(GotoLineOnXvfb, CtrlGTheLineNumberAndEnterMoveTheCursorThere)
     session.Xdotool({"key", "ctrl+g"});
     session.Xdotool({"type", "--delay", "30", "3"});
     session.Xdotool({"key", "Escape"});
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     EXPECT_TRUE(probed("0,0\n16,0\n16,0\n")) << ReadFileBytes(probe) << "\n" << editor->ErrorsSoFar();
 
     ProcessResult result;

@@ -103,11 +103,12 @@ TEST_F(MouseOnXvfb, AClickMovesTheCursorOpensAMenuBringsATabForwardAndFocusesThe
     m_session.Xdotool({"key", "Escape"});
 
     // The output window's tab titles sit along its bottom, above the status bar: "Search
-    // results" first, then "Python". A click brings the console forward, another focuses
-    // it, and what is typed then runs there.
+    // results" first, then "Problems", then "Python". A click brings the console forward,
+    // another focuses it, and what is typed then runs there.
     TextRenderer const &font = *CreateTextRenderer("DejaVu Sans", 8);
     int const tabsY = m_geometry.height - kBorder - m_guiLineHeight - 4 - 4 - m_guiLineHeight / 2 - 1;
-    int const pythonTabX = kBorder + 2 + TextWidth(&font, "Search results") + 20 + 10;
+    int const pythonTabX =
+        kBorder + 2 + TextWidth(&font, "Search results") + 20 + TextWidth(&font, "Problems") + 20 + 10;
     ClickAt(pythonTabX, tabsY);
     ClickAt(m_geometry.width / 2, tabsY - 60);
     std::string const answer = m_session.Work().File("answer.txt");

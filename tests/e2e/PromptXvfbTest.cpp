@@ -1,4 +1,4 @@
-// The command line's prompt in the real window: a script asks (bound to F12), the user
+// The command line's prompt in the real window: a script asks (bound to F1), the user
 // types and edits the answer with the keyboard and presses Enter, and the script receives
 // it; Escape drops a question, and the next one starts afresh.
 #include "tests/e2e/EditorTestSupport.h"
@@ -19,7 +19,7 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
     TempDir output;
     std::string const answers = output.File("answers.txt");
     std::ofstream(session.DataDirectory() + "/config_keys.txt", std::ios::app)
-        << "\nkey=F12 object=Script command=AskName focus=global\n";
+        << "\nkey=F1 object=Script command=AskName focus=global\n";
     std::ofstream(session.DataDirectory() + "/startup.py", std::ios::app)
         << "\ndef AskName():\n"
            "    editor.send_command('CommandLine', 'TakeInput', \"prompt='Name:' initialText='draft'\")\n"
@@ -40,7 +40,7 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
     };
 
     // The initial text is selected, so typing replaces it; Ctrl+Backspace takes a word back.
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     session.Xdotool({"type", "--delay", "30", "Ada Byron"});
     session.Xdotool({"key", "ctrl+BackSpace"});
     session.Xdotool({"type", "--delay", "30", "Lovelace"});
@@ -49,10 +49,10 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
                                            << editor->ErrorsSoFar();
 
     // Dropped with Escape: nothing is sent, and the next question shows its own text.
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     session.Xdotool({"type", "--delay", "30", "gone"});
     session.Xdotool({"key", "Escape"});
-    session.Xdotool({"key", "F12"});
+    session.Xdotool({"key", "F1"});
     session.Xdotool({"key", "Return"});
     EXPECT_TRUE(answered("Ada Lovelace\ndraft\n")) << "answers so far: " << ReadFileBytes(answers) << "\n"
                                                    << editor->ErrorsSoFar();

@@ -46,10 +46,10 @@ protected:
         std::string reason;
         if (!m_session.Prepare(reason))
             GTEST_SKIP() << reason;
-        // F12 saves a copy of every recovered document and lists them; F11 inserts a block
+        // F1 saves a copy of every recovered document and lists them; F11 inserts a block
         // of kBlock at the cursor.
         std::ofstream(m_session.DataDirectory() + "/config_keys.txt", std::ios::app)
-            << "\nkey=F12 object=Script command=RecoveryProbe focus=global\n"
+            << "\nkey=F1 object=Script command=RecoveryProbe focus=global\n"
                "key=F11 object=Script command=RecoveryBlock focus=global\n";
         std::ofstream(m_session.DataDirectory() + "/startup.py", std::ios::app)
             << "\ndef RecoveryProbe():\n"
@@ -115,7 +115,7 @@ protected:
     std::map<std::string, std::string> Probe(ChildProcess &editor)
     {
         std::remove(m_output.File("names").c_str());
-        m_session.Xdotool({"key", "F12"});
+        m_session.Xdotool({"key", "F1"});
         std::map<std::string, std::string> copies;
         EXPECT_TRUE(WaitForFile(m_output.File("names"), 15.0)) << editor.ErrorsSoFar();
         std::istringstream names(ReadFileBytes(m_output.File("names")));

@@ -73,7 +73,7 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
     // A key typed into the focused window.
     m_session.Xdotool({"windowfocus", "--sync", id});
     // Ctrl+Z takes the typed "q" out of the document again, so closing asks nothing.
-    m_session.Xdotool({"key", "--delay", "50", "q", "F12", "ctrl+z"});
+    m_session.Xdotool({"key", "--delay", "50", "q", "F1", "ctrl+z"});
     EXPECT_TRUE(XvfbSession::WaitFor(
         [&] {
             std::string const &errors = editor->ErrorsSoFar();
@@ -89,7 +89,7 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
 
     EXPECT_NE(result.errors.find("Input: key pressed 81 (Q)"), std::string::npos) << result.errors;
     EXPECT_NE(result.errors.find("Input: text \"q\""), std::string::npos) << result.errors;
-    EXPECT_NE(result.errors.find("Input: key pressed 123 (F12)"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("Input: key pressed 112 (F1)"), std::string::npos) << result.errors;
 
     // The colour at the frame's centre, as drawn, is what the screen shows there.
     std::set<unsigned> drawnCentres;

@@ -14,24 +14,25 @@ TEST(ContainerTabbed, ClickingATitleBringsItsTabToTheFrontAndIsRemembered)
 {
     GuiWorld world;
     auto *output = world.Find<ContainerTabbed>("OutputWindow");
-    ASSERT_EQ(output->Tabs().size(), 4u);
+    ASSERT_EQ(output->Tabs().size(), 5u);
     EXPECT_EQ(output->Tabs()[0].title, "Search results");
-    EXPECT_EQ(output->Tabs()[3].title, "Commands");
+    EXPECT_EQ(output->Tabs()[1].title, "Problems");
+    EXPECT_EQ(output->Tabs()[4].title, "Commands");
     EXPECT_EQ(output->ForegroundIndex(), 0);
     world.Frame(); // lays the titles out
 
-    ContainerTabbed::Tab const python = output->Tabs()[1];
+    ContainerTabbed::Tab const python = output->Tabs()[2];
     EXPECT_GT(python.x, output->Tabs()[0].x);
     EXPECT_GE(python.y, output->Top() + output->Height() - ContainerTabbed::kStripHeight - 1);
     world.Gui().SetFocus(world.Find("SearchResultsView"));
     world.Click(python.x + 3, python.y + 3);
-    EXPECT_EQ(output->ForegroundIndex(), 1);
+    EXPECT_EQ(output->ForegroundIndex(), 2);
     // The focus was on the tab in front, so it went with the click to the new one.
     EXPECT_EQ(world.Gui().GetFocus(), world.Find("PythonOutput"));
     EXPECT_EQ(world.Gui().GetWidgetAt(python.x + 3, python.y + 3), world.Find("PythonOutput"));
 
     world.Restart();
-    EXPECT_EQ(world.Find<ContainerTabbed>("OutputWindow")->ForegroundIndex(), 1);
+    EXPECT_EQ(world.Find<ContainerTabbed>("OutputWindow")->ForegroundIndex(), 2);
 }
 
 TEST(ContainerTabbed, RememberedIndexOutOfRangeShowsTheFirstTab)
@@ -60,7 +61,7 @@ TEST(ContainerTabbed, HideButtonHidesTheOutputWindowAndShowBringsItBack)
 
     SendCommandAndFree("test", "SettingsView", "toggleHide", nullptr);
     EXPECT_FALSE(output->IsHidden());
-    EXPECT_EQ(output->ForegroundIndex(), 2);
+    EXPECT_EQ(output->ForegroundIndex(), 3);
     world.Frame();
     EXPECT_FALSE(world.Find("SettingsView")->IsHidden());
 }

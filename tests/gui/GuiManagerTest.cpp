@@ -81,7 +81,7 @@ TEST(GuiManager, FocusMovesByCommand)
     Widget *list = world.Find("DocViewManager");
     Widget *views = world.Find("BLANK_FOR_DOCVIEW_MANAGER");
     Widget *results = world.Find("SearchResultsView");
-    Widget *python = world.Find("PythonOutput");
+    Widget *problems = world.Find("ProblemsView");
     auto *output = world.Find<ContainerTabbed>("OutputWindow");
 
     auto send = [](char const *command) {
@@ -94,7 +94,7 @@ TEST(GuiManager, FocusMovesByCommand)
     EXPECT_EQ(gui.GetFocus(), results);
     // Sideways inside the output window steps through its tabs first.
     send("MoveFocusRight");
-    EXPECT_EQ(gui.GetFocus(), python);
+    EXPECT_EQ(gui.GetFocus(), problems);
     EXPECT_EQ(output->ForegroundIndex(), 1);
     send("MoveFocusLeft");
     EXPECT_EQ(gui.GetFocus(), results);
@@ -231,7 +231,7 @@ TEST(GuiManager, HiddenWidgetsComeBackThroughShowAtTheirRememberedSize)
     CommandValue shown = SendCommand("test", "GuiManager", "Show", "CommandHistory");
     EXPECT_TRUE(shown.IsNothing());
     EXPECT_EQ(output->GetHiddenState(), HiddenState::BeingShown);
-    EXPECT_EQ(world.Find<ContainerTabbed>("OutputWindow")->ForegroundIndex(), 3);
+    EXPECT_EQ(world.Find<ContainerTabbed>("OutputWindow")->ForegroundIndex(), 4);
     world.Resize(800, 600);
     EXPECT_EQ(output->GetHiddenState(), HiddenState::Shown);
     EXPECT_EQ(output->Height(), 200);

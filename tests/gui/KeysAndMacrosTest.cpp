@@ -60,12 +60,12 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
 {
     // Receivers whose widgets are still placeholders, or not made yet: their bindings give
     // the status bar's "couldn't find" error, or go unanswered, until they arrive. The find
-    // bar, the results view, the go-anywhere box and the command palette come from search/,
-    // above this world
-    // (tests/search has theirs); the completion pop-up answers only while it is shown (its
-    // own tests send these bindings' commands).
-    std::set<std::string> const toCome = {"DocViewManager", "FindBar",      "SearchResultsView", "Debugger",
-                                          "GoAnywhereBox",  "AutoComplete", "CommandPalette"};
+    // bar, the results views, the go-anywhere box and the command palette come from search/,
+    // above this world (tests/search has theirs); the completion pop-up answers only while it
+    // is shown (its own tests send these bindings' commands).
+    std::set<std::string> const toCome = {"DocViewManager", "FindBar",        "SearchResultsView", "ProblemsView",
+                                          "Debugger",       "GoAnywhereBox",  "AutoComplete",      "CommandPalette",
+                                          "LanguageServers"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};

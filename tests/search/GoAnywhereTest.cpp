@@ -287,6 +287,35 @@ TEST_F(GoAnywhereBoxTest, TypingFiltersAndEnterOpensTheFileAtTheLineAskedFor)
     EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
 }
 
+// The targets of a definition found in several places: only they are listed, typing
+// filters them, Enter opens the marked one at its line, and the next opening lists files.
+TEST_F(GoAnywhereBoxTest, ListedPlacesReplaceTheFilesUntilTheBoxCloses)
+{
+    std::string const header = m_project.File("src/util/strings.h");
+    std::string const main = m_project.File("src/main.c");
+    SendCommandAndFree("test", "GoAnywhereBox", "ListPlaces",
+                       (header + ":12\n" + main + ":3\n" + header + ":40\nnot a place").c_str());
+    m_view.Frame();
+    ASSERT_EQ(Modal(), m_box);
+    auto shown = [&] {
+        std::vector<std::string> rows;
+        for (GoAnywhereRow const &row : m_box->Rows())
+            rows.push_back(row.shown);
+        return rows;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{header + ":12", main + ":3", header + ":40"}));
+    Type("strings.h:4");
+    EXPECT_EQ(shown(), (std::vector<std::string>{header + ":40"}));
+    Type("\r");
+    EXPECT_EQ(Modal(), nullptr);
+    EXPECT_EQ(m_view.Doc().GetFullPath(), header);
+    EXPECT_EQ(m_view.Doc().m_cursorY, 39);
+
+    OpenBox();
+    EXPECT_FALSE(shown().empty());
+    EXPECT_EQ(shown()[0].find(':'), std::string::npos) << "files again: " << shown()[0];
+}
+
 // A quick typist's first letters arrive in the frame of Ctrl+P itself, before the box has
 // run once: they stay typed.
 TEST_F(GoAnywhereBoxTest, LettersTypedWithTheOpeningKeyAreKept)

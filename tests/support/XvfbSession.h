@@ -90,10 +90,11 @@ public:
     // config_keys.txt, code added to startup.py.
     void AddKeyBinding(std::string const &line);
     void AppendToStartupScript(std::string const &code);
-    // The probe, bound to the key (a name of config_keys.txt, e.g. "F12"). Its expressions
+    // The probe, bound to the key (a name of config_keys.txt; F1 is free, F12 is taken by
+    // go to definition in a document). Its expressions
     // may call DocumentText(), the current document's whole text (the cursor stays, a
     // selection is dropped).
-    void InstallProbe(std::string const &key = "F12");
+    void InstallProbe(std::string const &key = "F1");
     // Presses the probe's key and waits for the answer: the value of the Python expression
     // as str, "error: ..." when it raised, or "(no answer)" after the time-out.
     std::string Probe(std::string const &expression, double timeoutSeconds = 15.0);

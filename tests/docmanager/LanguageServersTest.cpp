@@ -1,0 +1,311 @@
+// Documents kept in step with a language server and its diagnostics given back to the
+// views, against the scripted stand-in server (tests/support/language_server_standin.py):
+// open, unsaved edits, columns in UTF-16, close, a request overtaken by an edit, and
+// going to the definition it names.
+#include "docmanager/LanguageServers.h"
+
+#include "commands/PostedCommands.h"
+#include "commands/StatusMessages.h"
+#include "gui/CommandLineBar.h"
+#include "tests/support/FakePlatform.h"
+#include "foundation/HighResTime.h"
+#include "syntax/LanguageList.h"
+#include "tests/docmanager/ManagerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+class LanguageServersTest : public ::testing::Test {
+protected:
+    explicit LanguageServersTest(char const *mode = "plain")
+    {
+        LanguageServerSpec spec;
+        spec.language = "Python";
+        spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
+                        mode};
+        spec.rootMarkers = {"pyproject.toml"};
+        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerSpec>{spec}, m_world.Home("servers.log"));
+    }
+
+    // Polls as the frame loop does until the condition holds; false after 20 s.
+    bool PollUntil(std::function<bool()> const &condition)
+    {
+        double const end = GetHighResTime() + 20.0;
+        while (GetHighResTime() < end) {
+            DispatchPostedCommands();
+            m_servers->Poll(GetHighResTime(), &m_world.Manager());
+            if (condition())
+                return true;
+            usleep(2000);
+        }
+        return false;
+    }
+    std::string Query(char const *command)
+    {
+        return SendCommand("test", "LanguageServers", command, nullptr).ToText();
+    }
+    std::string Diagnostics() { return Query("GetDiagnostics"); }
+    void TypeAt(int x, int y, char const *text)
+    {
+        m_world.Current().SetCursor(x, y, false);
+        m_world.Type(text);
+    }
+
+    ManagerWorld m_world;
+    std::unique_ptr<LanguageList> m_languages = LoadProgramLanguages();
+    ScopedService<LanguageList> m_languagesService{*m_languages};
+    std::unique_ptr<LanguageServers> m_servers;
+};
+
+TEST_F(LanguageServersTest, DiagnosticsFollowTheUnsavedTextAndGoWithTheDocument)
+{
+    m_world.File("pkg/pyproject.toml", "");
+    std::string const path = m_world.File("pkg/src/a.py", "x = bad\nok = 1\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word"; })) << Diagnostics();
+    EXPECT_NE(Query("GetStatus").find("Python /usr/bin/python3 in " + m_world.Files().File("pkg") + ": running"),
+              std::string::npos)
+        << Query("GetStatus");
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+    ASSERT_EQ(view->GetDiagnostics().size(), 1u);
+    EXPECT_EQ(view->GetDiagnostics()[0].endX, 7);
+
+    // Unsaved edits reach the server; the server's UTF-16 columns come back as bytes:
+    // "€" is three bytes and one unit, "😀" four bytes and two units.
+    TypeAt(0, 1, "\xe2\x82\xac\xf0\x9f\x98\x80 bad ");
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word\n2:9: error: bad word"; })) << Diagnostics();
+    EXPECT_EQ(view->GetDiagnostics()[1].endX, 11);
+    EXPECT_FALSE(m_world.Current().HasChangedOnDisk());
+
+    // The cursor on a diagnostic puts its message on the status bar.
+    ClearStatusMessage();
+    m_world.Current().SetCursor(9, 1, false);
+    ASSERT_TRUE(PollUntil([&] { return GetStatusMessage().text == "bad word"; })) << GetStatusMessage().text;
+
+    // Fixed: gone from the view.
+    m_world.Current().SetCursor(4, 0, false);
+    m_world.Current().SetCursor(6, 0, true);
+    SendCommandAndFree("test", "CurrentDoc", "DeleteSelection", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "2:9: error: bad word"; })) << Diagnostics();
+
+    // Closed: the diagnostics go with it, and the server was told.
+    ASSERT_TRUE(m_world.Manager().CloseDoc(m_world.Manager().Current(), false));
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().empty(); }));
+}
+
+TEST_F(LanguageServersTest, ARequestOvertakenByAnEditIsCancelledAndItsAnswerNeverMovesTheCursor)
+{
+    std::string const path = m_world.File("b.py", "hold\ntarget\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    // Published (empty) diagnostics show that the server has the document.
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    TypeAt(0, 0, "#");
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(m_world.Home("servers.log")).find("cancelled") != std::string::npos; }))
+        << ReadFile(m_world.Home("servers.log"));
+    EXPECT_EQ(m_world.Current().m_cursorY, 0);
+    EXPECT_EQ(m_world.Current().m_cursorX, 1);
+    EXPECT_EQ(m_servers->ClientFor(path)->PendingRequests(), 0u);
+}
+
+TEST_F(LanguageServersTest, GotoDefinitionLandsOnTheNamedPlaceInBytes)
+{
+    std::string const path = m_world.File("c.py", "use()\n\n  \xc3\xa9 target = 1\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return m_world.Current().m_cursorY == 2; }));
+    EXPECT_EQ(m_world.Current().m_cursorX, 5);
+
+    // A document no server serves says so.
+    m_world.Manager().NewUntitledDoc();
+    ClearStatusMessage();
+    SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
+    EXPECT_NE(GetStatusMessage().text.find("no language server serves"), std::string::npos) << GetStatusMessage().text;
+}
+
+TEST_F(LanguageServersTest, HoverShowsWhatTheServerSaysAtTheCursorOrWhereTheMouseRests)
+{
+    std::string const path = m_world.File("d.py", "value = compute(12)\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+
+    // At the cursor, by the command; moving the cursor takes it away.
+    m_world.Current().SetCursor(9, 0, false);
+    SendCommandAndFree("test", "LanguageServers", "Hover", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute\nabout 0:9"; })) << view->GetHoverText();
+    m_world.Current().SetCursor(0, 0, false);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); }));
+
+    // The mouse resting on "value"; moving it away takes the box away.
+    m_world.World().Frame(); // lays the view out
+    int const x = view->ColumnX(2) + 4; // the left of the cell of "l"
+    int const y = view->LineTop(0) + view->LineHeight() / 2;
+    m_world.World().MoveMouse(x, y);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "value\nabout 0:2"; })) << view->GetHoverText();
+    m_world.World().MoveMouse(x + 40 * view->CharWidth(), y + 5 * view->LineHeight());
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); }));
+}
+
+TEST_F(LanguageServersTest, RenameAsksForTheNameAndChangesEveryDocumentInOneUndoStepEach)
+{
+    std::string const first = m_world.File("e.py", "total = 1\nprint(total + subtotal)\n");
+    std::string const second = m_world.File("f.py", "from e import total\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(second), 0);
+    ASSERT_GE(m_world.Manager().OpenDoc(first), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(first) && m_servers->AllDiagnostics().count(second); }));
+    m_world.Current().SetCursor(8, 1, false);
+
+    // Asked on the command line, starting from the name at the cursor.
+    SendCommandAndFree("test", "LanguageServers", "Rename", nullptr);
+    auto *commandLine = dynamic_cast<CommandLineBar *>(m_world.World().Gui().GetWidgetByName("CommandLine"));
+    ASSERT_TRUE(commandLine);
+    ASSERT_TRUE(commandLine->IsTakingInput());
+    EXPECT_EQ(commandLine->Prompt(), "Rename to:");
+    SendCommandAndFree("CommandLine", "LanguageServers", "TakeInputResponse", "sum");
+
+    auto text = [&](std::string const &path) {
+        Document const &doc = m_world.Doc(m_world.Manager().GetDocViewIndex(path));
+        std::string all;
+        for (int y = 0; y < doc.LineCount(); ++y)
+            all += std::string(doc.GetLine(y)) + "\n";
+        return all;
+    };
+    ASSERT_TRUE(PollUntil([&] { return text(second) == "from e import sum\n\n"; })) << text(second);
+    EXPECT_EQ(text(first), "sum = 1\nprint(sum + subtotal)\n\n");
+    EXPECT_EQ(m_world.Current().GetFullPath(), first) << "the document that was current stays in front";
+    EXPECT_EQ(ReadFile(second), "from e import total\n") << "an open file is not written until saved";
+    EXPECT_TRUE(m_world.World().Platform().m_boxes.empty()) << "nothing to ask with every file open";
+    SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
+    EXPECT_EQ(text(first), "total = 1\nprint(total + subtotal)\n\n");
+}
+
+TEST_F(LanguageServersTest, FormattingTakesTheWholeDocumentOrOnlyTheSelection)
+{
+    std::string const path = m_world.File("g.py", "a=1\nb=2\nc=3\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    auto text = [&] {
+        std::string all;
+        for (int y = 0; y < m_world.Current().LineCount(); ++y)
+            all += std::string(m_world.Current().GetLine(y)) + "\n";
+        return all;
+    };
+    m_world.Current().SetCursor(0, 1, false);
+    m_world.Current().SetCursor(3, 1, true);
+    SendCommandAndFree("test", "LanguageServers", "FormatDocument", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return text() != "a=1\nb=2\nc=3\n\n"; }));
+    EXPECT_EQ(text(), "a=1\nb = 2\nc=3\n\n");
+
+    m_world.Current().SetCursor(0, 0, false);
+    SendCommandAndFree("test", "LanguageServers", "FormatDocument", nullptr);
+    ASSERT_TRUE(PollUntil([&] { return text() == "a = 1\nb = 2\nc = 3\n\n"; })) << text();
+    SendCommandAndFree("test", "CurrentDoc", "Undo", nullptr);
+    EXPECT_EQ(text(), "a=1\nb = 2\nc=3\n\n") << "one undo step";
+}
+
+TEST_F(LanguageServersTest, TheSignatureShowsWhileTheArgumentsAreTypedAndGoesWithTheCall)
+{
+    std::string const path = m_world.File("h.py", "\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+    DocView *view = m_world.Manager().ViewAt(m_world.Manager().Current());
+    m_world.Current().SetCursor(0, 0, false);
+    for (char const *typed : {"c", "o", "m", "p", "u", "t", "e", "("})
+        m_world.Type(typed);
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute(first, second)\nfirst"; })) << view->GetHoverText();
+    m_world.Type("1");
+    m_world.Type(",");
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText() == "compute(first, second)\nsecond"; })) << view->GetHoverText();
+    m_world.Type("2");
+    m_world.Type(")");
+    ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); })) << view->GetHoverText();
+}
+
+class FragileServerTest : public LanguageServersTest {
+protected:
+    FragileServerTest() : LanguageServersTest("fragile") {}
+};
+
+// The server ending costs one message; it starts again after its pause, is given the
+// document as it is now (unsaved edits and all), and the diagnostics come back.
+TEST_F(FragileServerTest, AServerThatEndsIsStartedAgainAndGivenTheOpenDocuments)
+{
+    std::string const path = m_world.File("i.py", "x = bad\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word"; })) << Diagnostics();
+    ClearStatusMessage();
+    TypeAt(0, 1, "crash bad");
+    ASSERT_TRUE(PollUntil([&] { return Query("GetStatus").find("waiting to restart") != std::string::npos; }))
+        << Query("GetStatus");
+    EXPECT_NE(GetStatusMessage().text.find("status 4"), std::string::npos) << GetStatusMessage().text;
+    EXPECT_TRUE(GetStatusMessage().isError);
+    ASSERT_TRUE(PollUntil([&] { return Diagnostics() == "1:5: error: bad word\n2:7: error: bad word"; })) << Diagnostics();
+    EXPECT_NE(Query("GetStatus").find("running, 1 restart"), std::string::npos) << Query("GetStatus");
+}
+
+// A server that is not installed: one message for all the folders it would have served,
+// and the documents are still edited and saved as ever.
+TEST(LanguageServersMissing, AServerNotInstalledIsOneMessageForEveryFolder)
+{
+    ManagerWorld world;
+    std::unique_ptr<LanguageList> languages = LoadProgramLanguages();
+    ScopedService<LanguageList> languagesService(*languages);
+    LanguageServerSpec spec;
+    spec.language = "Python";
+    spec.command = {"plinket-no-such-language-server"};
+    spec.rootMarkers = {"pyproject.toml"};
+    LanguageServers servers({spec}, "");
+    world.File("one/pyproject.toml", "");
+    world.File("two/pyproject.toml", "");
+    ASSERT_GE(world.Manager().OpenDoc(world.File("one/a.py", "a = 1\n")), 0);
+    ASSERT_GE(world.Manager().OpenDoc(world.File("two/b.py", "b = 2\n")), 0);
+    ClearStatusMessage();
+    unsigned const before = GetStatusMessage().serial;
+    for (int frame = 0; frame < 5; ++frame)
+        servers.Poll(100.0 + frame * 10.0, &world.Manager());
+    EXPECT_EQ(GetStatusMessage().serial, before + 1) << GetStatusMessage().text;
+    EXPECT_NE(GetStatusMessage().text.find("plinket-no-such-language-server"), std::string::npos);
+    std::string const status = SendCommand("test", "LanguageServers", "GetStatus", nullptr).GetText();
+    EXPECT_EQ(std::count(status.begin(), status.end(), '\n'), 1) << status;
+    EXPECT_NE(status.find("waiting to restart"), std::string::npos) << status;
+    world.Type("x");
+    EXPECT_TRUE(world.Current().IsModified());
+}
+
+// Files that are not open are rewritten on disk, after the user has agreed to their number;
+// without the agreement nothing changes anywhere.
+TEST_F(LanguageServersTest, RenamingIntoFilesNotOpenAsksFirstAndRewritesThem)
+{
+    std::string const open = m_world.File("j.py", "count = 1\n");
+    std::string const closed = m_world.File("k.py", "from j import count\nprint(count)\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(closed), 0);
+    ASSERT_GE(m_world.Manager().OpenDoc(open), 0);
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(open) && m_servers->AllDiagnostics().count(closed); }));
+    ASSERT_TRUE(m_world.Manager().CloseDoc(m_world.Manager().GetDocViewIndex(closed), false));
+    m_world.Manager().MakeDocCurrent(m_world.Manager().GetDocViewIndex(open));
+    m_world.Current().SetCursor(1, 0, false);
+    FakePlatform &platform = m_world.World().Platform();
+
+    platform.QueueAnswer(MessageBoxAnswer::No);
+    SendCommandAndFree("test", "LanguageServers", "Rename", "amount");
+    ASSERT_TRUE(PollUntil([&] { return !platform.m_boxes.empty(); }));
+    EXPECT_NE(platform.m_boxes[0].text.find("1 file that is not open"), std::string::npos) << platform.m_boxes[0].text;
+    ASSERT_TRUE(PollUntil([&] { return GetStatusMessage().text == "Rename cancelled"; })) << GetStatusMessage().text;
+    EXPECT_EQ(m_world.Current().GetLine(0), "count = 1");
+    EXPECT_EQ(ReadFile(closed), "from j import count\nprint(count)\n");
+
+    platform.QueueAnswer(MessageBoxAnswer::Yes);
+    SendCommandAndFree("test", "LanguageServers", "Rename", "amount");
+    ASSERT_TRUE(PollUntil([&] { return m_world.Current().GetLine(0) == "amount = 1"; })) << m_world.Current().GetLine(0);
+    EXPECT_EQ(ReadFile(closed), "from j import amount\nprint(amount)\n");
+    EXPECT_EQ(m_world.Manager().GetDocViewIndex(closed), -1) << "not opened for it";
+    EXPECT_EQ(platform.m_boxes.size(), 2u);
+}
+
+} // namespace

@@ -106,6 +106,8 @@ constexpr QueryCommand kGetCommands[] = {
     // "\r\n" or "\n": what separates the rows of "GetSelectionBlock", for scripts that
     // split it into lines.
     {"LineBreak", [](Document &d) { return CommandResultText(std::string(d.GetLineBreak())); }},
+    // 0..100 while the file loads, 100 once it is in: scripts wait on it, not on a clock.
+    {"LoadProgress", [](Document &d) { return IntToString(d.GetLoadProgress()); }},
 };
 
 // Settings after the "Set" prefix.

@@ -3,6 +3,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/BuildPaths.h"
 
+#include "commands/CommandReceiver.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
@@ -136,6 +137,12 @@ TEST_F(DocumentLoad, FastLoadNeverShowsProgress)
     EXPECT_EQ(monitor.m_hidden, 0);
 }
 
+std::string LoadProgressQuery(Document &document)
+{
+    CommandResult const result(HandleDocumentCommand(document, "GetLoadProgress", nullptr));
+    return result.Text();
+}
+
 // The frame-driven form the GUI uses; a file that grows while it loads still finishes,
 // closes its reader and starts its watch, and "finished" is never just a percentage.
 TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
@@ -157,9 +164,12 @@ TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
     while ((state = document.ReadChunk()) == LoadState::Loading) {
         EXPECT_GE(document.GetLoadProgress(), lastPercent);
         lastPercent = document.GetLoadProgress();
+        // Scripts read the same figure through the query.
+        EXPECT_EQ(LoadProgressQuery(document), std::to_string(lastPercent));
         ++slices;
     }
     EXPECT_EQ(state, LoadState::Complete);
+    EXPECT_EQ(LoadProgressQuery(document), "100");
     EXPECT_GT(slices, 2);
     EXPECT_EQ(document.LineCount(), 5001);
     EXPECT_EQ(m_files.watcher.RefCount(path), 1);

@@ -52,11 +52,12 @@ void Document::InsertNoUndo(int x, int y, char c)
 
 void Document::RestoreChar(int x, int y, char c)
 {
-    NoteChange(x, y);
     if (c == '\n') {
+        NoteChange(x, y);
         m_lines.SplitLine(y, x);
         NotifyLineInserted(GetFullPath(), y, HoldsText(GetLine(y + 1)));
     } else {
+        NoteLineEdit(x, y, 0, 1);
         m_lines.InsertChars(y, x, std::string_view(&c, 1));
     }
 }
@@ -78,7 +79,7 @@ int Document::DeleteNoUndo(int x, int y)
     if (x > length)
         return kNothingDeleted;
     unsigned char const c = static_cast<unsigned char>(m_lines.CharAt(x, y));
-    NoteChange(x, y);
+    NoteLineEdit(x, y, 1, 0);
     m_lines.EraseChars(y, x, 1);
     return c;
 }

@@ -120,9 +120,15 @@ bool DocumentLoader::NextBlock(LineBuffer &lines)
     int64_t const remaining = std::max<int64_t>(m_total - m_consumed, 0);
     size_t size = std::clamp(static_cast<size_t>(remaining) + kReadSize, kSmallestBlock, kLargestBlock);
     size = std::max(size, partial * 2 + kReadSize);
-    char *block = lines.NewLoadBlock(size);
-    if (partial > 0)
-        std::memcpy(block, m_block + m_lineStart, partial);
+    char *block = nullptr;
+    if (m_lineStart == 0 && partial > 0) {
+        // The block holds only the start of one long line: it grows instead of being copied.
+        block = lines.GrowLastLoadBlock(size, partial);
+    } else {
+        block = lines.NewLoadBlock(size);
+        if (partial > 0)
+            std::memcpy(block, m_block + m_lineStart, partial);
+    }
     m_block = block;
     m_blockSize = size;
     m_filled = partial;

@@ -553,6 +553,25 @@ char *LineBuffer::NewLoadBlock(size_t size)
     return m_loadBlocks.back().data;
 }
 
+char *LineBuffer::GrowLastLoadBlock(size_t size, size_t kept)
+{
+    LoadBlock &last = m_loadBlocks.back();
+    if (last.mapped) {
+        void *grown = mremap(last.data, last.size, size, MREMAP_MAYMOVE);
+        if (grown != MAP_FAILED) {
+            madvise(grown, size, MADV_HUGEPAGE);
+            last.data = static_cast<char *>(grown);
+            last.size = size;
+            return last.data;
+        }
+    }
+    LoadBlock block = AllocateBlock(size);
+    std::memcpy(block.data, last.data, std::min(kept, last.size));
+    FreeLoadBlock(last);
+    last = block;
+    return last.data;
+}
+
 LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
 {
     Settle();

@@ -178,6 +178,35 @@ TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
     EXPECT_TRUE(document.HasChangedOnDisk());
 }
 
+// Lines longer than the largest load block: one that fills its block from the start grows
+// the block, one that starts after another line moves to a new block; both keep their
+// bytes, and the whole file saves back the same.
+TEST_F(DocumentLoad, LinesLongerThanALoadBlockKeepTheirBytes)
+{
+    std::string longLine;
+    for (int i = 0; longLine.size() < 70u * 1024 * 1024; ++i)
+        longLine += "{\"n\": " + std::to_string(i) + "}, ";
+    struct {
+        char const *name;
+        std::string text;
+        int lines;
+        int longLineIndex;
+    } const cases[] = {
+        {"alone", longLine, 1, 0},
+        {"after a short line", "short\n" + longLine + "\nlast", 3, 1},
+    };
+    for (auto const &c : cases) {
+        std::string const path = m_dir.Write("long.json", c.text);
+        Document document;
+        ASSERT_TRUE(document.Load(path)) << c.name;
+        ASSERT_EQ(document.LineCount(), c.lines) << c.name;
+        EXPECT_TRUE(document.GetLine(c.longLineIndex) == longLine) << c.name;
+        std::string const copy = m_dir.File("copy.json");
+        ASSERT_TRUE(document.WriteLines(copy)) << c.name;
+        EXPECT_TRUE(ReadFileBytes(copy) == c.text) << c.name;
+    }
+}
+
 TEST_F(DocumentLoad, CancelBeforeAnySliceKeepsNothingSaveable)
 {
     std::string const path = m_dir.Write("c.txt", "abc\n");

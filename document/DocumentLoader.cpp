@@ -20,7 +20,7 @@ constexpr size_t kReadSize = 64 * 1024;
 constexpr size_t kSmallestBlock = 2 * kReadSize;
 constexpr size_t kLargestBlock = 64 * 1024 * 1024;
 // Lines cut between two looks at the clock.
-constexpr int kLinesPerClockCheck = 20;
+constexpr int kLinesPerClockCheck = 100;
 
 int64_t g_failReadsAfter = -1;
 

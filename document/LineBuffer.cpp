@@ -1,5 +1,6 @@
 #include "document/LineBuffer.h"
 
+#include "document/LineFeedFinder.h"
 #include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
 
@@ -614,11 +615,11 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
     bool const packable = to <= UINT32_MAX;
     Chunk *chunk = nullptr;
     size_t position = from;
+    LineFeedFinder feeds(block, to);
     while (position < to && m_count < limit) {
-        void const *feed = std::memchr(block + position, '\n', to - position);
-        if (!feed)
+        size_t const end = feeds.Next(position);
+        if (end == to)
             break;
-        size_t const end = static_cast<size_t>(static_cast<char const *>(feed) - block);
         bool const crlf = end > position && block[end - 1] == '\r';
         if (crlf)
             ++breaks.crlf;

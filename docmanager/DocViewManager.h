@@ -149,6 +149,8 @@ private:
     void UpdateWindowTitle();
     void DrainPendingOpens();
     int LoadDoc(std::string const &path, bool forceReload);
+    // Puts `in` in the view slot in place of `out` (either may be none).
+    void SwapShownWidget(Widget *out, Widget *in);
     // DocViewManagerCommands.cpp
     char *HandleDocumentListCommand(char const *command, char const *argument, bool &handled);
     char *HandleFileCommand(char const *command, char const *argument, bool &handled);

@@ -175,6 +175,8 @@ public:
     // it answers something other than Loading; CancelLoad stops it.
     bool BeginLoad(std::string const &path);
     LoadState ReadChunk();
+    // One slice of at most that long.
+    LoadState ReadChunkFor(double seconds);
     void CancelLoad();
     LoadState GetLoadState() const { return m_loadState; }
     bool IsLoading() const { return m_loadState == LoadState::Loading; }

@@ -103,7 +103,7 @@ public:
 
 TEST_F(DocumentLoad, SlowLoadShowsProgressAndEscapeCancels)
 {
-    SetLoadTimingForTesting(0.0, 0.0); // every slice is 20 lines; every slice updates
+    SetLoadTimingForTesting(0.0, 0.0); // every slice is 100 lines; every slice updates
     std::string const path = m_dir.Write("slow.txt", ManyLines(2000));
 
     RecordingMonitor watched;

@@ -4,6 +4,8 @@
 // a place of its own (far apart along the line, or a random line of the big file), so
 // that no key finds what the one before it worked out.
 //
+// The first screen of the 1 GB file is timed from the start of its load.
+//
 // Counters: key_cpu_ms (mean over the keys), max_key_cpu_ms (the slowest, usually the
 // first, which may build what later keys reuse), frames (mean frames a key causes), and
 // first_frame_cpu_ms and max_first_frame_cpu_ms for the key with only its first frame (the
@@ -11,6 +13,7 @@
 // The files are generated in a temporary directory under /tmp and deleted at exit.
 #include "bench/ViewScreen.h"
 #include "document/Document.h"
+#include "document/LoadMonitor.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -188,5 +191,57 @@ void BM_KeyIn1GBFile(benchmark::State &state)
     });
 }
 BENCHMARK(BM_KeyIn1GBFile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// What a window does during a load: the first screen drawn as soon as the loader offers
+// it, when the time is taken, and then Escape, so that no iteration waits for the rest.
+class FirstScreenMonitor : public LoadMonitor {
+public:
+    FirstScreenMonitor(Screen &screen, double start) : m_screen(screen), m_start(start) {}
+    bool CancelRequested() override { return m_seconds >= 0.0; }
+    void ShowProgress(std::string const &, int) override {}
+    void HideProgress() override {}
+    void ShowFirstScreen() override
+    {
+        m_screen.view->Render();
+        benchmark::DoNotOptimize(m_screen.backBuffer.Pixels());
+        m_seconds = bench::ThreadCpuSeconds() - m_start;
+        m_lines = m_screen.view->GetDocument().LineCount();
+    }
+    double Seconds() const { return m_seconds; }
+    int Lines() const { return m_lines; }
+
+private:
+    Screen &m_screen;
+    double m_start;
+    double m_seconds = -1.0;
+    int m_lines = 0;
+};
+
+// From the start of the load to the first screen of text drawn: target at most 300 ms.
+// whole_load_ms: the whole load, which the first screen waited for before.
+void BM_FirstScreenOf1GBFile(benchmark::State &state)
+{
+    std::string const &path = GigabyteFile();
+    double best = 1e9;
+    int lines = 0;
+    for (auto _ : state) {
+        Screen screen("c");
+        FirstScreenMonitor monitor(screen, ThreadCpuSeconds());
+        screen.view->GetDocument().Load(path, &monitor);
+        if (monitor.Seconds() < 0.0) {
+            state.SkipWithError("the load offered no first screen");
+            return;
+        }
+        best = std::min(best, monitor.Seconds());
+        lines = monitor.Lines();
+    }
+    state.counters["first_screen_cpu_ms"] = best * 1e3;
+    state.counters["lines_at_first_screen"] = lines;
+    Document whole;
+    double const start = ThreadCpuSeconds();
+    if (whole.Load(path))
+        state.counters["whole_load_ms"] = (ThreadCpuSeconds() - start) * 1e3;
+}
+BENCHMARK(BM_FirstScreenOf1GBFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -95,16 +95,24 @@ std::string const &GigabyteFile()
 }
 
 struct Key {
+    char const *name;
     char const *command;
     char const *argument;
+    bool selecting; // the key extends a selection of a few megabytes (or lines)
 };
 
 // Indexed by the benchmark's argument.
 constexpr Key kKeys[] = {
-    {"insert_text", "x"},  {"insert_text", "\b"}, {"CursorHome", ""},      {"CursorEnd", ""},
-    {"CursorWordLeft", ""}, {"CursorWordRight", ""}, {"PageDown", ""},
+    {"Type", "insert_text", "x", false},
+    {"Backspace", "insert_text", "\b", false},
+    {"Home", "CursorHome", "", false},
+    {"End", "CursorEnd", "", false},
+    {"WordLeft", "CursorWordLeft", "", false},
+    {"WordRight", "CursorWordRight", "", false},
+    {"PageDown", "PageDown", "", false},
+    {"ShiftWordRight", "CursorWordRight", "select=true", true},
 };
-constexpr char const *kKeyNames[] = {"Type", "Backspace", "Home", "End", "WordLeft", "WordRight", "PageDown"};
+constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 bool Settled(Screen const &screen)
 {
@@ -129,7 +137,7 @@ template <typename Place>
 void TimeKeys(benchmark::State &state, Screen &screen, Place place)
 {
     Key const &key = kKeys[state.range(0)];
-    state.SetLabel(kKeyNames[state.range(0)]);
+    state.SetLabel(key.name);
     double total = 0.0, slowest = 0.0, firstTotal = 0.0, firstSlowest = 0.0;
     int64_t frames = 0, keys = 0;
     for (auto _ : state) {
@@ -168,10 +176,12 @@ void BM_KeyOn100MBLine(benchmark::State &state)
         // Along the line in steps of a little over 1 MB, from near its start.
         int const length = doc.LineLength(0);
         int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
-        doc.SetCursor(x, 0, false);
+        bool const selecting = kKeys[state.range(0)].selecting;
+        doc.SetCursor(selecting ? x / 2 : x, 0, false);
+        doc.SetCursor(x, 0, selecting);
     });
 }
-BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_KeyIn1GBFile(benchmark::State &state)
 {
@@ -187,10 +197,12 @@ void BM_KeyIn1GBFile(benchmark::State &state)
     std::mt19937 random(static_cast<unsigned>(state.range(0)) + 7);
     TimeKeys(state, *screen, [&](int64_t) {
         int const y = static_cast<int>(random() % static_cast<unsigned>(doc.LineCount() - 100));
-        doc.SetCursor(doc.LineLength(y) / 2, y, false);
+        bool const selecting = kKeys[state.range(0)].selecting;
+        doc.SetCursor(0, selecting ? y / 2 : y, false);
+        doc.SetCursor(doc.LineLength(y) / 2, y, selecting);
     });
 }
-BENCHMARK(BM_KeyIn1GBFile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_KeyIn1GBFile)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // What a window does during a load: the first screen drawn as soon as the loader offers
 // it, when the time is taken, and then Escape, so that no iteration waits for the rest.

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A character or combining sequence is never longer than this: places this far before an
@@ -12,12 +16,37 @@ constexpr size_t kCharacterMargin = 64;
 // Places this far before an edit still end their token where they did.
 constexpr size_t kTokenMargin = 1024;
 
+// Whether the 16 bytes from `at` on are ASCII other than tabs and the byte after them is
+// ASCII too: then each of the 16 is a character of one cell (at + 16 < text.size()).
+bool PlainRun(std::string_view text, size_t at)
+{
+    unsigned char const after = static_cast<unsigned char>(text[at + 16]);
+#if defined(__SSE2__)
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(text.data() + at));
+    int const high = _mm_movemask_epi8(bytes);
+    int const tabs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    return (high | tabs) == 0 && after < 0x80;
+#else
+    for (size_t i = at; i < at + 16; ++i) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || c == '\t')
+            return false;
+    }
+    return after < 0x80;
+#endif
+}
+
 } // namespace
 
 LineIndex::ColumnPlace LineIndex::WalkColumns(std::string_view text, ColumnPlace place, size_t to) const
 {
     place.tabs = false;
     while (place.byte < to) {
+        if (place.byte + 16 <= to && place.byte + 16 < text.size() && PlainRun(text, place.byte)) {
+            place.column += 16;
+            place.byte += 16;
+            continue;
+        }
         place.tabs = place.tabs || text[place.byte] == '\t';
         place.column += TextCells::CharCells(text, place.byte, place.column, m_tabSize);
         place.byte = TextCells::NextCharStart(text, place.byte);

@@ -78,7 +78,9 @@ TEST(LineIndex, ColumnsMovedByEditsMatchAWalkFromTheStart)
         // after them takes the shift back to a whole number of stops.
         std::string line;
         while (line.size() < 40000)
-            line += line.size() % 9000 < 20 ? "\t" : "word e\xCC\x81 \xE4\xB8\xAD ";
+            line += line.size() % 9000 < 20 ? "\t"
+                    : line.size() % 7 == 0  ? "a run of plain ASCII text, long enough to be taken 16 at a time "
+                                            : "word e\xCC\x81 \xE4\xB8\xAD ";
         LineIndex index;
         for (int edit = 0; edit < 120; ++edit) {
             // Every place known, then a sample of bytes and columns checked.

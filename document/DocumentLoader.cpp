@@ -119,7 +119,8 @@ bool DocumentLoader::NextBlock(LineBuffer &lines)
         return Fail(FormatString("Couldn't open '%s': a line is longer than 2 GB", m_path.c_str()));
     int64_t const remaining = std::max<int64_t>(m_total - m_consumed, 0);
     size_t size = std::clamp(static_cast<size_t>(remaining) + kReadSize, kSmallestBlock, kLargestBlock);
-    size = std::max(size, partial * 2 + kReadSize);
+    // Never more than a line may hold: a longer line fills its block and is refused here.
+    size = std::min(std::max(size, partial * 2 + kReadSize), static_cast<size_t>(INT_MAX));
     char *block = nullptr;
     if (m_lineStart == 0 && partial > 0) {
         // The block holds only the start of one long line: it grows instead of being copied.

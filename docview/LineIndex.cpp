@@ -62,7 +62,8 @@ void LineIndex::ExtendColumns(std::string_view text, size_t byteIndex, int colum
     }
     while (m_columns.back().byte < text.size() &&
            (m_columns.back().byte + kSpacing <= byteIndex || m_columns.back().column <= column))
-        m_columns.push_back(WalkColumns(text, m_columns.back(), std::min(text.size(), m_columns.back().byte + kSpacing)));
+        m_columns.push_back(
+            WalkColumns(text, m_columns.back(), std::min(text.size(), m_columns.back().byte + kSpacing)));
 }
 
 LineIndex::ColumnPlace const &LineIndex::ColumnPlaceBefore(size_t byteIndex) const

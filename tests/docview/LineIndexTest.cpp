@@ -89,9 +89,11 @@ TEST(LineIndex, ColumnsMovedByEditsMatchAWalkFromTheStart)
                 long long const byte = static_cast<long long>(random() % (line.size() + 1));
                 ASSERT_EQ(index.ByteToColumn(line, byte, tabSize), TextCells::ByteToColumn(line, byte, tabSize))
                     << "edit " << edit << " byte " << byte;
-                int const column = static_cast<int>(random() % static_cast<unsigned>(TextCells::LineColumns(line, tabSize) + 1));
+                unsigned const columns = static_cast<unsigned>(TextCells::LineColumns(line, tabSize) + 1);
+                int const column = static_cast<int>(random() % columns);
                 int into = 0, wantInto = 0;
-                ASSERT_EQ(index.ColumnToByte(line, column, tabSize, &into), TextCells::ColumnToByte(line, column, tabSize, &wantInto))
+                ASSERT_EQ(index.ColumnToByte(line, column, tabSize, &into),
+                          TextCells::ColumnToByte(line, column, tabSize, &wantInto))
                     << "edit " << edit << " column " << column;
                 ASSERT_EQ(into, wantInto);
             }

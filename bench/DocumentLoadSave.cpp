@@ -1,6 +1,6 @@
-// Documents of 100 MB (about 2 million lines), with LF and with CR LF line breaks:
-// load time and peak memory, closing, save time (with and without the final fsync), random
-// jumps to a line, and a 100,000-line paste into the middle followed by undo and redo.
+// Documents of 100 MB (about 2 million lines), with LF and with CR LF line breaks, and
+// (for the load) one line of 100 MB: load time and peak memory, closing, save time (with
+// and without the final fsync), random jumps to a line, and a 100,000-line paste into the middle followed by undo and redo.
 // Load is printed against the read() floor and vim opening the same file, save against
 // one write + fsync + rename of the same bytes (ours_per_ref; bench/Reference.h).
 //
@@ -53,25 +53,37 @@ std::string GenerateLines(int64_t targetBytes, bool crlf, int64_t *lineCount)
     return text;
 }
 
+// The files by kind: 0 LF line breaks, 1 CR LF, 2 one line of 100 MB without any break.
 class BenchFiles {
 public:
-    std::string const &Path(bool crlf)
+    std::string const &Path(int64_t kind)
     {
         if (!m_dir) {
             m_dir = std::make_unique<TempDir>("plinket-bench");
-            m_lf = Write("lf.txt", false, &m_lfLines);
-            m_crlf = Write("crlf.txt", true, &m_crlfLines);
+            m_lf = Write("lf.txt", GenerateLines(kTargetBytes, false, &m_lfLines));
+            m_crlf = Write("crlf.txt", GenerateLines(kTargetBytes, true, &m_crlfLines));
+            m_oneLine = Write("line.json", GenerateOneLine(kTargetBytes));
         }
-        return crlf ? m_crlf : m_lf;
+        return kind == 2 ? m_oneLine : kind == 1 ? m_crlf : m_lf;
     }
 
-    int64_t Lines(bool crlf) const { return crlf ? m_crlfLines : m_lfLines; }
+    int64_t Lines(int64_t kind) const { return kind == 2 ? 0 : kind == 1 ? m_crlfLines : m_lfLines; }
 
 private:
-    std::string Write(char const *name, bool crlf, int64_t *lines)
+    // JSON records, all on one line.
+    static std::string GenerateOneLine(int64_t targetBytes)
+    {
+        std::string text = "[";
+        text.reserve(static_cast<size_t>(targetBytes + 200));
+        for (int i = 0; static_cast<int64_t>(text.size()) < targetBytes; ++i)
+            text += "{\"id\": " + std::to_string(i) + ", \"name\": \"item\", \"tags\": [\"red\", \"blue\"], \"ok\": true}, ";
+        text += "{}]";
+        return text;
+    }
+
+    std::string Write(char const *name, std::string const &text)
     {
         std::string const path = m_dir->File(name);
-        std::string const text = GenerateLines(kTargetBytes, crlf, lines);
         FILE *file = std::fopen(path.c_str(), "wb");
         // Flushed to disk, so that write-back of the new file does not run during the timings.
         if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
@@ -83,6 +95,7 @@ private:
     std::unique_ptr<TempDir> m_dir;
     std::string m_lf;
     std::string m_crlf;
+    std::string m_oneLine;
     int64_t m_lfLines = 0;
     int64_t m_crlfLines = 0;
 };
@@ -116,10 +129,10 @@ int64_t StatusKilobytes(char const *field)
     return value;
 }
 
-// A reference's name for this benchmark's file ("read/crlf:1").
+// A reference's name for this benchmark's file ("read/file:1").
 std::string ReferenceName(char const *what, benchmark::State const &state)
 {
-    return std::string(what) + "/crlf:" + std::to_string(state.range(0));
+    return std::string(what) + "/file:" + std::to_string(state.range(0));
 }
 
 void LoadOrFail(benchmark::State &state, Document &document, std::string const &path)
@@ -198,7 +211,7 @@ bool MeasureLoadInFreshProcess(std::string const &path, int64_t out[3])
 // and rename (the floor of a safe save), and vim -u NONE -es +q opening it.
 void BM_ReadFloor(benchmark::State &state)
 {
-    std::string const &path = Files().Path(state.range(0) != 0);
+    std::string const &path = Files().Path(state.range(0));
     size_t const size = static_cast<size_t>(FileSize(path));
     bench::Timing timing;
     for (auto _ : state) {
@@ -230,11 +243,11 @@ void BM_ReadFloor(benchmark::State &state)
     bench::References()[ReferenceName("read", state)] = timing;
     bench::ReportAgainst(state, timing, "");
 }
-BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->Arg(2)->ArgName("file")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_WriteFloor(benchmark::State &state)
 {
-    std::string const &path = Files().Path(state.range(0) != 0);
+    std::string const &path = Files().Path(state.range(0));
     std::string const bytes = ReadFileBytes(path);
     std::string const temporary = path + ".floor";
     std::string const target = path + ".floor-target";
@@ -256,7 +269,7 @@ BENCHMARK(BM_WriteFloor)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMill
 
 void BM_VimOpen(benchmark::State &state)
 {
-    std::string const &path = Files().Path(state.range(0) != 0);
+    std::string const &path = Files().Path(state.range(0));
     if (!bench::Installed("vim")) {
         state.SkipWithError("vim not installed");
         for (auto _ : state) {
@@ -273,12 +286,12 @@ void BM_VimOpen(benchmark::State &state)
     bench::References()[ReferenceName("vim", state)] = timing;
     bench::ReportAgainst(state, timing, "");
 }
-BENCHMARK(BM_VimOpen)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VimOpen)->Arg(0)->Arg(1)->Arg(2)->ArgName("file")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Load(benchmark::State &state)
 {
-    bool const crlf = state.range(0) != 0;
-    std::string const &path = Files().Path(crlf);
+    int64_t const kind = state.range(0);
+    std::string const &path = Files().Path(kind);
     double const fileMegabytes = static_cast<double>(FileSize(path)) / 1e6;
     std::string error;
     bench::Timing timing;
@@ -289,7 +302,7 @@ void BM_Load(benchmark::State &state)
         timing.Keep(bench::Now() - start, bench::CpuSeconds(RUSAGE_SELF) - cpu);
         if (!loaded)
             error = "load failed: " + document->GetLoadError();
-        else if (document->LineCount() != Files().Lines(crlf) + 1)
+        else if (document->LineCount() != Files().Lines(kind) + 1)
             error = "wrong line count " + std::to_string(document->LineCount());
         state.PauseTiming(); // not the destruction
         document.reset();
@@ -312,12 +325,12 @@ void BM_Load(benchmark::State &state)
     if (vim.Known())
         state.counters["ours_per_vim"] = timing.wall / vim.wall;
 }
-BENCHMARK(BM_Load)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Arg(2)->ArgName("file")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Closing a loaded document: every line and block given back.
 void BM_Free(benchmark::State &state)
 {
-    std::string const &path = Files().Path(state.range(0) != 0);
+    std::string const &path = Files().Path(state.range(0));
     bench::Timing timing;
     for (auto _ : state) {
         state.PauseTiming();
@@ -423,7 +436,7 @@ BENCHMARK(BM_RandomJumps);
 void BM_PasteUndoRedo(benchmark::State &state)
 {
     Document document;
-    LoadOrFail(state, document, Files().Path(state.range(0) != 0));
+    LoadOrFail(state, document, Files().Path(state.range(0)));
     int64_t generated = 0;
     std::string const paste = GenerateLines(kPastedLines * 51, false, &generated);
     int const originalLines = document.LineCount();

@@ -247,6 +247,15 @@ void DocViewManager::ShowDoc(int index)
     }
 }
 
+void DocViewManager::SwapShownWidget(Widget *out, Widget *in)
+{
+    if (out)
+        m_viewSlot.RemoveChild(out->GetName());
+    if (in)
+        m_viewSlot.AddChild(in);
+    m_viewSlot.SetRect(m_viewSlot.Left(), m_viewSlot.Top(), m_viewSlot.Width(), m_viewSlot.Height());
+}
+
 void DocViewManager::StampCurrent()
 {
     if (m_current >= 0)
@@ -307,7 +316,13 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload, std::stri
     auto view = std::make_unique<DocView>(&m_viewSlot);
     Document &doc = view->GetDocument();
     LoadProgress progress;
-    if (!doc.Load(full, &progress)) {
+    // While it loads, the new view stands where the current one is shown, so that the
+    // progress frames show the top of the file; it joins the list once the load is done.
+    Widget *const shown = ViewAt(m_current) ? static_cast<Widget *>(ViewAt(m_current)) : m_blank;
+    SwapShownWidget(shown, view.get());
+    bool const loaded = doc.Load(full, &progress);
+    SwapShownWidget(view.get(), shown);
+    if (!loaded) {
         ShowError("%s", doc.GetLoadError().c_str());
         if (failure)
             *failure = doc.GetLoadError();

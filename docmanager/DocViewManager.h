@@ -156,6 +156,8 @@ private:
     void UpdateWindowTitle();
     void DrainPendingOpens();
     int LoadDoc(std::string const &path, bool forceReload, std::string *failure = nullptr);
+    // Puts `in` in the view slot in place of `out` (either may be none).
+    void SwapShownWidget(Widget *out, Widget *in);
     // DocViewManagerCommands.cpp
     static Command<DocViewManager> const kCommands[];
     // Commands' steps.

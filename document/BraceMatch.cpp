@@ -23,7 +23,8 @@ char PartnerOf(char c, int *direction)
 
 } // namespace
 
-bool FindMatchingBrace(LineBuffer const &lines, int x, int y, int *matchX, int *matchY, int maxLines)
+bool FindMatchingBrace(LineBuffer const &lines, int x, int y, int *matchX, int *matchY, int maxLines,
+                       size_t maxBytes)
 {
     // A caller passing a position without a bracket is a slip in the view, not a reason to
     // end the editor with unsaved work: there is simply no partner.
@@ -45,10 +46,11 @@ bool FindMatchingBrace(LineBuffer const &lines, int x, int y, int *matchX, int *
 
     int depth = 0;
     int const count = lines.Count();
-    for (int scanned = 0; scanned < maxLines && y >= 0 && y < count; ++scanned, y += direction) {
+    size_t budget = maxBytes;
+    for (int scanned = 0; scanned < maxLines && y >= 0 && y < count && budget > 0; ++scanned, y += direction) {
         std::string_view const line = lines.Get(y);
         long i = scanned == 0 ? x : (direction > 0 ? 0 : static_cast<long>(line.size()) - 1);
-        for (; i >= 0 && i < static_cast<long>(line.size()); i += direction) {
+        for (; i >= 0 && i < static_cast<long>(line.size()) && budget > 0; i += direction, --budget) {
             char const c = line[static_cast<size_t>(i)];
             if (c == own) {
                 ++depth;

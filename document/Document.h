@@ -175,6 +175,8 @@ public:
     // it answers something other than Loading; CancelLoad stops it.
     bool BeginLoad(std::string const &path);
     LoadState ReadChunk();
+    // One slice of at most that long.
+    LoadState ReadChunkFor(double seconds);
     void CancelLoad();
     LoadState GetLoadState() const { return m_loadState; }
     bool IsLoading() const { return m_loadState == LoadState::Loading; }
@@ -225,6 +227,17 @@ public:
         int y = 0;
     };
     std::optional<TextPlace> TakeFirstChange() { return std::exchange(m_firstChange, std::nullopt); }
+    // When the one change since the last TakeFirstChange was an edit inside one line (a
+    // typed or deleted character): where, and how many bytes went and came. Taken before
+    // TakeFirstChange, it lets the view move what it derived from the line instead of
+    // rebuilding it.
+    struct LineEdit {
+        int x = 0;
+        int y = 0;
+        int removed = 0;
+        int inserted = 0;
+    };
+    std::optional<LineEdit> TakeLineEdit() { return std::exchange(m_lineEdit, std::nullopt); }
     // Goes up with every change of the text, for copies of it that must know whether they
     // are still current (recovery files).
     std::uint64_t GetTextVersion() const { return m_textVersion; }
@@ -291,6 +304,15 @@ private:
         ++m_textVersion;
         if (!m_firstChange || y < m_firstChange->y || (y == m_firstChange->y && x < m_firstChange->x))
             m_firstChange = TextPlace{x, y};
+        m_lineEdit.reset();
+    }
+    // A change that stays inside line y.
+    void NoteLineEdit(int x, int y, int removed, int inserted)
+    {
+        bool const only = !m_firstChange;
+        NoteChange(x, y);
+        if (only)
+            m_lineEdit = LineEdit{x, y, removed, inserted};
     }
 
     LineBuffer m_lines;
@@ -318,6 +340,7 @@ private:
     int m_savedUndoIndex = -1;
     std::optional<float> m_scrollHint;
     std::optional<TextPlace> m_firstChange;
+    std::optional<LineEdit> m_lineEdit;
     HighlighterLanguage *m_language = nullptr;
     std::shared_ptr<TextChangeListener> m_changeListener;
     SavedFile m_savedFile = SavedFile::None;

@@ -52,12 +52,13 @@ void Document::InsertNoUndo(int x, int y, char c)
 
 void Document::RestoreChar(int x, int y, char c)
 {
-    NoteChange(x, y);
     NoteEdit(x, y, 0, std::string_view(&c, 1));
     if (c == '\n') {
+        NoteChange(x, y);
         m_lines.SplitLine(y, x);
         NotifyLineInserted(GetFullPath(), y, HoldsText(GetLine(y + 1)));
     } else {
+        NoteLineEdit(x, y, 0, 1);
         m_lines.InsertChars(y, x, std::string_view(&c, 1));
     }
 }
@@ -80,7 +81,7 @@ int Document::DeleteNoUndo(int x, int y)
     if (x > length)
         return kNothingDeleted;
     unsigned char const c = static_cast<unsigned char>(m_lines.CharAt(x, y));
-    NoteChange(x, y);
+    NoteLineEdit(x, y, 1, 0);
     NoteEdit(x, y, 1, {});
     m_lines.EraseChars(y, x, 1);
     return c;

@@ -34,12 +34,13 @@ long long Document::FindDeletionEnd(int x, int y, long long count, int &endX, in
 
 void Document::EraseTextNoUndo(int x, int y, int endX, int endY, long long count)
 {
-    NoteChange(x, y);
     NoteEdit(x, y, count, {});
     if (endY == y) {
+        NoteLineEdit(x, y, endX - x, 0);
         m_lines.EraseChars(y, x, endX - x);
         return;
     }
+    NoteChange(x, y);
     // Line y keeps its start and takes the end of line endY.
     m_lines.EraseChars(y, x, LineLength(y) - x);
     bool const headHasText = HoldsText(GetLine(y));

@@ -118,6 +118,8 @@ constexpr Command<Document> kCommands[] = {
      [](Document &d, char const *) { return Text(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }, kCommandInternal},
     {"GetTabSize", "The tab width", [](Document &d, char const *) { return CommandValue::Integer(d.GetTabSize()); },
      kCommandInternal},
+    {"GetLoadProgress", "How much of the document's file has loaded, 0 to 100",
+     [](Document &d, char const *) { return CommandValue::Integer(d.GetLoadProgress()); }, kCommandInternal},
     {"GetLanguage", "The document's syntax language, empty for plain text",
      [](Document &d, char const *) { return Text(d.GetLanguage() ? d.GetLanguage()->GetName() : ""); },
      kCommandInternal},

@@ -6,12 +6,16 @@
 #include "foundation/FileSystem.h"
 #include "foundation/HighResTime.h"
 
+#include <algorithm>
+
 namespace {
 
 // Longest time one ReadChunk spends reading.
 double g_chunkTime = 0.1;
 // Delay before the progress display appears, and between two of its updates.
 double g_progressInterval = 0.2;
+// The first slice of a load.
+constexpr double kFirstSliceSeconds = 0.01;
 
 } // namespace
 
@@ -62,9 +66,14 @@ bool Document::BeginLoad(std::string const &path)
 
 LoadState Document::ReadChunk()
 {
+    return ReadChunkFor(g_chunkTime);
+}
+
+LoadState Document::ReadChunkFor(double seconds)
+{
     if (!m_loader)
         return m_loadState;
-    DocumentLoader::Step const step = m_loader->ReadLines(m_lines, GetHighResTime() + g_chunkTime);
+    DocumentLoader::Step const step = m_loader->ReadLines(m_lines, GetHighResTime() + seconds);
     if (step == DocumentLoader::Step::MoreToCome)
         return LoadState::Loading;
 
@@ -116,7 +125,10 @@ bool Document::Load(std::string const &path, LoadMonitor *monitor)
         return false;
     double nextUpdate = GetHighResTime() + g_progressInterval;
     bool shown = false;
-    LoadState state = ReadChunk();
+    // A short first slice, enough for a screen of text: a large file shows its top at once.
+    LoadState state = ReadChunkFor(std::min(g_chunkTime, kFirstSliceSeconds));
+    if (monitor && state == LoadState::Loading)
+        monitor->ShowFirstScreen();
     while (state == LoadState::Loading) {
         if (monitor && monitor->CancelRequested()) {
             CancelLoad();

@@ -20,7 +20,7 @@ constexpr size_t kReadSize = 64 * 1024;
 constexpr size_t kSmallestBlock = 2 * kReadSize;
 constexpr size_t kLargestBlock = 64 * 1024 * 1024;
 // Lines cut between two looks at the clock.
-constexpr int kLinesPerClockCheck = 20;
+constexpr int kLinesPerClockCheck = 100;
 
 int64_t g_failReadsAfter = -1;
 
@@ -119,10 +119,17 @@ bool DocumentLoader::NextBlock(LineBuffer &lines)
         return Fail(FormatString("Couldn't open '%s': a line is longer than 2 GB", m_path.c_str()));
     int64_t const remaining = std::max<int64_t>(m_total - m_consumed, 0);
     size_t size = std::clamp(static_cast<size_t>(remaining) + kReadSize, kSmallestBlock, kLargestBlock);
-    size = std::max(size, partial * 2 + kReadSize);
-    char *block = lines.NewLoadBlock(size);
-    if (partial > 0)
-        std::memcpy(block, m_block + m_lineStart, partial);
+    // Never more than a line may hold: a longer line fills its block and is refused here.
+    size = std::min(std::max(size, partial * 2 + kReadSize), static_cast<size_t>(INT_MAX));
+    char *block = nullptr;
+    if (m_lineStart == 0 && partial > 0) {
+        // The block holds only the start of one long line: it grows instead of being copied.
+        block = lines.GrowLastLoadBlock(size, partial);
+    } else {
+        block = lines.NewLoadBlock(size);
+        if (partial > 0)
+            std::memcpy(block, m_block + m_lineStart, partial);
+    }
     m_block = block;
     m_blockSize = size;
     m_filled = partial;

@@ -1,5 +1,6 @@
 #include "document/LineBuffer.h"
 
+#include "document/LineFeedFinder.h"
 #include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
 
@@ -553,6 +554,25 @@ char *LineBuffer::NewLoadBlock(size_t size)
     return m_loadBlocks.back().data;
 }
 
+char *LineBuffer::GrowLastLoadBlock(size_t size, size_t kept)
+{
+    LoadBlock &last = m_loadBlocks.back();
+    if (last.mapped) {
+        void *grown = mremap(last.data, last.size, size, MREMAP_MAYMOVE);
+        if (grown != MAP_FAILED) {
+            madvise(grown, size, MADV_HUGEPAGE);
+            last.data = static_cast<char *>(grown);
+            last.size = size;
+            return last.data;
+        }
+    }
+    LoadBlock block = AllocateBlock(size);
+    std::memcpy(block.data, last.data, std::min(kept, last.size));
+    FreeLoadBlock(last);
+    last = block;
+    return last.data;
+}
+
 LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
 {
     Settle();
@@ -595,11 +615,11 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
     bool const packable = to <= UINT32_MAX;
     Chunk *chunk = nullptr;
     size_t position = from;
+    LineFeedFinder feeds(block, to);
     while (position < to && m_count < limit) {
-        void const *feed = std::memchr(block + position, '\n', to - position);
-        if (!feed)
+        size_t const end = feeds.Next(position);
+        if (end == to)
             break;
-        size_t const end = static_cast<size_t>(static_cast<char const *>(feed) - block);
         bool const crlf = end > position && block[end - 1] == '\r';
         if (crlf)
             ++breaks.crlf;

@@ -62,6 +62,10 @@ public:
     // Loading: a block the loader reads into, kept alive as long as the buffer, and lines
     // appended at the end that point into it.
     char *NewLoadBlock(size_t size);
+    // The last load block made `size` bytes long, its first `kept` bytes kept, for a line
+    // that fills it and goes on. No line may point into it yet. A mapped block grows in
+    // place or has its pages moved, never copied: a line of gigabytes is read once.
+    char *GrowLastLoadBlock(size_t size, size_t kept);
     void AppendLoadedLine(char const *data, int length);
     // Appends the complete lines of block[from, to), at most maxLines of them (each ends
     // with a line feed, a carriage return before it belongs to the break). Returns where

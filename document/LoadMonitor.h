@@ -16,4 +16,7 @@ public:
     virtual void ShowProgress(std::string const &path, int percent) = 0;
     // Called once at the end when ShowProgress was called: removes the bar.
     virtual void HideProgress() = 0;
+    // Called once after the first short slice of a load that goes on: the top of the file
+    // is in, and may be shown while the rest loads.
+    virtual void ShowFirstScreen() {}
 };

@@ -170,13 +170,18 @@ ScrollView DocView::GetScrollView() const
 // it; a scroll hint brings the cursor into sight with the asked margin.
 void DocView::TakeDocumentChanges()
 {
+    std::optional<Document::LineEdit> const edit = m_document->TakeLineEdit();
     if (std::optional<Document::TextPlace> change = m_document->TakeFirstChange()) {
         m_syntaxStates.LineChanged(change->y);
         for (auto it = m_lineIndexes.begin(); it != m_lineIndexes.end();) {
             if (it->first < change->y) {
                 ++it;
             } else if (it->first == change->y) {
-                it->second.ChangedFrom(static_cast<size_t>(std::max(change->x, 0)));
+                if (edit && edit->y == it->first)
+                    it->second.Edited(m_document->GetLine(edit->y), static_cast<size_t>(edit->x),
+                                      static_cast<size_t>(edit->removed), static_cast<size_t>(edit->inserted));
+                else
+                    it->second.ChangedFrom(static_cast<size_t>(std::max(change->x, 0)));
                 ++it;
             } else {
                 it = m_lineIndexes.erase(it); // its line number may have moved

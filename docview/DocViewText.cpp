@@ -58,8 +58,10 @@ void DocView::RenderText()
     for (int line = first; line <= last; ++line) {
         m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
         // Each line starts from the state the whole-line tests give, as the cache has it,
-        // so its colours never depend on where the view is scrolled.
-        state = StateAfterLine(line, state);
+        // so its colours never depend on where the view is scrolled. The last one drawn
+        // needs no state after it: on a line of megabytes that is a walk to its end.
+        if (line < last)
+            state = StateAfterLine(line, state);
     }
     if (last == doc.LineCount() - 1)
         DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A character or combining sequence is never longer than this: places this far before an
@@ -12,7 +16,43 @@ constexpr size_t kCharacterMargin = 64;
 // Places this far before an edit still end their token where they did.
 constexpr size_t kTokenMargin = 1024;
 
+// Whether the 16 bytes from `at` on are ASCII other than tabs and the byte after them is
+// ASCII too: then each of the 16 is a character of one cell (at + 16 < text.size()).
+bool PlainRun(std::string_view text, size_t at)
+{
+    unsigned char const after = static_cast<unsigned char>(text[at + 16]);
+#if defined(__SSE2__)
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const *>(text.data() + at));
+    int const high = _mm_movemask_epi8(bytes);
+    int const tabs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    return (high | tabs) == 0 && after < 0x80;
+#else
+    for (size_t i = at; i < at + 16; ++i) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || c == '\t')
+            return false;
+    }
+    return after < 0x80;
+#endif
+}
+
 } // namespace
+
+LineIndex::ColumnPlace LineIndex::WalkColumns(std::string_view text, ColumnPlace place, size_t to) const
+{
+    place.tabs = false;
+    while (place.byte < to) {
+        if (place.byte + 16 <= to && place.byte + 16 < text.size() && PlainRun(text, place.byte)) {
+            place.column += 16;
+            place.byte += 16;
+            continue;
+        }
+        place.tabs = place.tabs || text[place.byte] == '\t';
+        place.column += TextCells::CharCells(text, place.byte, place.column, m_tabSize);
+        place.byte = TextCells::NextCharStart(text, place.byte);
+    }
+    return place;
+}
 
 void LineIndex::ExtendColumns(std::string_view text, size_t byteIndex, int column, int tabSize)
 {
@@ -21,15 +61,9 @@ void LineIndex::ExtendColumns(std::string_view text, size_t byteIndex, int colum
         m_columns.assign(1, ColumnPlace{0, 0});
     }
     while (m_columns.back().byte < text.size() &&
-           (m_columns.back().byte + kSpacing <= byteIndex || m_columns.back().column <= column)) {
-        ColumnPlace place = m_columns.back();
-        size_t const stop = std::min(text.size(), place.byte + kSpacing);
-        while (place.byte < stop) {
-            place.column += TextCells::CharCells(text, place.byte, place.column, tabSize);
-            place.byte = TextCells::NextCharStart(text, place.byte);
-        }
-        m_columns.push_back(place);
-    }
+           (m_columns.back().byte + kSpacing <= byteIndex || m_columns.back().column <= column))
+        m_columns.push_back(
+            WalkColumns(text, m_columns.back(), std::min(text.size(), m_columns.back().byte + kSpacing)));
 }
 
 LineIndex::ColumnPlace const &LineIndex::ColumnPlaceBefore(size_t byteIndex) const
@@ -165,7 +199,7 @@ HighlightState LineIndex::StateAfter(HighlighterLanguage const &language, std::s
     return before;
 }
 
-void LineIndex::ChangedFrom(size_t byteIndex)
+void LineIndex::DropStatesFrom(size_t byteIndex)
 {
     size_t const scanKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
     while (!m_commentScans.empty() && m_commentScans.back().from > scanKeep)
@@ -173,11 +207,58 @@ void LineIndex::ChangedFrom(size_t byteIndex)
     while (!m_stringScans.empty() && m_stringScans.back().from > scanKeep)
         m_stringScans.pop_back();
     m_lineScanned = false;
-    size_t const columnKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
-    while (m_columns.size() > 1 && m_columns.back().byte > columnKeep)
-        m_columns.pop_back();
     size_t const stateKeep = byteIndex > kTokenMargin ? byteIndex - kTokenMargin : 0;
     while (m_states.size() > 1 && m_states.back().byte > stateKeep)
         m_states.pop_back();
     m_statesReachEnd = false;
+}
+
+void LineIndex::ChangedFrom(size_t byteIndex)
+{
+    DropStatesFrom(byteIndex);
+    size_t const columnKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
+    while (m_columns.size() > 1 && m_columns.back().byte > columnKeep)
+        m_columns.pop_back();
+}
+
+void LineIndex::Edited(std::string_view text, size_t byteIndex, size_t removed, size_t inserted)
+{
+    DropStatesFrom(byteIndex);
+    // Places well before the edit stay; places well after it (a character's length past
+    // its end, so that they still stand on character starts) move with the text. Those
+    // in between go.
+    size_t const keep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
+    size_t const movedFrom = byteIndex + removed + kCharacterMargin;
+    auto const byByte = [](ColumnPlace const &place, size_t byte) { return place.byte < byte; };
+    size_t const kept = static_cast<size_t>(
+        std::lower_bound(m_columns.begin(), m_columns.end(), keep + 1, byByte) - m_columns.begin());
+    size_t const moved = static_cast<size_t>(
+        std::lower_bound(m_columns.begin() + static_cast<long>(kept), m_columns.end(), movedFrom, byByte) -
+        m_columns.begin());
+    m_columns.erase(m_columns.begin() + static_cast<long>(kept), m_columns.begin() + static_cast<long>(moved));
+    if (kept == 0)
+        return; // nothing is known yet
+    // The columns after the edit differ by `shift` until a tab that was there before the
+    // edit takes them back to its stop: from then on the difference is a whole number of
+    // tab stops, the same for the rest of the line.
+    int shift = 0;
+    bool settled = false;
+    for (size_t i = kept; i < m_columns.size(); ++i) {
+        ColumnPlace &place = m_columns[i];
+        place.byte = place.byte - removed + inserted;
+        if (i == kept || (!settled && place.tabs)) {
+            ColumnPlace const walked = WalkColumns(text, m_columns[i - 1], std::min(place.byte, text.size()));
+            if (walked.byte != place.byte) { // not on a character start after all
+                m_columns.resize(i);
+                return;
+            }
+            shift = walked.column - place.column;
+            place.column = walked.column;
+            place.tabs = walked.tabs;
+            // Walked over an unchanged tab, the old and the new columns both stop at it.
+            settled = shift % m_tabSize == 0;
+        } else {
+            place.column += shift;
+        }
+    }
 }

@@ -41,11 +41,17 @@ public:
 
     // The text changed from byteIndex on.
     void ChangedFrom(size_t byteIndex);
+    // One edit inside the line: `removed` bytes at byteIndex replaced by `inserted` ones;
+    // text is the line after it. The column places after the edit move with their text
+    // (their columns by what the edit changed, found by a walk of a few kilobytes), so
+    // a keystroke costs the same anywhere in a line of any length.
+    void Edited(std::string_view text, size_t byteIndex, size_t removed, size_t inserted);
 
 private:
     struct ColumnPlace {
         size_t byte;
         int column;
+        bool tabs = false; // a tab lies between the place before and this one
     };
     struct StatePlace {
         size_t byte;
@@ -53,6 +59,11 @@ private:
     };
     // Adds column places until one lies at or past the byte, or the column, or the end.
     void ExtendColumns(std::string_view text, size_t byteIndex, int column, int tabSize);
+    // The place reached from `from` by whole characters up to byte `to`; its byte is past
+    // `to` when a character straddles it.
+    ColumnPlace WalkColumns(std::string_view text, ColumnPlace from, size_t to) const;
+    // The syntax states and the whole-line scans from byteIndex on are dropped.
+    void DropStatesFrom(size_t byteIndex);
     ColumnPlace const &ColumnPlaceBefore(size_t byteIndex) const;
     ColumnPlace const &ColumnPlaceBeforeColumn(int column) const;
 

@@ -41,6 +41,14 @@ void LoadProgress::ShowProgress(std::string const &path, int percent)
         window->Flip();
 }
 
+void LoadProgress::ShowFirstScreen()
+{
+    if (GuiManager *gui = Service<GuiManager>::Get())
+        gui->Render();
+    if (AppWindow *window = Service<AppWindow>::Get())
+        window->Flip();
+}
+
 void LoadProgress::HideProgress()
 {
     if (!m_bar)

@@ -1,6 +1,8 @@
 // A long load's progress shown on screen: the progress bar, modal while it is up, with the
 // file's name and "Press Escape to cancel". The loader calls it between time slices; it
 // pumps the window and draws a frame each time, since the frame loop waits for the load.
+// Whatever the window shows is drawn in those frames too: the view being loaded, put in
+// place by its owner, shows the top of the file from the first slice on.
 #pragma once
 
 #include "document/LoadMonitor.h"
@@ -17,6 +19,8 @@ public:
     bool CancelRequested() override;
     void ShowProgress(std::string const &path, int percent) override;
     void HideProgress() override;
+    // One frame of what the window shows, the loading view with the top of the file.
+    void ShowFirstScreen() override;
 
     ProgressBar const *GetBar() const { return m_bar.get(); }
 

@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -133,6 +134,56 @@ TEST(DocViewManager, ReopeningAsksOnlyWhenTheFileChangedOnDisk)
         EXPECT_EQ(w.Current().GetText(0, 0, 0, 1), c.expectedText);
         EXPECT_EQ(w.Manager().Count(), 1);
     }
+}
+
+// A file that takes many slices to read shows its top while the rest loads: the frames
+// drawn between slices hold the view being loaded, with the lines read so far, in place
+// of the current document. It joins the list, editable, once the load is done.
+TEST(DocViewManager, ALongLoadShowsTheTopOfTheFileWhileTheRestLoads)
+{
+    ManagerWorld w;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    std::string const path = w.File("big.txt", text);
+    std::string const other = w.File("other.txt", "the current one\n");
+    w.Send("Open", other.c_str());
+    SetLoadTimingForTesting(0.0, 0.0); // slices of a few lines, every one shown
+    FakePlatform &platform = w.World().Platform();
+    struct Seen {
+        bool loading = false;
+        std::string firstLine;
+        int lines = 0;
+        size_t colours = 0; // in the band of the first line, as last drawn
+    } seen;
+    // Runs inside the load, when the progress frame pumps the window's events.
+    platform.QueueInput([&] {
+        DocView *shown = w.World().Find<DocView>("DocView");
+        if (!shown)
+            return;
+        seen.loading = shown->GetDocument().IsLoading();
+        seen.firstLine = std::string(shown->GetDocument().GetLine(0));
+        seen.lines = shown->GetDocument().LineCount();
+        Bitmap const &drawn = w.World().BackBuffer();
+        std::set<Pixel> colours;
+        for (int y = shown->LineTop(0); y < shown->LineTop(1); ++y)
+            for (int x = shown->Left() + DocView::kGutterWidth; x < shown->Left() + 200; ++x)
+                if (x >= 0 && y >= 0 && x < drawn.Width() && y < drawn.Height())
+                    colours.insert(drawn.Row(y)[x]);
+        seen.colours = colours.size();
+    });
+    EXPECT_EQ(w.Send("Open", path.c_str()), "0");
+    SetLoadTimingForTesting(0.1, 0.2);
+    EXPECT_TRUE(seen.loading);
+    EXPECT_EQ(seen.firstLine, "line 0");
+    EXPECT_GT(seen.lines, 0);
+    EXPECT_LT(seen.lines, 20000);
+    EXPECT_GT(seen.colours, 2u); // text drawn on the band, not one plain colour
+    EXPECT_EQ(w.CurrentName(), "big.txt");
+    EXPECT_FALSE(w.Current().IsLoading());
+    EXPECT_EQ(w.Current().LineCount(), 20001);
+    EXPECT_EQ(w.Names(), (std::vector<std::string>{"big.txt", "other.txt"}));
+    EXPECT_EQ(w.World().Find<DocView>("DocView"), w.Manager().ViewAt(w.Manager().Current()));
 }
 
 TEST(DocViewManager, OnlyRegularFilesOpen)

@@ -102,6 +102,7 @@ TEST_F(DocumentCommandsTest, Queries)
     EXPECT_EQ(Query(doc, "GetFilename"), "Untitled 1");
     EXPECT_EQ(Query(doc, "GetTabsAsSpaces"), "1");
     EXPECT_EQ(Query(doc, "GetTabSize"), "4");
+    EXPECT_EQ(Query(doc, "GetLoadProgress"), "100"); // nothing to load
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "");
     RunCommand(doc, "SetCursorPos", "x=1 y=0 select=true");
     EXPECT_EQ(Query(doc, "GetSelectionBlock"), "\r\n\tfoo_b");

@@ -3,6 +3,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/BuildPaths.h"
 
+#include "commands/CommandReceiver.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentLoader.h"
 #include "document/LoadMonitor.h"
@@ -102,7 +103,7 @@ public:
 
 TEST_F(DocumentLoad, SlowLoadShowsProgressAndEscapeCancels)
 {
-    SetLoadTimingForTesting(0.0, 0.0); // every slice is 20 lines; every slice updates
+    SetLoadTimingForTesting(0.0, 0.0); // every slice is 100 lines; every slice updates
     std::string const path = m_dir.Write("slow.txt", ManyLines(2000));
 
     RecordingMonitor watched;
@@ -136,6 +137,11 @@ TEST_F(DocumentLoad, FastLoadNeverShowsProgress)
     EXPECT_EQ(monitor.m_hidden, 0);
 }
 
+std::string LoadProgressQuery(Document &document)
+{
+    return HandleDocumentCommand(document, "GetLoadProgress", nullptr).ToText();
+}
+
 // The frame-driven form the GUI uses; a file that grows while it loads still finishes,
 // closes its reader and starts its watch, and "finished" is never just a percentage.
 TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
@@ -157,15 +163,47 @@ TEST_F(DocumentLoad, GrowingFileFinishesAsItsOwnState)
     while ((state = document.ReadChunk()) == LoadState::Loading) {
         EXPECT_GE(document.GetLoadProgress(), lastPercent);
         lastPercent = document.GetLoadProgress();
+        // Scripts read the same figure through the query.
+        EXPECT_EQ(LoadProgressQuery(document), std::to_string(lastPercent));
         ++slices;
     }
     EXPECT_EQ(state, LoadState::Complete);
+    EXPECT_EQ(LoadProgressQuery(document), "100");
     EXPECT_GT(slices, 2);
     EXPECT_EQ(document.LineCount(), 5001);
     EXPECT_EQ(m_files.watcher.RefCount(path), 1);
     // The file changed after it was opened: that shows as a change on disk.
     m_files.watcher.RunPass();
     EXPECT_TRUE(document.HasChangedOnDisk());
+}
+
+// Lines longer than the largest load block: one that fills its block from the start grows
+// the block, one that starts after another line moves to a new block; both keep their
+// bytes, and the whole file saves back the same.
+TEST_F(DocumentLoad, LinesLongerThanALoadBlockKeepTheirBytes)
+{
+    std::string longLine;
+    for (int i = 0; longLine.size() < 70u * 1024 * 1024; ++i)
+        longLine += "{\"n\": " + std::to_string(i) + "}, ";
+    struct {
+        char const *name;
+        std::string text;
+        int lines;
+        int longLineIndex;
+    } const cases[] = {
+        {"alone", longLine, 1, 0},
+        {"after a short line", "short\n" + longLine + "\nlast", 3, 1},
+    };
+    for (auto const &c : cases) {
+        std::string const path = m_dir.Write("long.json", c.text);
+        Document document;
+        ASSERT_TRUE(document.Load(path)) << c.name;
+        ASSERT_EQ(document.LineCount(), c.lines) << c.name;
+        EXPECT_TRUE(document.GetLine(c.longLineIndex) == longLine) << c.name;
+        std::string const copy = m_dir.File("copy.json");
+        ASSERT_TRUE(document.WriteLines(copy)) << c.name;
+        EXPECT_TRUE(ReadFileBytes(copy) == c.text) << c.name;
+    }
 }
 
 TEST_F(DocumentLoad, CancelBeforeAnySliceKeepsNothingSaveable)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,51 @@ TEST(LineIndex, ColumnsMatchAWalkFromTheStartThroughEdits)
         line.insert(at, "\t\xE4\xB8\xAD");
         index.ChangedFrom(at);
         ExpectColumnsAsWalk(index, line, 8);
+    }
+}
+
+// Edits that move the places along instead of dropping them: random inserts and deletes
+// of tabs, wide, combining and plain characters, at character starts and inside
+// characters, with every place known before each edit.
+TEST(LineIndex, ColumnsMovedByEditsMatchAWalkFromTheStart)
+{
+    static char const *const pieces[] = {"\t", "x", "\xE4\xB8\xAD", "e\xCC\x81", "ab\tc", "\t\t", "   "};
+    for (int tabSize : {4, 3}) {
+        std::mt19937 random(static_cast<unsigned>(tabSize));
+        // Tabs far apart: places between them shift by what the edit changed, the tab
+        // after them takes the shift back to a whole number of stops.
+        std::string line;
+        while (line.size() < 40000)
+            line += line.size() % 9000 < 20 ? "\t"
+                    : line.size() % 7 == 0  ? "a run of plain ASCII text, long enough to be taken 16 at a time "
+                                            : "word e\xCC\x81 \xE4\xB8\xAD ";
+        LineIndex index;
+        for (int edit = 0; edit < 120; ++edit) {
+            // Every place known, then a sample of bytes and columns checked.
+            index.ByteToColumn(line, static_cast<long long>(line.size()), tabSize);
+            for (int probe = 0; probe < 12; ++probe) {
+                long long const byte = static_cast<long long>(random() % (line.size() + 1));
+                ASSERT_EQ(index.ByteToColumn(line, byte, tabSize), TextCells::ByteToColumn(line, byte, tabSize))
+                    << "edit " << edit << " byte " << byte;
+                unsigned const columns = static_cast<unsigned>(TextCells::LineColumns(line, tabSize) + 1);
+                int const column = static_cast<int>(random() % columns);
+                int into = 0, wantInto = 0;
+                ASSERT_EQ(index.ColumnToByte(line, column, tabSize, &into),
+                          TextCells::ColumnToByte(line, column, tabSize, &wantInto))
+                    << "edit " << edit << " column " << column;
+                ASSERT_EQ(into, wantInto);
+            }
+            size_t const at = random() % (line.size() + 1);
+            if (random() % 2 == 0) {
+                std::string const piece = pieces[random() % 7];
+                line.insert(at, piece);
+                index.Edited(line, at, 0, piece.size());
+            } else {
+                size_t const removed = std::min<size_t>(1 + random() % 6, line.size() - at);
+                line.erase(at, removed);
+                index.Edited(line, at, removed, 0);
+            }
+        }
     }
 }
 

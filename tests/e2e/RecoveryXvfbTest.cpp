@@ -381,7 +381,9 @@ TEST_F(RecoveryOnXvfb, AKillDuringAnyWriteLeavesAWholeFileNoOlderThanBefore)
     };
     std::vector<std::string> leftTemporaries;
     int killsInABase = 0;
-    for (int repeat = 0; repeat < 3; ++repeat) {
+    // Three times over, and on until a kill has come in the middle of a base (how the kills
+    // fall depends on how busy the machine is), eight at most.
+    for (int repeat = 0; repeat < 3 || (killsInABase == 0 && repeat < 8); ++repeat) {
         for (KilledRound const &round : rounds) {
             SCOPED_TRACE(std::string(round.during) + ", round " + std::to_string(repeat));
             auto editor = m_session.StartEditor({path});

@@ -17,6 +17,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "search/CommandPalette.h"
+#include "search/FileTree.h"
 #include "search/FindBar.h"
 #include "search/GoAnywhereBox.h"
 #include "search/ResultsView.h"
@@ -51,6 +52,7 @@ void CatalogueAllCommands()
     AddToCommandCatalogue({"CurrentDoc", "The document being edited",
                            Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands())});
     AddToCommandCatalogue({"DocViewManager", "The open documents", WidgetCommands(DocViewManager::DescribeOwnCommands())});
+    AddToCommandCatalogue({"FileTree", "The project's files", WidgetCommands(FileTree::DescribeOwnCommands())});
     AddToCommandCatalogue({"FindBar", "The find bar", FindBar::DescribeOwnCommands()});
     AddToCommandCatalogue(
         {"CommandPalette", "The command palette", CommandPalette::DescribeOwnCommands(), false, "EditBox"});

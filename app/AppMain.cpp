@@ -14,6 +14,7 @@
 #include "document/MarksManagers.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Profiler.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/ResourceManager.h"
@@ -32,6 +33,7 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "search/FileTree.h"
 #include "search/SearchWidgets.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
@@ -176,7 +178,9 @@ void StartUp(ServiceStack &services, std::string const &file)
     }
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
-    if (DocViewManager *manager = InstallDocViewManager(*gui, file)) {
+    // A folder named on the command line goes to the file tree, a file to the documents.
+    bool const folderGiven = !file.empty() && IsDirectory(file);
+    if (DocViewManager *manager = InstallDocViewManager(*gui, folderGiven ? "" : file)) {
         services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
         // Before a box holds the main thread, and when the display is lost.
         SetUnsavedWorkKeeper([] {
@@ -184,6 +188,7 @@ void StartUp(ServiceStack &services, std::string const &file)
                 kept->KeepAllUnsavedWorkNow();
         });
     }
+    InstallFileTree(*gui, folderGiven ? file : "");
     InstallGoAnywhereBox(*gui);
     InstallCommandPalette(*gui);
     InstallPythonConsole(*gui);

@@ -45,6 +45,10 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
     auto *outer = Make<ContainerHori>(gui, "DocContainerOuter", main, 20);
     outer->SetPreferredHeight(kDocumentAreaFirstHeight);
     main->AddChild(outer);
+    // The left panel: the file tree or the document list, one of them shown.
+    PlaceholderWidget *tree = MakePlaceholder(gui, "FileTree", outer, 120);
+    tree->SetHiddenState(HiddenState::Hidden);
+    outer->AddChild(tree);
     outer->AddChild(MakePlaceholder(gui, "DocViewManager", outer, 120));
 
     auto *docAndCommand = Make<ContainerVert>(gui, "DocAndCommandContainer", outer, 600);

@@ -5,6 +5,7 @@
 //   MainContainer (vertical)
 //     MenuBar
 //     DocContainerOuter (horizontal)
+//       FileTree (hidden while the document list is shown, and the other way)
 //       DocViewManager
 //       DocAndCommandContainer (vertical)
 //         DocContainerInner (vertical): FindBar, then the document views

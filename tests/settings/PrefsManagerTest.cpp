@@ -67,6 +67,7 @@ std::vector<std::string> DirectoryEntries(std::string const &path)
 char const kDefaultFile[] =
     "TrimTrailingSpace = 1\n"
     "ConsoleScrollBackLines = 10000\n"
+    "ShowTabs = 1\n"
     "GuiStrongHighlightColour = null\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
@@ -75,6 +76,7 @@ char const kDefaultFile[] =
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
     "ReloadUnmodifiedFiles = 1\n"
+    "FileTreeShowIgnored = 0\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "DisplayTabs = 0\n"
@@ -176,15 +178,17 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"TrimTrailingSpace = 1\n", "ConsoleScrollBackLines = 10000\n",
-                             "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n", "Theme = auto\n",
-                             "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
-                             "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
-                             "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
-                             "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
-                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
-                             "RemoveTrailingSpaceOnSave = 0\n", "FileDialog = auto\n", "GuiWindowBackgroundColour = null\n",
-                             "GuiSelectionBlockColour = null\n", "GuiTextColourFrame = null\n"})
+    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "ConvertTabsToSpacesOnSave = 0\n",
+                             "DisplayTrailingSpace = 1\n", "GuiTextColourString = null\n",
+                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
+                             "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
+                             "GuiSelectionBlockColour = null\n", "TrimTrailingSpace = 1\n",
+                             "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
+                             "Theme = auto\n", "ReloadUnmodifiedFiles = 1\n", "FileTreeShowIgnored = 0\n",
+                             "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n", "TabsAsSpaces = 1\n",
+                             "GuiTextColourKeyword = null\n", "GuiTextColourComment = null\n",
+                             "LoadPreviousFilesOnStartup = 1\n", "FontAntiAliasing = 1\n", "FileDialog = auto\n",
+                             "GuiTextColourFrame = null\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandCatalogue.h"
 #include "docmanager/DocViewManager.h"
+#include "docmanager/DocumentTabs.h"
 #include "document/DocumentCommands.h"
 #include "document/MarksManagers.h"
 #include "docview/AutoCompletion.h"
@@ -52,6 +53,7 @@ void CatalogueAllCommands()
     AddToCommandCatalogue({"CurrentDoc", "The document being edited",
                            Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands())});
     AddToCommandCatalogue({"DocViewManager", "The open documents", WidgetCommands(DocViewManager::DescribeOwnCommands())});
+    AddToCommandCatalogue({"DocumentTabs", "The document tabs", WidgetCommands(DocumentTabs::DescribeOwnCommands())});
     AddToCommandCatalogue({"FileTree", "The project's files", WidgetCommands(FileTree::DescribeOwnCommands())});
     AddToCommandCatalogue({"FindBar", "The find bar", FindBar::DescribeOwnCommands()});
     AddToCommandCatalogue(

@@ -8,6 +8,7 @@
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/DocViewManager.h"
+#include "docmanager/DocumentTabs.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "docview/LanguageMenu.h"
 #include "document/DocumentServices.h"
@@ -182,6 +183,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     bool const folderGiven = !file.empty() && IsDirectory(file);
     if (DocViewManager *manager = InstallDocViewManager(*gui, folderGiven ? "" : file)) {
         services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
+        InstallDocumentTabs(*gui, *manager);
         // Before a box holds the main thread, and when the display is lost.
         SetUnsavedWorkKeeper([] {
             if (DocViewManager *kept = FindDocViewManager())

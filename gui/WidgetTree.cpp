@@ -55,6 +55,10 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
     outer->AddChild(docAndCommand);
     auto *inner = Make<ContainerVert>(gui, "DocContainerInner", docAndCommand, 20);
     docAndCommand->AddChild(inner);
+    // The document tabs, a fixed strip; hidden until the document manager puts them in.
+    PlaceholderWidget *tabs = MakePlaceholder(gui, "DocumentTabs", inner, 20);
+    tabs->MakeHiddenStrip(lineHeight + 8);
+    inner->AddChild(tabs);
     PlaceholderWidget *findBar = MakePlaceholder(gui, "FindBar", inner, 20);
     findBar->MakeHiddenStrip(lineHeight + 10);
     inner->AddChild(findBar);

@@ -8,7 +8,7 @@
 //       FileTree (hidden while the document list is shown, and the other way)
 //       DocViewManager
 //       DocAndCommandContainer (vertical)
-//         DocContainerInner (vertical): FindBar, then the document views
+//         DocContainerInner (vertical): DocumentTabs, FindBar, then the document views
 //         CommandLine
 //     OutputWindow (tabbed): SearchResultsView, PythonOutput, SettingsView, CommandHistory
 //     StatusBar

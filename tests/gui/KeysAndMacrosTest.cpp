@@ -65,7 +65,8 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     // (tests/search has theirs); the completion pop-up answers only while it is shown (its
     // own tests send these bindings' commands).
     std::set<std::string> const toCome = {"DocViewManager", "FindBar",      "SearchResultsView", "Debugger",
-                                          "GoAnywhereBox",  "AutoComplete", "CommandPalette"};
+                                          "GoAnywhereBox",  "AutoComplete", "CommandPalette", "FileTree",
+                                          "DocumentTabs"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};

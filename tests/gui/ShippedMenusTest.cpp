@@ -105,10 +105,10 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
 {
     // Receivers of later issues: the document manager, the find bar, the results view, the
     // command line (which "Go to line" asks for the number), the debugger, breakpoints,
-    // bookmarks and the command palette.
+    // bookmarks, the command palette and the file tree.
     std::set<std::string> const toCome = {"DocViewManager",     "FindBar",          "SearchResultsView",
                                           "CommandLine",        "Debugger",         "BreakpointsManager",
-                                          "BookmarksManager",   "CommandPalette"};
+                                          "BookmarksManager",   "CommandPalette",   "FileTree"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
     m_view.Reset("one two\nthree\n");

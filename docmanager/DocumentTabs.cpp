@@ -16,6 +16,7 @@
 #include "settings/PrefsManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +42,17 @@ Command<DocumentTabs> const DocumentTabs::kCommands[] = {
          return CommandValue::Text(JoinTitles(t.Tabs()));
      },
      kCommandInternal},
+    {"GetTabCentre", "The middle of a tab in the window, \"x y\"",
+     [](DocumentTabs &t, char const *a) {
+         t.Follow();
+         int const tab = a ? std::atoi(a) : -1;
+         if (tab < 0 || tab >= int(t.Tabs().size()))
+             return CommandValue::Failed("There is no tab " + std::string(a ? a : ""));
+         Tab const &place = t.Tabs()[size_t(tab)];
+         int const x = t.Left() + place.x - t.m_scroll + place.width / 2;
+         return CommandValue::Text(std::to_string(x) + " " + std::to_string(t.Top() + t.Height() / 2));
+     },
+     kCommandInternal, Takes("tab")},
 };
 
 std::vector<CommandInfo> DocumentTabs::DescribeOwnCommands()

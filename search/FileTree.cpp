@@ -328,7 +328,8 @@ void FileTree::HandleMouse()
         int const last = std::max(0, int(m_model.Rows().size()) - VisibleRows());
         m_firstRow = std::clamp(m_firstRow - wheel * 3, 0, last);
     }
-    bool const left = input->IsLeftButtonClicked();
+    // The second press of a double click does not count as a click of its own.
+    bool const left = input->IsLeftButtonClicked() || input->IsDoubleClick();
     bool const right = input->IsButtonReleased(MouseButton::Right);
     if (!left && !right)
         return;

@@ -173,7 +173,10 @@ void FileTree::TakeRootFromProject()
 void FileTree::TogglePanel()
 {
     Widget *list = m_gui.GetWidgetByName("DocViewManager");
+    // The panel keeps its width whichever of the two it shows.
     if (IsHidden()) {
+        if (list && list != this)
+            SetPreferredWidth(list->PreferredWidth());
         Show(kName);
         if (list && list != this)
             list->Hide();
@@ -182,6 +185,7 @@ void FileTree::TogglePanel()
     } else {
         Hide();
         if (list) {
+            list->SetPreferredWidth(PreferredWidth());
             list->Show("DocViewManager");
             m_gui.SetFocus(list);
         }
@@ -539,6 +543,8 @@ FileTree *InstallFileTree(GuiManager &gui, std::string const &folder)
     ReleaseAssert(parent != nullptr, "The widget tree has no place for %s", kName);
     auto *tree = gui.Adopt(std::make_unique<FileTree>(gui, parent));
     parent->ReplaceChild(kName, tree);
+    if (Widget const *list = gui.GetWidgetByName("DocViewManager"))
+        tree->SetPreferredWidth(list->PreferredWidth());
     if (!folder.empty())
         tree->OpenFolder(folder);
     else if (WidgetHistory const *history = Service<WidgetHistory>::Get())

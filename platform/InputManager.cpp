@@ -86,6 +86,12 @@ void InputManager::Publish(double now)
         m_clicked[button] = m_raw[button] && !m_previous[button];
         m_released[button] = !m_raw[button] && m_previous[button];
         m_previous[button] = m_raw[button];
+        m_pressSincePublish[button] = false;
+        if (m_releaseDeferred[button]) {
+            m_raw[button] = false;
+            m_releaseDeferred[button] = false;
+            InputArrived(); // the release is there for the next frame
+        }
     }
 
     m_doubleClick = false;
@@ -230,7 +236,17 @@ void InputManager::OnMouseLeave()
 void InputManager::OnButton(MouseButton button, bool down)
 {
     std::lock_guard lock(m_mutex);
-    m_raw[Index(button)] = down;
+    int const b = Index(button);
+    // A press and its release before the next frame (a quick click) still show as a
+    // press in that frame: the release waits for the frame after.
+    if (down)
+        m_pressSincePublish[b] = true;
+    if (!down && m_pressSincePublish[b] && !m_previous[b]) {
+        m_releaseDeferred[b] = true;
+    } else {
+        m_raw[b] = down;
+        m_releaseDeferred[b] = false;
+    }
     InputArrived();
 }
 

@@ -151,6 +151,8 @@ private:
     std::array<char, kMaxCharacters> m_characters{};
     int m_characterCount = 0;
     std::array<bool, 3> m_previous{};
+    std::array<bool, 3> m_pressSincePublish{};
+    std::array<bool, 3> m_releaseDeferred{};
     std::array<bool, 3> m_clicked{};
     std::array<bool, 3> m_released{};
     bool m_leftHeld = false;

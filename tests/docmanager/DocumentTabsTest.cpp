@@ -5,6 +5,7 @@
 #include "docmanager/TabOrder.h"
 #include "tests/docmanager/ManagerTestSupport.h"
 
+#include "docmanager/FileUpdateWatcher.h"
 #include "settings/PrefsManager.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,23 @@ TEST_F(DocumentTabsTest, TheSettingHidesTheStrip)
     Frame();
     EXPECT_TRUE(m_tabs->IsShown());
     EXPECT_EQ(m_w.Manager().GetCurrentDocView()->Top(), viewTop);
+}
+
+TEST(DocumentTabsOnDisk, AFileChangedOutsideIsMarked)
+{
+    FileUpdateWatcher watcher;
+    ScopedService<FileWatch> installed(watcher);
+    ManagerWorld w;
+    DocumentTabs *tabs = InstallDocumentTabs(w.World().Gui(), w.Manager());
+    std::string const path = w.File("mine.txt", "mine\n");
+    w.Send("Open", path.c_str());
+    w.Type("edit ");
+    w.World().Frame();
+    w.File("mine.txt", "theirs, and longer\n");
+    watcher.RunPass();
+    w.World().Frame();
+    ASSERT_EQ(tabs->Tabs().size(), 1u);
+    EXPECT_EQ(tabs->Tabs()[0].title, "mine.txt * !");
 }
 
 } // namespace

@@ -295,8 +295,10 @@ TEST_F(InputTranslation, ClicksDoubleClicksAndReleasesFrameByFrame)
          {{0.0, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false},
           {0.1, {Button(SDL_BUTTON_LEFT, false)}, false, false, false, true},
           {0.3, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false}}},
-        {"a click and release inside one frame is lost, as the held state never changed",
-         {{0.0, {Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_LEFT, false)}, false, false, false, false}}},
+        {"a click and release inside one frame: the click in that frame, the release in the next",
+         {{0.0, {Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_LEFT, false)}, true, false, true, false},
+          {0.1, {}, false, false, false, true},
+          {0.2, {}, false, false, false, false}}},
         {"the first click after start is never a double click",
          {{0.01, {Button(SDL_BUTTON_LEFT, true)}, true, false, true, false}}},
     };

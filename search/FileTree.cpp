@@ -76,6 +76,22 @@ Command<FileTree> const FileTree::kCommands[] = {
          t.m_model.MoveSelection(1);
          t.KeepSelectionVisible();
      }},
+    {"PageUp", "Select the row a page up in the file tree", [](FileTree &t, char const *) {
+         t.m_model.MoveSelection(-t.VisibleRows());
+         t.KeepSelectionVisible();
+     }},
+    {"PageDown", "Select the row a page down in the file tree", [](FileTree &t, char const *) {
+         t.m_model.MoveSelection(t.VisibleRows());
+         t.KeepSelectionVisible();
+     }},
+    {"CursorTop", "Select the file tree's first row", [](FileTree &t, char const *) {
+         t.m_model.Select(0);
+         t.KeepSelectionVisible();
+     }},
+    {"CursorBottom", "Select the file tree's last row", [](FileTree &t, char const *) {
+         t.m_model.Select(int(t.m_model.Rows().size()) - 1);
+         t.KeepSelectionVisible();
+     }},
     {"StepIn", "Expand the selected folder, or select its first entry", [](FileTree &t, char const *) {
          t.m_model.StepIn();
          t.KeepSelectionVisible();

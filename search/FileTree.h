@@ -4,7 +4,7 @@
 // with "OpenFolder" (File > Open folder, or a folder on the command line), else the
 // project of the current document when the tree is first shown.
 //
-// Keys: Up/Down move, Right expands or steps in, Left collapses or steps out, Enter opens
+// Keys: Up/Down, PgUp/PgDn and Home/End move, Right expands or steps in, Left collapses or steps out, Enter opens
 // a file (or expands a folder). A click selects and expands, a double click opens, the
 // context menu makes, renames and deletes (to the trash). Open documents are drawn bold
 // blue-white, git's modified and new files coloured and marked "M" and "N", ignored files

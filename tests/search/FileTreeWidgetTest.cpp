@@ -85,6 +85,15 @@ TEST_F(FileTreeWidget, TakesTheLeftPanelAndOpensFilesByKeys)
     EXPECT_TRUE(m_tree->Model().Rows()[m_tree->Model().RowOfPath(m_root + "/src/main.c")].open);
     EXPECT_FALSE(m_tree->Model().Rows()[m_tree->Model().RowOfPath(m_root + "/src/util.c")].open);
 
+    Send("CursorBottom");
+    EXPECT_EQ(Selected(), m_root + "/README");
+    Send("PageUp");
+    EXPECT_EQ(Selected(), m_root) << "a page up from the end of a short tree";
+    Send("PageDown");
+    EXPECT_EQ(Selected(), m_root + "/README");
+    Send("CursorTop");
+    EXPECT_EQ(Selected(), m_root);
+
     Send("TogglePanel");
     EXPECT_TRUE(m_tree->IsHidden());
     EXPECT_FALSE(m_w.Manager().IsHidden());

@@ -3,6 +3,7 @@
 #include "commands/CommandCatalogue.h"
 #include "docmanager/DocViewManager.h"
 #include "docmanager/LanguageServers.h"
+#include "docmanager/DocumentTabs.h"
 #include "document/DocumentCommands.h"
 #include "document/MarksManagers.h"
 #include "docview/AutoCompletion.h"
@@ -18,6 +19,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
 #include "search/CommandPalette.h"
+#include "search/FileTree.h"
 #include "search/FindBar.h"
 #include "search/GoAnywhereBox.h"
 #include "search/ResultsView.h"
@@ -52,6 +54,8 @@ void CatalogueAllCommands()
     AddToCommandCatalogue({"CurrentDoc", "The document being edited",
                            Joined(DocView::DescribeOwnCommands(), DescribeDocumentCommands())});
     AddToCommandCatalogue({"DocViewManager", "The open documents", WidgetCommands(DocViewManager::DescribeOwnCommands())});
+    AddToCommandCatalogue({"DocumentTabs", "The document tabs", WidgetCommands(DocumentTabs::DescribeOwnCommands())});
+    AddToCommandCatalogue({"FileTree", "The project's files", WidgetCommands(FileTree::DescribeOwnCommands())});
     AddToCommandCatalogue({"FindBar", "The find bar", FindBar::DescribeOwnCommands()});
     AddToCommandCatalogue(
         {"CommandPalette", "The command palette", CommandPalette::DescribeOwnCommands(), false, "EditBox"});

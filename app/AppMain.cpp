@@ -8,6 +8,7 @@
 #include "commands/CommandSender.h"
 #include "commands/PostedCommands.h"
 #include "docmanager/DocViewManager.h"
+#include "docmanager/DocumentTabs.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "docmanager/LanguageServers.h"
 #include "docview/LanguageMenu.h"
@@ -15,6 +16,7 @@
 #include "document/MarksManagers.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/HighResTime.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Profiler.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/ResourceManager.h"
@@ -33,6 +35,7 @@
 #include "platform/InputManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "search/FileTree.h"
 #include "search/SearchWidgets.h"
 #include "scripting/Debugger.h"
 #include "scripting/PythonConsole.h"
@@ -180,8 +183,11 @@ void StartUp(ServiceStack &services, std::string const &file)
     }
     InstallSearchWidgets(*gui);
     services.AddUnowned<WidgetTreeLookup>(*gui); // commands reach the widgets from here on
-    if (DocViewManager *manager = InstallDocViewManager(*gui, file)) {
+    // A folder named on the command line goes to the file tree, a file to the documents.
+    bool const folderGiven = !file.empty() && IsDirectory(file);
+    if (DocViewManager *manager = InstallDocViewManager(*gui, folderGiven ? "" : file)) {
         services.AddUnowned<OpenDocumentList>(*manager); // the go-anywhere box lists its documents
+        InstallDocumentTabs(*gui, *manager);
         // Before a box holds the main thread, and when the display is lost.
         SetUnsavedWorkKeeper([] {
             if (DocViewManager *kept = FindDocViewManager())
@@ -191,6 +197,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     // Servers start as documents want them; "GotoDefinition" asks them first.
     if (LanguageServers *servers = services.Add<LanguageServers>(CreateLanguageServers()))
         services.AddUnowned<DefinitionFinder>(*servers);
+    InstallFileTree(*gui, folderGiven ? file : "");
     InstallGoAnywhereBox(*gui);
     InstallCommandPalette(*gui);
     InstallPythonConsole(*gui);

@@ -16,6 +16,8 @@ char const *UsageText()
            "a message is sent to the other Plinket to tell it to open the specified\n"
            "file.\n"
            "\n"
+           "A folder given instead of a file opens in the file tree, in this window.\n"
+           "\n"
            "Options:\n"
            "\t--help\t\tShow this help message.\n"
            "\t--version\tShow the version and the build date.\n"

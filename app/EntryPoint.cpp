@@ -5,6 +5,7 @@
 #include "app/CommandReference.h"
 #include "foundation/CrashReport.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/FileSystem.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/Service.h"
 #include "platform/CloseSignals.h"
@@ -76,7 +77,8 @@ int RunWithServices(CommandLine const &commandLine, ServiceStack &services)
         }
     }
 
-    if (!file.empty() && !commandLine.newInstance) {
+    // A folder is shown in this window's file tree, never handed to another window.
+    if (!file.empty() && !IsDirectory(file) && !commandLine.newInstance) {
         switch (HandOffToRunningInstance(file)) {
         case HandOffResult::HandedOff:
             return kExitNormal;

@@ -58,14 +58,8 @@ DocViewManager::DocViewManager(GuiManager &gui, ContainerLine &managerSlot, Cont
       m_fileMenu("DVM File Context Menu", this), m_folderMenu("DVM Dir Context Menu", this),
       m_dialogs(std::make_unique<FileDialogRunner>())
 {
-    // In the placeholder's place, first in its line.
-    std::vector<Widget *> const after(managerSlot.Children().begin() + 1, managerSlot.Children().end());
-    managerSlot.RemoveChild("DocViewManager");
-    for (Widget *child : after)
-        managerSlot.RemoveChild(child->GetName());
-    managerSlot.AddChild(this);
-    for (Widget *child : after)
-        managerSlot.AddChild(child);
+    // In the placeholder's place in its line (the file tree shares the panel).
+    managerSlot.ReplaceChild("DocViewManager", this);
     m_blank = viewSlot.GetWidgetByName("BLANK_FOR_DOCVIEW_MANAGER");
     m_scrollBar.SetLineStep(30 * GuiLineHeight());
     auto item = [](Menu &menu, char const *label, int hotkey, char const *command, char const *argument) {

@@ -85,6 +85,10 @@ public:
     std::vector<std::string> GetOpenDocumentPaths() override { return GetAllFilenames(); }
     // The document at most-recently-used position k (0 = the most recent).
     int DocAtRecentPosition(int k) const;
+    // A document's identity, which survives other documents opening and closing; and the
+    // index of an identity (-1 when that document is closed).
+    uint64_t IdOfDoc(int index) const { return index >= 0 && index < Count() ? m_docs[index].id : 0; }
+    int IndexOfId(uint64_t id) const;
 
     // ---- Saving (the save dialog answers through posted commands naming the document)
     bool SaveDoc(int index);
@@ -147,7 +151,6 @@ private:
     DocEntry MakeEntry(std::unique_ptr<DocView> view);
     int InsertEntry(DocEntry entry);
     DocEntry RemoveEntry(int index);
-    int IndexOfId(uint64_t id) const;
     void RebuildFileList();
     void ReplaceAutomaticUntitled();
     void ShowBlankIfEmpty();

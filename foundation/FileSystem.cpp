@@ -12,6 +12,12 @@ bool FileExists(std::string const &path)
     return stat(path.c_str(), &info) == 0;
 }
 
+bool IsDirectory(std::string const &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool IsReadOnly(std::string const &path)
 {
     struct stat info;

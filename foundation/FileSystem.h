@@ -8,6 +8,8 @@
 // True when the path names something that exists (a file or a directory; a symbolic link
 // counts when its target exists).
 bool FileExists(std::string const &path);
+// True when the path names a directory (or a symbolic link to one).
+bool IsDirectory(std::string const &path);
 
 // True when the file exists and the user cannot write it: access() says so, or it has no
 // write bit at all (root may write anything, yet such a file is meant to be read-only).

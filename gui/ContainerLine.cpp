@@ -50,9 +50,22 @@ void ContainerLine::RememberSize(Widget const &child) const
 void ContainerLine::AddChild(Widget *child)
 {
     AppendChild(child);
+    TakeRememberedSize(*child);
+}
+
+bool ContainerLine::ReplaceChild(char const *name, Widget *replacement)
+{
+    if (!Container::ReplaceChild(name, replacement))
+        return false;
+    TakeRememberedSize(*replacement);
+    return true;
+}
+
+void ContainerLine::TakeRememberedSize(Widget &child)
+{
     if (WidgetHistory const *history = Service<WidgetHistory>::Get())
-        SetPreferredOf(*child, history->GetInt((std::string(child->GetName()) + (IsHorizontal() ? "Width" : "Height")).c_str(),
-                                               PreferredOf(*child)));
+        SetPreferredOf(child, history->GetInt((std::string(child.GetName()) + (IsHorizontal() ? "Width" : "Height")).c_str(),
+                                              PreferredOf(child)));
 }
 
 void ContainerLine::RemoveChild(char const *name)

@@ -19,6 +19,9 @@ public:
 
     // Appends the child and gives it its remembered size along the line.
     void AddChild(Widget *child);
+    // Puts the widget in the named child's place, at the size remembered for its own name
+    // as AddChild gives it.
+    bool ReplaceChild(char const *name, Widget *replacement);
     // Takes out the first child of that name (case-insensitive); nothing if none.
     void RemoveChild(char const *name);
 
@@ -53,6 +56,7 @@ private:
     bool StartsDrag(Widget const &before, Widget const &after, int mouse, int crossMouse) const;
     void DragGap(Widget &before, Widget &after, int mouse);
     void RememberSize(Widget const &child) const;
+    void TakeRememberedSize(Widget &child);
     void FillLineTail(int from);
 
     Axis m_axis;

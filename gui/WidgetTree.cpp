@@ -45,12 +45,20 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
     auto *outer = Make<ContainerHori>(gui, "DocContainerOuter", main, 20);
     outer->SetPreferredHeight(kDocumentAreaFirstHeight);
     main->AddChild(outer);
+    // The left panel: the file tree or the document list, one of them shown.
+    PlaceholderWidget *tree = MakePlaceholder(gui, "FileTree", outer, 120);
+    tree->SetHiddenState(HiddenState::Hidden);
+    outer->AddChild(tree);
     outer->AddChild(MakePlaceholder(gui, "DocViewManager", outer, 120));
 
     auto *docAndCommand = Make<ContainerVert>(gui, "DocAndCommandContainer", outer, 600);
     outer->AddChild(docAndCommand);
     auto *inner = Make<ContainerVert>(gui, "DocContainerInner", docAndCommand, 20);
     docAndCommand->AddChild(inner);
+    // The document tabs, a fixed strip; hidden until the document manager puts them in.
+    PlaceholderWidget *tabs = MakePlaceholder(gui, "DocumentTabs", inner, 20);
+    tabs->MakeHiddenStrip(lineHeight + 8);
+    inner->AddChild(tabs);
     PlaceholderWidget *findBar = MakePlaceholder(gui, "FindBar", inner, 20);
     findBar->MakeHiddenStrip(lineHeight + 10);
     inner->AddChild(findBar);

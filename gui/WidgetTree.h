@@ -5,9 +5,10 @@
 //   MainContainer (vertical)
 //     MenuBar
 //     DocContainerOuter (horizontal)
+//       FileTree (hidden while the document list is shown, and the other way)
 //       DocViewManager
 //       DocAndCommandContainer (vertical)
-//         DocContainerInner (vertical): FindBar, then the document views
+//         DocContainerInner (vertical): DocumentTabs, FindBar, then the document views
 //         CommandLine
 //     OutputWindow (tabbed): SearchResultsView, PythonOutput, SettingsView, CommandHistory
 //     StatusBar

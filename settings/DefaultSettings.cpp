@@ -39,6 +39,8 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
     prefs.RegisterIntSetting("WheelScrollLines", PrefsManager::kDefaultWheelScrollLines, 1, 100, false);
+    prefs.RegisterIntSetting("FileTreeShowIgnored", 0, 0, 1, false); // 0: hidden, 1: dimmed
+    prefs.RegisterIntSetting("ShowTabs", 1, 0, 1, false);
     prefs.RegisterStringSetting("Theme", "auto");      // a theme's name, or the desktop's light or dark
     // Colours: null means the theme's colour, else the built-in one.
     for (char const *const *name = kColourSettingNames; *name; ++name)

@@ -31,11 +31,13 @@ TEST(DocViewOnXvfb, TypeDragAndSaveACFile)
     session.Xdotool({"type", "--delay", "40", "// hi"});
     session.Xdotool({"key", "--delay", "40", "Return"});
 
-    // The view's text starts below the menu bar; lines are the main font's height. A drag
+    // The view's text starts below the menu bar and the document tabs (a strip 8 pixels
+    // taller than the interface font, and a gap); lines are the main font's height. A drag
     // from far right of line 1 to far right of line 3 (both past their ends) selects from
     // the end of the one to the end of the other.
     int const lineHeight = CreateTextRenderer("DejaVu Sans Mono", 10)->GetCharHeight();
-    int const viewTop = 4 + CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight() + 1 + 4;
+    int const interfaceHeight = CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight();
+    int const viewTop = 4 + interfaceHeight + 1 + 4 + interfaceHeight + 8 + 4;
     auto lineY = [&](int line) { return std::to_string(viewTop + line * lineHeight + lineHeight * 6 / 10); };
     std::string const farRight = "700";
     session.Xdotool({"mousemove", "--window", id, farRight, lineY(1)});

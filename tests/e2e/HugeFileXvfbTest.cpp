@@ -67,7 +67,10 @@ TEST(HugeFileOnXvfb, TheFirstLineShowsBeforeTheLoadEnds)
     // The middle of the view's first line, right of the document list and of the cursor,
     // where the first line's text runs: one colour while the line is empty.
     int const lineHeight = CreateTextRenderer("DejaVu Sans Mono", 10)->GetCharHeight();
-    int const viewTop = geometry.top + 4 + CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight() + 1 + 4 + 3;
+    // Below the menu bar and the document tabs (a strip 8 pixels taller than the interface
+    // font, and a gap).
+    int const interfaceHeight = CreateTextRenderer("DejaVu Sans", 8)->GetCharHeight();
+    int const viewTop = geometry.top + 4 + interfaceHeight + 1 + 4 + interfaceHeight + 8 + 4 + 3;
     int const bandHeight = lineHeight - 6;
     int const left = geometry.left + 300;
     int const right = geometry.left + 600;

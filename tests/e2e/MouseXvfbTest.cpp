@@ -41,7 +41,9 @@ protected:
     // The document's text starts below the menu bar.
     int LineY(int row) const
     {
-        int const viewTop = kBorder + m_guiLineHeight + 1 + kBorder;
+        // Below the menu bar and the document tabs (a strip 8 pixels taller than the
+        // interface font, and a gap).
+        int const viewTop = kBorder + m_guiLineHeight + 1 + kBorder + m_guiLineHeight + 8 + 4;
         return viewTop + row * m_lineHeight + m_lineHeight * 6 / 10;
     }
     // Far right in the view: past the end of every short line.

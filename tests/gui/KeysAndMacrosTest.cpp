@@ -65,7 +65,7 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     // is shown (its own tests send these bindings' commands).
     std::set<std::string> const toCome = {"DocViewManager", "FindBar",        "SearchResultsView", "ProblemsView",
                                           "Debugger",       "GoAnywhereBox",  "AutoComplete",      "CommandPalette",
-                                          "LanguageServers"};
+                                          "LanguageServers", "FileTree",       "DocumentTabs"};
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};

@@ -105,10 +105,11 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
 {
     // Receivers of later issues: the document manager, the find bar, the results view, the
     // command line (which "Go to line" asks for the number), the debugger, breakpoints,
-    // bookmarks, the command palette and the language servers.
+    // bookmarks, the command palette, the language servers and the file tree.
     std::set<std::string> const toCome = {"DocViewManager",   "FindBar",          "SearchResultsView",
                                           "CommandLine",      "Debugger",         "BreakpointsManager",
-                                          "BookmarksManager", "CommandPalette",   "LanguageServers"};
+                                          "BookmarksManager", "CommandPalette",   "LanguageServers",
+                                          "FileTree"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
     m_view.Reset("one two\nthree\n");

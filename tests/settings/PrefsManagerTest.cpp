@@ -65,36 +65,38 @@ std::vector<std::string> DirectoryEntries(std::string const &path)
 // The registered settings with their defaults, in the table's slot order: the order in
 // which a run with an empty file writes them.
 char const kDefaultFile[] =
-    "TrimTrailingSpace = 1\n"
-    "ConsoleScrollBackLines = 10000\n"
-    "GuiStrongHighlightColour = null\n"
+    "ShowTabs = 1\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
-    "Theme = auto\n"
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
+    "GuiTextColourString = null\n"
+    "ScrollRate = 1.00\n"
+    "GuiTextColourNormal = null\n"
+    "TabSize = 4\n"
+    "GuiTextColourNumber = null\n"
+    "RemoveTrailingSpaceOnSave = 0\n"
+    "GuiWindowBackgroundColour = null\n"
+    "GuiSelectionBlockColour = null\n"
+    "TrimTrailingSpace = 1\n"
+    "ConsoleScrollBackLines = 10000\n"
+    "GuiStrongHighlightColour = null\n"
+    "Theme = auto\n"
     "ReloadUnmodifiedFiles = 1\n"
+    "FileTreeShowIgnored = 0\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "DisplayTabs = 0\n"
-    "GuiTextColourString = null\n"
     "TabsAsSpaces = 1\n"
     "WheelScrollLines = 3\n"
     "GuiTextColourKeyword = null\n"
     "GuiTextColourComment = null\n"
-    "ScrollRate = 1.00\n"
     "LoadPreviousFilesOnStartup = 1\n"
-    "GuiTextColourNormal = null\n"
-    "TabSize = 4\n"
-    "GuiTextColourNumber = null\n"
     "FontAntiAliasing = 1\n"
-    "RemoveTrailingSpaceOnSave = 0\n"
     "FileDialog = auto\n"
-    "GuiWindowBackgroundColour = null\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
-    "GuiSelectionBlockColour = null\n"
     "GuiTextColourFrame = null\n";
 
 } // namespace
@@ -177,12 +179,13 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"PropFontSize = 8\n", "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
-                             "GuiTextColourString = null\n", "GuiTextColourNormal = null\n",
-                             "GuiTextColourNumber = null\n", "RemoveTrailingSpaceOnSave = 0\n",
-                             "GuiWindowBackgroundColour = null\n", "GuiSelectionBlockColour = null\n",
-                             "TrimTrailingSpace = 1\n", "ConsoleScrollBackLines = 10000\n",
-                             "GuiStrongHighlightColour = null\n", "Theme = auto\n", "ReloadUnmodifiedFiles = 1\n",
+    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "ConvertTabsToSpacesOnSave = 0\n",
+                             "DisplayTrailingSpace = 1\n", "GuiTextColourString = null\n",
+                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
+                             "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
+                             "GuiSelectionBlockColour = null\n", "TrimTrailingSpace = 1\n",
+                             "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
+                             "Theme = auto\n", "ReloadUnmodifiedFiles = 1\n", "FileTreeShowIgnored = 0\n",
                              "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n", "TabsAsSpaces = 1\n",
                              "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",

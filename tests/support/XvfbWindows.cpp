@@ -35,10 +35,18 @@ bool ClickNoInMessageBox(XvfbSession &session, std::string const &title, double 
     if (!XvfbSession::WaitFor([&] { return (box = GeometryOfWindowTitled(session, title)).width > 0; },
                               timeoutSeconds))
         return false;
-    // The buttons' row: its middle lies 28 pixels above the box's bottom edge.
-    int const x = box.left + box.width / 2;
-    int const y = box.top + box.height - 28;
-    session.Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    session.Xdotool({"click", "1"});
-    return true;
+    // The buttons' row: its middle lies 28 pixels above the box's bottom edge. A click that
+    // comes while the box is still being mapped is lost, so it is clicked until it goes.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int const x = box.left + box.width / 2;
+        int const y = box.top + box.height - 28;
+        session.Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        session.Xdotool({"click", "1"});
+        if (XvfbSession::WaitFor([&] { return GeometryOfWindowTitled(session, title).width == 0; }, 2.0))
+            return true;
+        box = GeometryOfWindowTitled(session, title);
+        if (box.width == 0)
+            return true;
+    }
+    return true; // the caller sees what the box still there means
 }

@@ -68,8 +68,8 @@ public:
         int const index = m_manager->OpenDoc(m_dir.Write("project/big.c", FiveThousandLines()));
         m_view = m_manager->ViewAt(index);
         m_view->GetDocument().SetLanguage(m_language.get());
-        LanguageServerSpec spec{"C", {"clangd"}, {"compile_commands.json"}};
-        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerSpec>{spec}, "");
+        LanguageServerEntry entry{"C", {"clangd"}, {"compile_commands.json"}};
+        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerEntry>{entry}, "");
         Document &doc = m_view->GetDocument();
         doc.SetCursor(0, doc.LineCount() - 3, false); // inside main
     }

@@ -23,7 +23,7 @@ class KeyboardShortcuts {
 public:
     // Adds the bindings of a config_keys.txt file. A line for the same key, modifiers, press
     // or release, and focus as an earlier one (of this file or one read before) replaces
-    // it; "key=<spec> object=<receiver> unbind" (or focus=<widget> in place of the object)
+    // it; "key=<keys> object=<receiver> unbind" (or focus=<widget> in place of the object)
     // removes it. Each damaged line is one warning box that names the file and the line,
     // and is skipped; so is a line whose receiver's command table lacks its command. False
     // (with the reason) when the file cannot be read.

@@ -79,8 +79,8 @@ std::string UriToPath(std::string const &uri)
     return path;
 }
 
-LanguageClient::LanguageClient(LanguageServerSpec spec, std::string root, std::string logPath)
-    : m_spec(std::move(spec)), m_root(std::move(root)), m_logPath(std::move(logPath))
+LanguageClient::LanguageClient(LanguageServerEntry entry, std::string root, std::string logPath)
+    : m_entry(std::move(entry)), m_root(std::move(root)), m_logPath(std::move(logPath))
 {
 }
 
@@ -95,7 +95,7 @@ LanguageClient::~LanguageClient()
 
 std::string LanguageClient::Describe() const
 {
-    std::string text = m_spec.language + " " + m_spec.command[0] + " in " + m_root + ": " + StateName(m_state);
+    std::string text = m_entry.language + " " + m_entry.command[0] + " in " + m_root + ": " + StateName(m_state);
     if (m_restarts > 0)
         text += ", " + std::to_string(m_restarts) + (m_restarts == 1 ? " restart" : " restarts");
     if (!m_lastProblem.empty())
@@ -107,9 +107,9 @@ void LanguageClient::Start(double now)
 {
     std::string reason;
     m_process = std::make_unique<LanguageServerProcess>();
-    if (!m_process->Start(m_spec.command, m_root, m_logPath, reason)) {
+    if (!m_process->Start(m_entry.command, m_root, m_logPath, reason)) {
         m_process.reset();
-        Fail("couldn't start " + m_spec.command[0] + " (" + reason + ")", now);
+        Fail("couldn't start " + m_entry.command[0] + " (" + reason + ")", now);
         return;
     }
     m_state = State::Starting;
@@ -155,7 +155,7 @@ void LanguageClient::Fail(std::string const &problem, double now)
     GetFramePacer().RequestWakeUpBy(m_restartAt); // the loop may be resting then
     if (!m_problemShown && m_onProblem) {
         m_problemShown = true;
-        m_onProblem("Language server for " + m_spec.language + ": " + problem + "; it is tried again from time to time");
+        m_onProblem("Language server for " + m_entry.language + ": " + problem + "; it is tried again from time to time");
     }
 }
 
@@ -176,7 +176,7 @@ void LanguageClient::Poll(double now)
         case LanguageServerEvent::Kind::Message: {
             json message = json::parse(event.text, nullptr, false);
             if (message.is_discarded() || !message.is_object()) {
-                fprintf(stderr, "Language server %s sent a message that is not JSON\n", m_spec.command[0].c_str());
+                fprintf(stderr, "Language server %s sent a message that is not JSON\n", m_entry.command[0].c_str());
                 break;
             }
             Handle(message);
@@ -185,11 +185,11 @@ void LanguageClient::Poll(double now)
             break;
         }
         case LanguageServerEvent::Kind::Malformed:
-            fprintf(stderr, "Language server %s: %s\n", m_spec.command[0].c_str(), event.text.c_str());
+            fprintf(stderr, "Language server %s: %s\n", m_entry.command[0].c_str(), event.text.c_str());
             break;
         case LanguageServerEvent::Kind::Exited:
             m_process.reset();
-            Fail(m_spec.command[0] + " " + event.text, now);
+            Fail(m_entry.command[0] + " " + event.text, now);
             return;
         }
     }

@@ -25,7 +25,7 @@ public:
     // Told once per problem (a server that cannot start, one that ended), for the user.
     using ProblemHandler = std::function<void(std::string const &text)>;
 
-    LanguageClient(LanguageServerSpec spec, std::string root, std::string logPath);
+    LanguageClient(LanguageServerEntry entry, std::string root, std::string logPath);
     // Asks the server to shut down and ends it.
     ~LanguageClient();
 
@@ -49,7 +49,7 @@ public:
     bool IsRunning() const { return m_state == State::Running; }
     PositionEncoding Encoding() const { return m_encoding; }
     nlohmann::json const &Capabilities() const { return m_capabilities; }
-    LanguageServerSpec const &Spec() const { return m_spec; }
+    LanguageServerEntry const &Entry() const { return m_entry; }
     std::string const &Root() const { return m_root; }
     int Restarts() const { return m_restarts; }
     double RestartDelay() const { return m_delay; }
@@ -63,7 +63,7 @@ private:
     void Fail(std::string const &problem, double now);
     void SendNow(nlohmann::json const &message);
 
-    LanguageServerSpec m_spec;
+    LanguageServerEntry m_entry;
     std::string m_root;
     std::string m_logPath;
     std::unique_ptr<LanguageServerProcess> m_process;

@@ -56,7 +56,7 @@ std::string ReadWholeFile(std::string const &path)
 
 } // namespace
 
-void ParseLanguageServers(std::string const &text, std::vector<LanguageServerSpec> &specs,
+void ParseLanguageServers(std::string const &text, std::vector<LanguageServerEntry> &entries,
                           std::vector<std::string> &problems)
 {
     std::istringstream lines(text);
@@ -69,49 +69,49 @@ void ParseLanguageServers(std::string const &text, std::vector<LanguageServerSpe
             continue;
         size_t const first = trimmed.find('|');
         size_t const second = first == std::string::npos ? first : trimmed.find('|', first + 1);
-        LanguageServerSpec spec;
+        LanguageServerEntry entry;
         if (first != std::string::npos) {
-            spec.language = Trim(std::string_view(trimmed).substr(0, first));
+            entry.language = Trim(std::string_view(trimmed).substr(0, first));
             size_t const commandEnd = second == std::string::npos ? trimmed.size() : second;
-            spec.command = SplitWords(std::string_view(trimmed).substr(first + 1, commandEnd - first - 1));
+            entry.command = SplitWords(std::string_view(trimmed).substr(first + 1, commandEnd - first - 1));
             if (second != std::string::npos)
-                spec.rootMarkers = SplitWords(std::string_view(trimmed).substr(second + 1));
+                entry.rootMarkers = SplitWords(std::string_view(trimmed).substr(second + 1));
         }
-        if (spec.language.empty() || spec.command.empty()) {
+        if (entry.language.empty() || entry.command.empty()) {
             problems.push_back("line " + std::to_string(number) + ": expected 'language | command | root markers'");
             continue;
         }
         bool replaced = false;
-        for (auto &existing : specs)
-            if (strcasecmp(existing.language.c_str(), spec.language.c_str()) == 0) {
-                existing = spec;
+        for (auto &existing : entries)
+            if (strcasecmp(existing.language.c_str(), entry.language.c_str()) == 0) {
+                existing = entry;
                 replaced = true;
             }
         if (!replaced)
-            specs.push_back(std::move(spec));
+            entries.push_back(std::move(entry));
     }
 }
 
-std::vector<LanguageServerSpec> LoadLanguageServers(std::string const &shippedPath, std::string const &userPath,
+std::vector<LanguageServerEntry> LoadLanguageServers(std::string const &shippedPath, std::string const &userPath,
                                                     std::vector<std::string> &problems)
 {
-    std::vector<LanguageServerSpec> specs;
+    std::vector<LanguageServerEntry> entries;
     for (std::string const *path : {&shippedPath, &userPath}) {
         if (path->empty() || !FileExists(*path))
             continue;
         std::vector<std::string> found;
-        ParseLanguageServers(ReadWholeFile(*path), specs, found);
+        ParseLanguageServers(ReadWholeFile(*path), entries, found);
         for (auto &problem : found)
             problems.push_back(*path + ": " + problem);
     }
-    return specs;
+    return entries;
 }
 
-LanguageServerSpec const *FindLanguageServer(std::vector<LanguageServerSpec> const &specs, std::string const &language)
+LanguageServerEntry const *FindLanguageServer(std::vector<LanguageServerEntry> const &entries, std::string const &language)
 {
-    for (auto const &spec : specs)
-        if (strcasecmp(spec.language.c_str(), language.c_str()) == 0)
-            return &spec;
+    for (auto const &entry : entries)
+        if (strcasecmp(entry.language.c_str(), language.c_str()) == 0)
+            return &entry;
     return nullptr;
 }
 

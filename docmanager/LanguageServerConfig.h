@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-struct LanguageServerSpec {
+struct LanguageServerEntry {
     std::string language;              // as the syntax files name it ("C", "Python")
     std::vector<std::string> command;  // argument vector; no shell ever sees it
     std::vector<std::string> rootMarkers;
 };
 
-// The specs of the text, later lines replacing earlier ones of the same language. Lines
+// The entries of the text, later lines replacing earlier ones of the same language. Lines
 // that cannot be read are skipped, each with its reason in problems.
-void ParseLanguageServers(std::string const &text, std::vector<LanguageServerSpec> &specs,
+void ParseLanguageServers(std::string const &text, std::vector<LanguageServerEntry> &entries,
                           std::vector<std::string> &problems);
 // The shipped file, then the user's; a missing file adds nothing.
-std::vector<LanguageServerSpec> LoadLanguageServers(std::string const &shippedPath, std::string const &userPath,
+std::vector<LanguageServerEntry> LoadLanguageServers(std::string const &shippedPath, std::string const &userPath,
                                                     std::vector<std::string> &problems);
-LanguageServerSpec const *FindLanguageServer(std::vector<LanguageServerSpec> const &specs, std::string const &language);
+LanguageServerEntry const *FindLanguageServer(std::vector<LanguageServerEntry> const &entries, std::string const &language);
 
 // The folder a server works in for the document: the nearest folder above it holding one
 // of the markers, else the nearest holding .git, else the document's own folder.

@@ -15,13 +15,13 @@ using nlohmann::json;
 
 namespace {
 
-LanguageServerSpec StandIn(std::vector<std::string> arguments)
+LanguageServerEntry StandIn(std::vector<std::string> arguments)
 {
-    LanguageServerSpec spec;
-    spec.language = "Test";
-    spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py"};
-    spec.command.insert(spec.command.end(), arguments.begin(), arguments.end());
-    return spec;
+    LanguageServerEntry entry;
+    entry.language = "Test";
+    entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py"};
+    entry.command.insert(entry.command.end(), arguments.begin(), arguments.end());
+    return entry;
 }
 
 // Polls (with the given clock value) until the condition holds or 20 s pass.
@@ -159,10 +159,10 @@ TEST(LanguageClient, ACrashingServerIsRestartedWithAGrowingPauseAndReportedOnce)
 TEST(LanguageClient, AServerThatIsNotInstalledCostsOneMessageAndIsTriedAgainLater)
 {
     TempDir dir;
-    LanguageServerSpec spec;
-    spec.language = "Test";
-    spec.command = {"plinket-no-such-language-server"};
-    LanguageClient client(spec, dir.Path(), "");
+    LanguageServerEntry entry;
+    entry.language = "Test";
+    entry.command = {"plinket-no-such-language-server"};
+    LanguageClient client(entry, dir.Path(), "");
     std::vector<std::string> problems;
     client.SetProblemHandler([&](std::string const &text) { problems.push_back(text); });
     Answer answer;

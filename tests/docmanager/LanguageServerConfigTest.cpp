@@ -19,18 +19,18 @@ TEST(LanguageServerConfig, TheUserFileAddsAndReplacesLanguages)
                                                          " | nothing |\n");
     std::string const user = dir.Write("user.txt", "python | \"/opt/my server/pyls\" -v |\nRust | rust-analyzer | Cargo.toml\n");
     std::vector<std::string> problems;
-    auto const specs = LoadLanguageServers(shipped, user, problems);
-    ASSERT_EQ(specs.size(), 3u);
-    EXPECT_EQ(specs[0].command, (std::vector<std::string>{"clangd", "--background-index"}));
-    EXPECT_EQ(specs[0].rootMarkers, (std::vector<std::string>{"compile_commands.json", "compile_flags.txt"}));
-    LanguageServerSpec const *python = FindLanguageServer(specs, "Python");
+    auto const entries = LoadLanguageServers(shipped, user, problems);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].command, (std::vector<std::string>{"clangd", "--background-index"}));
+    EXPECT_EQ(entries[0].rootMarkers, (std::vector<std::string>{"compile_commands.json", "compile_flags.txt"}));
+    LanguageServerEntry const *python = FindLanguageServer(entries, "Python");
     ASSERT_TRUE(python);
     EXPECT_EQ(python->command, (std::vector<std::string>{"/opt/my server/pyls", "-v"}));
     EXPECT_TRUE(python->rootMarkers.empty());
-    EXPECT_EQ(specs[2].language, "Rust");
+    EXPECT_EQ(entries[2].language, "Rust");
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("line 5"), std::string::npos) << problems[0];
-    EXPECT_FALSE(FindLanguageServer(specs, "Go"));
+    EXPECT_FALSE(FindLanguageServer(entries, "Go"));
     // No user file: the shipped list alone.
     EXPECT_EQ(LoadLanguageServers(shipped, dir.File("missing.txt"), problems).size(), 2u);
 }
@@ -38,12 +38,12 @@ TEST(LanguageServerConfig, TheUserFileAddsAndReplacesLanguages)
 TEST(LanguageServerConfig, TheShippedListNamesTheDebianServers)
 {
     std::vector<std::string> problems;
-    auto const specs = LoadLanguageServers(std::string(PLINKET_SOURCE_DIR) + "/data/language_servers.txt", "", problems);
+    auto const entries = LoadLanguageServers(std::string(PLINKET_SOURCE_DIR) + "/data/language_servers.txt", "", problems);
     EXPECT_TRUE(problems.empty());
-    ASSERT_TRUE(FindLanguageServer(specs, "C"));
-    EXPECT_EQ(FindLanguageServer(specs, "C")->command[0], "clangd");
-    ASSERT_TRUE(FindLanguageServer(specs, "Python"));
-    EXPECT_EQ(FindLanguageServer(specs, "Python")->command[0], "pylsp");
+    ASSERT_TRUE(FindLanguageServer(entries, "C"));
+    EXPECT_EQ(FindLanguageServer(entries, "C")->command[0], "clangd");
+    ASSERT_TRUE(FindLanguageServer(entries, "Python"));
+    EXPECT_EQ(FindLanguageServer(entries, "Python")->command[0], "pylsp");
 }
 
 TEST(LanguageServerConfig, TheRootIsTheNearestMarkerThenGitThenTheFolder)

@@ -23,12 +23,12 @@ class LanguageServersTest : public ::testing::Test {
 protected:
     explicit LanguageServersTest(char const *mode = "plain")
     {
-        LanguageServerSpec spec;
-        spec.language = "Python";
-        spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
+        LanguageServerEntry entry;
+        entry.language = "Python";
+        entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
                         mode};
-        spec.rootMarkers = {"pyproject.toml"};
-        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerSpec>{spec}, m_world.Home("servers.log"));
+        entry.rootMarkers = {"pyproject.toml"};
+        m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerEntry>{entry}, m_world.Home("servers.log"));
     }
 
     // Polls as the frame loop does until the condition holds; false after 20 s.
@@ -256,11 +256,11 @@ TEST(LanguageServersMissing, AServerNotInstalledIsOneMessageForEveryFolder)
     ManagerWorld world;
     std::unique_ptr<LanguageList> languages = LoadProgramLanguages();
     ScopedService<LanguageList> languagesService(*languages);
-    LanguageServerSpec spec;
-    spec.language = "Python";
-    spec.command = {"plinket-no-such-language-server"};
-    spec.rootMarkers = {"pyproject.toml"};
-    LanguageServers servers({spec}, "");
+    LanguageServerEntry entry;
+    entry.language = "Python";
+    entry.command = {"plinket-no-such-language-server"};
+    entry.rootMarkers = {"pyproject.toml"};
+    LanguageServers servers({entry}, "");
     world.File("one/pyproject.toml", "");
     world.File("two/pyproject.toml", "");
     ASSERT_GE(world.Manager().OpenDoc(world.File("one/a.py", "a = 1\n")), 0);

@@ -22,11 +22,11 @@ TEST(GoAnywhereSymbols, AnAtListsTheDocumentsSymbolsAndEnterGoesToOne)
     std::unique_ptr<LanguageList> languages = LoadProgramLanguages();
     ScopedService<LanguageList> languagesService(*languages);
     GoAnywhereBox *box = InstallGoAnywhereBox(world.World().Gui());
-    LanguageServerSpec spec;
-    spec.language = "Python";
-    spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
+    LanguageServerEntry entry;
+    entry.language = "Python";
+    entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
                     "plain"};
-    LanguageServers servers({spec}, "");
+    LanguageServers servers({entry}, "");
     std::string const path =
         world.File("shapes.py", "class Shape:\n    def area(self):\n        pass\n\ndef make_shape():\n    pass\n");
     ASSERT_GE(world.Manager().OpenDoc(path), 0);

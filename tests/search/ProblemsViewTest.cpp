@@ -31,11 +31,11 @@ TEST(ProblemsView, ListsEveryFilesDiagnosticsBesideTheSearchResultsAndEnterOpens
     ASSERT_TRUE(problems && search && problems != search);
     SendCommandAndFree("test", "SearchResultsView", "InsertLine", "a search hit;;");
 
-    LanguageServerSpec spec;
-    spec.language = "Python";
-    spec.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
+    LanguageServerEntry entry;
+    entry.language = "Python";
+    entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
                     "plain"};
-    LanguageServers servers({spec}, "");
+    LanguageServers servers({entry}, "");
     std::string const first = world.File("one.py", "bad = 1\nok = 2\nx = bad\n");
     std::string const second = world.File("two.py", "fine = bad\n");
     ASSERT_GE(world.Manager().OpenDoc(first), 0);

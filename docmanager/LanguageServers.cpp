@@ -78,14 +78,14 @@ LanguageServers *FindLanguageServers()
 std::unique_ptr<LanguageServers> CreateLanguageServers()
 {
     std::vector<std::string> problems;
-    auto specs = LoadLanguageServers(DataPath("language_servers.txt"), HomePath("language_servers.txt"), problems);
+    auto entries = LoadLanguageServers(DataPath("language_servers.txt"), HomePath("language_servers.txt"), problems);
     for (auto const &problem : problems)
         DebugOut("Language servers: %s\n", problem.c_str());
-    return std::make_unique<LanguageServers>(std::move(specs), StatePath("language_servers.log"));
+    return std::make_unique<LanguageServers>(std::move(entries), StatePath("language_servers.log"));
 }
 
-LanguageServers::LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath)
-    : CommandReceiver("LanguageServers"), m_specs(std::move(specs)), m_logPath(std::move(logPath))
+LanguageServers::LanguageServers(std::vector<LanguageServerEntry> entries, std::string logPath)
+    : CommandReceiver("LanguageServers"), m_entries(std::move(entries)), m_logPath(std::move(logPath))
 {
     RegisterCommandReceiver(this);
     if (!g_registered)
@@ -109,18 +109,18 @@ LanguageClient *LanguageServers::ClientForDocument(Document const &doc, bool sta
 {
     if (!doc.HasFile() || !doc.GetLanguage())
         return nullptr;
-    LanguageServerSpec const *spec = FindLanguageServer(m_specs, doc.GetLanguage()->GetName());
-    if (!spec)
+    LanguageServerEntry const *entry = FindLanguageServer(m_entries, doc.GetLanguage()->GetName());
+    if (!entry)
         return nullptr;
-    std::string const root = FindServerRoot(doc.GetFullPath(), spec->rootMarkers);
-    std::string const key = spec->language + "\n" + root;
+    std::string const root = FindServerRoot(doc.GetFullPath(), entry->rootMarkers);
+    std::string const key = entry->language + "\n" + root;
     if (LanguageClient *client = Client(key))
         return client;
     if (!start)
         return nullptr;
-    auto client = std::make_unique<LanguageClient>(*spec, root, m_logPath);
+    auto client = std::make_unique<LanguageClient>(*entry, root, m_logPath);
     // Once per server program, not per folder: a server that is not installed is one message.
-    std::string const program = spec->command[0];
+    std::string const program = entry->command[0];
     client->SetProblemHandler([this, program](std::string const &text) {
         if (m_reportedPrograms.insert(program).second)
             PostStatusMessage(text, true);
@@ -177,7 +177,7 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
             OpenDocument added;
             added.document = &doc;
             added.path = doc.GetFullPath();
-            added.key = client->Spec().language + "\n" + client->Root();
+            added.key = client->Entry().language + "\n" + client->Root();
             m_open.push_back(std::move(added));
             open = m_open.end() - 1;
         }
@@ -216,7 +216,7 @@ void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClie
     open.savedStamp = doc.GetModTime();
     client.Notify("textDocument/didOpen", {{"textDocument",
                                             {{"uri", PathToUri(open.path)},
-                                             {"languageId", LanguageId(client.Spec().language)},
+                                             {"languageId", LanguageId(client.Entry().language)},
                                              {"version", open.version},
                                              {"text", DocumentText(doc)}}}});
 }
@@ -435,12 +435,10 @@ bool LanguageServers::GoTo(DocViewManager &manager, SourceLocation const &locati
 
 bool LanguageServers::GotoDefinition(DocViewManager *manager, std::string &reason)
 {
-    Document const *doc = CurrentDocument(manager);
-    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
-    if (!client) {
-        reason = NotServed(doc);
+    Document const *doc = nullptr;
+    LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
+    if (!client)
         return false;
-    }
     RequestDefinition(*doc, *client);
     return true;
 }
@@ -461,7 +459,7 @@ void LanguageServers::RequestAbout(Document const &doc, LanguageClient &client, 
                                    std::function<void(bool ok, json const &result, Document &doc)> handler)
 {
     SyncDocuments(m_manager); // the server sees the text the position is in
-    std::string const key = client.Spec().language + "\n" + client.Root();
+    std::string const key = client.Entry().language + "\n" + client.Root();
     params["textDocument"] = {{"uri", PathToUri(doc.GetFullPath())}};
     Document const *asked = &doc;
     std::uint64_t const version = doc.GetTextVersion();
@@ -550,12 +548,10 @@ void LanguageServers::ListLocations(std::string const &heading, std::vector<Sour
 
 bool LanguageServers::FindReferences(DocViewManager *manager, std::string &reason)
 {
-    Document const *doc = CurrentDocument(manager);
-    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
-    if (!client) {
-        reason = NotServed(doc);
+    Document const *doc = nullptr;
+    LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
+    if (!client)
         return false;
-    }
     PositionEncoding const encoding = client->Encoding();
     std::string const word = doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY);
     RequestAbout(*doc, *client, "textDocument/references",
@@ -576,12 +572,10 @@ bool LanguageServers::FindReferences(DocViewManager *manager, std::string &reaso
 
 bool LanguageServers::FormatDocument(DocViewManager *manager, std::string &reason)
 {
-    Document const *doc = CurrentDocument(manager);
-    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
-    if (!client) {
-        reason = NotServed(doc);
+    Document const *doc = nullptr;
+    LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
+    if (!client)
         return false;
-    }
     PositionEncoding const encoding = client->Encoding();
     json params = {{"options", {{"tabSize", doc->GetTabSize()}, {"insertSpaces", doc->GetSetting("TabsAsSpaces") != 0}}}};
     // A selection is formatted alone, when the server can.
@@ -605,12 +599,10 @@ bool LanguageServers::FormatDocument(DocViewManager *manager, std::string &reaso
 
 bool LanguageServers::Rename(DocViewManager *manager, std::string const &newName, std::string &reason)
 {
-    Document const *doc = CurrentDocument(manager);
-    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
-    if (!client) {
-        reason = NotServed(doc);
+    Document const *doc = nullptr;
+    LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
+    if (!client)
         return false;
-    }
     if (newName.empty()) {
         reason = "no new name given";
         return false;
@@ -903,12 +895,10 @@ void LanguageServers::RequestSignatureHelp(Document const &doc, LanguageClient &
 
 bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
 {
-    Document const *doc = CurrentDocument(manager);
-    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
-    if (!client) {
-        reason = NotServed(doc);
+    Document const *doc = nullptr;
+    LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
+    if (!client)
         return false;
-    }
     RequestHover(*doc, *client, doc->m_cursorX, doc->m_cursorY, false);
     return true;
 }
@@ -993,4 +983,14 @@ std::string LanguageServers::NotServed(Document const *doc)
     if (!doc)
         return "no document";
     return "no language server serves " + (doc->HasFile() ? doc->GetFullPath() : std::string("an untitled document"));
+}
+
+LanguageClient *LanguageServers::ClientOfCurrentDocument(DocViewManager *manager, Document const *&doc,
+                                                         std::string &reason)
+{
+    doc = CurrentDocument(manager);
+    LanguageClient *client = doc ? ClientForDocument(*doc, false) : nullptr;
+    if (!client)
+        reason = NotServed(doc);
+    return client;
 }

@@ -46,7 +46,7 @@ struct DocumentSymbol {
 
 class LanguageServers : public CommandReceiver, public DefinitionFinder {
 public:
-    LanguageServers(std::vector<LanguageServerSpec> specs, std::string logPath);
+    LanguageServers(std::vector<LanguageServerEntry> entries, std::string logPath);
     ~LanguageServers() override;
 
     CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
@@ -118,6 +118,9 @@ private:
     static nlohmann::json CursorPosition(Document const &doc, LanguageClient const &client);
     static Document const *CurrentDocument(DocViewManager *manager);
     static std::string NotServed(Document const *doc);
+    // The current document (into doc) and the client serving it; nullptr, with why in reason,
+    // when none does.
+    LanguageClient *ClientOfCurrentDocument(DocViewManager *manager, Document const *&doc, std::string &reason);
     std::string LineOf(std::string const &path, int y);
     void ListLocations(std::string const &heading, std::vector<SourceLocation> const &locations);
     void ApplyWorkspaceEdit(nlohmann::json const &edit, PositionEncoding encoding);
@@ -140,7 +143,7 @@ private:
     LanguageClient *Client(std::string const &key);
     Document const *FindOpenDocument(std::string const &path) const;
 
-    std::vector<LanguageServerSpec> m_specs;
+    std::vector<LanguageServerEntry> m_entries;
     std::string m_logPath;
     std::map<std::string, std::unique_ptr<LanguageClient>> m_clients;
     std::vector<OpenDocument> m_open;

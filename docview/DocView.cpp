@@ -58,7 +58,7 @@ DocView::~DocView() = default;
 
 int DocView::ColumnX(int column) const
 {
-    return Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + column * m_charWidth;
+    return Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + column * m_charWidth;
 }
 
 int DocView::LineTop(int line) const
@@ -82,7 +82,7 @@ void DocView::PlaceScrollBars()
     int const s = VScrollBar::kWidth;
     m_hScrollBar->SetRect(Left(), Top() + Height() - s, Width() - s + 1, s);
     m_hScrollBar->SetContentSize(m_maxLineWidth);
-    m_hScrollBar->SetPageSize(Width() - s - m_gutterWidth - 1);
+    m_hScrollBar->SetPageSize(Width() - s - GetGutterWidth() - 1);
     m_hScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetX));
     m_hScrollBar->SetHiddenState(HScrollBarNeeded() ? HiddenState::Shown : HiddenState::Hidden);
     m_vScrollBar->SetRect(Left() + Width() - s, Top(), s, Height() - s);
@@ -119,9 +119,26 @@ void DocView::OpenContextMenu()
 void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
-    m_textWidth = std::max(width - VScrollBar::kWidth - m_gutterWidth, 0);
-    m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
+    PlaceGutter();
+    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - 20, top + 4, 16, 16);
     PlaceAutoCompletion();
+}
+
+int DocView::GetGutterWidth() const
+{
+    if (m_document->GetSetting("ShowLineNumbers") == 0)
+        return kMarksWidth;
+    // At least two digits, so that the text does not move when the tenth line comes.
+    int digits = 2;
+    for (int count = m_document->LineCount(); count >= 100; count /= 10)
+        ++digits;
+    constexpr int kNumberMargin = 6; // after the numbers, before the text
+    return kMarksWidth + digits * m_charWidth + kNumberMargin;
+}
+
+void DocView::PlaceGutter()
+{
+    m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth(), 0);
 }
 
 Widget *DocView::GetWidgetByName(char const *name)
@@ -242,9 +259,10 @@ void DocView::Advance()
     ProfileScope section("DocView");
     TakeFontMetrics();
     TakeDocumentChanges();
+    PlaceGutter();
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
-    if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + m_gutterWidth &&
+    if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + GetGutterWidth() &&
         !IsOverScrollBar(input->GetMouseX(), input->GetMouseY()) && !m_closeIcon->IsMouseOver() &&
         gui->GetMouseOwner() != this)
         gui->SetCursorKind(CursorKind::TextBeam);

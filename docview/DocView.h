@@ -39,7 +39,9 @@ class VScrollBar;
 
 class DocView : public Widget, public DocumentStatusSource {
 public:
-    static constexpr int kGutterWidth = 15;
+    // The gutter's left column, where bookmarks, breakpoints and the program counter's
+    // arrow are drawn; the line numbers follow it.
+    static constexpr int kMarksWidth = 15;
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
@@ -64,6 +66,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
+    // The gutter's width: the marks' column and, when shown, room for the largest line
+    // number. Everything that places text or reads the mouse beside the gutter asks here.
+    int GetGutterWidth() const;
     // x of display column c, and the top of line n, at the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
@@ -97,6 +102,8 @@ private:
     double Now() const { return m_clock ? m_clock() : 0.0; }
     void TakeFontMetrics();
     void TakeDocumentChanges();
+    // The text area's width after the gutter, which grows with the line count and the font.
+    void PlaceGutter();
     void UpdateScroll();
     void LimitAndGlide();
     void WarmSyntaxStates();
@@ -119,6 +126,7 @@ private:
     void RenderBraceMatch();
     void RenderCursor();
     void RenderGutter();
+    void RenderLineNumbers(Colour fill);
     void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
@@ -174,7 +182,6 @@ private:
     int m_lineHeight = 16;
     int m_charWidth = 8;
     bool m_fontTaken = false; // the metrics above are the main font's
-    int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
     SyntaxStateCache m_syntaxStates;
     std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations

@@ -54,7 +54,7 @@ void DocView::RenderText()
     bool const showTabs = displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0);
     bool const showTrailing = doc.GetSetting("DisplayTrailingSpace") != 0;
     int const tabSize = std::max(doc.GetTabSize(), 1);
-    int const x = Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + 3;
+    int const x = Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + 3;
     for (int line = first; line <= last; ++line) {
         m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
         // Each line starts from the state the whole-line tests give, as the cache has it,
@@ -62,7 +62,7 @@ void DocView::RenderText()
         state = StateAfterLine(line, state);
     }
     if (last == doc.LineCount() - 1)
-        DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
+        DrawHLine(Left() + GetGutterWidth(), LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
 // The part of the line between the view's left and right edges.

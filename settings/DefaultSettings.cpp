@@ -42,6 +42,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     // Colours: null means the theme's colour, else the built-in one.
     for (char const *const *name = kColourSettingNames; *name; ++name)
         prefs.RegisterStringSetting(*name, nullptr);
+    prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

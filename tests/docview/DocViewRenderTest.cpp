@@ -200,7 +200,7 @@ TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
         Colour const fill = view.PixelAt(v.Left() + 1, v.LineTop(line) + v.LineHeight() - 1);
         int differing = 0;
         for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1) - 1; ++y)
-            for (int x = v.Left() + 1; x < v.Left() + DocView::kGutterWidth - 1; ++x)
+            for (int x = v.Left() + 1; x < v.Left() + DocView::kMarksWidth - 1; ++x)
                 differing += view.PixelAt(x, y) != fill ? 1 : 0;
         return differing;
     };
@@ -291,4 +291,82 @@ TEST(DocViewFonts, AChangedFontSizeRedrawsEveryTokenInItsOwnCellsAtTheNewSize)
             EXPECT_EQ(outside, 0) << "column " << token.firstColumn;
         }
     }
+}
+
+namespace {
+
+// The columns of a line's row in the gutter's number part that differ from the gutter's
+// fill, and whether any of them has the colour.
+struct NumberInk {
+    int left = -1, right = -1;
+    bool hasColour = false;
+};
+
+NumberInk InkOfNumber(ViewWorld &view, int line, Colour colour)
+{
+    DocView &v = view.View();
+    Colour const fill = view.PixelAt(v.Left() + DocView::kMarksWidth + 1, v.LineTop(line) + 1);
+    NumberInk ink;
+    for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1); ++y)
+        for (int x = v.Left() + DocView::kMarksWidth; x < v.Left() + v.GetGutterWidth(); ++x) {
+            Colour const pixel = view.PixelAt(x, y);
+            if (pixel == fill)
+                continue;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.hasColour = ink.hasColour || pixel == colour;
+        }
+    return ink;
+}
+
+} // namespace
+
+// The gutter grows with the largest line number; the numbers stand right-aligned against
+// the text, the cursor's in the text colour and the others fainter; switched off, only the
+// marks' column is left.
+TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
+    ApplySettingChange("FontAntiAliasing");
+    DocView &v = view.View();
+    Colour const text = CurrentGuiColours().textNormal;
+    int lastWidth = 0;
+    for (int lines : {3, 150, 12000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        view.SetText(std::string(static_cast<size_t>(lines - 1), '\n'));
+        view.Doc().SetCursor(0, 2, false);
+        view.Frame();
+        view.Render();
+        EXPECT_GT(v.GetGutterWidth(), lastWidth);
+        lastWidth = v.GetGutterWidth();
+        // The text starts after the gutter.
+        EXPECT_EQ(v.ColumnX(0), v.Left() + v.GetGutterWidth());
+        int const digits = lines < 100 ? 2 : static_cast<int>(std::to_string(lines).size());
+        EXPECT_GE(v.GetGutterWidth(), DocView::kMarksWidth + digits * v.CharWidth());
+
+        NumberInk const one = InkOfNumber(view, 0, text);    // "1"
+        NumberInk const ten = InkOfNumber(view, 9 % lines, text); // "10" where there is a tenth line
+        NumberInk const current = InkOfNumber(view, 2, text); // "3", the cursor's line
+        ASSERT_GE(one.left, 0);
+        EXPECT_GE(one.left, v.Left() + DocView::kMarksWidth); // the marks' column stays free
+        EXPECT_LT(one.right, v.Left() + v.GetGutterWidth());
+        EXPECT_GT(one.right, v.Left() + v.GetGutterWidth() - v.CharWidth() - 4); // against the text
+        EXPECT_FALSE(one.hasColour);
+        EXPECT_TRUE(current.hasColour);
+        EXPECT_NEAR(current.right, one.right, v.CharWidth() / 2);
+        if (lines > 9) {
+            EXPECT_NEAR(ten.right, one.right, v.CharWidth() / 2);
+            EXPECT_LT(ten.left, one.left - v.CharWidth() / 2); // one digit more, to the left
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 0));
+    view.Frame();
+    view.Render();
+    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth);
+    EXPECT_EQ(v.ColumnX(0), v.Left() + DocView::kMarksWidth);
+    ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 1));
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));
+    ApplySettingChange("FontAntiAliasing");
 }

@@ -77,6 +77,7 @@ char const kDefaultFile[] =
     "ReloadUnmodifiedFiles = 1\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
+    "ShowLineNumbers = 1\n"
     "DisplayTabs = 0\n"
     "GuiTextColourString = null\n"
     "TabsAsSpaces = 1\n"
@@ -176,15 +177,30 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"TrimTrailingSpace = 1\n", "ConsoleScrollBackLines = 10000\n",
-                             "GuiStrongHighlightColour = null\n", "PropFontSize = 8\n", "Theme = auto\n",
-                             "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
-                             "ReloadUnmodifiedFiles = 1\n", "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
-                             "GuiTextColourString = null\n", "TabsAsSpaces = 1\n", "GuiTextColourKeyword = null\n",
-                             "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
-                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n", "FontAntiAliasing = 1\n",
-                             "RemoveTrailingSpaceOnSave = 0\n", "FileDialog = auto\n", "GuiWindowBackgroundColour = null\n",
-                             "GuiSelectionBlockColour = null\n", "GuiTextColourFrame = null\n"})
+    for (char const *line : {"PropFontSize = 8\n",
+                             "ConvertTabsToSpacesOnSave = 0\n",
+                             "DisplayTrailingSpace = 1\n",
+                             "GuiTextColourString = null\n",
+                             "GuiTextColourNormal = null\n",
+                             "GuiTextColourNumber = null\n",
+                             "RemoveTrailingSpaceOnSave = 0\n",
+                             "GuiWindowBackgroundColour = null\n",
+                             "GuiSelectionBlockColour = null\n",
+                             "TrimTrailingSpace = 1\n",
+                             "ConsoleScrollBackLines = 10000\n",
+                             "GuiStrongHighlightColour = null\n",
+                             "Theme = auto\n",
+                             "ReloadUnmodifiedFiles = 1\n",
+                             "GuiHighlightColour = null\n",
+                             "GuiFocusBoxColour = null\n",
+                             "ShowLineNumbers = 1\n",
+                             "TabsAsSpaces = 1\n",
+                             "GuiTextColourKeyword = null\n",
+                             "GuiTextColourComment = null\n",
+                             "LoadPreviousFilesOnStartup = 1\n",
+                             "FontAntiAliasing = 1\n",
+                             "FileDialog = auto\n",
+                             "GuiTextColourFrame = null\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

@@ -88,11 +88,16 @@ void ListLanguagesInSettingsView(GuiManager &gui, LanguageList const &languages)
     view->SetLanguages(std::move(listed));
 }
 
-// The window opens where it was at the end of the previous run.
+// The window opens where it was at the end of the previous run; the first time, over most
+// of the display.
 std::unique_ptr<AppWindow> CreateMainWindow(WidgetHistory const &history)
 {
-    return CreateAppWindow(history.GetInt("MainWindowLeft", 90), history.GetInt("MainWindowTop", 50),
-                           history.GetInt("MainWindowWidth", 800), history.GetInt("MainWindowHeight", 600),
+    ScreenRect display;
+    bool const knowDisplay = GetPlatform().GetPrimaryDisplayBounds(display);
+    ScreenRect const first = FirstRunPlacement(knowDisplay ? &display : nullptr);
+    return CreateAppWindow(history.GetInt("MainWindowLeft", first.left), history.GetInt("MainWindowTop", first.top),
+                           history.GetInt("MainWindowWidth", first.width),
+                           history.GetInt("MainWindowHeight", first.height),
                            history.GetInt("MainWindowMaximised", 0) != 0);
 }
 

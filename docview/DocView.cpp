@@ -37,7 +37,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
 {
     if (!m_document)
         m_document = std::make_unique<Document>();
-    m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    m_closeIcon = std::make_unique<Icon>("Close", IconShape::Close, this);
     m_autoCompletion = std::make_unique<AutoCompletion>(this);
     m_hScrollBar = std::make_unique<HScrollBar>(this);
     m_vScrollBar = std::make_unique<VScrollBar>(this);

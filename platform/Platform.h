@@ -67,6 +67,9 @@ public:
     virtual void SetWindowIcon(Bitmap const &icon) { (void)icon; }
     // The area covered by all screens together; false when the platform cannot tell.
     virtual bool GetDesktopBounds(ScreenRect &bounds) { return (void)bounds, false; }
+    // The usable part of the first display (without the desktop's panels), where a window
+    // opened for the first time goes.
+    virtual bool GetPrimaryDisplayBounds(ScreenRect &bounds) { return (void)bounds, false; }
     // The mouse pointer's shape while it is over the window.
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
     // Whether a message box can reach the user (false without a display: its question

@@ -357,6 +357,15 @@ bool SdlPlatform::GetDesktopBounds(ScreenRect &bounds)
     return found;
 }
 
+bool SdlPlatform::GetPrimaryDisplayBounds(ScreenRect &bounds)
+{
+    SDL_Rect rect;
+    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayUsableBounds(0, &rect) != 0 || rect.w <= 0 || rect.h <= 0)
+        return false;
+    bounds = {rect.x, rect.y, rect.w, rect.h};
+    return true;
+}
+
 void SdlPlatform::SetCursorShape(CursorShape shape)
 {
     if (m_hasDisplay && OnMainThread())

@@ -43,6 +43,7 @@ public:
     void SetWindowTitle(std::string_view title) override;
     void SetWindowIcon(Bitmap const &icon) override;
     bool GetDesktopBounds(ScreenRect &bounds) override;
+    bool GetPrimaryDisplayBounds(ScreenRect &bounds) override;
     void SetCursorShape(CursorShape shape) override;
 
     // A real display: not SDL's dummy or offscreen driver.

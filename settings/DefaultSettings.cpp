@@ -43,6 +43,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     for (char const *const *name = kColourSettingNames; *name; ++name)
         prefs.RegisterStringSetting(*name, nullptr);
     prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
+    prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

@@ -88,6 +88,13 @@ TEST(DocViewManager, UntitledNumbersAreTheSmallestFree)
     w.Send("New");
     EXPECT_EQ(w.Names(), (std::vector<std::string>{"*** Untitled ***/001", "*** Untitled ***/003",
                                                    "*** Untitled ***/002", "*** Untitled ***/004"}));
+    // The list and the window title call them by their numbers.
+    std::vector<std::string> rows;
+    for (FileListRow const &row : w.Manager().Rows())
+        rows.push_back(row.text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Untitled", "untitled 1", "untitled 3", "untitled 2", "untitled 4"}));
+    w.World().Frame();
+    EXPECT_EQ(w.World().Platform().m_windowTitle, "Code Plinket - [untitled 4]");
     // A real folder named like the untitled prefix is a folder like any other.
     std::string const odd = w.File("*** Untitled ***/001", "real\n");
     w.Send("Open", odd.c_str());

@@ -30,7 +30,7 @@ Gaps FirstRunGaps(int width, int height)
 {
     // The interface font as the program makes it by default: anti-aliased.
     int const lineHeight = CreateTextRenderer("DejaVu Sans", 8, true)->GetCharHeight();
-    LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {150, true, true}, {lineHeight, true, false}};
+    LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {kOutputWindowFirstHeight, true, true}, {lineHeight, true, false}};
     LineSpan rowSpans[4];
     LayOutLine(rows, kBorder, height - 2 * kBorder, 4, rowSpans);
     LineSlot const columns[] = {{120, true, true}, {600, true, true}};

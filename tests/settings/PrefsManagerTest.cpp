@@ -71,6 +71,7 @@ char const kDefaultFile[] =
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
     "Theme = auto\n"
+    "ShowFps = 0\n"
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
@@ -190,6 +191,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "ConsoleScrollBackLines = 10000\n",
                              "GuiStrongHighlightColour = null\n",
                              "Theme = auto\n",
+                             "ShowFps = 0\n",
                              "ReloadUnmodifiedFiles = 1\n",
                              "GuiHighlightColour = null\n",
                              "GuiFocusBoxColour = null\n",

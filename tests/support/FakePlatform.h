@@ -108,6 +108,8 @@ public:
         return true;
     }
 
+    bool GetPrimaryDisplayBounds(ScreenRect &bounds) override { return GetDesktopBounds(bounds); }
+
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
     bool CanAskUser() override { return m_canAsk; }
 

@@ -19,6 +19,7 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/SettingsView.h"
@@ -159,6 +160,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
     services.Add<Fonts>(CreateFonts(*prefs));
+    RemakeDocumentFont(); // a zoom kept from the previous run
     Themes *themes = services.Add<Themes>(std::make_unique<Themes>(
         std::vector<std::string>{UserDataPath("themes"), DataPath("themes")}));
     ReportThemeProblems(themes->Catalogue());

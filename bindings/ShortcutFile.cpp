@@ -22,12 +22,15 @@ struct ParsedBinding {
     bool unbind = false;
 };
 
-// One key, or a chord written in quotes: key="Ctrl+K Ctrl+D".
+// One key, or a chord written in quotes: key="Ctrl+K Ctrl+D". A key whose name holds a
+// blank is one key in quotes too: key="Ctrl+Keypad +".
 bool ParseKeys(std::string const &spec, ShortcutRecord &record)
 {
+    if (ParseKeySpec(spec, record.keyCode, record.modifiers))
+        return true;
     size_t const blank = spec.find(' ');
     if (blank == std::string::npos)
-        return ParseKeySpec(spec, record.keyCode, record.modifiers);
+        return false;
     size_t const second = spec.find_first_not_of(' ', blank);
     return ParseKeySpec(spec.substr(0, blank), record.firstKeyCode, record.firstModifiers) &&
            second != std::string::npos && ParseKeySpec(spec.substr(second), record.keyCode, record.modifiers);

@@ -10,6 +10,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
 #include "gui/Menu.h"
@@ -154,7 +155,7 @@ Widget *DocView::GetWidgetByName(char const *name)
 // column stay at the top left.
 void DocView::TakeFontMetrics()
 {
-    TextRenderer const *font = GetMainFont();
+    TextRenderer const *font = GetDocumentFont();
     if (!font)
         return;
     int const lineHeight = std::max(font->GetCharHeight(), 1);
@@ -271,6 +272,8 @@ void DocView::Advance()
         return;
     }
     HandleMouse();
+    if (IsFocused() && input && input->IsKeyHeld(InputManager::kKeyCtrl) && input->GetWheelDelta() != 0)
+        ZoomDocuments(input->GetWheelDelta() > 0 ? 1 : -1);
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();

@@ -312,7 +312,7 @@ void DocView::RenderGutter()
 void DocView::RenderLineNumbers(Colour fill)
 {
     int const gutter = GetGutterWidth();
-    TextRenderer const *font = GetMainFont();
+    TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
     if (gutter == kMarksWidth || !font || !backBuffer)
         return;

@@ -117,7 +117,7 @@ void DocView::ColourSpan(int line, std::string_view text, LineSpan const &span, 
 void DocView::DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
                        bool showTabs, int tabSize)
 {
-    TextRenderer const *font = GetMainFont();
+    TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
     Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
     size_t pending = span.begin;

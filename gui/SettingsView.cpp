@@ -5,6 +5,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentStatus.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiColours.h"
 #include "gui/GuiManager.h"
 #include "gui/Themes.h"
@@ -67,6 +68,8 @@ void ApplySettingChange(std::string const &name)
         RemakeFont(fonts->prop, *prefs, "PropFontName", "PropFontSize");
     if (fonts && (StartsWith(name, "MainFont") || StartsWith(name, "FontAntiAliasing")))
         RemakeFont(fonts->main, *prefs, "MainFontName", "MainFontSize");
+    if (StartsWith(name, "MainFont") || StartsWith(name, "FontAntiAliasing") || StartsWith(name, "DocumentZoom"))
+        RemakeDocumentFont();
     if (StartsWith(name, "Gui") || StartsWith(name, "Theme"))
         RecolourWindow();
     // Documents and views read the rest (tab size, tabs as spaces, ...) where they use it.

@@ -73,11 +73,12 @@ void VScrollBar::Advance()
 }
 
 // Momentum builds up over quick notches and fades with time; Shift scrolls exactly one
-// line step per notch. Only the focused owner's wheel scrolls.
+// line step per notch. Only the focused owner's wheel scrolls; under Ctrl the wheel zooms.
 int VScrollBar::WheelAmount(InputManager const &input, double seconds)
 {
     bool const ownerFocused = GetParent() && GetParent()->IsFocused();
-    int const notches = ownerFocused ? input.GetWheelDelta() : 0;
+    bool const zooming = input.IsKeyHeld(InputManager::kKeyCtrl);
+    int const notches = ownerFocused && !zooming ? input.GetWheelDelta() : 0;
     m_wheelVelocity = NextWheelVelocity(m_wheelVelocity, seconds, notches);
     if (notches == 0)
         return 0;

@@ -32,6 +32,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterStringSetting("PropFontName", kPropFontName);
     prefs.RegisterIntSetting("MainFontSize", 10, 4, 40, false);
     prefs.RegisterStringSetting("MainFontName", kMainFontName);
+    prefs.RegisterIntSetting("DocumentZoom", 0, 0, 72, false); // points; 0: MainFontSize
     prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterIntSetting("ReloadUnmodifiedFiles", 1, 0, 1, false);

@@ -65,37 +65,38 @@ std::vector<std::string> DirectoryEntries(std::string const &path)
 // The registered settings with their defaults, in the table's slot order: the order in
 // which a run with an empty file writes them.
 char const kDefaultFile[] =
-    "TrimTrailingSpace = 1\n"
-    "ConsoleScrollBackLines = 10000\n"
-    "GuiStrongHighlightColour = null\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
-    "Theme = auto\n"
-    "ShowFps = 0\n"
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
+    "GuiTextColourString = null\n"
+    "ScrollRate = 1.00\n"
+    "GuiTextColourNormal = null\n"
+    "TabSize = 4\n"
+    "GuiTextColourNumber = null\n"
+    "RemoveTrailingSpaceOnSave = 0\n"
+    "GuiWindowBackgroundColour = null\n"
+    "GuiSelectionBlockColour = null\n"
+    "TrimTrailingSpace = 1\n"
+    "ConsoleScrollBackLines = 10000\n"
+    "GuiStrongHighlightColour = null\n"
+    "Theme = auto\n"
+    "ShowFps = 0\n"
     "ReloadUnmodifiedFiles = 1\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "ShowLineNumbers = 1\n"
     "DisplayTabs = 0\n"
-    "GuiTextColourString = null\n"
     "TabsAsSpaces = 1\n"
     "GuiTextColourKeyword = null\n"
     "GuiTextColourComment = null\n"
-    "ScrollRate = 1.00\n"
+    "DocumentZoom = 0\n"
     "LoadPreviousFilesOnStartup = 1\n"
-    "GuiTextColourNormal = null\n"
-    "TabSize = 4\n"
-    "GuiTextColourNumber = null\n"
     "FontAntiAliasing = 1\n"
-    "RemoveTrailingSpaceOnSave = 0\n"
     "FileDialog = auto\n"
-    "GuiWindowBackgroundColour = null\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
-    "GuiSelectionBlockColour = null\n"
     "GuiTextColourFrame = null\n";
 
 } // namespace
@@ -199,6 +200,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "TabsAsSpaces = 1\n",
                              "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n",
+                             "DocumentZoom = 0\n",
                              "LoadPreviousFilesOnStartup = 1\n",
                              "FontAntiAliasing = 1\n",
                              "FileDialog = auto\n",

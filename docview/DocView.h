@@ -13,6 +13,7 @@
 //   DocViewMouse.cpp     mouse position to text position, clicks and drags
 //   DocViewRender.cpp    the drawing steps
 //   DocViewText.cpp      the text of the visible lines, only the visible span of each
+//   DocViewBlanks.cpp    the marks on blanks (dots, arrows) and the indentation guides
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
@@ -143,8 +144,16 @@ private:
         size_t end;
         HighlightColour colour;
     };
+    // What the settings ask to be drawn on and beside the text, read once a frame.
+    struct TextMarks {
+        bool tabs = false;       // tabs as a line
+        bool trailing = false;   // dots on blanks at line ends
+        bool blanks = false;     // every space a dot, every tab an arrow
+        bool guides = false;     // the indentation guides
+        int tabSize = 4;
+    };
     void RenderText();
-    int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    int RenderLine(int line, int x, int y, HighlightState state, TextMarks const &marks);
     // DocViewCompletion.cpp
     void PlaceAutoCompletion();
     // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
@@ -158,6 +167,11 @@ private:
     void DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
                   bool showTabs, int tabSize);
     void DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize);
+    // DocViewBlanks.cpp
+    void DrawBlankMarks(std::string_view text, LineSpan const &span, int x, int y, int tabSize);
+    void DrawIndentGuides(int line, int x, int y, int tabSize);
+    // The columns of the line's leading blanks, counted no further than limit.
+    int IndentColumns(std::string_view text, int tabSize, int limit) const;
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);

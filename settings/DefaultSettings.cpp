@@ -45,6 +45,8 @@ void RegisterDefaultSettings(PrefsManager &prefs)
         prefs.RegisterStringSetting(*name, nullptr);
     prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
     prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
+    prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 1, true);
+    prefs.RegisterIntSetting("IndentGuides", 1, 0, 1, true);
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

@@ -19,7 +19,9 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -369,4 +371,91 @@ TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
     ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 1));
     ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));
     ApplySettingChange("FontAntiAliasing");
+}
+
+namespace {
+
+// The pixels of the cells [firstColumn, endColumn) of the line that differ from the fill.
+int MarkedPixels(ViewWorld &view, int line, int firstColumn, int endColumn, Colour fill)
+{
+    DocView &v = view.View();
+    int marked = 0;
+    for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1); ++y)
+        for (int x = v.ColumnX(firstColumn) + 3; x < v.ColumnX(endColumn) + 3; ++x)
+            marked += view.PixelAt(x, y) != fill ? 1 : 0;
+    return marked;
+}
+
+} // namespace
+
+// With ShowWhitespace every space gets a dot and every tab an arrow across its cells, in a
+// faint colour; without, blanks inside a line draw nothing.
+TEST(DocViewBlanks, SpacesShowDotsAndTabsArrowsWhenAsked)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 0));
+    view.SetText("a b\tc\nx");
+    view.Doc().SetCursor(0, 1, false); // the current-line band on the other line
+    DocView &v = view.View();
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ASSERT_TRUE(prefs.SetInt("ShowWhitespace", shown));
+        view.Frame();
+        view.Render();
+        Colour const fill = view.PixelAt(v.ColumnX(10), v.LineTop(0) + 2);
+        int const space = MarkedPixels(view, 0, 1, 2, fill); // "a b": the space at column 1
+        int const tab = MarkedPixels(view, 0, 3, 4, fill);   // the tab from column 3 to 4
+        if (shown) {
+            EXPECT_GT(space, 0);
+            EXPECT_LT(space, v.CharWidth() * v.LineHeight() / 4); // a dot, not a box
+            EXPECT_GE(tab, v.CharWidth() - 3); // the shaft at least
+            // Faint: no mark pixel has the text's colour.
+            for (int x = v.ColumnX(1) + 3; x < v.ColumnX(2) + 3; ++x)
+                for (int y = v.LineTop(0); y < v.LineTop(1); ++y)
+                    EXPECT_NE(view.PixelAt(x, y), CurrentGuiColours().textNormal);
+        } else {
+            EXPECT_EQ(space, 0);
+            EXPECT_EQ(tab, 0);
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("ShowWhitespace", 0));
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 1));
+}
+
+// A guide at the start of each level of indentation; a blank line inside a block carries
+// the deeper of its neighbours' guides; the setting off, none.
+TEST(DocViewBlanks, IndentationGuidesMarkEachLevelAndRunThroughBlankLines)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    view.SetText("if x\n    y\n\n        z\n\tw\n}");
+    view.Doc().SetCursor(0, 5, false);
+    DocView &v = view.View();
+    struct Line {
+        int line;
+        std::vector<int> guides; // columns with a guide, of 0, 4, 8
+    } const lines[] = {
+        {0, {}}, {1, {0}}, {2, {0, 4}}, {3, {0, 4}}, {4, {0}},
+    };
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ASSERT_TRUE(prefs.SetInt("IndentGuides", shown));
+        view.Frame();
+        view.Render();
+        Colour const fill = view.PixelAt(v.ColumnX(12) + 3, v.LineTop(1) + 2);
+        for (Line const &l : lines) {
+            for (int column : {0, 4, 8}) {
+                bool const want = shown && std::find(l.guides.begin(), l.guides.end(), column) != l.guides.end();
+                int const x = v.ColumnX(column) + 3;
+                int const y = v.LineTop(l.line) + v.LineHeight() / 2;
+                // Only the guide's own column: the one beside it is plain (the text starts later).
+                EXPECT_EQ(view.PixelAt(x, y) != fill, want) << "line " << l.line << " column " << column;
+                if (want) {
+                    EXPECT_EQ(view.PixelAt(x + 1, y), fill) << "line " << l.line << " column " << column;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 1));
 }

@@ -87,6 +87,7 @@ char const kDefaultFile[] =
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "ShowLineNumbers = 1\n"
+    "IndentGuides = 1\n"
     "DisplayTabs = 0\n"
     "TabsAsSpaces = 1\n"
     "GuiTextColourKeyword = null\n"
@@ -97,7 +98,8 @@ char const kDefaultFile[] =
     "FileDialog = auto\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
-    "GuiTextColourFrame = null\n";
+    "GuiTextColourFrame = null\n"
+    "ShowWhitespace = 0\n";
 
 } // namespace
 
@@ -197,6 +199,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "GuiHighlightColour = null\n",
                              "GuiFocusBoxColour = null\n",
                              "ShowLineNumbers = 1\n",
+                             "IndentGuides = 1\n",
                              "TabsAsSpaces = 1\n",
                              "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n",
@@ -204,7 +207,8 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "LoadPreviousFilesOnStartup = 1\n",
                              "FontAntiAliasing = 1\n",
                              "FileDialog = auto\n",
-                             "GuiTextColourFrame = null\n"})
+                             "GuiTextColourFrame = null\n",
+                             "ShowWhitespace = 0\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

@@ -19,8 +19,10 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
+#include "gui/InterfaceScale.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/SettingsView.h"
 #include "gui/Themes.h"
@@ -72,8 +74,10 @@ std::unique_ptr<Fonts> CreateFonts(PrefsManager const &prefs)
 {
     auto fonts = std::make_unique<Fonts>();
     bool const antiAliased = prefs.GetInt("FontAntiAliasing") != 0;
-    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"), antiAliased);
-    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"), antiAliased);
+    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), ScaledFontSize(prefs.GetInt("PropFontSize")),
+                                     antiAliased);
+    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), ScaledFontSize(prefs.GetInt("MainFontSize")),
+                                     antiAliased);
     return fonts;
 }
 
@@ -159,6 +163,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<ResourceManager>(CreateStartupResourceManager(GetProgramPaths().dataDirectory));
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
+    FollowDesktopScale();
     services.Add<Fonts>(CreateFonts(*prefs));
     RemakeDocumentFont(); // a zoom kept from the previous run
     Themes *themes = services.Add<Themes>(std::make_unique<Themes>(

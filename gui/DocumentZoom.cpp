@@ -2,6 +2,7 @@
 
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "platform/FramePacer.h"
 #include "settings/PrefsManager.h"
 
@@ -36,8 +37,9 @@ void RemakeDocumentFont()
     int const size = DocumentFontSize(*prefs);
     if (size == prefs->GetInt("MainFontSize")) {
         fonts->zoomed.reset();
-    } else if (std::unique_ptr<TextRenderer> made = CreateTextRenderer(prefs->GetStringValue("MainFontName"), size,
-                                                                         prefs->GetInt("FontAntiAliasing") != 0)) {
+    } else if (std::unique_ptr<TextRenderer> made =
+                   CreateTextRenderer(prefs->GetStringValue("MainFontName"), ScaledFontSize(size),
+                                      prefs->GetInt("FontAntiAliasing") != 0)) {
         fonts->zoomed = std::move(made);
     }
     GetFramePacer().ResetCounter();

@@ -37,6 +37,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterIntSetting("ReloadUnmodifiedFiles", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
+    prefs.RegisterFloatSetting("UiScale", 0.0f); // the interface's scale; 0: the desktop's
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
     prefs.RegisterStringSetting("Theme", "auto");      // a theme's name, or the desktop's light or dark

@@ -11,7 +11,9 @@
 #include "gui/WidgetDrawing.h"
 #include "settings/PrefsManager.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -116,6 +118,53 @@ TEST(DocViewZoom, CtrlAndTheWheelZoomInsteadOfScrolling)
     EXPECT_EQ(prefs.GetInt("DocumentZoom"), mainSize - 1);
     EXPECT_GT(view.View().Scroll().m_targetY, 0.0);
     SendCommandAndFree("test", "GuiManager", "ZoomReset", "");
+}
+
+} // namespace
+
+namespace {
+
+// At twice the scale (as Xft.dpi 192 gives) the documents' glyphs are twice as tall, every
+// font is made at twice its size, and the zoom's sizes are scaled alike.
+TEST(InterfaceScale, AtTwiceTheScaleTheTextIsTwiceAsTall)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
+    ApplySettingChange("FontAntiAliasing");
+    view.SetText("H\nH");
+    view.Doc().SetCursor(0, 1, false);
+    auto measure = [&](char const *scale) {
+        EXPECT_TRUE(prefs.GetString("UiScale")->FromText(scale));
+        ApplySettingChange("UiScale");
+        view.Frame();
+        view.Render();
+        return std::pair{GlyphHeight(view), view.View().LineHeight()};
+    };
+    auto const [glyph1, line1] = measure("1");
+    int const interface1 = GetPropFont()->GetCharHeight();
+    auto const [glyph2, line2] = measure("2");
+    int const interface2 = GetPropFont()->GetCharHeight();
+    EXPECT_NEAR(glyph2, 2 * glyph1, 2);
+    EXPECT_NEAR(line2, 2 * line1, 2);
+    EXPECT_GT(interface2, interface1);
+    // Each font made at twice its size in points.
+    std::unique_ptr<TextRenderer> const prop =
+        CreateTextRenderer(prefs.GetStringValue("PropFontName"), 2 * prefs.GetInt("PropFontSize"), false);
+    std::unique_ptr<TextRenderer> const main =
+        CreateTextRenderer(prefs.GetStringValue("MainFontName"), 2 * prefs.GetInt("MainFontSize"), false);
+    EXPECT_EQ(interface2, prop->GetCharHeight());
+    EXPECT_EQ(line2, main->GetCharHeight());
+    // A zoomed document at the scale: 20 points drawn as 40.
+    ASSERT_TRUE(prefs.SetInt("DocumentZoom", 20));
+    ApplySettingChange("DocumentZoom");
+    view.Frame();
+    std::unique_ptr<TextRenderer> forty = CreateTextRenderer(prefs.GetStringValue("MainFontName"), 40, false);
+    EXPECT_EQ(view.View().LineHeight(), forty->GetCharHeight());
+    ASSERT_TRUE(prefs.SetInt("DocumentZoom", 0));
+    measure("1"); // the other tests run at 1
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));
+    ApplySettingChange("FontAntiAliasing");
 }
 
 } // namespace

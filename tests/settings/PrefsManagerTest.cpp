@@ -84,6 +84,7 @@ char const kDefaultFile[] =
     "Theme = auto\n"
     "ShowFps = 0\n"
     "ReloadUnmodifiedFiles = 1\n"
+    "UiScale = 0.00\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
     "ShowLineNumbers = 1\n"
@@ -196,6 +197,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "Theme = auto\n",
                              "ShowFps = 0\n",
                              "ReloadUnmodifiedFiles = 1\n",
+                             "UiScale = 0.00\n",
                              "GuiHighlightColour = null\n",
                              "GuiFocusBoxColour = null\n",
                              "ShowLineNumbers = 1\n",

@@ -163,14 +163,15 @@ std::string const &BigFile()
     return path;
 }
 
-// Argument: the marks beside and on the text (line numbers, every blank, the indentation
-// guides) all on (1) or all off (0).
+// Argument: the marks beside and on the text (line numbers, every blank and line end, the
+// indentation guides) all on (1) or all off (0).
 void BM_RenderScreenOfC(benchmark::State &state)
 {
     Screen screen;
     int const marks = static_cast<int>(state.range(0));
-    for (char const *setting : {"ShowLineNumbers", "ShowWhitespace", "IndentGuides"})
-        screen.prefs->SetInt(setting, marks);
+    screen.prefs->SetInt("ShowLineNumbers", marks);
+    screen.prefs->SetInt("ShowWhitespace", 2 * marks); // line ends too
+    screen.prefs->SetInt("IndentGuides", marks);
     TempDir directory("plinket-bench");
     std::string text;
     for (int i = 0; i < 5000; ++i)

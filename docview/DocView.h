@@ -149,6 +149,7 @@ private:
         bool tabs = false;       // tabs as a line
         bool trailing = false;   // dots on blanks at line ends
         bool blanks = false;     // every space a dot, every tab an arrow
+        bool lineEnds = false;   // a mark after the last character of each line
         bool guides = false;     // the indentation guides
         int tabSize = 4;
     };
@@ -169,6 +170,7 @@ private:
     void DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize);
     // DocViewBlanks.cpp
     void DrawBlankMarks(std::string_view text, LineSpan const &span, int x, int y, int tabSize);
+    void DrawLineEnd(int lineColumns, int x, int y);
     void DrawIndentGuides(int line, int x, int y, int tabSize);
     // The columns of the line's leading blanks, counted no further than limit.
     int IndentColumns(std::string_view text, int tabSize, int limit) const;

@@ -1,5 +1,5 @@
-// Marks that show the shape of the blanks: a faint dot in the middle of every space and
-// an arrow along every tab, and the indentation guides, a faint line at the start of each
+// Marks that show the shape of the blanks: a faint dot in the middle of every space, an
+// arrow along every tab and, when asked, a hooked arrow at each line's end; and the indentation guides, a faint line at the start of each
 // level of a line's indentation. Blank lines take the deeper indentation of the nearest
 // text above and below, so that a guide runs on through the gaps of a block.
 #include "docview/DocView.h"
@@ -68,6 +68,21 @@ void DocView::DrawBlankMarks(std::string_view text, LineSpan const &span, int x,
         column += cells;
         at = TextCells::NextCharStart(text, at);
     }
+}
+
+// A small hooked arrow in the cell after the line's last character.
+void DocView::DrawLineEnd(int lineColumns, int x, int y)
+{
+    int const left = x + lineColumns * m_charWidth;
+    if (left > Left() + Width())
+        return;
+    Colour const mark = FaintColour(0.3f);
+    int const middle = y + m_lineHeight / 2;
+    int const right = left + m_charWidth - 2;
+    DrawVLine(right, middle - m_lineHeight / 4, m_lineHeight / 4 + 1, mark);
+    DrawHLine(left + 1, middle, right - left, mark);
+    DrawPoint(left + 2, middle - 1, mark);
+    DrawPoint(left + 2, middle + 1, mark);
 }
 
 void DocView::DrawIndentGuides(int line, int x, int y, int tabSize)

@@ -52,7 +52,9 @@ void DocView::RenderText()
     HighlightState state = StateAtLine(first);
     int const displayTabs = doc.GetSetting("DisplayTabs");
     TextMarks marks;
-    marks.blanks = doc.GetSetting("ShowWhitespace") != 0;
+    int const showWhitespace = doc.GetSetting("ShowWhitespace");
+    marks.blanks = showWhitespace != 0;
+    marks.lineEnds = showWhitespace == 2;
     marks.tabs = !marks.blanks && (displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0));
     marks.trailing = !marks.blanks && doc.GetSetting("DisplayTrailingSpace") != 0;
     marks.guides = doc.GetSetting("IndentGuides") != 0;
@@ -186,6 +188,8 @@ int DocView::RenderLine(int line, int x, int y, HighlightState state, TextMarks 
     DrawSpan(text, span, m_colourRuns, x, y, marks.tabs, tabSize);
     if (marks.blanks)
         DrawBlankMarks(text, span, x, y, tabSize);
+    if (marks.lineEnds && line + 1 < m_document->LineCount())
+        DrawLineEnd(lineColumns, x, y);
     if (marks.trailing)
         DrawTrailingSpace(text, lineColumns, x, y, tabSize);
     return lineColumns * m_charWidth;

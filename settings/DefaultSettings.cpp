@@ -46,7 +46,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
         prefs.RegisterStringSetting(*name, nullptr);
     prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
     prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
-    prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 1, true);
+    prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 2, true); // 2: line ends too
     prefs.RegisterIntSetting("IndentGuides", 1, 0, 1, true);
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);

@@ -389,7 +389,7 @@ int MarkedPixels(ViewWorld &view, int line, int firstColumn, int endColumn, Colo
 } // namespace
 
 // With ShowWhitespace every space gets a dot and every tab an arrow across its cells, in a
-// faint colour; without, blanks inside a line draw nothing.
+// faint colour, and at 2 each line's end a mark; without, blanks inside a line draw nothing.
 TEST(DocViewBlanks, SpacesShowDotsAndTabsArrowsWhenAsked)
 {
     ViewWorld view;
@@ -398,12 +398,14 @@ TEST(DocViewBlanks, SpacesShowDotsAndTabsArrowsWhenAsked)
     view.SetText("a b\tc\nx");
     view.Doc().SetCursor(0, 1, false); // the current-line band on the other line
     DocView &v = view.View();
-    for (int shown : {0, 1}) {
-        SCOPED_TRACE(shown ? "shown" : "hidden");
+    for (int shown : {0, 1, 2}) {
+        SCOPED_TRACE("ShowWhitespace " + std::to_string(shown));
         ASSERT_TRUE(prefs.SetInt("ShowWhitespace", shown));
         view.Frame();
         view.Render();
         Colour const fill = view.PixelAt(v.ColumnX(10), v.LineTop(0) + 2);
+        int const lineEnd = MarkedPixels(view, 0, 5, 6, fill); // after "a b<tab>c"
+        EXPECT_EQ(lineEnd > 0, shown == 2);
         int const space = MarkedPixels(view, 0, 1, 2, fill); // "a b": the space at column 1
         int const tab = MarkedPixels(view, 0, 3, 4, fill);   // the tab from column 3 to 4
         if (shown) {

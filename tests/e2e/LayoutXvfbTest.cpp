@@ -128,7 +128,11 @@ TEST_F(LayoutOnXvfb, BandsAreWhereTheLayoutSaysAndADraggedSplitterStaysAfterARes
     int const dropX = 300;
     int const y = m_window.top + areaMiddleY;
     m_session.Xdotool({"mousemove", std::to_string(m_window.left + gaps.afterList + 1), std::to_string(y)});
+    // Over the gap for a few frames before the press, and pressed for a few before it moves,
+    // as a hand does: the press and a move in one frame would be a press beside the gap.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_session.Xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int step = 1; step <= 4; ++step) {
         int const x = gaps.afterList + 1 + (dropX - gaps.afterList - 1) * step / 4;
         m_session.Xdotool({"mousemove", std::to_string(m_window.left + x), std::to_string(y)});

@@ -22,7 +22,10 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
+#include "gui/InterfaceScale.h"
 #include "gui/OpenDocumentList.h"
 #include "gui/SettingsView.h"
 #include "gui/Themes.h"
@@ -78,8 +81,10 @@ std::unique_ptr<Fonts> CreateFonts(PrefsManager const &prefs)
 {
     auto fonts = std::make_unique<Fonts>();
     bool const antiAliased = prefs.GetInt("FontAntiAliasing") != 0;
-    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), prefs.GetInt("PropFontSize"), antiAliased);
-    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), prefs.GetInt("MainFontSize"), antiAliased);
+    fonts->prop = CreateTextRenderer(prefs.GetStringValue("PropFontName"), ScaledFontSize(prefs.GetInt("PropFontSize")),
+                                     antiAliased);
+    fonts->main = CreateTextRenderer(prefs.GetStringValue("MainFontName"), ScaledFontSize(prefs.GetInt("MainFontSize")),
+                                     antiAliased);
     return fonts;
 }
 
@@ -95,11 +100,16 @@ void ListLanguagesInSettingsView(GuiManager &gui, LanguageList const &languages)
     view->SetLanguages(std::move(listed));
 }
 
-// The window opens where it was at the end of the previous run.
+// The window opens where it was at the end of the previous run; the first time, over most
+// of the display.
 std::unique_ptr<AppWindow> CreateMainWindow(WidgetHistory const &history)
 {
-    return CreateAppWindow(history.GetInt("MainWindowLeft", 90), history.GetInt("MainWindowTop", 50),
-                           history.GetInt("MainWindowWidth", 800), history.GetInt("MainWindowHeight", 600),
+    ScreenRect display;
+    bool const knowDisplay = GetPlatform().GetPrimaryDisplayBounds(display);
+    ScreenRect const first = FirstRunPlacement(knowDisplay ? &display : nullptr);
+    return CreateAppWindow(history.GetInt("MainWindowLeft", first.left), history.GetInt("MainWindowTop", first.top),
+                           history.GetInt("MainWindowWidth", first.width),
+                           history.GetInt("MainWindowHeight", first.height),
                            history.GetInt("MainWindowMaximised", 0) != 0);
 }
 
@@ -160,7 +170,9 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.Add<ResourceManager>(CreateStartupResourceManager(GetProgramPaths().dataDirectory));
     services.Add<InputManager>(std::make_unique<InputManager>());
     services.Add<AppWindow>(CreateMainWindow(*history));
+    FollowDesktopScale();
     services.Add<Fonts>(CreateFonts(*prefs));
+    RemakeDocumentFont(); // a zoom kept from the previous run
     Themes *themes = services.Add<Themes>(std::make_unique<Themes>(
         std::vector<std::string>{UserDataPath("themes"), DataPath("themes")}));
     ReportThemeProblems(themes->Catalogue());

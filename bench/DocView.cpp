@@ -1,5 +1,5 @@
 // The document view at full HD (1920 x 1080) on highlighted C. Targets, each frame under
-// 2 ms: drawing a screen; paging down through a 100 MB file of 2 million lines, the frames
+// 2 ms: drawing a screen (also with line numbers, blanks and indentation guides shown); paging down through a 100 MB file of 2 million lines, the frames
 // at its end included (every frame's time is taken, and the slowest is reported); typing a
 // character into a 10 MB line and drawing the frame after it.
 //
@@ -21,9 +21,15 @@ using bench::Screen;
 using bench::Slowest;
 
 
+// Argument: the marks beside and on the text (line numbers, every blank and line end, the
+// indentation guides) all on (1) or all off (0).
 void BM_RenderScreenOfC(benchmark::State &state)
 {
     Screen screen;
+    int const marks = static_cast<int>(state.range(0));
+    screen.prefs->SetInt("ShowLineNumbers", marks);
+    screen.prefs->SetInt("ShowWhitespace", 2 * marks); // line ends too
+    screen.prefs->SetInt("IndentGuides", marks);
     TempDir directory("plinket-bench");
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -38,7 +44,7 @@ void BM_RenderScreenOfC(benchmark::State &state)
     for (auto _ : state)
         screen.view->Render();
 }
-BENCHMARK(BM_RenderScreenOfC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScreenOfC)->Arg(0)->Arg(1)->ArgName("marks")->Unit(benchmark::kMillisecond);
 
 // Paging down, one PgDn and one frame per iteration, from the top to the end of the file
 // and on from the top again.

@@ -170,7 +170,7 @@ void DocViewManager::RebuildFileList()
         if (doc.HasFile() && slash != std::string::npos)
             sources.push_back({full.substr(0, slash), full.substr(slash + 1)});
         else
-            sources.push_back({"Untitled", full});
+            sources.push_back({"Untitled", UntitledLabel(entry.untitledNumber)});
     }
     m_rows = BuildFileListRows(sources, m_current, RowHeight());
 }
@@ -388,7 +388,8 @@ void DocViewManager::UpdateWindowTitle()
     std::string title;
     if (DocView const *view = ViewAt(m_current)) {
         Document const &doc = view->GetDocument();
-        title = WindowTitleFor(&doc.GetFullPath(), doc.IsModified(), doc.HasChangedOnDisk());
+        std::string const shown = doc.HasFile() ? doc.GetFullPath() : UntitledLabel(m_docs[m_current].untitledNumber);
+        title = WindowTitleFor(&shown, doc.IsModified(), doc.HasChangedOnDisk());
     } else {
         title = WindowTitleFor(nullptr, false, false);
     }

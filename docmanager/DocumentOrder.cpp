@@ -54,6 +54,11 @@ std::string UntitledName(int number)
     return name;
 }
 
+std::string UntitledLabel(int number)
+{
+    return "untitled " + std::to_string(number);
+}
+
 int DocumentAtRecentPosition(std::vector<int> const &lastUsed, int k)
 {
     int const count = static_cast<int>(lastUsed.size());

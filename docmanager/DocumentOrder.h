@@ -23,6 +23,8 @@ size_t InsertionIndex(std::vector<DocumentSortKey> const &documents, DocumentSor
 int SmallestFreeUntitledNumber(std::vector<int> const &inUse);
 // The provisional name of untitled document n: "*** Untitled ***/001".
 std::string UntitledName(int number);
+// What the list and the window title show for it: "untitled 1".
+std::string UntitledLabel(int number);
 
 // The document at most-recently-used position k (0 = the most recent; k wraps around),
 // from each document's use stamp; equal stamps keep index order. -1 with no documents.

@@ -10,6 +10,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
 #include "gui/Menu.h"
@@ -37,7 +38,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
 {
     if (!m_document)
         m_document = std::make_unique<Document>();
-    m_closeIcon = std::make_unique<Icon>("Close", "close_16x16.bmp", this);
+    m_closeIcon = std::make_unique<Icon>("Close", IconShape::Close, this);
     m_autoCompletion = std::make_unique<AutoCompletion>(this);
     m_hScrollBar = std::make_unique<HScrollBar>(this);
     m_vScrollBar = std::make_unique<VScrollBar>(this);
@@ -61,7 +62,7 @@ DocView::~DocView()
 
 int DocView::ColumnX(int column) const
 {
-    return Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + column * m_charWidth;
+    return Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + column * m_charWidth;
 }
 
 int DocView::LineTop(int line) const
@@ -85,7 +86,7 @@ void DocView::PlaceScrollBars()
     int const s = VScrollBar::kWidth;
     m_hScrollBar->SetRect(Left(), Top() + Height() - s, Width() - s + 1, s);
     m_hScrollBar->SetContentSize(m_maxLineWidth);
-    m_hScrollBar->SetPageSize(Width() - s - m_gutterWidth - 1);
+    m_hScrollBar->SetPageSize(Width() - s - GetGutterWidth() - 1);
     m_hScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetX));
     m_hScrollBar->SetHiddenState(HScrollBarNeeded() ? HiddenState::Shown : HiddenState::Hidden);
     m_vScrollBar->SetRect(Left() + Width() - s, Top(), s, Height() - s);
@@ -122,9 +123,26 @@ void DocView::OpenContextMenu()
 void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
-    m_textWidth = std::max(width - VScrollBar::kWidth - m_gutterWidth, 0);
-    m_closeIcon->SetRect(left + m_textWidth + m_gutterWidth - 20, top + 4, 16, 16);
+    PlaceGutter();
+    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - 20, top + 4, 16, 16);
     PlaceAutoCompletion();
+}
+
+int DocView::GetGutterWidth() const
+{
+    if (m_document->GetSetting("ShowLineNumbers") == 0)
+        return kMarksWidth;
+    // At least two digits, so that the text does not move when the tenth line comes.
+    int digits = 2;
+    for (int count = m_document->LineCount(); count >= 100; count /= 10)
+        ++digits;
+    constexpr int kNumberMargin = 6; // after the numbers, before the text
+    return kMarksWidth + digits * m_charWidth + kNumberMargin;
+}
+
+void DocView::PlaceGutter()
+{
+    m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth(), 0);
 }
 
 Widget *DocView::GetWidgetByName(char const *name)
@@ -140,7 +158,7 @@ Widget *DocView::GetWidgetByName(char const *name)
 // column stay at the top left.
 void DocView::TakeFontMetrics()
 {
-    TextRenderer const *font = GetMainFont();
+    TextRenderer const *font = GetDocumentFont();
     if (!font)
         return;
     int const lineHeight = std::max(font->GetCharHeight(), 1);
@@ -193,6 +211,21 @@ void DocView::TakeDocumentChanges()
         m_scroll.m_leadAhead = *hint;
         m_scroll.m_lastCursorX = -1;
     }
+}
+
+// Ctrl with the wheel over the view zooms a point per notch; a touchpad's fractions of a
+// notch add up to whole points.
+void DocView::ZoomByWheel(InputManager const &input)
+{
+    if (!IsMouseOver() || !input.IsKeyHeld(InputManager::kKeyCtrl)) {
+        m_zoomCarry = 0.0;
+        return;
+    }
+    m_zoomCarry += input.GetWheelNotches();
+    int const steps = int(m_zoomCarry);
+    m_zoomCarry -= steps;
+    for (int i = 0; i < std::abs(steps); ++i)
+        ZoomDocuments(steps > 0 ? 1 : -1);
 }
 
 void DocView::UpdateScroll()
@@ -282,9 +315,10 @@ void DocView::Advance()
     ProfileScope section("DocView");
     TakeFontMetrics();
     TakeDocumentChanges();
+    PlaceGutter();
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
-    if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + m_gutterWidth &&
+    if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + GetGutterWidth() &&
         !IsOverScrollBar(input->GetMouseX(), input->GetMouseY()) && !m_closeIcon->IsMouseOver() &&
         gui->GetMouseOwner() != this)
         gui->SetCursorKind(CursorKind::TextBeam);
@@ -294,6 +328,8 @@ void DocView::Advance()
     }
     HandleMouse();
     OfferSelection();
+    if (input)
+        ZoomByWheel(*input);
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();

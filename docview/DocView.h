@@ -13,6 +13,7 @@
 //   DocViewMouse.cpp     mouse position to text position, clicks and drags
 //   DocViewRender.cpp    the drawing steps
 //   DocViewText.cpp      the text of the visible lines, only the visible span of each
+//   DocViewBlanks.cpp    the marks on blanks (dots, arrows) and the indentation guides
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 #pragma once
@@ -44,7 +45,9 @@ class VScrollBar;
 
 class DocView : public Widget, public DocumentStatusSource {
 public:
-    static constexpr int kGutterWidth = 15;
+    // The gutter's left column, where bookmarks, breakpoints and the program counter's
+    // arrow are drawn; the line numbers follow it.
+    static constexpr int kMarksWidth = 15;
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
@@ -69,6 +72,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
+    // The gutter's width: the marks' column and, when shown, room for the largest line
+    // number. Everything that places text or reads the mouse beside the gutter asks here.
+    int GetGutterWidth() const;
     // x of display column c, and the top of line n, at the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
@@ -110,6 +116,9 @@ private:
     double Now() const { return m_clock ? m_clock() : 0.0; }
     void TakeFontMetrics();
     void TakeDocumentChanges();
+    // The text area's width after the gutter, which grows with the line count and the font.
+    void PlaceGutter();
+    void ZoomByWheel(InputManager const &input);
     void UpdateScroll();
     void LimitAndGlide();
     bool CursorBlinks() const; // focused in an active window
@@ -145,6 +154,7 @@ private:
     void RenderDiagnosticGutterMarks();
     // DocViewHover.cpp
     void RenderHover();
+    void RenderLineNumbers(Colour fill);
     void RenderScrollBars();
     bool IsFaded() const;
     int FirstVisibleLine() const;
@@ -161,8 +171,17 @@ private:
         size_t end;
         HighlightColour colour;
     };
+    // What the settings ask to be drawn on and beside the text, read once a frame.
+    struct TextMarks {
+        bool tabs = false;       // tabs as a line
+        bool trailing = false;   // dots on blanks at line ends
+        bool blanks = false;     // every space a dot, every tab an arrow
+        bool lineEnds = false;   // a mark after the last character of each line
+        bool guides = false;     // the indentation guides
+        int tabSize = 4;
+    };
     void RenderText();
-    int RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize);
+    int RenderLine(int line, int x, int y, HighlightState state, TextMarks const &marks);
     // DocViewCompletion.cpp
     void PlaceAutoCompletion();
     // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
@@ -176,6 +195,12 @@ private:
     void DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
                   bool showTabs, int tabSize);
     void DrawTrailingSpace(std::string_view text, int lineColumns, int x, int y, int tabSize);
+    // DocViewBlanks.cpp
+    void DrawBlankMarks(std::string_view text, LineSpan const &span, int x, int y, int tabSize);
+    void DrawLineEnd(int lineColumns, int x, int y);
+    void DrawIndentGuides(int line, int x, int y, int tabSize);
+    // The columns of the line's leading blanks, counted no further than limit.
+    int IndentColumns(std::string_view text, int tabSize, int limit) const;
     // DocViewLines.cpp
     LineIndex *IndexFor(int y);
     int LineColumns(int y);
@@ -208,8 +233,8 @@ private:
     int m_lineHeight = 16;
     int m_charWidth = 8;
     bool m_fontTaken = false; // the metrics above are the main font's
-    int m_gutterWidth = kGutterWidth;
     int m_textWidth = 0;
+    double m_zoomCarry = 0.0; // a touchpad's part of a notch under Ctrl
     SyntaxStateCache m_syntaxStates;
     std::vector<DiagnosticMark> m_diagnostics;
     std::vector<std::string> m_hoverLines;

@@ -71,7 +71,7 @@ Command<DocView> const DocView::kCommands[] = {
     {"GetFirstVisibleLine", "The document line shown at the top of the view (from 0)",
      [](DocView &v, char const *) { return CommandValue::Integer(v.FirstVisibleLine()); }, kCommandInternal},
     {"GetGutterWidth", "The width of the whole gutter, in pixels",
-     [](DocView &v, char const *) { return CommandValue::Integer(v.m_gutterWidth); }, kCommandInternal},
+     [](DocView &v, char const *) { return CommandValue::Integer(v.GetGutterWidth()); }, kCommandInternal},
 };
 
 std::vector<CommandInfo> DocView::DescribeOwnCommands()

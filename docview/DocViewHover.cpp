@@ -53,10 +53,10 @@ void DocView::RenderHover()
     int width = 0;
     for (auto const &line : m_hoverLines)
         width = std::max(width, ::TextWidth(font, line.c_str()));
-    width = std::min(width + 8, Width() - m_gutterWidth);
+    width = std::min(width + 8, Width() - GetGutterWidth());
     int const height = static_cast<int>(m_hoverLines.size()) * (h + 2) + 6;
     int left = ColumnX(CharToColumn(m_hoverX, m_hoverY)) + 3;
-    left = std::max(Left() + m_gutterWidth, std::min(left, Left() + Width() - width));
+    left = std::max(Left() + GetGutterWidth(), std::min(left, Left() + Width() - width));
     int top = LineTop(m_hoverY) + m_lineHeight + 2;
     if (top + height > Top() + Height())
         top = LineTop(m_hoverY) - height - 2; // above the line when there is no room below

@@ -33,7 +33,7 @@ DocView::MousePlace DocView::MouseToText(int mouseX, int mouseY)
 {
     MousePlace place;
     place.inText = IsInside(mouseX, mouseY) && mouseY <= Top() + Height() - kBottomMargin;
-    place.inGutter = place.inText && mouseX < Left() + m_gutterWidth;
+    place.inGutter = place.inText && mouseX < Left() + GetGutterWidth();
 
     // Beyond an edge the distance counts twice: a drag there reaches lines twice as far.
     int documentY = mouseY - Top() + static_cast<int>(m_scroll.m_scrollY);
@@ -43,7 +43,7 @@ DocView::MousePlace DocView::MouseToText(int mouseX, int mouseY)
         documentY += mouseY - (Top() + Height());
 
     double const columnPosition =
-        static_cast<double>(mouseX - m_gutterWidth - Left() + m_scroll.m_scrollX) / m_charWidth - kCellFraction;
+        static_cast<double>(mouseX - GetGutterWidth() - Left() + m_scroll.m_scrollX) / m_charWidth - kCellFraction;
     double const linePosition = static_cast<double>(documentY) / m_lineHeight - 1.1;
     // Left of the text and above or below the document the position stops at the edge of
     // the text, never outside it.

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -68,6 +69,7 @@ void DocView::Render()
     ProfileScope section("DocView");
     TakeFontMetrics(); // a setting may have changed after this frame's Advance
     TakeDocumentChanges(); // commands may have come after this frame's Advance
+    PlaceGutter();
     ScopedClip clip(Left(), Top(), Width(), Height());
     FillBackground(Left(), Top(), Width(), Height(), IsFocused());
     if (m_document->GetLine(0) == "Elite Coder")
@@ -118,7 +120,7 @@ void DocView::RenderColumnGuides()
         dark = base.AddOffsets(24, 24, 24);
         light = base.AddOffsets(48, 48, 48);
     }
-    int const g = Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) % m_charWidth;
+    int const g = Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) % m_charWidth;
     for (int f = m_charWidth + 2; f < Width(); f += m_charWidth) {
         DrawVLine(g + f - 1, Top(), Height(), dark);
         DrawVLine(g + f, Top(), Height(), light);
@@ -140,8 +142,8 @@ void DocView::RenderCurrentLine()
         outline = outline.BlendTowards(colours.panelBackground, 0.7f);
     }
     int const top = LineTop(y) + 1;
-    DrawFilledRect(Left() + m_gutterWidth, top, m_textWidth, m_lineHeight, fill);
-    DrawRectOutline(Left() + m_gutterWidth, top, m_textWidth, m_lineHeight, outline);
+    DrawFilledRect(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, fill);
+    DrawRectOutline(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, outline);
 }
 
 void DocView::RenderSelection()
@@ -271,8 +273,9 @@ void DocView::RenderGutter()
     ProfileScope section("Gutter");
     GuiColours const &colours = CurrentGuiColours();
     Colour const fill = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
-    DrawFilledRect(Left(), Top() + 1, m_gutterWidth, Height() - 2, fill);
-    DrawVLine(Left() + m_gutterWidth, Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
+    DrawFilledRect(Left(), Top() + 1, GetGutterWidth(), Height() - 2, fill);
+    DrawVLine(Left() + GetGutterWidth(), Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
+    RenderLineNumbers(fill);
 
     RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
@@ -305,6 +308,28 @@ void DocView::RenderGutter()
         pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine)) {
         if (Image const *arrow = resources->GetImage(kCurrentLineImage))
             arrow->Draw(Left() + 2, LineTop(pcLine) + 1);
+    }
+}
+
+// Right-aligned before the text; the cursor's line in the text colour, the others fainter.
+void DocView::RenderLineNumbers(Colour fill)
+{
+    int const gutter = GetGutterWidth();
+    TextRenderer const *font = GetDocumentFont();
+    Bitmap *backBuffer = GetBackBuffer();
+    if (gutter == kMarksWidth || !font || !backBuffer)
+        return;
+    ScopedClip clip(Left() + kMarksWidth, Top() + 1, gutter - kMarksWidth, Height() - 2);
+    Colour const current = CurrentGuiColours().textNormal;
+    Colour const other = current.BlendTowards(fill, 0.55f);
+    int const right = Left() + gutter - 3;
+    int const last = LastVisibleLine();
+    char digits[16];
+    for (int line = FirstVisibleLine(); line <= last; ++line) {
+        int const length = std::snprintf(digits, sizeof digits, "%d", line + 1);
+        Colour const colour = line == m_document->m_cursorY ? current : other;
+        DrawTextInBitmap(font, *backBuffer, colour.ToPixel(), right - length * m_charWidth, LineTop(line), digits,
+                         length);
     }
 }
 

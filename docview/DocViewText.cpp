@@ -51,12 +51,17 @@ void DocView::RenderText()
 
     HighlightState state = StateAtLine(first);
     int const displayTabs = doc.GetSetting("DisplayTabs");
-    bool const showTabs = displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0);
-    bool const showTrailing = doc.GetSetting("DisplayTrailingSpace") != 0;
-    int const tabSize = std::max(doc.GetTabSize(), 1);
-    int const x = Left() + m_gutterWidth - static_cast<int>(m_scroll.m_scrollX) + 3;
+    TextMarks marks;
+    int const showWhitespace = doc.GetSetting("ShowWhitespace");
+    marks.blanks = showWhitespace != 0;
+    marks.lineEnds = showWhitespace == 2;
+    marks.tabs = !marks.blanks && (displayTabs == 2 || (displayTabs == 1 && doc.GetSetting("TabsAsSpaces") != 0));
+    marks.trailing = !marks.blanks && doc.GetSetting("DisplayTrailingSpace") != 0;
+    marks.guides = doc.GetSetting("IndentGuides") != 0;
+    marks.tabSize = std::max(doc.GetTabSize(), 1);
+    int const x = Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + 3;
     for (int line = first; line <= last; ++line) {
-        m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, showTabs, showTrailing, tabSize));
+        m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, marks));
         // Each line starts from the state the whole-line tests give, as the cache has it,
         // so its colours never depend on where the view is scrolled. The last one drawn
         // needs no state after it: on a line of megabytes that is a walk to its end.
@@ -64,7 +69,7 @@ void DocView::RenderText()
             state = StateAfterLine(line, state);
     }
     if (last == doc.LineCount() - 1)
-        DrawHLine(Left() + m_gutterWidth, LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
+        DrawHLine(Left() + GetGutterWidth(), LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
 // The part of the line between the view's left and right edges.
@@ -119,7 +124,7 @@ void DocView::ColourSpan(int line, std::string_view text, LineSpan const &span, 
 void DocView::DrawSpan(std::string_view text, LineSpan const &span, std::vector<ColourRun> const &runs, int x, int y,
                        bool showTabs, int tabSize)
 {
-    TextRenderer const *font = GetMainFont();
+    TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
     Colour const markColour = CurrentGuiColours().panelBackground.AddOffsets(70, 70, 70);
     size_t pending = span.begin;
@@ -173,14 +178,21 @@ void DocView::DrawTrailingSpace(std::string_view text, int lineColumns, int x, i
     }
 }
 
-int DocView::RenderLine(int line, int x, int y, HighlightState state, bool showTabs, bool showTrailing, int tabSize)
+int DocView::RenderLine(int line, int x, int y, HighlightState state, TextMarks const &marks)
 {
     std::string_view const text = m_document->GetLine(line);
     int const lineColumns = LineColumns(line);
+    int const tabSize = marks.tabSize;
     LineSpan const span = VisibleSpan(line, text, tabSize);
+    if (marks.guides)
+        DrawIndentGuides(line, x, y, tabSize);
     ColourSpan(line, text, span, state, m_colourRuns);
-    DrawSpan(text, span, m_colourRuns, x, y, showTabs, tabSize);
-    if (showTrailing)
+    DrawSpan(text, span, m_colourRuns, x, y, marks.tabs, tabSize);
+    if (marks.blanks)
+        DrawBlankMarks(text, span, x, y, tabSize);
+    if (marks.lineEnds && line + 1 < m_document->LineCount())
+        DrawLineEnd(lineColumns, x, y);
+    if (marks.trailing)
         DrawTrailingSpace(text, lineColumns, x, y, tabSize);
     return lineColumns * m_charWidth;
 }

@@ -385,3 +385,11 @@ TextRenderer *GetMainFont()
     Fonts const *fonts = Service<Fonts>::Get();
     return fonts ? fonts->main.get() : nullptr;
 }
+
+TextRenderer *GetDocumentFont()
+{
+    Fonts const *fonts = Service<Fonts>::Get();
+    if (!fonts)
+        return nullptr;
+    return fonts->zoomed ? fonts->zoomed.get() : fonts->main.get();
+}

@@ -126,12 +126,15 @@ int DrawStringCentreF(TextRenderer const *renderer, double x, double y, char con
 // (below 32) as a grey box one character wide. Returns the advance.
 int DrawLineWithControlBoxes(char const *text, int length, int x, int y);
 
-// The program's two fonts: the Fonts service.
+// The program's fonts: the Fonts service.
 struct Fonts {
-    std::unique_ptr<TextRenderer> prop; // the interface font
-    std::unique_ptr<TextRenderer> main; // the document font
+    std::unique_ptr<TextRenderer> prop;   // the interface font
+    std::unique_ptr<TextRenderer> main;   // the document font
+    std::unique_ptr<TextRenderer> zoomed; // the document views' font while zoomed, else none
 };
 
 // The installed fonts; nullptr while the service or that font is absent.
 TextRenderer *GetPropFont();
 TextRenderer *GetMainFont();
+// The document views' text: the zoomed font, or the main one.
+TextRenderer *GetDocumentFont();

@@ -209,15 +209,28 @@ void CommandHistory::Render()
     TextRenderer const *font = GetPropFont();
     SetClipRect(Left() + 1, Top() + 1, Width() - 2, Height() - 2);
     SetTextColour(CurrentGuiColours().textNormal);
-    int const first = int(m_displayedScroll / float(lineHeight));
-    int y = Top() + first * lineHeight - int(m_displayedScroll);
-    for (int slot = std::max(first, 0); slot < m_entryCount && y < Top() + Height(); ++slot, y += lineHeight) {
+    int const first = std::max(int(m_displayedScroll / float(lineHeight)), 0);
+    int const top = Top() + first * lineHeight - int(m_displayedScroll);
+    int const end = std::min(m_entryCount, first + (Top() + Height() - top) / lineHeight + 1);
+    // Each column as wide as its widest shown text needs (at least the usual width), so
+    // that a long name never runs into the next column.
+    constexpr int kColumnGap = 12;
+    int widths[3] = {kColumnWidth, kColumnWidth, kColumnWidth};
+    for (int slot = first; slot < end; ++slot) {
         Entry const &entry = m_log[size_t(slot)];
-        DrawString(font, Left(), y, m_names[entry.sender].c_str());
-        DrawString(font, Left() + kColumnWidth, y, m_names[entry.receiver].c_str());
-        DrawString(font, Left() + 2 * kColumnWidth, y, m_commands[entry.command].c_str());
+        std::string const *texts[3] = {&m_names[entry.sender], &m_names[entry.receiver], &m_commands[entry.command]};
+        for (int c = 0; c < 3; ++c)
+            widths[c] = std::max(widths[c], TextWidth(font, texts[c]->c_str(), int(texts[c]->size())) + kColumnGap);
+    }
+    int y = top;
+    for (int slot = first; slot < end; ++slot, y += lineHeight) {
+        Entry const &entry = m_log[size_t(slot)];
+        int x = Left();
+        DrawString(font, x, y, m_names[entry.sender].c_str());
+        DrawString(font, x += widths[0], y, m_names[entry.receiver].c_str());
+        DrawString(font, x += widths[1], y, m_commands[entry.command].c_str());
         if (entry.argument)
-            DrawString(font, Left() + 3 * kColumnWidth, y, entry.argument->c_str());
+            DrawString(font, x + widths[2], y, entry.argument->c_str());
     }
     RenderScrollBar();
 }

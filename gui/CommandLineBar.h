@@ -61,7 +61,7 @@ private:
     void LayOutParent();
 
     EditBox m_editBox{"EditBox", this};
-    Icon m_closeButton{"CommandLineCloseButton", "close_16x16.bmp", this};
+    Icon m_closeButton{"CommandLineCloseButton", IconShape::Close, this};
     bool m_taking = false;
     std::string m_prompt;
     std::string m_responseReceiver;

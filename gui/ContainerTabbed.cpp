@@ -22,7 +22,7 @@ std::string ForegroundKey(char const *name)
 } // namespace
 
 ContainerTabbed::ContainerTabbed(Widget *parent)
-    : Container("OutputWindow", parent, 20), m_hideButton("Hide", "hide_16x16.bmp", this)
+    : Container("OutputWindow", parent, 20), m_hideButton("Hide", IconShape::Hide, this)
 {
     SetPreferredHeight(150);
     if (WidgetHistory const *history = Service<WidgetHistory>::Get())

@@ -6,6 +6,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
 #include "gui/DocumentArea.h"
+#include "gui/DocumentZoom.h"
 #include "gui/MenuBar.h"
 #include "platform/ExitRequest.h"
 #include "platform/FramePacer.h"
@@ -85,6 +86,10 @@ Command<GuiManager> const GuiManager::kCommands[] = {
                                       MessageBoxButtons::Ok);
      }},
     {"Exit", "Quit the editor", [](GuiManager &, char const *) { RequestAppExit(); }},
+    {"ZoomIn", "Make the documents' text a point bigger", [](GuiManager &, char const *) { ZoomDocuments(1); }},
+    {"ZoomOut", "Make the documents' text a point smaller", [](GuiManager &, char const *) { ZoomDocuments(-1); }},
+    {"ZoomReset", "Show the documents' text at the main font's size",
+     [](GuiManager &, char const *) { ZoomDocuments(0); }},
     {"Show", "Show a widget (its tab in front)",
      [](GuiManager &g, char const *a) {
          if (!a || !*a)

@@ -37,6 +37,8 @@ public:
     Widget *GetMainContainer() const { return m_mainContainer; }
     // A direct child outside the layout, drawn over it (the profile window).
     void SetOverlay(Widget *overlay) { m_overlay = overlay; }
+    // Whether the overlay (the profiler's window) is up.
+    bool IsOverlayShown() const { return m_overlay && !m_overlay->IsHidden(); }
     // A direct child outside the layout that is seen only while it is the modal widget (the
     // go-anywhere box); found by name all the same.
     void AddModalBox(Widget *box) { m_modalBoxes.push_back(box); }

@@ -1,15 +1,16 @@
-// A clickable bitmap from data/icons, placed by the widget that owns it.
+// A small clickable sign (the close cross, the hide bar), placed by the widget that owns
+// it. The signs are drawn in code in the theme's text colour, so that they show on every
+// background and at every size the widget gives them.
 #pragma once
 
 #include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
-class Image;
+enum class IconShape { Close, Hide };
 
 class Icon : public Widget {
 public:
-    // fileName: a file in data/icons, e.g. "hide_16x16.bmp".
-    Icon(char const *name, char const *fileName, Widget *owner);
+    Icon(char const *name, IconShape shape, Widget *owner);
 
     // Once per frame by the owner: a left press over the icon arms it (and is consumed, so
     // no later widget sees it); a release while armed is the click. The button let go
@@ -18,6 +19,6 @@ public:
     void Render() override;
 
 private:
-    Image const *m_image = nullptr;
+    IconShape m_shape;
     PressBehaviour m_press;
 };

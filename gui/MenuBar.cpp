@@ -10,6 +10,7 @@
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
+#include "settings/PrefsManager.h"
 #include "settings/RecentFiles.h"
 
 #include <strings.h>
@@ -260,7 +261,9 @@ void MenuBar::Render()
         m_current->Render();
     if (m_contextMenu)
         m_contextMenu->Render();
-    if (gui) {
+    PrefsManager const *prefs = Service<PrefsManager>::Get();
+    bool const showFps = gui && (gui->IsOverlayShown() || (prefs && prefs->GetInt("ShowFps") != 0));
+    if (showFps) {
         SetTextColour(colours.textOnFrame);
         DrawStringF(GetPropFont(), gui->Width() - 46, Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
     }

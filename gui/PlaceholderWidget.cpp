@@ -9,10 +9,6 @@ void PlaceholderWidget::Render()
     FillBackground(Left(), Top(), Width(), Height(), IsFocused());
     TextRenderer const *font = GetMainFont();
     SetTextColour(CurrentGuiColours().textNormal);
-    if (m_lines.empty()) {
-        DrawString(GetPropFont(), Left() + 4, Top() + 2, GetName());
-        return;
-    }
     int const lineHeight = font ? font->GetCharHeight() : 12;
     int y = Top() + 2;
     for (std::string const &line : m_lines) {

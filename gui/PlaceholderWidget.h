@@ -1,6 +1,6 @@
 // Stands in a slot of the widget tree whose widget is not written yet: it takes the focus,
-// is laid out and drawn like the real one will be, and shows its name (or lines of text
-// given to it) so that the layout can be seen.
+// is laid out and drawn like the real one will be, with the lines of text given to it. Its
+// name is the slot's, for lookups, and never shown: the user sees an empty panel.
 #pragma once
 
 #include "gui/Widget.h"
@@ -27,7 +27,7 @@ public:
         SetHiddenState(HiddenState::Hidden);
     }
 
-    // Lines drawn from the top instead of the name.
+    // Lines drawn from the top.
     void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
     void Render() override;
 

@@ -4,9 +4,12 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentStatus.h"
+#include "gui/DocumentZoom.h"
 #include "gui/GuiColours.h"
 #include "gui/GuiManager.h"
+#include "gui/InterfaceScale.h"
 #include "gui/Themes.h"
 #include "gui/ScrollGlide.h"
 #include "gui/WidgetDrawing.h"
@@ -48,7 +51,7 @@ void RemakeFont(std::unique_ptr<TextRenderer> &font, PrefsManager const &prefs, 
 {
     bool const antiAliased = prefs.GetInt("FontAntiAliasing") != 0;
     std::unique_ptr<TextRenderer> made =
-        CreateTextRenderer(prefs.GetStringValue(nameSetting), prefs.GetInt(sizeSetting), antiAliased);
+        CreateTextRenderer(prefs.GetStringValue(nameSetting), ScaledFontSize(prefs.GetInt(sizeSetting)), antiAliased);
     if (made)
         font = std::move(made);
     else
@@ -63,10 +66,16 @@ void ApplySettingChange(std::string const &name)
     if (!prefs)
         return;
     Fonts *fonts = Service<Fonts>::Get();
-    if (fonts && (StartsWith(name, "PropFont") || StartsWith(name, "FontAntiAliasing")))
+    bool const scaled = StartsWith(name, "UiScale");
+    if (scaled)
+        FollowDesktopScale();
+    bool const allFonts = scaled || StartsWith(name, "FontAntiAliasing");
+    if (fonts && (allFonts || StartsWith(name, "PropFont")))
         RemakeFont(fonts->prop, *prefs, "PropFontName", "PropFontSize");
-    if (fonts && (StartsWith(name, "MainFont") || StartsWith(name, "FontAntiAliasing")))
+    if (fonts && (allFonts || StartsWith(name, "MainFont")))
         RemakeFont(fonts->main, *prefs, "MainFontName", "MainFontSize");
+    if (allFonts || StartsWith(name, "MainFont") || StartsWith(name, "DocumentZoom"))
+        RemakeDocumentFont();
     if (StartsWith(name, "Gui") || StartsWith(name, "Theme"))
         RecolourWindow();
     // Documents and views read the rest (tab size, tabs as spaces, ...) where they use it.

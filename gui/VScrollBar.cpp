@@ -82,13 +82,15 @@ void VScrollBar::Advance()
 
 // One notch scrolls "WheelScrollLines" lines of the owner, a touchpad's fraction of a notch
 // that fraction; the owner's glide makes it smooth. The wheel scrolls the owner under the
-// mouse, focused or not. Shift, or the horizontal wheel, scrolls sideways by the same step.
+// mouse, focused or not. Shift, or the horizontal wheel, scrolls sideways by the same step;
+// under Ctrl the wheel zooms instead.
 int VScrollBar::WheelAmount(InputManager const &input)
 {
     Widget *owner = GetParent();
     double notches = input.GetWheelNotches();
     double notchesX = input.GetWheelNotchesX();
-    if (!owner || !owner->IsMouseOver() || (notches == 0.0 && notchesX == 0.0))
+    if (!owner || !owner->IsMouseOver() || input.IsKeyHeld(InputManager::kKeyCtrl) ||
+        (notches == 0.0 && notchesX == 0.0))
         return 0;
     if (input.IsKeyHeld(InputManager::kKeyShift)) {
         notchesX -= notches; // away from the user scrolls left, as the vertical wheel scrolls up

@@ -70,6 +70,7 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
 void BuildOutputWindow(GuiManager &gui, ContainerVert *main)
 {
     auto *output = Make<ContainerTabbed>(gui, main);
+    output->SetPreferredHeight(kOutputWindowFirstHeight);
     main->AddChild(output);
     output->AddTab(MakePlaceholder(gui, "SearchResultsView", output, 20), "Search results");
     output->AddTab(MakePlaceholder(gui, "ProblemsView", output, 20), "Problems");

@@ -18,9 +18,10 @@
 
 class GuiManager;
 
-// The document area's height weight on a first start, against the output window's 150:
-// three quarters of the window for the documents until the user drags the gap.
+// The height weights of the document area and the output window on a first start: four
+// fifths of the window for the documents until the user drags the gap.
 constexpr int kDocumentAreaFirstHeight = 450;
+constexpr int kOutputWindowFirstHeight = kDocumentAreaFirstHeight / 4;
 
 // Builds the tree under the manager (once, after the fonts and the input manager exist):
 // the colours, the command receiver and widget lookup for SendCommand, the cursor

@@ -28,6 +28,16 @@ void LoadWindowIcon()
 
 } // namespace
 
+ScreenRect FirstRunPlacement(ScreenRect const *display)
+{
+    if (!display || display->width <= 0 || display->height <= 0)
+        return {90, 50, 800, 600};
+    int const width = display->width * 4 / 5;
+    int const height = display->height * 4 / 5;
+    return {display->left + (display->width - width) / 2, display->top + (display->height - height) / 2, width,
+            height};
+}
+
 ScreenRect ClampWindowPlacement(ScreenRect requested, ScreenRect const *desktop)
 {
     ScreenRect placement = requested;

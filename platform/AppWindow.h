@@ -30,6 +30,10 @@ constexpr int kMaxWindowHeight = 2300;
 // the desktop's top and 240 pixels above its bottom.
 ScreenRect ClampWindowPlacement(ScreenRect requested, ScreenRect const *desktop);
 
+// Where the window opens when no earlier run placed it: four fifths of the display each
+// way, in its middle; 800 x 600 near the top left when the display is not known.
+ScreenRect FirstRunPlacement(ScreenRect const *display);
+
 class AppWindow {
 public:
     explicit AppWindow(ScreenRect const &client);

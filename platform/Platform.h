@@ -94,6 +94,9 @@ public:
     // The refresh rate of the display that shows the window, in hertz; 0 when unknown.
     // Animation draws no faster than this.
     virtual double GetRefreshRate() { return 0.0; }
+    // The usable part of the first display (without the desktop's panels), where a window
+    // opened for the first time goes.
+    virtual bool GetPrimaryDisplayBounds(ScreenRect &bounds) { return (void)bounds, false; }
     // The mouse pointer's shape while it is over the window.
     virtual void SetCursorShape(CursorShape shape) { (void)shape; }
     // Whether a message box can reach the user (false without a display: its question

@@ -106,6 +106,7 @@ int VirtualKeyOfPunctuation(SDL_Keycode keycode)
     switch (keycode) {
     case ';': return 186;
     case '=': return 187;
+    case '+': return 187; // a layout's own plus key (German, Nordic) is the "=+" key
     case ',': return 188;
     case '-': return 189;
     case '.': return 190;
@@ -232,7 +233,10 @@ int VirtualKeyFromSdl(SDL_Keysym const &keysym)
     }
     if (keysym.sym >= 'a' && keysym.sym <= 'z')
         return 'A' + (keysym.sym - 'a');
-    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+    // Punctuation is the character the layout puts on the key (a German "-" is "-", not the
+    // US "/" at its place); the digit row keeps its digits whatever it types.
+    bool const digitRow = keysym.scancode >= SDL_SCANCODE_1 && keysym.scancode <= SDL_SCANCODE_0;
+    if (!digitRow) {
         int const punctuation = VirtualKeyOfPunctuation(keysym.sym);
         if (punctuation >= 0)
             return punctuation;

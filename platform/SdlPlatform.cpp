@@ -433,6 +433,15 @@ double SdlPlatform::GetRefreshRate()
     return mode.refresh_rate;
 }
 
+bool SdlPlatform::GetPrimaryDisplayBounds(ScreenRect &bounds)
+{
+    SDL_Rect rect;
+    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayUsableBounds(0, &rect) != 0 || rect.w <= 0 || rect.h <= 0)
+        return false;
+    bounds = {rect.x, rect.y, rect.w, rect.h};
+    return true;
+}
+
 void SdlPlatform::SetCursorShape(CursorShape shape)
 {
     if (m_hasDisplay && OnMainThread())

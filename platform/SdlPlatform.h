@@ -49,6 +49,7 @@ public:
     void SetWindowIcon(Bitmap const &icon) override;
     bool GetDesktopBounds(ScreenRect &bounds) override;
     double GetRefreshRate() override;
+    bool GetPrimaryDisplayBounds(ScreenRect &bounds) override;
     void SetCursorShape(CursorShape shape) override;
 
     // A real display: not SDL's dummy or offscreen driver.

@@ -375,7 +375,9 @@ void PythonConsole::FollowLineHeight()
 
 void PythonConsole::ClampScroll()
 {
-    float const most = float(LineHeight()) * float(m_text.LineCount()) - 100.0f;
+    // A short console may scroll further than the usual last 100 pixels: to its newest line.
+    float const most =
+        std::max(float(LineHeight()) * float(m_text.LineCount()) - 100.0f, NewestInView(LineHeight()));
     m_targetScroll = std::max(std::min(m_targetScroll, most), 0.0f);
 }
 

@@ -99,7 +99,7 @@ private:
     TextButton m_replaceButton{"ReplaceButton", this, "Replace", 0, nullptr};
     TextButton m_replaceAllButton{"ReplaceAllButton", this, "Replace All", 8, nullptr};
     TextButton m_goButton{"GoButton", this, "Go", 0, nullptr};
-    Icon m_closeButton{"CloseButton", "close_16x16.bmp", this};
+    Icon m_closeButton{"CloseButton", IconShape::Close, this};
 
     int m_mode = FindInDocument;
     std::vector<EditBox *> m_active;

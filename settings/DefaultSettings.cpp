@@ -32,10 +32,12 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterStringSetting("PropFontName", kPropFontName);
     prefs.RegisterIntSetting("MainFontSize", 10, 4, 40, false);
     prefs.RegisterStringSetting("MainFontName", kMainFontName);
+    prefs.RegisterIntSetting("DocumentZoom", 0, 0, 72, false); // points; 0: MainFontSize
     prefs.RegisterIntSetting("FontAntiAliasing", 1, 0, 1, false);
     prefs.RegisterIntSetting("LoadPreviousFilesOnStartup", 1, 0, 1, false);
     prefs.RegisterIntSetting("ReloadUnmodifiedFiles", 1, 0, 1, false);
     prefs.RegisterFloatSetting("ScrollRate", 1.0f);
+    prefs.RegisterFloatSetting("UiScale", 0.0f); // the interface's scale; 0: the desktop's
     prefs.RegisterStringSetting("FileDialog", "auto"); // auto, portal, zenity, kdialog, prompt
     prefs.RegisterIntSetting("ConsoleScrollBackLines", 10000, 100, 10000000, false);
     prefs.RegisterIntSetting("WheelScrollLines", PrefsManager::kDefaultWheelScrollLines, 1, 100, false);
@@ -45,6 +47,10 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     // Colours: null means the theme's colour, else the built-in one.
     for (char const *const *name = kColourSettingNames; *name; ++name)
         prefs.RegisterStringSetting(*name, nullptr);
+    prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
+    prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
+    prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 2, true); // 2: line ends too
+    prefs.RegisterIntSetting("IndentGuides", 1, 0, 1, true);
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

@@ -89,6 +89,13 @@ TEST(DocViewManager, UntitledNumbersAreTheSmallestFree)
     w.Send("New");
     EXPECT_EQ(w.Names(), (std::vector<std::string>{"*** Untitled ***/001", "*** Untitled ***/003",
                                                    "*** Untitled ***/002", "*** Untitled ***/004"}));
+    // The list and the window title call them by their numbers.
+    std::vector<std::string> rows;
+    for (FileListRow const &row : w.Manager().Rows())
+        rows.push_back(row.text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Untitled", "untitled 1", "untitled 3", "untitled 2", "untitled 4"}));
+    w.World().Frame();
+    EXPECT_EQ(w.World().Platform().m_windowTitle, "Code Plinket - [untitled 4]");
     // A real folder named like the untitled prefix is a folder like any other.
     std::string const odd = w.File("*** Untitled ***/001", "real\n");
     w.Send("Open", odd.c_str());
@@ -167,7 +174,7 @@ TEST(DocViewManager, ALongLoadShowsTheTopOfTheFileWhileTheRestLoads)
         Bitmap const &drawn = w.World().BackBuffer();
         std::set<Pixel> colours;
         for (int y = shown->LineTop(0); y < shown->LineTop(1); ++y)
-            for (int x = shown->Left() + DocView::kGutterWidth; x < shown->Left() + 200; ++x)
+            for (int x = shown->Left() + shown->GetGutterWidth(); x < shown->Left() + 200; ++x)
                 if (x >= 0 && y >= 0 && x < drawn.Width() && y < drawn.Height())
                     colours.insert(drawn.Row(y)[x]);
         seen.colours = colours.size();

@@ -51,7 +51,7 @@ TEST(DiagnosticMarks, UnderlinesCoverTheirRangesInTheSeverityColour)
     // The gutter's bar on the first line of each, in its colour.
     DocView &v = view.View();
     auto gutterHas = [&](int line, Colour colour) {
-        for (int x = v.Left(); x < v.Left() + DocView::kGutterWidth; ++x)
+        for (int x = v.Left(); x < v.Left() + v.GetGutterWidth(); ++x)
             for (int y = v.LineTop(line); y < v.LineTop(line + 1); ++y)
                 if (view.PixelAt(x, y) == colour)
                     return true;

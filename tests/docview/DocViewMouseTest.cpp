@@ -58,7 +58,7 @@ TEST(DocViewMouse, PointsOutsideTheTextNeverPutTheCursorOutsideTheDocument)
     } const points[] = {
         {v.Left() - 50, v.Top() - 400},              // far above and to the left
         {v.Left() + 200, v.Top() + v.Height() + 300}, // far below
-        {v.Left() + DocView::kGutterWidth + 1, view.CellY(1)}, // between the gutter and the first cell
+        {v.Left() + v.GetGutterWidth() + 1, view.CellY(1)}, // between the gutter and the first cell
         {-100000, 100000},
     };
     for (bool columnMode : {false, true}) {

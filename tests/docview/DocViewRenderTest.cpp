@@ -19,7 +19,9 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,7 +204,7 @@ TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
         Colour const fill = view.PixelAt(v.Left() + 1, v.LineTop(line) + v.LineHeight() - 1);
         int differing = 0;
         for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1) - 1; ++y)
-            for (int x = v.Left() + 1; x < v.Left() + DocView::kGutterWidth - 1; ++x)
+            for (int x = v.Left() + 1; x < v.Left() + DocView::kMarksWidth - 1; ++x)
                 differing += view.PixelAt(x, y) != fill ? 1 : 0;
         return differing;
     };
@@ -293,4 +295,171 @@ TEST(DocViewFonts, AChangedFontSizeRedrawsEveryTokenInItsOwnCellsAtTheNewSize)
             EXPECT_EQ(outside, 0) << "column " << token.firstColumn;
         }
     }
+}
+
+namespace {
+
+// The columns of a line's row in the gutter's number part that differ from the gutter's
+// fill, and whether any of them has the colour.
+struct NumberInk {
+    int left = -1, right = -1;
+    bool hasColour = false;
+};
+
+NumberInk InkOfNumber(ViewWorld &view, int line, Colour colour)
+{
+    DocView &v = view.View();
+    Colour const fill = view.PixelAt(v.Left() + DocView::kMarksWidth + 1, v.LineTop(line) + 1);
+    NumberInk ink;
+    for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1); ++y)
+        for (int x = v.Left() + DocView::kMarksWidth; x < v.Left() + v.GetGutterWidth(); ++x) {
+            Colour const pixel = view.PixelAt(x, y);
+            if (pixel == fill)
+                continue;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.hasColour = ink.hasColour || pixel == colour;
+        }
+    return ink;
+}
+
+} // namespace
+
+// The gutter grows with the largest line number; the numbers stand right-aligned against
+// the text, the cursor's in the text colour and the others fainter; switched off, only the
+// marks' column is left.
+TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
+    ApplySettingChange("FontAntiAliasing");
+    DocView &v = view.View();
+    Colour const text = CurrentGuiColours().textNormal;
+    int lastWidth = 0;
+    for (int lines : {3, 150, 12000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        view.SetText(std::string(static_cast<size_t>(lines - 1), '\n'));
+        view.Doc().SetCursor(0, 2, false);
+        view.Frame();
+        view.Render();
+        EXPECT_GT(v.GetGutterWidth(), lastWidth);
+        lastWidth = v.GetGutterWidth();
+        // The text starts after the gutter.
+        EXPECT_EQ(v.ColumnX(0), v.Left() + v.GetGutterWidth());
+        int const digits = lines < 100 ? 2 : static_cast<int>(std::to_string(lines).size());
+        EXPECT_GE(v.GetGutterWidth(), DocView::kMarksWidth + digits * v.CharWidth());
+
+        NumberInk const one = InkOfNumber(view, 0, text);    // "1"
+        NumberInk const ten = InkOfNumber(view, 9 % lines, text); // "10" where there is a tenth line
+        NumberInk const current = InkOfNumber(view, 2, text); // "3", the cursor's line
+        ASSERT_GE(one.left, 0);
+        EXPECT_GE(one.left, v.Left() + DocView::kMarksWidth); // the marks' column stays free
+        EXPECT_LT(one.right, v.Left() + v.GetGutterWidth());
+        EXPECT_GT(one.right, v.Left() + v.GetGutterWidth() - v.CharWidth() - 4); // against the text
+        EXPECT_FALSE(one.hasColour);
+        EXPECT_TRUE(current.hasColour);
+        EXPECT_NEAR(current.right, one.right, v.CharWidth() / 2);
+        if (lines > 9) {
+            EXPECT_NEAR(ten.right, one.right, v.CharWidth() / 2);
+            EXPECT_LT(ten.left, one.left - v.CharWidth() / 2); // one digit more, to the left
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 0));
+    view.Frame();
+    view.Render();
+    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth);
+    EXPECT_EQ(v.ColumnX(0), v.Left() + DocView::kMarksWidth);
+    ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 1));
+    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));
+    ApplySettingChange("FontAntiAliasing");
+}
+
+namespace {
+
+// The pixels of the cells [firstColumn, endColumn) of the line that differ from the fill.
+int MarkedPixels(ViewWorld &view, int line, int firstColumn, int endColumn, Colour fill)
+{
+    DocView &v = view.View();
+    int marked = 0;
+    for (int y = v.LineTop(line) + 1; y < v.LineTop(line + 1); ++y)
+        for (int x = v.ColumnX(firstColumn) + 3; x < v.ColumnX(endColumn) + 3; ++x)
+            marked += view.PixelAt(x, y) != fill ? 1 : 0;
+    return marked;
+}
+
+} // namespace
+
+// With ShowWhitespace every space gets a dot and every tab an arrow across its cells, in a
+// faint colour, and at 2 each line's end a mark; without, blanks inside a line draw nothing.
+TEST(DocViewBlanks, SpacesShowDotsAndTabsArrowsWhenAsked)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 0));
+    view.SetText("a b\tc\nx");
+    view.Doc().SetCursor(0, 1, false); // the current-line band on the other line
+    DocView &v = view.View();
+    for (int shown : {0, 1, 2}) {
+        SCOPED_TRACE("ShowWhitespace " + std::to_string(shown));
+        ASSERT_TRUE(prefs.SetInt("ShowWhitespace", shown));
+        view.Frame();
+        view.Render();
+        Colour const fill = view.PixelAt(v.ColumnX(10), v.LineTop(0) + 2);
+        int const lineEnd = MarkedPixels(view, 0, 5, 6, fill); // after "a b<tab>c"
+        EXPECT_EQ(lineEnd > 0, shown == 2);
+        int const space = MarkedPixels(view, 0, 1, 2, fill); // "a b": the space at column 1
+        int const tab = MarkedPixels(view, 0, 3, 4, fill);   // the tab from column 3 to 4
+        if (shown) {
+            EXPECT_GT(space, 0);
+            EXPECT_LT(space, v.CharWidth() * v.LineHeight() / 4); // a dot, not a box
+            EXPECT_GE(tab, v.CharWidth() - 3); // the shaft at least
+            // Faint: no mark pixel has the text's colour.
+            for (int x = v.ColumnX(1) + 3; x < v.ColumnX(2) + 3; ++x)
+                for (int y = v.LineTop(0); y < v.LineTop(1); ++y)
+                    EXPECT_NE(view.PixelAt(x, y), CurrentGuiColours().textNormal);
+        } else {
+            EXPECT_EQ(space, 0);
+            EXPECT_EQ(tab, 0);
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("ShowWhitespace", 0));
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 1));
+}
+
+// A guide at the start of each level of indentation; a blank line inside a block carries
+// the deeper of its neighbours' guides; the setting off, none.
+TEST(DocViewBlanks, IndentationGuidesMarkEachLevelAndRunThroughBlankLines)
+{
+    ViewWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    view.SetText("if x\n    y\n\n        z\n\tw\n}");
+    view.Doc().SetCursor(0, 5, false);
+    DocView &v = view.View();
+    struct Line {
+        int line;
+        std::vector<int> guides; // columns with a guide, of 0, 4, 8
+    } const lines[] = {
+        {0, {}}, {1, {0}}, {2, {0, 4}}, {3, {0, 4}}, {4, {0}},
+    };
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ASSERT_TRUE(prefs.SetInt("IndentGuides", shown));
+        view.Frame();
+        view.Render();
+        Colour const fill = view.PixelAt(v.ColumnX(12) + 3, v.LineTop(1) + 2);
+        for (Line const &l : lines) {
+            for (int column : {0, 4, 8}) {
+                bool const want = shown && std::find(l.guides.begin(), l.guides.end(), column) != l.guides.end();
+                int const x = v.ColumnX(column) + 3;
+                int const y = v.LineTop(l.line) + v.LineHeight() / 2;
+                // Only the guide's own column: the one beside it is plain (the text starts later).
+                EXPECT_EQ(view.PixelAt(x, y) != fill, want) << "line " << l.line << " column " << column;
+                if (want) {
+                    EXPECT_EQ(view.PixelAt(x + 1, y), fill) << "line " << l.line << " column " << column;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(prefs.SetInt("IndentGuides", 1));
 }

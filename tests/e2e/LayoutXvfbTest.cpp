@@ -28,7 +28,7 @@ Gaps FirstRunGaps(int width, int height)
 {
     // The interface font as the program makes it by default: anti-aliased.
     int const lineHeight = CreateTextRenderer("DejaVu Sans", 8, true)->GetCharHeight();
-    LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {150, true, true}, {lineHeight, true, false}};
+    LineSlot const rows[] = {{lineHeight + 1, true, false}, {kDocumentAreaFirstHeight, true, true}, {kOutputWindowFirstHeight, true, true}, {lineHeight, true, false}};
     LineSpan rowSpans[4];
     LayOutLine(rows, kBorder, height - 2 * kBorder, 4, rowSpans);
     LineSlot const columns[] = {{120, true, true}, {600, true, true}};
@@ -124,7 +124,11 @@ TEST_F(LayoutOnXvfb, BandsAreWhereTheLayoutSaysAndADraggedSplitterStaysAfterARes
     int const dropX = 300;
     int const y = m_window.top + areaMiddleY;
     m_session.Xdotool({"mousemove", std::to_string(m_window.left + gaps.afterList + 1), std::to_string(y)});
+    // Over the gap for a few frames before the press, and pressed for a few before it moves,
+    // as a hand does: the press and a move in one frame would be a press beside the gap.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_session.Xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int step = 1; step <= 4; ++step) {
         int const x = gaps.afterList + 1 + (dropX - gaps.afterList - 1) * step / 4;
         m_session.Xdotool({"mousemove", std::to_string(m_window.left + x), std::to_string(y)});

@@ -47,13 +47,16 @@ TEST_F(WindowOnXvfb, WindowShowsFramesTakesKeysAndClosesWithStatusZero)
         FAIL() << "no window titled \"Code Plinket\" appeared; editor said:\n" << result.errors;
     }
     std::string const id = std::to_string(window);
-    EXPECT_EQ(m_session.Xdotool({"getwindowname", id}), "Code Plinket - [*** Untitled ***/001]\n");
+    EXPECT_EQ(m_session.Xdotool({"getwindowname", id}), "Code Plinket - [untitled 1]\n");
 
     // Where the window is, then a screenshot of the whole screen once frames were drawn.
     WindowGeometry const geometry = m_session.Geometry(window);
     int const width = geometry.width;
     int const height = geometry.height;
     ASSERT_GT(width, 0);
+    // A first run: four fifths of the 1280 x 1024 screen each way.
+    EXPECT_NEAR(width, 1024, 4);
+    EXPECT_NEAR(height, 819, 4);
     // The screen once it shows a frame the editor says it drew.
     Screenshot shot;
     unsigned onScreen = 0;

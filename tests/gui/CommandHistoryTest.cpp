@@ -21,6 +21,42 @@ TEST(CommandHistory, TheLogKeepsTheLast1024Commands)
     EXPECT_EQ(history->DescribeSlot(0), "test|Nobody|Command1024|");
 }
 
+// Names wider than the usual column push the next column right: across the whole list,
+// the columns' ink stays apart.
+TEST(CommandHistory, LongNamesNeverRunIntoTheNextColumn)
+{
+    GuiWorld world;
+    auto *history = world.Find<CommandHistory>("CommandHistory");
+    ASSERT_TRUE(history);
+    world.Gui().Show("CommandHistory");
+    for (int i = 0; i < 1024; ++i) // the whole log: every row the same
+        history->LogCommand("AVeryLongSenderNameWithoutAnySpaces", "AnotherLongReceiverNameWithoutSpaces", "Cmd",
+                            nullptr, 0);
+    for (int i = 0; i < 120; ++i)
+        world.Frame();
+    world.Render();
+    ASSERT_GT(history->Height(), 20);
+    Colour const fill = Colour::FromPixel(world.BackBuffer().GetPixelClipped(history->Left() + 1, history->Top() + 1));
+    auto inked = [&](int x) {
+        for (int y = history->Top() + 1; y < history->Top() + history->Height() - 1; ++y)
+            if (Colour::FromPixel(world.BackBuffer().GetPixelClipped(x, y)) != fill)
+                return true;
+        return false;
+    };
+    // Runs of inked columns split by at least 8 blank ones: one per column of the list.
+    int runs = 0, blank = 8;
+    // (Short of the right end, where the output window keeps its hide sign.)
+    for (int x = history->Left() + 1; x < history->Left() + history->Width() - 40; ++x) {
+        if (inked(x)) {
+            runs += blank >= 8 ? 1 : 0;
+            blank = 0;
+        } else {
+            ++blank;
+        }
+    }
+    EXPECT_EQ(runs, 3);
+}
+
 TEST(CommandHistory, EveryNameKeepsItsOwnEntryPastTheFirst256)
 {
     GuiWorld world;

@@ -128,7 +128,7 @@ TEST_F(PressBehaviourTable, EveryClickableFiresOnAReleaseInsideAfterAPressInside
          [&] { return toggles; }},
         {"icon",
          [&](GuiWorld &world, Owner &) {
-             icon = std::make_unique<Icon>("PressIcon", "close_16x16.bmp", &world.Gui());
+             icon = std::make_unique<Icon>("PressIcon", IconShape::Close, &world.Gui());
              icon->SetRect(100, 100, 16, 16);
          },
          [&] { iconClicks += icon->IsClicked(); }, [&] { return iconClicks; }},

@@ -204,14 +204,21 @@ TEST_F(InputTranslation, KeyboardEventsPublishKeysAndCharacters)
          {Down(SDL_SCANCODE_KP_7, SDLK_KP_7, 0), Down(SDL_SCANCODE_KP_2, SDLK_KP_2, 0),
           Down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0)},
          "\x7f", {36, 40, 127}, {36, 40, 127}, {}},
-        {"letters follow the layout, digits and punctuation the US position",
+        {"letters and punctuation follow the layout, digits and other characters the US position",
          {Down(SDL_SCANCODE_Q, 'a'),              // AZERTY: the key that types a is A
           Down(SDL_SCANCODE_C, 0x0441),           // Cyrillic: the key's position
           Down(SDL_SCANCODE_W, ','),              // Dvorak: comma where US has W
           Down(SDL_SCANCODE_1, '&'),              // AZERTY digit row
+          Down(SDL_SCANCODE_6, '-'),              // AZERTY: the digit row stays digits
           Down(SDL_SCANCODE_SEMICOLON, 0xf6),     // German o umlaut on the US semicolon
           Down(SDL_SCANCODE_F12, SDLK_F12)},
-         "", {65, 67, 188, 49, 186, 123}, {65, 67, 188, 49, 186, 123}, {}},
+         "", {65, 67, 188, 49, 54, 186, 123}, {65, 67, 188, 49, 54, 186, 123}, {}},
+        {"a German or Nordic minus is minus and its plus is the =+ key, not / and ]",
+         {Down(SDL_SCANCODE_SLASH, '-'),          // German and Nordic: minus where US has slash
+          Down(SDL_SCANCODE_RIGHTBRACKET, '+'),   // German: plus where US has ]
+          Down(SDL_SCANCODE_MINUS, '+')},         // Nordic: plus where US has minus
+         "", {189, 187}, {189, 187}, {}},
+        {"a US slash stays slash", {Down(SDL_SCANCODE_SLASH, '/')}, "", {191}, {191}, {}},
         {"UTF-8 characters keep their bytes",
          {Text("\xc3\xa9"), Text("\xe2\x82\xac")}, "\xc3\xa9\xe2\x82\xac", {}, {}, {}},
     };

@@ -232,6 +232,29 @@ TEST_F(SdlPlatformOnDummyDriver, NewWindowsAreClampedToTheSizeLimitsAndTheDeskto
     EXPECT_EQ(placed.top, 0);
 }
 
+// A window that no earlier run placed takes four fifths of the display in its middle, on
+// whichever display is the first (also one right of or above another).
+TEST(FirstRunPlacement, FourFifthsOfTheDisplayInItsMiddle)
+{
+    struct {
+        ScreenRect display;
+        ScreenRect expected;
+    } const cases[] = {
+        {{0, 0, 1920, 1080}, {192, 108, 1536, 864}},
+        {{0, 0, 1024, 768}, {102, 77, 819, 614}},
+        {{1920, -200, 2560, 1440}, {2176, -56, 2048, 1152}},
+        {{0, 0, 0, 0}, {90, 50, 800, 600}}, // nothing known about it
+    };
+    for (auto const &c : cases) {
+        ScreenRect const placed = FirstRunPlacement(&c.display);
+        EXPECT_EQ(placed.left, c.expected.left) << c.display.width;
+        EXPECT_EQ(placed.top, c.expected.top) << c.display.width;
+        EXPECT_EQ(placed.width, c.expected.width) << c.display.width;
+        EXPECT_EQ(placed.height, c.expected.height) << c.display.width;
+    }
+    EXPECT_EQ(FirstRunPlacement(nullptr).width, 800);
+}
+
 TEST_F(SdlPlatformOnDummyDriver, TheIconFromTheResourceManagerIsOptional)
 {
     // No resource manager: the window opens all the same, with the system's icon.

@@ -83,21 +83,27 @@ char const kDefaultFile[] =
     "ConsoleScrollBackLines = 10000\n"
     "GuiStrongHighlightColour = null\n"
     "Theme = auto\n"
+    "ShowFps = 0\n"
     "ReloadUnmodifiedFiles = 1\n"
+    "UiScale = 0.00\n"
     "FileTreeShowIgnored = 0\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
+    "ShowLineNumbers = 1\n"
+    "IndentGuides = 1\n"
     "DisplayTabs = 0\n"
     "TabsAsSpaces = 1\n"
     "WheelScrollLines = 3\n"
     "GuiTextColourKeyword = null\n"
     "GuiTextColourComment = null\n"
+    "DocumentZoom = 0\n"
     "LoadPreviousFilesOnStartup = 1\n"
     "FontAntiAliasing = 1\n"
     "FileDialog = auto\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
-    "GuiTextColourFrame = null\n";
+    "GuiTextColourFrame = null\n"
+    "ShowWhitespace = 0\n";
 
 } // namespace
 
@@ -185,11 +191,13 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
                              "GuiSelectionBlockColour = null\n", "TrimTrailingSpace = 1\n",
                              "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
-                             "Theme = auto\n", "ReloadUnmodifiedFiles = 1\n", "FileTreeShowIgnored = 0\n",
-                             "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n", "TabsAsSpaces = 1\n",
-                             "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
-                             "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",
-                             "FontAntiAliasing = 1\n", "FileDialog = auto\n", "GuiTextColourFrame = null\n"})
+                             "Theme = auto\n", "ShowFps = 0\n", "ReloadUnmodifiedFiles = 1\n",
+                             "UiScale = 0.00\n", "FileTreeShowIgnored = 0\n", "GuiHighlightColour = null\n",
+                             "GuiFocusBoxColour = null\n", "ShowLineNumbers = 1\n", "IndentGuides = 1\n",
+                             "TabsAsSpaces = 1\n", "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
+                             "GuiTextColourComment = null\n", "DocumentZoom = 0\n",
+                             "LoadPreviousFilesOnStartup = 1\n", "FontAntiAliasing = 1\n",
+                             "FileDialog = auto\n", "GuiTextColourFrame = null\n", "ShowWhitespace = 0\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

@@ -114,6 +114,8 @@ public:
     }
 
     double GetRefreshRate() override { return m_refreshRate; }
+    bool GetPrimaryDisplayBounds(ScreenRect &bounds) override { return GetDesktopBounds(bounds); }
+
     void SetCursorShape(CursorShape shape) override { m_cursor = shape; }
     DoubleClickLimits GetDoubleClickLimits() override { return m_doubleClickLimits; }
     bool CanAskUser() override { return m_canAsk; }

@@ -281,8 +281,11 @@ TEST_F(GdbEngineRun, TheProgramsArgumentsReachItAsTyped)
     std::string const typed = "'" + m_executable + "' '" + output + "' '$HOME `id` $(id) * ?.c a\"b'\"'\"'s \\ ~ !x && ;'";
     Send("Run");
     SendScriptCommand("TakeInputResponse", typed.c_str());
+    // Not running and no stop is also the state before gdb has started the program: wait
+    // for the program's end itself.
     ASSERT_TRUE(WaitFor(m_debugger, [&] {
-        return Script("IsRunning") == "0" && Script("GetPc").empty() && !m_debugger.IsRunning();
+        return m_console.JoinedArguments().find("The program exited normally.") != std::string::npos &&
+               !m_debugger.IsRunning();
     })) << "the program never ended; console: " << m_console.JoinedArguments();
     EXPECT_EQ(ReadFileBytes(output), "3 " + literal + "\n");
 }

@@ -32,14 +32,22 @@ int GlyphHeight(ViewWorld &view)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+// Two lines of an "H" drawn without anti-aliasing, so that a glyph's ink has one colour; the
+// cursor on the second line, away from the measured glyph.
+PrefsManager &ShowTwoAliasedLines(ViewWorld &view)
+{
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    EXPECT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
+    ApplySettingChange("FontAntiAliasing");
+    view.SetText("H\nH");
+    view.Doc().SetCursor(0, 1, false);
+    return prefs;
+}
+
 TEST(DocViewZoom, StepsOfAPointWithinTheLimitsAndBackToTheMainFontSize)
 {
     ViewWorld view;
-    PrefsManager &prefs = *Service<PrefsManager>::Get();
-    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
-    ApplySettingChange("FontAntiAliasing");
-    view.SetText("H\nH");
-    view.Doc().SetCursor(0, 1, false); // the cursor away from the measured glyph
+    PrefsManager &prefs = ShowTwoAliasedLines(view);
     int const mainSize = prefs.GetInt("MainFontSize");
     int const interfaceHeight = GetMainFont()->GetCharHeight();
     auto frame = [&] {
@@ -129,11 +137,7 @@ namespace {
 TEST(InterfaceScale, AtTwiceTheScaleTheTextIsTwiceAsTall)
 {
     ViewWorld view;
-    PrefsManager &prefs = *Service<PrefsManager>::Get();
-    ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 0));
-    ApplySettingChange("FontAntiAliasing");
-    view.SetText("H\nH");
-    view.Doc().SetCursor(0, 1, false);
+    PrefsManager &prefs = ShowTwoAliasedLines(view);
     auto measure = [&](char const *scale) {
         EXPECT_TRUE(prefs.GetString("UiScale")->FromText(scale));
         ApplySettingChange("UiScale");

@@ -137,7 +137,8 @@ public:
     Widget *PaneWidget(int pane);
     // "<none|side|above> <focused pane, from 1>", then each pane's document path a line.
     std::string DescribePanes() const;
-    // The split of the last run, once the documents are open again.
+    // The split of the last run, once the documents are open again; from then on the
+    // panes are remembered as they change.
     void RestorePanes();
 
     // ---- Unsaved work kept on disk (DocViewManagerRecovery.cpp)
@@ -260,6 +261,9 @@ private:
     std::unique_ptr<ContainerVert> m_splitAbove;
     std::unique_ptr<ContainerVert> m_paneBoxes[DocPanes::kMaxPanes];
     std::unique_ptr<DocPaneMirror> m_mirrors[DocPanes::kMaxPanes];
+    // The panes are remembered only once the last run's came back (start-up opens
+    // documents before that).
+    bool m_panesRestored = false;
     std::vector<DocEntry> m_docs;
     std::vector<FileListRow> m_rows;
     int m_current = -1;

@@ -258,7 +258,7 @@ void DocViewManager::ClosePaneDoc(uint64_t id, bool wasCurrent)
 void DocViewManager::RememberPanes()
 {
     WidgetHistory *history = Service<WidgetHistory>::Get();
-    if (!history)
+    if (!history || !m_panesRestored)
         return;
     history->SetInt(kSplitKey, int(m_panes.Direction()));
     history->SetInt(kFocusedPaneKey, m_panes.Focused());
@@ -274,6 +274,7 @@ void DocViewManager::RememberPanes()
 void DocViewManager::RestorePanes()
 {
     WidgetHistory const *history = Service<WidgetHistory>::Get();
+    m_panesRestored = true;
     if (!history || m_current < 0)
         return;
     auto const direction = SplitDirection(history->GetInt(kSplitKey, 0));

@@ -1,5 +1,6 @@
 #include "docmanager/DocViewManager.h"
 
+#include "docmanager/DocPaneBox.h"
 #include "docmanager/DocPaneMirror.h"
 
 #include "commands/StatusMessages.h"
@@ -415,7 +416,6 @@ void DocViewManager::Advance()
         m_openFilesChanged = false;
     }
     DrainPendingOpens();
-    FollowPaneFocus();
     FollowFilesChangedOnDisk();
     ShowBlankIfEmpty();
     SelectWithMouse();

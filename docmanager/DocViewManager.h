@@ -41,6 +41,7 @@
 class ContainerHori;
 class ContainerLine;
 class ContainerVert;
+class DocPaneBox;
 class DocPaneMirror;
 class DocView;
 class FileDialogRunner;
@@ -259,7 +260,7 @@ private:
     DocPanes m_panes;
     std::unique_ptr<ContainerHori> m_splitSide;
     std::unique_ptr<ContainerVert> m_splitAbove;
-    std::unique_ptr<ContainerVert> m_paneBoxes[DocPanes::kMaxPanes];
+    std::unique_ptr<DocPaneBox> m_paneBoxes[DocPanes::kMaxPanes];
     std::unique_ptr<DocPaneMirror> m_mirrors[DocPanes::kMaxPanes];
     // The panes are remembered only once the last run's came back (start-up opens
     // documents before that).

@@ -3,6 +3,7 @@
 // the widget history for the next run.
 #include "docmanager/DocViewManager.h"
 
+#include "docmanager/DocPaneBox.h"
 #include "docmanager/DocPaneMirror.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
@@ -49,7 +50,8 @@ void DocViewManager::MakePaneWidgets()
     m_splitAbove = std::make_unique<ContainerVert>("DocSplitAbove", &m_viewSlot, 20);
     auto viewOf = [this](uint64_t id) { return ViewAt(IndexOfId(id)); };
     for (int k = 0; k < DocPanes::kMaxPanes; ++k) {
-        m_paneBoxes[k] = std::make_unique<ContainerVert>(k == 0 ? "DocPane1" : "DocPane2", m_splitSide.get(), 20);
+        m_paneBoxes[k] = std::make_unique<DocPaneBox>(k == 0 ? "DocPane1" : "DocPane2", m_splitSide.get(),
+                                                      [this] { FollowPaneFocus(); });
         m_mirrors[k] = std::make_unique<DocPaneMirror>(m_paneBoxes[k].get(), m_panes, k, viewOf);
     }
 }

@@ -139,6 +139,17 @@ TEST_F(DocPanesManagerTest, OneDocumentInTwoPanesSharesTextAndUndoButNotPlace)
     EXPECT_FALSE(doc.m_selecting);
     EXPECT_EQ(view->Scroll().m_targetY, 0.0);
 
+    // A click into the mirror brings the live view there, and lands in it.
+    ASSERT_TRUE(M().FocusPane(1).Succeeded());
+    Widget *mirror = M().PaneWidget(0);
+    ASSERT_NE(dynamic_cast<DocPaneMirror *>(mirror), nullptr);
+    m_w.World().Click(mirror->Left() + mirror->Width() / 2, mirror->Top() + 2 * view->LineHeight() + 2);
+    Frame();
+    EXPECT_EQ(M().PaneWidget(0), view);
+    EXPECT_EQ(M().DescribePanes(), "side 1\n" + m_a + "\n" + m_a + "\n");
+    EXPECT_EQ(doc.m_cursorY, 2) << "the click placed the first pane's cursor";
+    doc.SetCursor(0, 0, false);
+
     // Undo in the first pane takes back what was typed in the second.
     SendCommandAndFree("test", "CurrentDoc", "Undo", "");
     EXPECT_EQ(doc.GetLine(150), "line 150");
@@ -170,6 +181,10 @@ TEST_F(DocPanesManagerTest, TwoDocumentsAClickFocusesAPaneAndClosingGoesBackToOn
     EXPECT_LT(a->Top() + a->Height(), b->Top());
     EXPECT_EQ(a->Left(), b->Left());
 
+    // With the document list hidden (the file tree in its place) as well.
+    M().Hide();
+    m_w.World().Gui().SetRect(m_w.World().Gui().Left(), m_w.World().Gui().Top(), m_w.World().Gui().Width(),
+                              m_w.World().Gui().Height());
     m_w.World().Click(a->Left() + a->Width() / 2, a->Top() + a->Height() / 2);
     Frame();
     EXPECT_EQ(M().Current(), M().GetDocViewIndex(m_a));

@@ -65,7 +65,9 @@ void DocPaneMirror::Render()
         view->SetScroll(place.scroll);
         PutPaneSelection(doc, place.selection);
     }
+    view->SetDrawnUnfocused(true);
     view->Render();
+    view->SetDrawnUnfocused(false);
     if (place.kept) {
         // A scroll hint the document gave while this was drawn is the live view's.
         if (view->Scroll().m_leadAhead != place.scroll.m_leadAhead) {

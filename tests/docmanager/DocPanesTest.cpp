@@ -226,26 +226,29 @@ TEST_F(DocPanesManagerTest, ThePanesShareTheAreaAndOnePaneIsAsBefore)
     EXPECT_NEAR(first->Width(), view->Width(), 1);
     EXPECT_EQ(first->Width() + ContainerLine::kGap + view->Width(), width);
 
-    // The mirror draws the first pane as the live view draws it once the focus is there
-    // (below the cursor's line, which blinks).
-    int const lineHeight = view->LineHeight();
+    // The mirror draws the first pane as the live view draws it there without the
+    // keyboard: no cursor, the background of a view that is not being typed in, the
+    // current line faded.
     auto region = [&](Widget const *pane) {
         Bitmap const &screen = m_w.World().BackBuffer();
         std::vector<Pixel> pixels;
-        for (int y = pane->Top() + 2 * lineHeight; y < pane->Top() + pane->Height() - 20; ++y)
-            for (int x = pane->Left(); x < pane->Left() + pane->Width() - 20; ++x)
+        for (int y = pane->Top(); y < pane->Top() + pane->Height(); ++y)
+            for (int x = pane->Left(); x < pane->Left() + pane->Width(); ++x)
                 pixels.push_back(screen.Row(y)[x]);
         return pixels;
     };
     Frame();
     std::vector<Pixel> const mirrored = region(first);
+    std::vector<Pixel> const focused = region(view);
     M().FocusPane(0);
+    m_w.World().Gui().SetFocus(&M());
     Frame();
     ASSERT_EQ(M().PaneWidget(0), view);
     std::vector<Pixel> const live = region(view);
     EXPECT_TRUE(mirrored == live);
     std::vector<Pixel> const background(live.size(), live.front());
     EXPECT_FALSE(live == background) << "text was drawn";
+    EXPECT_FALSE(mirrored == focused) << "the pane with the keyboard looks it";
 
     M().ToggleSplit();
     Frame();

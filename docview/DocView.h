@@ -102,8 +102,8 @@ public:
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
 
-    // Drawn as a view without the keyboard, though it has it: another pane draws this
-    // view a second time.
+    // Drawn as a view without the keyboard, though it has it (and without its pop-ups):
+    // another pane draws this view a second time.
     void SetDrawnUnfocused(bool unfocused) { m_drawnUnfocused = unfocused; }
 
     // A language server's findings for the document, drawn under the text and in the gutter.

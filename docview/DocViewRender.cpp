@@ -90,6 +90,8 @@ void DocView::Render()
     }
     RenderGutter();
     RenderScrollBars();
+    if (m_drawnUnfocused)
+        return; // the pop-ups are the keyboard's view's
     PlaceAutoCompletion(); // the view may have scrolled since the list was made
     m_autoCompletion->Render();
     RenderHover();

@@ -1,9 +1,13 @@
 // The workspace at full HD: one frame of the GUI with the file tree showing a project of
 // 10,000 files (100 folders of 100, every folder expanded) and the tabs of 20 open
-// documents, laid out, advanced and drawn. Target: under 2 ms a frame. Also the listing of
-// the whole tree (every folder expanded at once), which opening a large project costs.
+// documents, laid out, advanced and drawn; and the same with the documents split side by
+// side, both panes on one 100 MB file (the first at its top, the second in its middle).
+// Target: under 2 ms a frame. Also the listing of the whole tree (every folder expanded at
+// once), which opening a large project costs.
 #include "docmanager/DocViewManager.h"
 #include "docmanager/DocumentTabs.h"
+#include "document/Document.h"
+#include "docview/DocView.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "foundation/Bitmap.h"
 #include "foundation/RunProgram.h"
@@ -19,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,33 @@ constexpr int kScreenHeight = 1080;
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
 constexpr int kOpenDocuments = 20;
+constexpr size_t kHugeFileBytes = 100u * 1000 * 1000;
+
+// Lines of C, 50 bytes on average, to at least kHugeFileBytes.
+void WriteHugeFile(std::string const &path)
+{
+    static char const *const lines[] = {
+        "static int compute_total(const int *values, int n) {\n",
+        "    for (int k = 0; k < n; ++k) total += values[k];\n",
+        "    printf(\"%d items, %s\\n\", count, name); // report\n",
+        "/* A block comment that opens and closes here. */\n",
+        "    if (m_scrollY > 4096) return -1; else x = 0x1f;\n",
+        "}\n",
+    };
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return;
+    std::string chunk;
+    size_t written = 0;
+    for (int i = 0; written < kHugeFileBytes; ++i) {
+        chunk += lines[i % 6];
+        if (chunk.size() >= (1u << 20)) {
+            written += std::fwrite(chunk.data(), 1, chunk.size(), out);
+            chunk.clear();
+        }
+    }
+    std::fclose(out);
+}
 
 std::vector<std::string> AllFolders()
 {
@@ -76,6 +109,32 @@ public:
         benchmark::DoNotOptimize(m_backBuffer.Pixels());
     }
     FileTree &Tree() { return *m_tree; }
+    // Opens a 100 MB file, splits side by side and sends the second pane to the middle of
+    // the file (the first, drawn a second time from the same view, stays at the top).
+    bool SplitOnAHugeFile()
+    {
+        std::string const path = m_dir.File("huge.c");
+        WriteHugeFile(path);
+        if (m_manager->OpenDoc(path) < 0 || !m_manager->SplitPanes(SplitDirection::SideBySide).Succeeded())
+            return false;
+        Document &doc = m_manager->ViewAt(m_manager->Current())->GetDocument();
+        doc.SetCursor(0, doc.LineCount() / 2, false);
+        doc.SetScrollHint(0.3f);
+        for (int k = 0; k < 600; ++k)
+            Frame();
+        return m_manager->Panes().IsMirrored(0) && m_manager->DescribePanes().starts_with("side 2");
+    }
+    DocView &Live() { return *m_manager->ViewAt(m_manager->Current()); }
+    // Distinct colours in a widget's rectangle: a drawn page of text has several.
+    size_t ColoursIn(Widget const &widget) const
+    {
+        std::set<Pixel> colours;
+        for (int y = widget.Top(); y < widget.Top() + widget.Height(); y += 3)
+            for (int x = widget.Left(); x < widget.Left() + widget.Width(); ++x)
+                colours.insert(m_backBuffer.Row(y)[x]);
+        return colours.size();
+    }
+    Widget &FirstPane() { return *m_manager->PaneWidget(0); }
     std::string const &Root() const { return m_dir.Path(); }
 
 private:
@@ -107,6 +166,21 @@ void BM_FrameWithTheTreeOfTenThousandFilesAndTabs(benchmark::State &state)
     state.counters["rows"] = double(world.Tree().Model().Rows().size());
 }
 BENCHMARK(BM_FrameWithTheTreeOfTenThousandFilesAndTabs)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithTheTreeTabsAndTwoPanesOnA100MBFile(benchmark::State &state)
+{
+    Workspace world;
+    if (!world.SplitOnAHugeFile()) {
+        state.SkipWithError("the file did not open in two panes");
+        return;
+    }
+    for (auto _ : state)
+        world.Frame();
+    state.counters["lines"] = double(world.Live().GetDocument().LineCount());
+    state.counters["paneTopLine"] = world.Live().Scroll().m_scrollY / world.Live().LineHeight();
+    state.counters["firstPaneColours"] = double(world.ColoursIn(world.FirstPane()));
+}
+BENCHMARK(BM_FrameWithTheTreeTabsAndTwoPanesOnA100MBFile)->Unit(benchmark::kMillisecond);
 
 void BM_ListTheWholeTree(benchmark::State &state)
 {

@@ -1,5 +1,8 @@
 #include "docmanager/DocViewManager.h"
 
+#include "docmanager/DocPaneBox.h"
+#include "docmanager/DocPaneMirror.h"
+
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/DocumentServices.h"
@@ -62,6 +65,7 @@ DocViewManager::DocViewManager(GuiManager &gui, ContainerLine &managerSlot, Cont
     managerSlot.ReplaceChild("DocViewManager", this);
     m_blank = viewSlot.GetWidgetByName("BLANK_FOR_DOCVIEW_MANAGER");
     m_scrollBar.SetLineStep(30 * GuiLineHeight());
+    MakePaneWidgets();
     auto item = [](Menu &menu, char const *label, int hotkey, char const *command, char const *argument) {
         MenuItem entry;
         entry.label = label;
@@ -95,8 +99,7 @@ DocViewManager::~DocViewManager()
     if (AppWindow *window = Service<AppWindow>::Get())
         window->SetFileOpenEventHandler(nullptr);
     m_gui.SetDocumentArea(nullptr);
-    for (DocEntry &entry : m_docs)
-        m_viewSlot.RemoveChild(entry.view->GetName());
+    DetachPaneWidgets();
 }
 
 DocView *DocViewManager::ViewAt(int index) const
@@ -149,7 +152,7 @@ int DocViewManager::InsertEntry(DocEntry entry)
 DocViewManager::DocEntry DocViewManager::RemoveEntry(int index)
 {
     if (index == m_current) {
-        m_viewSlot.RemoveChild(m_docs[index].view->GetName());
+        Detach(m_docs[index].view.get());
         m_current = -1;
     } else if (m_current > index) {
         --m_current;
@@ -210,26 +213,17 @@ int DocViewManager::GetDocViewIndex(std::string const &path) const
 
 void DocViewManager::ShowDoc(int index)
 {
-    if (DocView *shown = ViewAt(m_current))
-        m_viewSlot.RemoveChild(shown->GetName());
-    else if (m_blank)
-        m_viewSlot.RemoveChild(m_blank->GetName());
     for (FileListRow &row : m_rows)
         row.selected = false;
-    m_current = index;
-    if (index < 0 || index >= Count()) {
-        m_current = -1;
+    RearrangePanes([&] { m_panes.Show(IdOfDoc(index)); });
+    if (m_current < 0)
         return;
-    }
     int const row = RowOfDoc(index);
     if (row >= 0) {
         m_rows[row].selected = true;
         m_anchorRow = row;
     }
-    DocView *view = m_docs[index].view.get();
-    m_viewSlot.AddChild(view);
-    m_viewSlot.SetRect(m_viewSlot.Left(), m_viewSlot.Top(), m_viewSlot.Width(), m_viewSlot.Height());
-    m_gui.SetFocus(view);
+    m_gui.SetFocus(ViewAt(index));
     if (row >= 0) {
         double const lineHeight = RowHeight();
         double const r = row * lineHeight;
@@ -241,12 +235,16 @@ void DocViewManager::ShowDoc(int index)
     }
 }
 
+// In the place of the shown widget, in whichever container holds it (a pane box or the slot).
 void DocViewManager::SwapShownWidget(Widget *out, Widget *in)
 {
-    if (out)
-        m_viewSlot.RemoveChild(out->GetName());
+    ContainerLine *holder = &m_viewSlot;
+    if (auto *line = out ? dynamic_cast<ContainerLine *>(out->GetParent()) : nullptr; line && line->IndexOf(out) >= 0)
+        holder = line;
+    if (out && holder->IndexOf(out) >= 0)
+        holder->ForgetChild(out);
     if (in)
-        m_viewSlot.AddChild(in);
+        holder->AddChild(in);
     m_viewSlot.SetRect(m_viewSlot.Left(), m_viewSlot.Top(), m_viewSlot.Width(), m_viewSlot.Height());
 }
 
@@ -351,10 +349,10 @@ bool DocViewManager::CloseDoc(int index, bool ask)
         m_openFilesChanged = true;
     }
     bool const wasCurrent = index == m_current;
+    uint64_t const id = m_docs[index].id;
     ForgetUnsavedWork(RemoveEntry(index).id); // saved, or the user said No
     RebuildFileList();
-    if (wasCurrent)
-        MakeDocCurrent(DocAtRecentPosition(0));
+    ClosePaneDoc(id, wasCurrent);
     return true;
 }
 
@@ -447,5 +445,6 @@ DocViewManager *InstallDocViewManager(GuiManager &gui, std::string const &file)
     }
     if (manager->Current() < 0)
         manager->NewAutomaticUntitledDoc();
+    manager->RestorePanes();
     return manager;
 }

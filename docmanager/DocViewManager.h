@@ -10,9 +10,14 @@
 //   DocViewManagerFiles.cpp     the exit check, opened_files.prj, save/reload/delete flows
 //   DocViewManagerPanel.cpp     the panel: layout, mouse, context menus, glide, drawing
 //   DocViewManagerRecovery.cpp  unsaved work kept on disk and brought back after a crash
+//   DocViewManagerPanes.cpp     the split into two panes, each with its own document
+//
+// The current document is the focused pane's; with one pane the views stand in the slot
+// as they always did, with two the slot holds a line of two pane boxes.
 #pragma once
 
 #include "commands/CommandTable.h"
+#include "docmanager/DocPanes.h"
 #include "docmanager/DocumentOrder.h"
 #include "document/RecoveryKeeper.h"
 #include "docview/ScrollTarget.h"
@@ -26,13 +31,18 @@
 #include "platform/AppWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+class ContainerHori;
 class ContainerLine;
+class ContainerVert;
+class DocPaneBox;
+class DocPaneMirror;
 class DocView;
 class FileDialogRunner;
 class GuiManager;
@@ -112,6 +122,25 @@ public:
     std::string const &WindowTitle() const { return m_windowTitle; }
     Menu &FileMenu() { return m_fileMenu; }
     Menu &FolderMenu() { return m_folderMenu; }
+
+    // ---- Panes (DocViewManagerPanes.cpp)
+    DocPanes const &Panes() const { return m_panes; }
+    // Two panes in that direction (None: one); the second shows the current document and
+    // takes the focus. Fails without a document.
+    CommandValue SplitPanes(SplitDirection direction);
+    CommandValue UnsplitPanes();
+    // Ctrl+\: side by side, or back to one pane.
+    CommandValue ToggleSplit();
+    // 0-based; fails for a pane that is not there.
+    CommandValue FocusPane(int pane);
+    // The widget standing in a pane: its document's view, or the mirror that draws the
+    // focused pane's view a second time (nullptr for no pane).
+    Widget *PaneWidget(int pane);
+    // "<none|side|above> <focused pane, from 1>", then each pane's document path a line.
+    std::string DescribePanes() const;
+    // The split of the last run, once the documents are open again; from then on the
+    // panes are remembered as they change.
+    void RestorePanes();
 
     // ---- Unsaved work kept on disk (DocViewManagerRecovery.cpp)
     // From now on the unsaved text of every modified document is kept in the folder, a few
@@ -193,6 +222,23 @@ private:
     // the status bar calls it.
     void OpenRecovered(RecoveryRecord const &record, uint64_t id, std::string &name);
     void ReportKeepingFailure(std::string const &reason);
+    // DocViewManagerPanes.cpp
+    // Takes the widget out of the container that holds it.
+    static void Detach(Widget *widget);
+    void MakePaneWidgets();
+    void DetachPaneWidgets();
+    Widget *ShownArea() const;
+    void PutInPane(int pane, Widget *widget);
+    // Puts the views (or the blank, or the split) in their places for the panes as they are.
+    void PlaceViews();
+    void SavePanePlaces();
+    void RestorePanePlaces();
+    // Every change to the panes: the live panes' places kept, the change, the current
+    // document and the widgets following it, the places put back, the state remembered.
+    void RearrangePanes(std::function<void()> const &change);
+    void FollowPaneFocus();
+    void ClosePaneDoc(uint64_t id, bool wasCurrent);
+    void RememberPanes();
     // DocViewManagerPanel.cpp
     int RowAt(int mouseY) const;
     int RowOfDoc(int index) const;
@@ -210,6 +256,15 @@ private:
     GuiManager &m_gui;
     ContainerLine &m_viewSlot;
     Widget *m_blank = nullptr;
+    // Before the documents, so that their views leave the pane boxes before the boxes go.
+    DocPanes m_panes;
+    std::unique_ptr<ContainerHori> m_splitSide;
+    std::unique_ptr<ContainerVert> m_splitAbove;
+    std::unique_ptr<DocPaneBox> m_paneBoxes[DocPanes::kMaxPanes];
+    std::unique_ptr<DocPaneMirror> m_mirrors[DocPanes::kMaxPanes];
+    // The panes are remembered only once the last run's came back (start-up opens
+    // documents before that).
+    bool m_panesRestored = false;
     std::vector<DocEntry> m_docs;
     std::vector<FileListRow> m_rows;
     int m_current = -1;

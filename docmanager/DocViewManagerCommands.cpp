@@ -290,6 +290,31 @@ Command<DocViewManager> const DocViewManager::kCommands[] = {
              bar->WaitForPath("Open:", "", Arg(a).empty() ? m.PromptFolder() : Arg(a), "DocViewManager", "Open");
      },
      0, MayTake("folder")},
+    // Panes.
+    {"Split", "Show two panes, side by side (\"side\") or one above the other (\"above\")",
+     [](Manager &m, char const *a) {
+         SplitDirection const direction = SplitDirectionNamed(a);
+         if (direction == SplitDirection::None)
+             return CommandValue::Failed("Split: say \"side\" or \"above\"");
+         return m.SplitPanes(direction);
+     },
+     0, Takes("side|above")},
+    {"Unsplit", "Show only the focused pane", [](Manager &m, char const *) { return m.UnsplitPanes(); }},
+    {"ToggleSplit", "Split the documents side by side, or show one pane again",
+     [](Manager &m, char const *) { return m.ToggleSplit(); }},
+    {"FocusPane", "Give the keyboard to the first (1) or the second (2) pane",
+     [](Manager &m, char const *a) { return m.FocusPane(std::atoi(Arg(a).c_str()) - 1); }, 0, Takes("1|2")},
+    {"GetPanes", "The split, the focused pane and each pane's document, a line each",
+     [](Manager &m, char const *) { return CommandValue::Text(m.DescribePanes()); }, kCommandInternal},
+    {"GetPaneRect", "A pane's place in the window, \"left top width height\"",
+     [](Manager &m, char const *a) {
+         Widget const *pane = m.PaneWidget(std::atoi(Arg(a).c_str()) - 1);
+         if (!pane)
+             return CommandValue::Failed("There is no pane " + Arg(a));
+         return CommandValue::Text(std::to_string(pane->Left()) + " " + std::to_string(pane->Top()) + " " +
+                                   std::to_string(pane->Width()) + " " + std::to_string(pane->Height()));
+     },
+     kCommandInternal, Takes("1|2")},
     // Posted by the open dialog's thread so the frame loop runs and opens its files.
     {"WakeUp", "Let the frame loop run", [](Manager &, char const *) {}, kCommandInternal},
 };

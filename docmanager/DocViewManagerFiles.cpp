@@ -214,14 +214,13 @@ bool DocViewManager::ReloadDoc(int index, bool force)
     fresh->SetScroll(entry.view->Scroll());
     std::string const name = doc.GetPath().Name();
     bool const shown = index == m_current;
-    if (shown)
-        m_viewSlot.RemoveChild(entry.view->GetName());
+    Detach(entry.view.get());
     entry.view = std::move(fresh);
     ForgetUnsavedWork(entry.id);
-    if (shown) {
-        m_current = -1;
+    if (shown)
         ShowDoc(index);
-    }
+    else
+        PlaceViews(); // another pane may show it
     ShowMessage("%s reloaded", name.c_str());
     return true;
 }

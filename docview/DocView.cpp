@@ -246,7 +246,7 @@ void DocView::UpdateScroll()
 bool DocView::CursorBlinks() const
 {
     InputManager const *input = Service<InputManager>::Get();
-    return IsFocused() && (!input || input->IsWindowActive());
+    return ShowsFocus() && (!input || input->IsWindowActive());
 }
 
 // The blink's phase changes in the frame's update; the loop wakes for the next change (and

@@ -102,6 +102,10 @@ public:
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
 
+    // Drawn as a view without the keyboard, though it has it (and without its pop-ups):
+    // another pane draws this view a second time.
+    void SetDrawnUnfocused(bool unfocused) { m_drawnUnfocused = unfocused; }
+
     // A language server's findings for the document, drawn under the text and in the gutter.
     void SetDiagnostics(std::vector<DiagnosticMark> marks) { m_diagnostics = std::move(marks); }
     std::vector<DiagnosticMark> const &GetDiagnostics() const { return m_diagnostics; }
@@ -122,6 +126,7 @@ private:
     void UpdateScroll();
     void LimitAndGlide();
     bool CursorBlinks() const; // focused in an active window
+    bool ShowsFocus() const { return IsFocused() && !m_drawnUnfocused; }
     void AdvanceBlink();
     void WarmSyntaxStates();
     void PageMove(bool down, bool select);
@@ -219,6 +224,7 @@ private:
     double m_lastAdvanceTime = -1.0;
     double m_blinkTime = 0.0;
     bool m_cursorShown = true;
+    bool m_drawnUnfocused = false;
     bool m_dragColumnMode = false;
     // The middle button: pressed and not yet moved (a click pastes), or dragging a rectangle.
     enum class MiddlePress { None, Pending, Dragging };

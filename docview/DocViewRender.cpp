@@ -61,7 +61,7 @@ bool DocView::IsFaded() const
     GuiManager const *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
     Widget const *focus = gui ? gui->GetFocus() : nullptr;
-    return !focus || focus->GetParent() != GetParent() || (input && !input->IsWindowActive());
+    return m_drawnUnfocused || !focus || focus->GetParent() != GetParent() || (input && !input->IsWindowActive());
 }
 
 void DocView::Render()
@@ -71,7 +71,7 @@ void DocView::Render()
     TakeDocumentChanges(); // commands may have come after this frame's Advance
     PlaceGutter();
     ScopedClip clip(Left(), Top(), Width(), Height());
-    FillBackground(Left(), Top(), Width(), Height(), IsFocused());
+    FillBackground(Left(), Top(), Width(), Height(), ShowsFocus());
     if (m_document->GetLine(0) == "Elite Coder")
         RenderStarField();
     if (m_document->m_columnMode)
@@ -81,7 +81,7 @@ void DocView::Render()
     RenderSelection();
     RenderText();
     RenderDiagnostics();
-    if (IsFocused())
+    if (ShowsFocus())
         RenderBraceMatch();
     RenderCursor();
     {
@@ -90,6 +90,8 @@ void DocView::Render()
     }
     RenderGutter();
     RenderScrollBars();
+    if (m_drawnUnfocused)
+        return; // the pop-ups are the keyboard's view's
     PlaceAutoCompletion(); // the view may have scrolled since the list was made
     m_autoCompletion->Render();
     RenderHover();
@@ -105,7 +107,7 @@ void DocView::RenderScrollBars()
     int const s = VScrollBar::kWidth;
     GuiColours const &colours = CurrentGuiColours();
     DrawFilledRect(Left() + Width() - s, Top() + Height() - s, s, s - 1,
-                   IsFocused() ? colours.background : colours.panelBackground);
+                   ShowsFocus() ? colours.background : colours.panelBackground);
 }
 
 void DocView::RenderColumnGuides()
@@ -272,7 +274,7 @@ void DocView::RenderGutter()
 {
     ProfileScope section("Gutter");
     GuiColours const &colours = CurrentGuiColours();
-    Colour const fill = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
+    Colour const fill = (ShowsFocus() ? colours.background : colours.panelBackground).BlendTowards(kWhite, 0.09f);
     DrawFilledRect(Left(), Top() + 1, GetGutterWidth(), Height() - 2, fill);
     DrawVLine(Left() + GetGutterWidth(), Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
     RenderLineNumbers(fill);

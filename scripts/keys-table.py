@@ -27,6 +27,14 @@ def group_title(comment):
     return title.strip().rstrip(",:").strip()
 
 
+def words(text):
+    """The line's tokens as the program reads them: quotes group, a backslash is a key."""
+    lexer = shlex.shlex(text, posix=True)
+    lexer.whitespace_split = True
+    lexer.escape = ""
+    return list(lexer)
+
+
 def read_groups(lines):
     """[(title, [(keys, receiver, command), ...]), ...] in the file's order."""
     groups = []
@@ -39,7 +47,7 @@ def read_groups(lines):
             continue
         key = receiver = command = ""
         rest = []
-        for word in shlex.split(text):
+        for word in words(text):
             name, _, value = word.partition("=")
             if name == "key":
                 key = value

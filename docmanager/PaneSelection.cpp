@@ -1,0 +1,18 @@
+#include "docmanager/PaneSelection.h"
+
+#include "document/Document.h"
+
+PaneSelection TakePaneSelection(Document const &doc)
+{
+    return {doc.m_cursorX, doc.m_cursorY, doc.m_anchorX, doc.m_anchorY, doc.m_selecting};
+}
+
+void PutPaneSelection(Document &doc, PaneSelection const &selection)
+{
+    if (selection.selecting) {
+        doc.SetCursor(selection.anchorX, selection.anchorY, false);
+        doc.SetCursor(selection.cursorX, selection.cursorY, true);
+    } else {
+        doc.SetCursor(selection.cursorX, selection.cursorY, false);
+    }
+}

@@ -408,9 +408,10 @@ void DocViewManager::DrainPendingOpens()
         OpenDoc(path);
 }
 
-void DocViewManager::Advance()
+// Also while the file tree stands in the list's place and this widget is not advanced.
+void DocViewManager::Upkeep()
 {
-    ProfileScope profile("DocViewManager");
+    ProfileScope profile("DocViewManagerUpkeep");
     if (m_openFilesChanged) {
         SaveOpenedFiles();
         m_openFilesChanged = false;
@@ -418,7 +419,15 @@ void DocViewManager::Advance()
     DrainPendingOpens();
     FollowFilesChangedOnDisk();
     ShowBlankIfEmpty();
+    AdvanceUseStamps();
+    UpdateWindowTitle();
+}
+
+void DocViewManager::Advance()
+{
+    ProfileScope profile("DocViewManager");
     SelectWithMouse();
+    // A document picked in the list is stamped and titled in this frame.
     AdvanceUseStamps();
     UpdateWindowTitle();
     OpenContextMenu();

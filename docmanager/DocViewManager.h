@@ -65,6 +65,7 @@ public:
     Widget *GetCurrentDocView() override;
     ExitDecision CheckUnsavedDocuments() override;
     void SaveOpenedFiles() override;
+    void Upkeep() override;
     // FileOpenEventHandler: another instance's file, a dropped file.
     void HandleFileOpenEvent(std::string const &path) override;
 

@@ -60,6 +60,8 @@ void GuiManager::AdvanceWidgets(InputManager const *input)
         SetFocus(DocumentFocus());
     if (input)
         FocusByClick(*input);
+    if (m_documentArea)
+        m_documentArea->Upkeep();
     if (m_focus && m_focus != this && m_focus->HasName("MenuBar"))
         m_focus->Advance();
     else if (m_mainContainer)

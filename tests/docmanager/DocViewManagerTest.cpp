@@ -56,6 +56,19 @@ TEST(DocViewManager, OpenSwitchAndCloseKeepTheListSortedAndTheUseOrder)
     EXPECT_EQ(rows, (std::vector<std::string>{w.Files().Path(), "b.txt", w.Files().Path() + "/src", "a.txt"}));
 }
 
+// The file tree can stand in the list's place, and the list's widget then is not advanced:
+// a file from another instance still opens and the window's title still follows.
+TEST(DocViewManager, ItsWorkGoesOnWhileTheListIsHidden)
+{
+    ManagerWorld w;
+    w.Manager().SetHiddenState(HiddenState::Hidden);
+    std::string const file = w.File("from-elsewhere.txt");
+    w.Manager().HandleFileOpenEvent(file);
+    w.World().Frame();
+    EXPECT_EQ(w.Names(), (std::vector<std::string>{"from-elsewhere.txt"}));
+    EXPECT_EQ(w.World().Platform().m_windowTitle, "Code Plinket - [" + file + "]");
+}
+
 TEST(DocViewManager, NextDocWalksTheUseOrderWhileCtrlIsHeld)
 {
     ManagerWorld w;

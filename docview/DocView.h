@@ -16,6 +16,8 @@
 //   DocViewBlanks.cpp    the marks on blanks (dots, arrows) and the indentation guides
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
+//   DocViewChangeBar.cpp the changes against the git index: the gutter's bar, going to them
+//   DocViewMinimap.cpp   the minimap's place, its rows' pixels, scrolling by it
 #pragma once
 
 #include "commands/CommandTable.h"
@@ -35,6 +37,8 @@
 #include <vector>
 
 class AutoCompletion;
+class GitChangeTracker;
+class Minimap;
 class Document;
 class GuiManager;
 class InputManager;
@@ -48,6 +52,8 @@ public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
     static constexpr int kMarksWidth = 15;
+    // The gutter's right column: the bar of lines added, changed or deleted against the index.
+    static constexpr int kChangeBarWidth = 4;
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
@@ -75,6 +81,8 @@ public:
     // The gutter's width: the marks' column and, when shown, room for the largest line
     // number. Everything that places text or reads the mouse beside the gutter asks here.
     int GetGutterWidth() const;
+    // The gutter up to the change bar: the marks' column and the line numbers.
+    int GutterWidthBeforeChangeBar() const;
     // x of display column c, and the top of line n, at the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
@@ -101,6 +109,13 @@ public:
     int ColumnToChar(int column, int y, int *intoChar = nullptr);
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
+    // The changes against the git index that the gutter shows, and the branch.
+    GitChangeTracker const &GetGitChanges() const { return *m_gitChanges; }
+    // The minimap at the right (shown with the "ShowMinimap" setting).
+    Minimap const &GetMinimap() const { return *m_minimap; }
+    // Where the minimap is; 0 wide when it is not shown.
+    int MinimapLeft() const;
+    int MinimapWidth() const;
 
     // A language server's findings for the document, drawn under the text and in the gutter.
     void SetDiagnostics(std::vector<DiagnosticMark> marks) { m_diagnostics = std::move(marks); }
@@ -154,6 +169,14 @@ private:
     void RenderDiagnosticGutterMarks();
     // DocViewHover.cpp
     void RenderHover();
+    // DocViewChangeBar.cpp
+    void FollowGitChanges();
+    void RenderChangeBar();
+    void GoToChange(bool backwards);
+    // DocViewMinimap.cpp
+    void AdvanceMinimap();
+    void RenderMinimap();
+    void PaintMinimapRow(int line, Pixel *row, int width, HighlightState &state, Colour background);
     void RenderLineNumbers(Colour fill);
     void RenderScrollBars();
     bool IsFaded() const;
@@ -214,6 +237,8 @@ private:
     std::unique_ptr<Menu> m_contextMenu;
     std::unique_ptr<HScrollBar> m_hScrollBar;
     std::unique_ptr<VScrollBar> m_vScrollBar;
+    std::unique_ptr<GitChangeTracker> m_gitChanges;
+    std::unique_ptr<Minimap> m_minimap;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;

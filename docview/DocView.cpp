@@ -131,7 +131,6 @@ void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
     PlaceGutter();
-    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - 20, top + 4, 16, 16);
     PlaceAutoCompletion();
 }
 
@@ -155,6 +154,8 @@ int DocView::GutterWidthBeforeChangeBar() const
 void DocView::PlaceGutter()
 {
     m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth() - MinimapWidth(), 0);
+    // The close gadget stays at the text's top right corner, left of the minimap.
+    m_closeIcon->SetRect(MinimapLeft() - 20, Top() + 4, 16, 16);
 }
 
 Widget *DocView::GetWidgetByName(char const *name)

@@ -4,6 +4,7 @@
 #include "document/GitRepository.h"
 #include "foundation/FrameLoopWaker.h"
 
+#include <algorithm>
 #include <chrono>
 
 GitChangeTracker::~GitChangeTracker()
@@ -61,6 +62,7 @@ void GitChangeTracker::StartComparison(Document const &document, double now)
         return;
     }
     std::string text;
+    text.reserve(static_cast<size_t>(std::max<int64_t>(document.GetFileSize(), 0)) + 4096); // one copy, no regrowth
     bool const whole = document.WriteLinesTo([&text](std::string_view bytes) {
         if (text.size() + bytes.size() >= kMaxTextBytes)
             return false;

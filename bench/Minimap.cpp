@@ -94,6 +94,11 @@ void BM_PageAndJumpWithTheMinimap(benchmark::State &state)
     state.counters["most_rows_painted"] = painted;
     state.counters["slowest_frame_index"] = slowestFrame;
 }
-BENCHMARK(BM_PageAndJumpWithTheMinimap)->Arg(1)->Arg(0)->ArgName("minimap")->Unit(benchmark::kMillisecond)->Iterations(5000);
+BENCHMARK(BM_PageAndJumpWithTheMinimap)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("minimap")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5000);
 
 } // namespace

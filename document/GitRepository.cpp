@@ -6,14 +6,14 @@
 
 #include <memory>
 
-namespace {
-
 // libgit2 counts its initialisations; one for the life of the program, made on first use.
 void InitialiseLibgit2()
 {
     static int const initialised = git_libgit2_init();
     (void)initialised;
 }
+
+namespace {
 
 std::string LastError(char const *what)
 {

@@ -16,6 +16,9 @@ struct GitFileBase {
     std::string error;         // why the repository could not be read ("" when it could)
 };
 
+// Makes libgit2 ready, once for the program; every use of it calls this first (any thread).
+void InitialiseLibgit2();
+
 // filePath is absolute. knownBlobId: the id of a blob the caller already holds, which is
 // then not read again.
 GitFileBase ReadGitFileBase(std::string const &filePath, std::string const &knownBlobId = {});

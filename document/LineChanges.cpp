@@ -1,5 +1,7 @@
 #include "document/LineChanges.h"
 
+#include "document/GitRepository.h"
+
 #include <git2.h>
 
 #include <algorithm>
@@ -28,8 +30,7 @@ int CollectHunk(git_diff_delta const *, git_diff_hunk const *hunk, void *payload
 
 std::vector<LineChangeRange> DiffLines(std::string_view base, std::string_view text)
 {
-    static int const initialised = git_libgit2_init();
-    (void)initialised;
+    InitialiseLibgit2();
     git_diff_options options = GIT_DIFF_OPTIONS_INIT;
     options.context_lines = 0;
     options.interhunk_lines = 0;

@@ -103,7 +103,7 @@ void DocView::PlaceScrollBars()
 bool DocView::IsOverScrollBar(int x, int y) const
 {
     // The minimap scrolls too: the text's mouse handling leaves it alone.
-    if (MinimapWidth() > 0 && x >= MinimapLeft() && x < MinimapLeft() + MinimapWidth() && y >= Top() && y < Top() + Height())
+    if (IsOverMinimap(x, y))
         return true;
     return m_vScrollBar->IsInside(x, y) || (!m_hScrollBar->IsHidden() && m_hScrollBar->IsInside(x, y));
 }

@@ -174,6 +174,7 @@ private:
     void RenderChangeBar();
     void GoToChange(bool backwards);
     // DocViewMinimap.cpp
+    bool IsOverMinimap(int x, int y) const;
     void AdvanceMinimap();
     void RenderMinimap();
     void PaintMinimapRow(int line, Pixel *row, int width, HighlightState &state, Colour background);

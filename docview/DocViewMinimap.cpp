@@ -48,15 +48,19 @@ int DocView::MinimapLeft() const
     return Left() + Width() - VScrollBar::kWidth - MinimapWidth();
 }
 
+bool DocView::IsOverMinimap(int x, int y) const
+{
+    int const left = MinimapLeft();
+    return MinimapWidth() > 0 && x >= left && x < left + MinimapWidth() && y >= Top() && y < Top() + Height();
+}
+
 void DocView::AdvanceMinimap()
 {
     InputManager const *input = Service<InputManager>::Get();
     if (MinimapWidth() == 0 || !input)
         return;
-    int const x = input->GetMouseX(), y = input->GetMouseY();
-    bool const inside = IsMouseOver() && x >= MinimapLeft() && x < MinimapLeft() + Minimap::kWidth &&
-                        y >= Top() && y < Top() + Height();
-    if (!m_minimap->FollowPress(*input, inside))
+    int const y = input->GetMouseY();
+    if (!m_minimap->FollowPress(*input, IsMouseOver() && IsOverMinimap(input->GetMouseX(), y)))
         return;
     int const rows = Height() / Minimap::kRowHeight;
     int const row = std::clamp((y - Top()) / Minimap::kRowHeight, 0, std::max(rows - 1, 0));
@@ -71,7 +75,8 @@ void DocView::RenderMinimap()
     ProfileScope section("Minimap");
     Document &doc = *m_document;
     GuiColours const &colours = CurrentGuiColours();
-    Colour const background = (IsFocused() ? colours.background : colours.panelBackground).BlendTowards(colours.textNormal, 0.04f);
+    Colour const paper = IsFocused() ? colours.background : colours.panelBackground;
+    Colour const background = paper.BlendTowards(colours.textNormal, 0.04f);
     int const rows = Height() / Minimap::kRowHeight;
     int const lineCount = doc.LineCount();
     double const top = m_scroll.m_scrollY / m_lineHeight;

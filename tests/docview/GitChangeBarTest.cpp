@@ -73,7 +73,8 @@ TEST_F(ChangeBar, AddedChangedAndDeletedLinesInTheirColours)
     doc.DeleteChars(0, 16, doc.LineLength(16) + 1); // "line 16" goes
     Compared();
     EXPECT_EQ(m_view.View().GetGitChanges().Changes(),
-              (std::vector<LineChangeRange>{{LineChange::Changed, 2, 1}, {LineChange::Added, 10, 1}, {LineChange::Deleted, 15, 1}}));
+              (std::vector<LineChangeRange>{
+                  {LineChange::Changed, 2, 1}, {LineChange::Added, 10, 1}, {LineChange::Deleted, 15, 1}}));
     EXPECT_EQ(BarAt(2), Colours().changeModified);
     EXPECT_EQ(BarAt(10), Colours().changeAdded);
     EXPECT_EQ(BarAt(16, true), Colours().changeDeleted);

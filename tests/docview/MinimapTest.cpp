@@ -63,7 +63,8 @@ TEST(MinimapModel, RowsMoveWithTheScrollAndOnlyChangedOnesArePainted)
     auto check = [&](int first, int rows) {
         Bitmap const &picture = *map.Picture();
         for (int row = 0; row < rows; ++row)
-            ASSERT_EQ(picture.Row(row * Minimap::kRowHeight)[Minimap::kMargin], LinePixel(first + row)) << "row " << row;
+            ASSERT_EQ(picture.Row(row * Minimap::kRowHeight)[Minimap::kMargin], LinePixel(first + row))
+                << "row " << row;
     };
     Pixel const background = MakePixel(10, 10, 10);
     map.Update(100, 50, 1000, background, paint);
@@ -123,7 +124,8 @@ protected:
     // The pixel of the minimap's row for the line, at a column of the picture.
     Colour MapPixel(int row, int column)
     {
-        return m_view.PixelAt(View().MinimapLeft() + Minimap::kMargin + column, View().Top() + row * Minimap::kRowHeight);
+        return m_view.PixelAt(View().MinimapLeft() + Minimap::kMargin + column,
+                              View().Top() + row * Minimap::kRowHeight);
     }
     int MapX() { return View().MinimapLeft() + Minimap::kWidth / 2; }
     int MapY(int row) { return View().Top() + row * Minimap::kRowHeight; }

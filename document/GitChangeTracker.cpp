@@ -23,9 +23,11 @@ bool GitChangeTracker::Follow(Document const &document, double now)
     bool const changed = TakeComparison();
     if (!m_job.valid() && document.GetLoadState() == LoadState::Complete) {
         std::string const &path = document.HasFile() ? document.GetFullPath() : std::string();
-        bool const moved = !m_started || path != m_path || document.GetTextVersion() != m_version;
-        if (moved || now - m_lastStart >= kIndexRecheckSeconds)
+        bool const moved = !m_started || m_indexMoved || path != m_path || document.GetTextVersion() != m_version;
+        if (moved)
             StartComparison(document, now);
+        else if (now - m_lastStart >= kIndexRecheckSeconds)
+            StartIndexCheck(now);
     }
     return changed;
 }
@@ -37,12 +39,19 @@ bool GitChangeTracker::TakeComparison()
     Comparison done = m_job.get();
     if (done.path != m_path)
         return false; // the document took another file meanwhile
+    bool const branchChanged = done.branch != m_branch;
+    m_branch = std::move(done.branch);
+    if (done.indexOnly) {
+        // Another staged text: compared in full from the next frame.
+        m_indexMoved = done.blobId != m_blobId;
+        return branchChanged;
+    }
+    m_indexMoved = false;
     m_blobId = std::move(done.blobId);
     m_base = std::move(done.base);
-    bool const changed = done.changes != m_changes || done.branch != m_branch;
+    bool const changed = done.changes != m_changes;
     m_changes = std::move(done.changes);
-    m_branch = std::move(done.branch);
-    return changed;
+    return changed || branchChanged;
 }
 
 void GitChangeTracker::StartComparison(Document const &document, double now)
@@ -53,6 +62,7 @@ void GitChangeTracker::StartComparison(Document const &document, double now)
         m_base.reset();
     }
     m_started = true;
+    m_indexMoved = false;
     m_path = path;
     m_version = document.GetTextVersion();
     m_lastStart = now;
@@ -73,20 +83,38 @@ void GitChangeTracker::StartComparison(Document const &document, double now)
         m_changes.clear();
         return;
     }
-    m_job = std::async(std::launch::async, [path, version = m_version, text = std::move(text), blobId = m_blobId,
-                                            base = m_base]() mutable {
-        Comparison done = Compare(std::move(path), version, std::move(text), std::move(blobId), std::move(base));
+    m_job = std::async(std::launch::async, [path, text = std::move(text), blobId = m_blobId, base = m_base]() mutable {
+        Comparison done = Compare(std::move(path), std::move(text), std::move(blobId), std::move(base));
         WakeFrameLoop();
         return done;
     });
 }
 
-GitChangeTracker::Comparison GitChangeTracker::Compare(std::string path, std::uint64_t version, std::string text,
-                                                       std::string blobId, std::shared_ptr<std::string const> base)
+// Only the index entry's id and the branch are read: the text is copied only when they
+// say the staged file changed.
+void GitChangeTracker::StartIndexCheck(double now)
+{
+    m_lastStart = now;
+    if (m_path.empty())
+        return;
+    m_job = std::async(std::launch::async, [path = m_path, blobId = m_blobId, branch = m_branch] {
+        GitFileBase file = ReadGitFileBase(path, blobId);
+        Comparison done;
+        done.path = path;
+        done.indexOnly = true;
+        done.blobId = std::move(file.blobId);
+        done.branch = std::move(file.branch);
+        if (done.blobId != blobId || done.branch != branch)
+            WakeFrameLoop();
+        return done;
+    });
+}
+
+GitChangeTracker::Comparison GitChangeTracker::Compare(std::string path, std::string text, std::string blobId,
+                                                       std::shared_ptr<std::string const> base)
 {
     Comparison done;
     done.path = std::move(path);
-    done.version = version;
     GitFileBase file = ReadGitFileBase(done.path, base ? blobId : std::string());
     done.branch = std::move(file.branch);
     if (!file.tracked)

@@ -1,8 +1,9 @@
 // Follows one document's changes against its file's staged text: on the main thread it
-// notices that the text, the file or (now and then) the index may have moved and hands a
-// copy of the text to a comparison off the main thread; the finished comparison is taken
-// in a later frame, which the worker wakes when it is done. The repository is read there
-// too: nothing of libgit2 runs on the main thread.
+// notices that the text or the file moved and hands a copy of the text to a comparison off
+// the main thread; now and then it has the index looked at there, and compares again when
+// the staged text changed. The finished work is taken in a later frame, which the worker
+// wakes when there is something new to show. The repository is read there too: nothing of
+// libgit2 runs on the main thread.
 #pragma once
 
 #include "document/LineChanges.h"
@@ -40,16 +41,17 @@ public:
 private:
     struct Comparison {
         std::string path;
-        std::uint64_t version = 0;
+        bool indexOnly = false; // a look at the index alone: no base, no changes
         std::string branch;
         std::string blobId;
         std::shared_ptr<std::string const> base; // the staged text (null: not tracked)
         std::vector<LineChangeRange> changes;
     };
-    static Comparison Compare(std::string path, std::uint64_t version, std::string text, std::string blobId,
+    static Comparison Compare(std::string path, std::string text, std::string blobId,
                               std::shared_ptr<std::string const> base);
     bool TakeComparison();
     void StartComparison(Document const &document, double now);
+    void StartIndexCheck(double now);
 
     std::future<Comparison> m_job;
     std::vector<LineChangeRange> m_changes;
@@ -58,6 +60,7 @@ private:
     std::string m_path;
     std::uint64_t m_version = 0;
     bool m_started = false;
+    bool m_indexMoved = false; // the last look at the index found another staged text
     double m_lastStart = 0.0;
     std::string m_blobId;
     std::shared_ptr<std::string const> m_base;

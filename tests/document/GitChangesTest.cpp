@@ -125,7 +125,7 @@ TEST_F(GitChanges, MarksAreGitDiffsHunks)
 }
 
 // Typing is compared without a save; staging the edit takes the marks away at the next
-// look at the index; the file put back as committed shows none.
+// look at the index, and a new branch is named from then.
 TEST_F(GitChanges, TheTrackerFollowsEditsAndTheIndex)
 {
     Document document;
@@ -151,6 +151,14 @@ TEST_F(GitChanges, TheTrackerFollowsEditsAndTheIndex)
     m_now += GitChangeTracker::kIndexRecheckSeconds;
     Settle(tracker, document);
     EXPECT_TRUE(tracker.Changes().empty());
+
+    // Another branch is seen at the next look as well.
+    ASSERT_TRUE(m_repository.Git({"checkout", "-q", "-b", "topic"}));
+    Settle(tracker, document);
+    EXPECT_EQ(tracker.Branch(), "main");
+    m_now += GitChangeTracker::kIndexRecheckSeconds;
+    Settle(tracker, document);
+    EXPECT_EQ(tracker.Branch(), "topic");
 }
 
 // Nothing is marked for a file git does not track, nor outside a repository; a detached

@@ -78,8 +78,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
-    // The gutter's width: the marks' column and, when shown, room for the largest line
-    // number. Everything that places text or reads the mouse beside the gutter asks here.
+    // The gutter's width: the marks' column, when shown room for the largest line number,
+    // and the change bar. Everything that places text or reads the mouse beside the gutter
+    // asks here.
     int GetGutterWidth() const;
     // The gutter up to the change bar: the marks' column and the line numbers.
     int GutterWidthBeforeChangeBar() const;

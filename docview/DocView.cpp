@@ -1,10 +1,12 @@
 #include "docview/DocView.h"
 
 #include "docview/AutoCompletion.h"
+#include "docview/Minimap.h"
 
 #include "commands/CommandSender.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
+#include "document/GitChangeTracker.h"
 #include "foundation/FileDate.h"
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
@@ -42,6 +44,8 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     m_autoCompletion = std::make_unique<AutoCompletion>(this);
     m_hScrollBar = std::make_unique<HScrollBar>(this);
     m_vScrollBar = std::make_unique<VScrollBar>(this);
+    m_gitChanges = std::make_unique<GitChangeTracker>();
+    m_minimap = std::make_unique<Minimap>();
     m_contextMenu = std::make_unique<Menu>("DocView Context Menu", this);
     // Label, command (to "DocView") and the index of the hotkey letter.
     for (auto [label, hotkey] : {std::pair{"Cut", 2}, {"Copy", 0}, {"Paste", 0}}) {
@@ -98,6 +102,9 @@ void DocView::PlaceScrollBars()
 
 bool DocView::IsOverScrollBar(int x, int y) const
 {
+    // The minimap scrolls too: the text's mouse handling leaves it alone.
+    if (IsOverMinimap(x, y))
+        return true;
     return m_vScrollBar->IsInside(x, y) || (!m_hScrollBar->IsHidden() && m_hScrollBar->IsInside(x, y));
 }
 
@@ -124,11 +131,15 @@ void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
     PlaceGutter();
-    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - 20, top + 4, 16, 16);
     PlaceAutoCompletion();
 }
 
 int DocView::GetGutterWidth() const
+{
+    return GutterWidthBeforeChangeBar() + kChangeBarWidth;
+}
+
+int DocView::GutterWidthBeforeChangeBar() const
 {
     if (m_document->GetSetting("ShowLineNumbers") == 0)
         return kMarksWidth;
@@ -142,7 +153,9 @@ int DocView::GetGutterWidth() const
 
 void DocView::PlaceGutter()
 {
-    m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth(), 0);
+    m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth() - MinimapWidth(), 0);
+    // The close gadget stays at the text's top right corner, left of the minimap.
+    m_closeIcon->SetRect(MinimapLeft() - 20, Top() + 4, 16, 16);
 }
 
 Widget *DocView::GetWidgetByName(char const *name)
@@ -191,6 +204,7 @@ void DocView::TakeDocumentChanges()
     std::optional<Document::LineEdit> const edit = m_document->TakeLineEdit();
     if (std::optional<Document::TextPlace> change = m_document->TakeFirstChange()) {
         m_syntaxStates.LineChanged(change->y);
+        m_minimap->TextChanged(change->y);
         for (auto it = m_lineIndexes.begin(); it != m_lineIndexes.end();) {
             if (it->first < change->y) {
                 ++it;
@@ -335,6 +349,8 @@ void DocView::Advance()
     LimitAndGlide();
     AdvanceBlink();
     WarmSyntaxStates();
+    FollowGitChanges();
+    AdvanceMinimap();
     PlaceScrollBars();
     if (!m_hScrollBar->IsHidden())
         m_hScrollBar->Advance();
@@ -354,6 +370,7 @@ DocumentStatus DocView::GetDocumentStatus()
     status.readOnly = doc.IsReadOnly();
     status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
     status.lineCount = doc.LineCount();
+    status.branch = m_gitChanges->Branch();
     if (HighlighterLanguage const *language = doc.GetLanguage())
         status.language = language->GetName();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

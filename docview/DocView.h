@@ -16,6 +16,8 @@
 //   DocViewBlanks.cpp    the marks on blanks (dots, arrows) and the indentation guides
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
+//   DocViewChangeBar.cpp the changes against the git index: the gutter's bar, going to them
+//   DocViewMinimap.cpp   the minimap's place, its rows' pixels, scrolling by it
 #pragma once
 
 #include "commands/CommandTable.h"
@@ -35,6 +37,8 @@
 #include <vector>
 
 class AutoCompletion;
+class GitChangeTracker;
+class Minimap;
 class Document;
 class GuiManager;
 class InputManager;
@@ -48,6 +52,8 @@ public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
     static constexpr int kMarksWidth = 15;
+    // The gutter's right column: the bar of lines added, changed or deleted against the index.
+    static constexpr int kChangeBarWidth = 4;
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
@@ -72,9 +78,12 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
-    // The gutter's width: the marks' column and, when shown, room for the largest line
-    // number. Everything that places text or reads the mouse beside the gutter asks here.
+    // The gutter's width: the marks' column, when shown room for the largest line number,
+    // and the change bar. Everything that places text or reads the mouse beside the gutter
+    // asks here.
     int GetGutterWidth() const;
+    // The gutter up to the change bar: the marks' column and the line numbers.
+    int GutterWidthBeforeChangeBar() const;
     // x of display column c, and the top of line n, at the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
@@ -101,6 +110,13 @@ public:
     int ColumnToChar(int column, int y, int *intoChar = nullptr);
 
     AutoCompletion &GetAutoCompletion() { return *m_autoCompletion; }
+    // The changes against the git index that the gutter shows, and the branch.
+    GitChangeTracker const &GetGitChanges() const { return *m_gitChanges; }
+    // The minimap at the right (shown with the "ShowMinimap" setting).
+    Minimap const &GetMinimap() const { return *m_minimap; }
+    // Where the minimap is; 0 wide when it is not shown.
+    int MinimapLeft() const;
+    int MinimapWidth() const;
 
     // Drawn as a view without the keyboard, though it has it (and without its pop-ups):
     // another pane draws this view a second time.
@@ -159,6 +175,15 @@ private:
     void RenderDiagnosticGutterMarks();
     // DocViewHover.cpp
     void RenderHover();
+    // DocViewChangeBar.cpp
+    void FollowGitChanges();
+    void RenderChangeBar();
+    void GoToChange(bool backwards);
+    // DocViewMinimap.cpp
+    bool IsOverMinimap(int x, int y) const;
+    void AdvanceMinimap();
+    void RenderMinimap();
+    void PaintMinimapRow(int line, Pixel *row, int width, HighlightState &state, Colour background);
     void RenderLineNumbers(Colour fill);
     void RenderScrollBars();
     bool IsFaded() const;
@@ -219,6 +244,8 @@ private:
     std::unique_ptr<Menu> m_contextMenu;
     std::unique_ptr<HScrollBar> m_hScrollBar;
     std::unique_ptr<VScrollBar> m_vScrollBar;
+    std::unique_ptr<GitChangeTracker> m_gitChanges;
+    std::unique_ptr<Minimap> m_minimap;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;

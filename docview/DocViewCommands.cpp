@@ -66,6 +66,14 @@ Command<DocView> const DocView::kCommands[] = {
          v.m_scroll.m_lastCursorX = -1;
      },
      kCommandInternal, Takes("factor")},
+    {"NextChange", "Go to the next change against the staged file",
+     [](DocView &v, char const *) { v.GoToChange(false); }},
+    {"PrevChange", "Go to the previous change against the staged file",
+     [](DocView &v, char const *) { v.GoToChange(true); }},
+    {"ToggleMinimap", "Show or hide the minimap beside the text",
+     [](DocView &v, char const *) {
+         SetGlobalSetting("ShowMinimap", v.GetDocument().GetSetting("ShowMinimap") != 0 ? 0 : 1);
+     }},
     {"insert_text", "Type a text", [](DocView &v, char const *a) { if (a && *a) v.TypeText(a); }, kCommandInternal,
      Takes("text")},
     {"GetFirstVisibleLine", "The document line shown at the top of the view (from 0)",

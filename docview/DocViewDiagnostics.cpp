@@ -47,6 +47,6 @@ void DocView::RenderDiagnosticGutterMarks()
     int const last = LastVisibleLine();
     for (DiagnosticMark const &mark : m_diagnostics)
         if (mark.line >= first && mark.line <= last)
-            DrawFilledRect(Left() + GetGutterWidth() - 4, LineTop(mark.line) + 2, 3, m_lineHeight - 3,
+            DrawFilledRect(Left() + GutterWidthBeforeChangeBar() - 4, LineTop(mark.line) + 2, 3, m_lineHeight - 3,
                            SeverityColour(mark.severity));
 }

@@ -89,6 +89,7 @@ void DocView::Render()
         m_closeIcon->Render();
     }
     RenderGutter();
+    RenderMinimap();
     RenderScrollBars();
     if (m_drawnUnfocused)
         return; // the pop-ups are the keyboard's view's
@@ -278,6 +279,7 @@ void DocView::RenderGutter()
     DrawFilledRect(Left(), Top() + 1, GetGutterWidth(), Height() - 2, fill);
     DrawVLine(Left() + GetGutterWidth(), Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
     RenderLineNumbers(fill);
+    RenderChangeBar();
 
     RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
@@ -316,7 +318,7 @@ void DocView::RenderGutter()
 // Right-aligned before the text; the cursor's line in the text colour, the others fainter.
 void DocView::RenderLineNumbers(Colour fill)
 {
-    int const gutter = GetGutterWidth();
+    int const gutter = GutterWidthBeforeChangeBar();
     TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
     if (gutter == kMarksWidth || !font || !backBuffer)

@@ -3,6 +3,7 @@
 // nearby token boundary with the state there, and the walk stops at the right edge, so a
 // frame costs the same whether a line holds eighty characters or ten million.
 #include "docview/DocView.h"
+#include "docview/HighlightColours.h"
 
 #include "document/Document.h"
 #include "foundation/Bitmap.h"
@@ -20,24 +21,6 @@ namespace {
 constexpr Colour kControlBoxColour(0xb2, 0xb2, 0xb2);
 // Colouring looks this far past the right edge, so that a token cut by the edge is whole.
 constexpr size_t kTokenLookahead = 256;
-
-Colour TextColour(HighlightColour colour)
-{
-    GuiColours const &colours = CurrentGuiColours();
-    switch (colour) {
-    case HighlightColour::Comment:
-        return colours.textComment;
-    case HighlightColour::Keyword:
-        return colours.textKeyword;
-    case HighlightColour::String:
-        return colours.textString;
-    case HighlightColour::Number:
-        return colours.textNumber;
-    case HighlightColour::Normal:
-        break;
-    }
-    return colours.textNormal;
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@ struct DocumentStatus {
     std::int64_t selectionBytes = 0;
     int selectionLines = 0;
     std::string language; // the syntax language's name, empty for plain text
+    std::string branch;   // the git branch of the file's repository, empty outside one
 };
 
 class DocumentStatusSource {

@@ -32,13 +32,16 @@ int ReadComponent(char const *text)
 
 struct ColourDefaults {
     Colour comment, keyword, string, number, selection, focusBox;
+    Colour added, modified, deleted;
     int highlightOffset, strongHighlightOffset;
 };
 
 constexpr ColourDefaults kLightDefaults{
-    {0, 128, 0}, {0, 0, 255}, {200, 0, 0}, {200, 0, 0}, {130, 130, 255}, {120, 20, 20}, -10, -20};
+    {0, 128, 0}, {0, 0, 255}, {200, 0, 0}, {200, 0, 0}, {130, 130, 255}, {120, 20, 20},
+    {40, 150, 60},   {50, 110, 200},  {200, 50, 50},   -10,             -20};
 constexpr ColourDefaults kDarkDefaults{
-    {120, 235, 120}, {148, 205, 255}, {255, 128, 128}, {255, 180, 128}, {60, 60, 155}, {255, 120, 120}, 15, 35};
+    {120, 235, 120}, {148, 205, 255}, {255, 128, 128}, {255, 180, 128}, {60, 60, 155}, {255, 120, 120},
+    {90, 200, 100},  {90, 150, 240},  {240, 90, 90},   15,              35};
 
 // The four frame shades follow the frame's own brightness, not the background's.
 void DeriveFrameShades(GuiColours &colours)
@@ -93,6 +96,9 @@ GuiColours ComputeGuiColours(ColourSettingLookup const &lookup)
     colours.highlight = read("GuiHighlightColour", colours.background.AddOffsets(h, h, h));
     colours.strongHighlight = read("GuiStrongHighlightColour", colours.background.AddOffsets(s, s, s));
     colours.focusBox = read("GuiFocusBoxColour", defaults.focusBox);
+    colours.changeAdded = read("GuiChangeAddedColour", defaults.added);
+    colours.changeModified = read("GuiChangeModifiedColour", defaults.modified);
+    colours.changeDeleted = read("GuiChangeDeletedColour", defaults.deleted);
 
     Colour const &sel = colours.selection;
     Colour const &back = colours.background;

@@ -25,6 +25,10 @@ struct GuiColours {
     Colour textNumber;
     Colour textOnFrame;
     Colour focusBox;
+    // The gutter's bar of lines added, changed and deleted against the git index.
+    Colour changeAdded;
+    Colour changeModified;
+    Colour changeDeleted;
 };
 
 // The system's button-face colour. SDL exposes no desktop theme colours, so this is a

@@ -102,6 +102,8 @@ std::vector<std::string> DocumentStatusItems(DocumentStatus const &status)
     if (status.hasSelection)
         items.push_back("Selection: Bytes " + std::to_string(status.selectionBytes) + ", Lines " +
                         std::to_string(status.selectionLines));
+    if (!status.branch.empty())
+        items.push_back("Branch: " + status.branch);
     return items;
 }
 

@@ -15,7 +15,7 @@ char const *const kColourSettingNames[] = {
     "GuiWindowBackgroundColour", "GuiFrameColour",          "GuiTextColourNormal",      "GuiTextColourComment",
     "GuiTextColourKeyword",      "GuiTextColourString",     "GuiTextColourNumber",      "GuiSelectionBlockColour",
     "GuiHighlightColour",        "GuiStrongHighlightColour", "GuiTextColourFrame",      "GuiFocusBoxColour",
-    nullptr};
+    "GuiChangeAddedColour",      "GuiChangeModifiedColour",  "GuiChangeDeletedColour",  nullptr};
 
 char const *DefaultFontName(char const *settingName)
 {
@@ -48,6 +48,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     for (char const *const *name = kColourSettingNames; *name; ++name)
         prefs.RegisterStringSetting(*name, nullptr);
     prefs.RegisterIntSetting("ShowLineNumbers", 1, 0, 1, false);
+    prefs.RegisterIntSetting("ShowMinimap", 0, 0, 1, false);
     prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
     prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 2, true); // 2: line ends too
     prefs.RegisterIntSetting("IndentGuides", 1, 0, 1, true);

@@ -368,8 +368,8 @@ TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
     ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 0));
     view.Frame();
     view.Render();
-    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth);
-    EXPECT_EQ(v.ColumnX(0), v.Left() + DocView::kMarksWidth);
+    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth + DocView::kChangeBarWidth);
+    EXPECT_EQ(v.ColumnX(0), v.Left() + v.GetGutterWidth());
     ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 1));
     ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));
     ApplySettingChange("FontAntiAliasing");

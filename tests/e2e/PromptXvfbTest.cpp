@@ -27,7 +27,7 @@ TEST(PromptOnXvfb, AScriptAsksTheUserTypesAndTheAnswerComesBack)
            "def TakeInputResponse(text):\n"
            "    with open('" << answers << "', 'a') as f:\n"
            "        f.write(text + '\\n')\n";
-    session.InstallProbe("F7");
+    session.InstallProbe("Pause"); // F1 is the question's key
     auto editor = session.StartEditor();
     unsigned long const window = session.WaitForWindow();
     ASSERT_NE(window, 0u) << editor->ErrorsSoFar();

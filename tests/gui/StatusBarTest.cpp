@@ -100,6 +100,8 @@ TEST(StatusBar, DocumentFiguresFromTheCursorToTheSelection)
     EXPECT_EQ(DocumentStatusItems(status),
               (std::vector<std::string>{"Ln 10, Col 4", "Python", "Modified: 12/03/2024 10:15", "Size: 1,000", "Read Only",
                                         "DOS", "Lines: 1,234,567", "Selection: Bytes 12, Lines 2"}));
+    status.branch = "main"; // the file's repository: its branch comes last, leftmost
+    EXPECT_EQ(DocumentStatusItems(status).back(), "Branch: main");
     EXPECT_EQ(WithThousandsCommas(0), "0");
     EXPECT_EQ(WithThousandsCommas(999), "999");
     EXPECT_EQ(WithThousandsCommas(-1234), "-1,234");

@@ -89,16 +89,20 @@ char const kDefaultFile[] =
     "FileTreeShowIgnored = 0\n"
     "GuiHighlightColour = null\n"
     "GuiFocusBoxColour = null\n"
+    "GuiChangeModifiedColour = null\n"
     "ShowLineNumbers = 1\n"
     "IndentGuides = 1\n"
+    "GuiChangeDeletedColour = null\n"
     "DisplayTabs = 0\n"
     "TabsAsSpaces = 1\n"
     "WheelScrollLines = 3\n"
     "GuiTextColourKeyword = null\n"
+    "ShowMinimap = 0\n"
     "GuiTextColourComment = null\n"
     "DocumentZoom = 0\n"
     "LoadPreviousFilesOnStartup = 1\n"
     "FontAntiAliasing = 1\n"
+    "GuiChangeAddedColour = null\n"
     "FileDialog = auto\n"
     "GuiFrameColour = null\n"
     "PropFontName = DejaVu Sans\n"
@@ -193,11 +197,12 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
                              "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
                              "Theme = auto\n", "ShowFps = 0\n", "ReloadUnmodifiedFiles = 1\n",
                              "UiScale = 0.00\n", "FileTreeShowIgnored = 0\n", "GuiHighlightColour = null\n",
-                             "GuiFocusBoxColour = null\n", "ShowLineNumbers = 1\n", "IndentGuides = 1\n",
-                             "TabsAsSpaces = 1\n", "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
+                             "GuiFocusBoxColour = null\n", "GuiChangeModifiedColour = null\n", "ShowLineNumbers = 1\n",
+                             "IndentGuides = 1\n", "GuiChangeDeletedColour = null\n", "TabsAsSpaces = 1\n",
+                             "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n", "ShowMinimap = 0\n",
                              "GuiTextColourComment = null\n", "DocumentZoom = 0\n",
                              "LoadPreviousFilesOnStartup = 1\n", "FontAntiAliasing = 1\n",
-                             "FileDialog = auto\n", "GuiTextColourFrame = null\n", "ShowWhitespace = 0\n"})
+                             "GuiChangeAddedColour = null\n", "FileDialog = auto\n", "GuiTextColourFrame = null\n", "ShowWhitespace = 0\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

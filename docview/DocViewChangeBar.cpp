@@ -1,0 +1,62 @@
+// The changes against the git index: the tracker is followed once a frame, its marks drawn
+// in the gutter's right column (a bar beside added and changed lines, a wedge between the
+// lines where others were deleted), and NextChange and PrevChange move the cursor to them.
+#include "docview/DocView.h"
+
+#include "commands/StatusMessages.h"
+#include "document/Document.h"
+#include "document/DocumentEditing.h"
+#include "document/GitChangeTracker.h"
+#include "foundation/Bitmap.h"
+#include "foundation/Profiler.h"
+#include "gui/WidgetDrawing.h"
+#include "platform/FramePacer.h"
+
+#include <algorithm>
+
+void DocView::FollowGitChanges()
+{
+    if (m_gitChanges->Follow(*m_document, Now()))
+        GetFramePacer().RequestFrame();
+}
+
+void DocView::RenderChangeBar()
+{
+    ProfileScope section("ChangeBar");
+    std::vector<LineChangeRange> const &changes = m_gitChanges->Changes();
+    if (changes.empty())
+        return;
+    GuiColours const &colours = CurrentGuiColours();
+    int const x = Left() + GetGutterWidth() - kChangeBarWidth;
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    ScopedClip clip(Left(), Top() + 1, GetGutterWidth(), Height() - 2);
+    // The hunks are in line order: start at the first that reaches the top line.
+    auto change = std::partition_point(changes.begin(), changes.end(), [first](LineChangeRange const &c) {
+        return c.kind == LineChange::Deleted ? c.firstLine + 1 < first : c.firstLine + c.lineCount <= first;
+    });
+    for (; change != changes.end() && change->firstLine <= last; ++change) {
+        if (change->kind == LineChange::Deleted) {
+            int const y = LineTop(change->firstLine + 1);
+            DrawFilledRect(x - 1, y - 2, kChangeBarWidth + 1, 4, colours.changeDeleted);
+            continue;
+        }
+        Colour const colour = change->kind == LineChange::Added ? colours.changeAdded : colours.changeModified;
+        int const from = std::max(change->firstLine, first);
+        int const to = std::min(change->firstLine + change->lineCount - 1, last);
+        DrawFilledRect(x, LineTop(from), kChangeBarWidth - 1, (to - from + 1) * m_lineHeight, colour);
+    }
+}
+
+void DocView::GoToChange(bool backwards)
+{
+    Document &doc = *m_document;
+    int const line = NextChangeLine(m_gitChanges->Changes(), doc.m_cursorY, backwards);
+    if (line < 0) {
+        ShowMessage("No changes against the staged file");
+        return;
+    }
+    doc.m_desiredColumn = -1;
+    doc.SetCursor(0, std::min(line, doc.LineCount() - 1), false);
+    RequestScrollHint(doc, 0.3f);
+}

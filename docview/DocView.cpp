@@ -10,6 +10,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
@@ -136,7 +137,7 @@ int DocView::GetGutterWidth() const
     int digits = 2;
     for (int count = m_document->LineCount(); count >= 100; count /= 10)
         ++digits;
-    constexpr int kNumberMargin = 6; // after the numbers, before the text
+    constexpr ScaledLength kNumberMargin{6}; // after the numbers, before the text
     return kMarksWidth + digits * m_charWidth + kNumberMargin;
 }
 

@@ -23,6 +23,7 @@
 #include "docview/LineIndex.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentStatus.h"
 #include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
@@ -47,7 +48,7 @@ class DocView : public Widget, public DocumentStatusSource {
 public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
-    static constexpr int kMarksWidth = 15;
+    static constexpr ScaledLength kMarksWidth{15};
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);

@@ -81,7 +81,7 @@ Widget *ContainerTabbed::Foreground() const
 
 int ContainerTabbed::StripHeight() const
 {
-    return std::clamp(Height(), 0, kStripHeight);
+    return std::clamp<int>(Height(), 0, kStripHeight);
 }
 
 void ContainerTabbed::SetRect(int left, int top, int width, int height)

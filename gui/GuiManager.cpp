@@ -5,6 +5,7 @@
 #include "foundation/ProgramVersion.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentArea.h"
 #include "gui/DocumentZoom.h"
 #include "gui/MenuBar.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kWindowBorder = 4;
-constexpr int kFocusStep = 10; // how far beside the focus a focus move looks
+constexpr ScaledLength kWindowBorder{4};
+constexpr ScaledLength kFocusStep{10}; // how far beside the focus a focus move looks
 
 
 std::string AboutText()

@@ -8,6 +8,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
 #include "gui/WidgetDrawing.h"
@@ -27,7 +28,7 @@ constexpr int kDownKey = 40;
 // Shown at the right of an item that opens a submenu.
 constexpr char const *kSubmenuArrow = "\u25b8";
 // The popup is drawn this far left of its reference edge.
-constexpr int kPopupIndent = 8;
+constexpr ScaledLength kPopupIndent{8};
 
 char Lower(char c)
 {
@@ -131,7 +132,7 @@ void Menu::SetRect(int x, int y, int, int)
         m_selected = -1;
     // The drawn box spans left - 8 .. left - 6 + width and top .. top + height + 2; the
     // lower bounds win, so a popup wider than the window starts at its left edge.
-    int const left = std::max(kPopupIndent, std::min(x, windowWidth - width - 2 + kPopupIndent));
+    int const left = std::max<int>(kPopupIndent, std::min(x, windowWidth - width - 2 + kPopupIndent));
     int const top = std::max(0, std::min(y, windowHeight - height - 2));
     Widget::SetRect(left, top, width, height);
 }

@@ -5,6 +5,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/SmallWidgetHotkey.h"
 #include "gui/WidgetDrawing.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr int kFirstTitleIndent = 6; // from the bar's left edge
-constexpr int kTitleGap = 18;
-constexpr int kTitleMargin = 9; // the clickable area reaches this far beside a title
+constexpr ScaledLength kFirstTitleIndent{6}; // from the bar's left edge
+constexpr ScaledLength kTitleGap{18};
+constexpr ScaledLength kTitleMargin{9}; // the clickable area reaches this far beside a title
 
 void RedrawSoon()
 {

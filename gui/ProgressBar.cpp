@@ -4,6 +4,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 constexpr size_t kMaxLineLength = 511;
-constexpr int kBarMaxWidth = 120;
+constexpr ScaledLength kBarMaxWidth{120};
 } // namespace
 
 CentredBox CentreBox(int widestLine, int lineCount, int lineHeight, int clientWidth, int clientHeight)
@@ -71,7 +72,7 @@ void ProgressBar::Render()
         DrawStringCentreF(GetPropFont(), Left() + Width() / 2, y, "%s", line.c_str());
         y += GuiLineHeight();
     }
-    int const barWidth = std::min(int(std::trunc(Width() * 0.8)), kBarMaxWidth);
+    int const barWidth = std::min<int>(int(std::trunc(Width() * 0.8)), kBarMaxWidth);
     int const x = Left() + (Width() - barWidth) / 2;
     int const barTop = Top() + Height() - 25;
     DrawRectOutline(x, barTop, barWidth, 20, colours.frameMid);

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kValueX = 300;
-constexpr int kEffectiveX = 420;
+constexpr ScaledLength kValueX{300};
+constexpr ScaledLength kEffectiveX{420};
 
 // The current document's language name; empty for plain text or without a document.
 std::string CurrentDocumentLanguage()

@@ -4,6 +4,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/SmallWidgetHotkey.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -12,8 +13,8 @@
 #include <strings.h>
 
 namespace {
-constexpr int kBoxSize = 10;
-constexpr int kLabelLeft = 14;
+constexpr ScaledLength kBoxSize{10};
+constexpr ScaledLength kLabelLeft{14};
 } // namespace
 
 TickBox::TickBox(char const *name, Widget *owner) : Widget(name, owner, 20)

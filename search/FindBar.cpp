@@ -12,6 +12,7 @@
 #include "foundation/ProjectRoot.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int kHeights[] = {48, 48, 70, 92};
-constexpr int kEditLeft = 60;
+constexpr ScaledLength kHeights[] = {{48}, {48}, {70}, {92}};
+constexpr ScaledLength kEditLeft{60};
 // The frame's share of a run across files.
 constexpr auto kFrameBudget = std::chrono::milliseconds(2);
 

@@ -79,7 +79,7 @@ DocumentTabs::DocumentTabs(GuiManager &gui, DocViewManager &manager, Widget *par
 
 int DocumentTabs::StripHeight()
 {
-    return GuiLineHeight() + 8;
+    return GuiLineHeight() + ScaledPixels(8);
 }
 
 // ---- Layout

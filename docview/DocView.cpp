@@ -125,7 +125,7 @@ void DocView::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
     PlaceGutter();
-    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - 20, top + 4, 16, 16);
+    m_closeIcon->SetRect(left + width - VScrollBar::kWidth - ScaledPixels(20), top + ScaledPixels(4), kIconSize, kIconSize);
     PlaceAutoCompletion();
 }
 

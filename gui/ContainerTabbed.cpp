@@ -4,6 +4,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -24,7 +25,7 @@ std::string ForegroundKey(char const *name)
 ContainerTabbed::ContainerTabbed(Widget *parent)
     : Container("OutputWindow", parent, 20), m_hideButton("Hide", IconShape::Hide, this)
 {
-    SetPreferredHeight(150);
+    SetPreferredHeight(ScaledPixels(150));
     if (WidgetHistory const *history = Service<WidgetHistory>::Get())
         m_foreground = history->GetInt(ForegroundKey(GetName()).c_str(), -1);
 }
@@ -93,7 +94,7 @@ void ContainerTabbed::SetRect(int left, int top, int width, int height)
         child->SetRect(left, top, width, std::max(height - StripHeight(), 0));
         child->SetHiddenState(state);
     }
-    m_hideButton.SetRect(left + width - 35, top + 4, 16, 16);
+    m_hideButton.SetRect(left + width - ScaledPixels(35), top + ScaledPixels(4), kIconSize, kIconSize);
 }
 
 Widget *ContainerTabbed::GetWidgetAt(int x, int y)

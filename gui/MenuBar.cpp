@@ -39,7 +39,7 @@ MenuBar::MenuBar(Widget *parent) : Widget("MenuBar", parent, 20)
 {
     SetStretch(false);
     SetFocusable(false);
-    SetPreferredHeight(GuiLineHeight() + 1);
+    SetPreferredHeight(GuiLineHeight() + ScaledPixels(1));
 }
 
 MenuBar::~MenuBar()

@@ -78,7 +78,7 @@ void TickBox::Render()
     if (m_underlineOffset >= 0)
         DrawHLine(left + kLabelLeft + m_underlineOffset, top + 11, 7, ink);
     // Clicks on the label count too.
-    SetRect(left, top, labelWidth + kLabelLeft, 12);
+    SetRect(left, top, labelWidth + kLabelLeft, ScaledPixels(12));
     if (m_ticked)
         DrawFilledRect(left + 2, top + 2, 6, 6, ink);
 }

@@ -47,7 +47,7 @@ void RenderRow(Widget const &box, PickerRow const &row, int y, bool marked)
 
 int PickerRowHeight()
 {
-    return GuiLineHeight() + 4;
+    return GuiLineHeight() + ScaledPixels(4);
 }
 
 int PickerRowsTop(Widget const &box)

@@ -35,7 +35,7 @@ bool InsideBreakpoint(double u, double v)
 bool InsideArrow(double u, double v)
 {
     double const off = std::abs(v - 5.5);
-    return u >= 0 && v >= 0 && v < 11 && (u >= 5 || off < 2.5) && (u - 5) + off < 6;
+    return u >= 0 && v >= 0 && v < 11 && (u >= 5 || off < 2.5) && (u - 5) + off < 6.25;
 }
 
 MarkStyle const &StyleOf(GutterMark mark)

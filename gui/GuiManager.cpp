@@ -9,6 +9,7 @@
 #include "gui/DocumentArea.h"
 #include "gui/DocumentZoom.h"
 #include "gui/MenuBar.h"
+#include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -166,7 +167,10 @@ void GuiManager::ShowDataFile(char const *name)
 void GuiManager::SetRect(int left, int top, int width, int height)
 {
     if (left != m_windowLeft || top != m_windowTop || width != m_windowWidth || height != m_windowHeight) {
-        if (WidgetHistory *history = Service<WidgetHistory>::Get()) {
+        // A maximised window's rectangle is the screen's: the one it comes back to is kept.
+        AppWindow const *window = Service<AppWindow>::Get();
+        WidgetHistory *history = window && window->IsMaximised() ? nullptr : Service<WidgetHistory>::Get();
+        if (history) {
             history->SetInt("MainWindowWidth", width);
             history->SetInt("MainWindowHeight", height);
             history->SetInt("MainWindowLeft", left);

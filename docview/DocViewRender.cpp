@@ -316,7 +316,7 @@ void DocView::RenderLineNumbers(Colour fill)
     ScopedClip clip(Left() + kMarksWidth, Top() + 1, gutter - kMarksWidth, Height() - 2);
     Colour const current = CurrentGuiColours().textNormal;
     Colour const other = current.BlendTowards(fill, 0.55f);
-    int const right = Left() + gutter - 3;
+    int const right = Left() + gutter - ScaledPixels(3);
     int const last = LastVisibleLine();
     char digits[16];
     for (int line = FirstVisibleLine(); line <= last; ++line) {

@@ -74,11 +74,11 @@ void TickBox::Render()
     int const top = Top();
     DrawRectOutline(left, top, kBoxSize, kBoxSize, ink);
     SetTextColour(ink);
-    int const labelWidth = DrawString(font, left + kLabelLeft, top - 2, m_label.c_str());
+    int const labelWidth = DrawString(font, left + kLabelLeft, top - ScaledPixels(2), m_label.c_str());
     if (m_underlineOffset >= 0)
-        DrawHLine(left + kLabelLeft + m_underlineOffset, top + 11, 7, ink);
+        DrawHLine(left + kLabelLeft + m_underlineOffset, top + ScaledPixels(11), ScaledPixels(7), ink);
     // Clicks on the label count too.
     SetRect(left, top, labelWidth + kLabelLeft, ScaledPixels(12));
     if (m_ticked)
-        DrawFilledRect(left + 2, top + 2, 6, 6, ink);
+        DrawFilledRect(left + ScaledPixels(2), top + ScaledPixels(2), ScaledPixels(6), ScaledPixels(6), ink);
 }

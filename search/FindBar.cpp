@@ -33,7 +33,7 @@ constexpr auto kFrameBudget = std::chrono::milliseconds(2);
 
 int TickWidth(char const *label)
 {
-    return TextWidth(GetPropFont(), label) + 14;
+    return TextWidth(GetPropFont(), label) + ScaledPixels(14);
 }
 
 constexpr char const *kIncludeIgnoredLabel = "Include ignored files";

@@ -82,7 +82,9 @@ Widget *ContainerTabbed::Foreground() const
 
 int ContainerTabbed::StripHeight() const
 {
-    return std::clamp<int>(Height(), 0, kStripHeight);
+    // Tall enough for the tabs, which are a line of the interface font high.
+    int const tabs = std::max<int>(kStripHeight, GuiLineHeight() + ScaledPixels(4));
+    return std::clamp(Height(), 0, tabs);
 }
 
 void ContainerTabbed::SetRect(int left, int top, int width, int height)
@@ -169,10 +171,10 @@ void ContainerTabbed::LayOutTabs()
     for (Tab &tab : m_tabs) {
         int const titleWidth = TextWidth(font, tab.title.c_str());
         tab.x = x;
-        tab.y = Top() + Height() - h - 4;
-        tab.width = titleWidth + 7;
-        tab.height = h + 2;
-        x += titleWidth + 20;
+        tab.y = Top() + Height() - h - ScaledPixels(4);
+        tab.width = titleWidth + ScaledPixels(7);
+        tab.height = h + ScaledPixels(2);
+        x += titleWidth + ScaledPixels(20);
     }
 }
 
@@ -247,7 +249,7 @@ void ContainerTabbed::RenderTabs()
     SetTextColour(colours.textNormal);
     for (int i = 0; i < int(m_tabs.size()); ++i) {
         Tab const &tab = m_tabs[i];
-        DrawString(font, tab.x + 4, tab.y, tab.title.c_str());
+        DrawString(font, tab.x + ScaledPixels(4), tab.y, tab.title.c_str());
         if (i == front)
             DrawRectOutline(tab.x, tab.y, tab.width, tab.height, colours.focusBox);
     }

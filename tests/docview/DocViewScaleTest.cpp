@@ -2,18 +2,14 @@
 // gutter's marks are twice their size at 1, the marks drawn in code in the bitmaps' shapes.
 #include "tests/docview/DocViewTestSupport.h"
 
-#include "document/MarksManagers.h"
-#include "foundation/ResourceManager.h"
+#include "tests/docview/GutterMarksServices.h"
+
 #include "foundation/Service.h"
-#include "gui/DebugState.h"
 #include "gui/GuiColours.h"
 #include "gui/WidgetDrawing.h"
 #include "gui/SettingsView.h"
 #include "settings/PrefsManager.h"
-#include "tests/support/BuildPaths.h"
-#include "tests/support/TempDir.h"
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -69,33 +65,17 @@ int RunOf(ViewWorld &view, int x, int y, Colour colour)
 
 TEST(DocViewScale, TheGutterMarksAreTwiceAsLargeAtTwiceTheScale)
 {
-    std::string error;
-    std::unique_ptr<ResourceManager> resources = ResourceManager::Create(PLINKET_DATA_DIR, error);
-    ASSERT_NE(resources, nullptr) << error;
-    ScopedService<ResourceManager> installedResources(*resources);
-    TempDir dir;
-    BookmarksManager bookmarks(dir.File("bookmarks.txt"));
-    BreakpointsManager breakpoints(dir.File("breakpoints.txt"));
-    ScopedService<BookmarksManager> installedBookmarks(bookmarks);
-    ScopedService<BreakpointsManager> installedBreakpoints(breakpoints);
-    struct Paused : DebugState {
-        std::string file;
-        bool IsAttached() const override { return true; }
-        bool IsRunning() const override { return false; }
-        bool GetProgramCounter(std::string &f, int &line) const override
-        {
-            f = file;
-            line = 3;
-            return true;
-        }
-    } paused;
-    ScopedService<DebugState> installedRun(paused);
+    GutterMarksServices services;
+    ASSERT_TRUE(services.Ready()) << services.Error();
+    ProgramRun &paused = services.Run();
+    paused.attached = true;
+    paused.line = 3;
     ViewWorld view;
     ScaleOne restore;
     ASSERT_TRUE(Service<PrefsManager>::Get()->SetInt("ShowLineNumbers", 0));
-    ASSERT_TRUE(view.Open(dir.Write("marked.c", "a\nb\nc\nd\n")));
-    bookmarks.Toggle(view.Doc().GetFullPath(), 1);
-    breakpoints.Toggle(view.Doc().GetFullPath(), 2);
+    ASSERT_TRUE(view.Open(services.Dir().Write("marked.c", "a\nb\nc\nd\n")));
+    services.Bookmarks().Toggle(view.Doc().GetFullPath(), 1);
+    services.Breakpoints().Toggle(view.Doc().GetFullPath(), 2);
     paused.file = view.Doc().GetFullPath();
 
     struct Mark {

@@ -266,7 +266,7 @@ void MenuBar::Render()
     bool const showFps = gui && (gui->IsOverlayShown() || (prefs && prefs->GetInt("ShowFps") != 0));
     if (showFps) {
         SetTextColour(colours.textOnFrame);
-        DrawStringF(GetPropFont(), gui->Width() - 46, Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
+        DrawStringF(GetPropFont(), gui->Width() - ScaledPixels(46), Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
     }
 }
 
@@ -276,8 +276,8 @@ void MenuBar::RenderTitles() const
     TextRenderer const *font = GetPropFont();
     int const lineHeight = GuiLineHeight();
     if (m_current)
-        DrawFilledRect(m_current->TitleStart() - 8, Top() - 2, m_current->TitleEnd() - m_current->TitleStart() + 16,
-                       Height() + 3, colours.selection);
+        DrawFilledRect(m_current->TitleStart() - ScaledPixels(8), Top() - 2,
+                       m_current->TitleEnd() - m_current->TitleStart() + ScaledPixels(16), Height() + 3, colours.selection);
     for (auto const &menu : m_menus) {
         Colour const colour = menu.get() == m_current ? colours.textNormal : colours.textOnFrame;
         SetTextColour(colour);

@@ -266,7 +266,7 @@ void DocView::RenderCursor()
     if (doc.m_overwrite)
         DrawStipple(x + 3, top, m_charWidth, height, colour);
     else
-        DrawFilledRect(x + 2, top, 2, height, colour);
+        DrawFilledRect(x + 2, top, ScaledPixels(2), height, colour);
 }
 
 void DocView::RenderGutter()

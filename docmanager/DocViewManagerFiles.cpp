@@ -10,6 +10,7 @@
 #include "document/DocumentServices.h"
 #include "docview/DocView.h"
 #include "docview/LoadProgress.h"
+#include "docview/SessionLoadProgress.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MessageBox.h"
@@ -166,7 +167,10 @@ bool DocViewManager::LoadPreviousFiles()
     std::string const path = StatePath("opened_files.prj");
     if (!FileExists(path))
         return false;
-    for (OpenedFile const &file : ReadOpenedFiles(path)) {
+    std::vector<OpenedFile> const files = ReadOpenedFiles(path);
+    SessionLoadProgress progress(int(files.size()));
+    for (OpenedFile const &file : files) {
+        progress.Opening(file.path, int(&file - files.data()));
         m_knownFiles.insert(file.path);
         m_knownFiles.insert(NormalisedPath(AbsolutePath(file.path)));
         int const index = OpenDoc(file.path);

@@ -6,6 +6,7 @@
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
+#include "foundation/UiScale.h"
 #include "foundation/TextRenderer.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
@@ -224,7 +225,7 @@ void DocViewManager::RenderRows(int usableWidth)
         if (y < Top() - lineHeight)
             continue;
         if (row.docIndex < 0)
-            RenderPathLabel(Left() + 4, y, row.text, usableWidth - 8);
+            RenderPathLabel(Left() + ScaledPixels(4), y, row.text, usableWidth - ScaledPixels(8));
         else
             RenderFileRow(row, y);
         if (y > Top() + Height())
@@ -236,7 +237,7 @@ void DocViewManager::RenderFileRow(FileListRow const &row, int y)
 {
     TextRenderer const *font = GetMainFont();
     Document const &doc = m_docs[row.docIndex].view->GetDocument();
-    int x = Left() + 4 + 14;
+    int x = Left() + ScaledPixels(4 + 14);
     Colour colour = HighlighterLanguage::kDefaultFilenameColour;
     if (row.docIndex == m_current)
         colour = Colour(0xbe, 0xbe, 0xbe);

@@ -9,6 +9,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/Container.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr char kName[] = "DocumentTabs";
-constexpr int kPadding = 8;
+constexpr ScaledLength kPadding{8};
 
 std::string JoinTitles(std::vector<DocumentTabs::Tab> const &tabs)
 {
@@ -78,7 +79,7 @@ DocumentTabs::DocumentTabs(GuiManager &gui, DocViewManager &manager, Widget *par
 
 int DocumentTabs::StripHeight()
 {
-    return GuiLineHeight() + 8;
+    return GuiLineHeight() + ScaledPixels(8);
 }
 
 // ---- Layout

@@ -12,6 +12,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentZoom.h"
 #include "gui/GuiManager.h"
 #include "gui/Icon.h"
@@ -147,7 +148,7 @@ int DocView::GutterWidthBeforeChangeBar() const
     int digits = 2;
     for (int count = m_document->LineCount(); count >= 100; count /= 10)
         ++digits;
-    constexpr int kNumberMargin = 6; // after the numbers, before the text
+    constexpr ScaledLength kNumberMargin{6}; // after the numbers, before the text
     return kMarksWidth + digits * m_charWidth + kNumberMargin;
 }
 
@@ -155,7 +156,7 @@ void DocView::PlaceGutter()
 {
     m_textWidth = std::max(Width() - VScrollBar::kWidth - GetGutterWidth() - MinimapWidth(), 0);
     // The close gadget stays at the text's top right corner, left of the minimap.
-    m_closeIcon->SetRect(MinimapLeft() - 20, Top() + 4, 16, 16);
+    m_closeIcon->SetRect(MinimapLeft() - ScaledPixels(20), Top() + ScaledPixels(4), kIconSize, kIconSize);
 }
 
 Widget *DocView::GetWidgetByName(char const *name)

@@ -25,6 +25,7 @@
 #include "docview/LineIndex.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentStatus.h"
 #include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
@@ -51,9 +52,9 @@ class DocView : public Widget, public DocumentStatusSource {
 public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
-    static constexpr int kMarksWidth = 15;
+    static constexpr ScaledLength kMarksWidth{15};
     // The gutter's right column: the bar of lines added, changed or deleted against the index.
-    static constexpr int kChangeBarWidth = 4;
+    static constexpr ScaledLength kChangeBarWidth{4};
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);

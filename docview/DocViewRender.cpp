@@ -18,6 +18,7 @@
 #include "gui/Composition.h"
 #include "gui/DebugState.h"
 #include "gui/GuiManager.h"
+#include "gui/GutterMarks.h"
 #include "gui/Icon.h"
 #include "gui/ScrollBar.h"
 #include "gui/WidgetDrawing.h"
@@ -268,7 +269,7 @@ void DocView::RenderCursor()
     if (doc.m_overwrite)
         DrawStipple(x + 3, top, m_charWidth, height, colour);
     else
-        DrawFilledRect(x + 2, top, 2, height, colour);
+        DrawFilledRect(x + 2, top, ScaledPixels(2), height, colour);
 }
 
 void DocView::RenderGutter()
@@ -283,36 +284,29 @@ void DocView::RenderGutter()
 
     RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
-    ResourceManager *resources = Service<ResourceManager>::Get();
-    if (!resources)
-        return;
     std::string const &path = m_document->GetFullPath();
     struct Marks {
         LineMarks const *marks;
-        char const *image;
-        int dx, dy;
+        GutterMark mark;
     } const kinds[] = {
-        {Service<BookmarksManager>::Get(), kBookmarkImage, 1, 0},
-        {Service<BreakpointsManager>::Get(), kBreakpointImage, 2, 1},
+        {Service<BookmarksManager>::Get(), GutterMark::Bookmark},
+        {Service<BreakpointsManager>::Get(), GutterMark::Breakpoint},
     };
     ScopedClip clip(Left(), Top(), Width(), Height());
     for (Marks const &kind : kinds) {
-        Image const *image = kind.marks ? resources->GetImage(kind.image) : nullptr;
-        if (!image || !kind.marks->FindMarkFile(path))
+        if (!kind.marks || !kind.marks->FindMarkFile(path))
             continue;
         for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
             if (kind.marks->HasMark(path, line))
-                image->Draw(Left() + kind.dx, LineTop(line) + kind.dy);
+                DrawGutterMark(kind.mark, Left(), LineTop(line));
     }
     // Where the paused program is.
     DebugState const *debugging = Service<DebugState>::Get();
     std::string pcFile;
     int pcLine = 0;
     if (debugging && debugging->GetProgramCounter(pcFile, pcLine) && pcLine >= FirstVisibleLine() &&
-        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine)) {
-        if (Image const *arrow = resources->GetImage(kCurrentLineImage))
-            arrow->Draw(Left() + 2, LineTop(pcLine) + 1);
-    }
+        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine))
+        DrawGutterMark(GutterMark::ProgramCounter, Left(), LineTop(pcLine));
 }
 
 // Right-aligned before the text; the cursor's line in the text colour, the others fainter.
@@ -326,7 +320,7 @@ void DocView::RenderLineNumbers(Colour fill)
     ScopedClip clip(Left() + kMarksWidth, Top() + 1, gutter - kMarksWidth, Height() - 2);
     Colour const current = CurrentGuiColours().textNormal;
     Colour const other = current.BlendTowards(fill, 0.55f);
-    int const right = Left() + gutter - 3;
+    int const right = Left() + gutter - ScaledPixels(3);
     int const last = LastVisibleLine();
     char digits[16];
     for (int line = FirstVisibleLine(); line <= last; ++line) {

@@ -30,12 +30,16 @@ void LoadProgress::ShowProgress(std::string const &path, int percent)
             gui->SetModalWidget(m_bar.get());
     }
     m_bar->SetPercentage(percent);
+    ShowProgressFrame(*m_bar);
+}
 
+void ShowProgressFrame(ProgressBar &bar)
+{
     // One frame of our own: the user's keys (Escape) and a redraw.
     if (InputManager *input = Service<InputManager>::Get())
         input->Advance();
-    m_bar->Advance();
-    if (gui)
+    bar.Advance();
+    if (GuiManager *gui = Service<GuiManager>::Get())
         gui->Render();
     if (AppWindow *window = Service<AppWindow>::Get())
         window->Flip();

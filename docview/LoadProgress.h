@@ -27,3 +27,7 @@ public:
 private:
     std::unique_ptr<ProgressBar> m_bar;
 };
+
+// A frame drawn while a job holds up the frame loop: the input read (Escape), the bar
+// placed and the window drawn and shown.
+void ShowProgressFrame(ProgressBar &bar);

@@ -6,6 +6,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/FontMatch.h"
+#include "foundation/GlyphInk.h"
 #include "foundation/Windows1252.h"
 
 #include <ft2build.h>
@@ -117,58 +118,15 @@ Glyph RasteriseGlyph(FT_Face face, FT_UInt index, int ascent, bool antiAliased)
     return glyph;
 }
 
-// The rows a glyph's ink spans, top inclusive, bottom exclusive; empty (top == bottom)
-// for a blank glyph.
-struct InkRows {
-    int top = 0;
-    int bottom = 0;
-    bool Empty() const { return top >= bottom; }
-};
-
-InkRows InkRowsOf(Glyph const &glyph)
-{
-    InkRows ink{1 << 30, -(1 << 30)};
-    for (GlyphRun const &run : glyph.runs) {
-        ink.top = std::min(ink.top, run.y);
-        ink.bottom = std::max(ink.bottom, run.y + 1);
-    }
-    for (GlyphBlend const &blend : glyph.blends) {
-        ink.top = std::min(ink.top, blend.y);
-        ink.bottom = std::max(ink.bottom, blend.y + 1);
-    }
-    return ink.Empty() ? InkRows{} : ink;
-}
-
-void ShiftRows(Glyph &glyph, int rows)
-{
-    for (GlyphRun &run : glyph.runs)
-        run.y += rows;
-    for (GlyphBlend &blend : glyph.blends)
-        blend.y += rows;
-}
-
 // Ink left of the pen (a negative left bearing, as "i" with an accent has at small sizes)
 // or right of the advance (a "<" one pixel too wide for its cell) would be cut at the
 // cell's edge: it is moved into the cell as far as it goes.
 void KeepInkInsideAdvance(Glyph &glyph)
 {
-    int left = 1 << 30;
-    int right = 0;
-    for (GlyphRun const &run : glyph.runs) {
-        left = std::min(left, run.x);
-        right = std::max(right, run.x + run.length);
-    }
-    for (GlyphBlend const &blend : glyph.blends) {
-        left = std::min(left, blend.x);
-        right = std::max(right, blend.x + 1);
-    }
-    if (right <= 0)
+    InkSpan const ink = InkColumnsOf(glyph);
+    if (ink.Empty() || ink.end <= 0)
         return;
-    int const shift = left < 0 ? -left : -std::min(left, std::max(right - glyph.advance, 0));
-    for (GlyphRun &run : glyph.runs)
-        run.x += shift;
-    for (GlyphBlend &blend : glyph.blends)
-        blend.x += shift;
+    ShiftColumns(glyph, ink.first < 0 ? -ink.first : -std::min(ink.first, std::max(ink.end - glyph.advance, 0)));
 }
 
 // The open font and its fallbacks, kept for the code points rasterised on first use.
@@ -248,10 +206,10 @@ private:
     // fits, so that no ink is cut.
     void FitIntoCell(FT_Face face, FT_UInt index, Glyph &glyph)
     {
-        InkRows ink = InkRowsOf(glyph);
+        InkSpan ink = InkRowsOf(glyph);
         int size = m_pixelSize;
-        while (ink.bottom - ink.top > m_cellHeight && size > 1 && FT_IS_SCALABLE(face)) {
-            size = std::max(1, std::min(size - 1, size * m_cellHeight / (ink.bottom - ink.top)));
+        while (ink.end - ink.first > m_cellHeight && size > 1 && FT_IS_SCALABLE(face)) {
+            size = std::max(1, std::min(size - 1, size * m_cellHeight / (ink.end - ink.first)));
             if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0)
                 break;
             glyph = RasteriseGlyph(face, index, m_ascent, m_antiAliased);
@@ -261,10 +219,10 @@ private:
             SetPixelSize(face, m_pixelSize);
         if (ink.Empty())
             return;
-        if (ink.top < 0)
-            ShiftRows(glyph, -ink.top);
-        else if (ink.bottom > m_cellHeight)
-            ShiftRows(glyph, std::max(m_cellHeight - ink.bottom, -ink.top));
+        if (ink.first < 0)
+            ShiftRows(glyph, -ink.first);
+        else if (ink.end > m_cellHeight)
+            ShiftRows(glyph, std::max(m_cellHeight - ink.end, -ink.first));
     }
 
     // A font that has the character, opened once per file and kept.
@@ -321,18 +279,18 @@ std::unique_ptr<TextRenderer> CreateTextRenderer(char const *faceName, int sizeI
         glyphs[code] = source->RasteriseByte(CodePointOf(code));
     // Hinting and accents can reach past the font's own ascent and descent (an underscore
     // a pixel below it at some sizes): the line grows to hold every glyph's ink.
-    InkRows all{0, ascent + descent};
+    InkSpan all{0, ascent + descent};
     for (Glyph &glyph : glyphs) {
         KeepInkInsideAdvance(glyph);
-        InkRows const ink = InkRowsOf(glyph);
+        InkSpan const ink = InkRowsOf(glyph);
         if (!ink.Empty())
-            all = InkRows{std::min(all.top, ink.top), std::max(all.bottom, ink.bottom)};
+            all = InkSpan{std::min(all.first, ink.first), std::max(all.end, ink.end)};
     }
-    if (all.top < 0) {
+    if (all.first < 0) {
         for (Glyph &glyph : glyphs)
-            ShiftRows(glyph, -all.top);
+            ShiftRows(glyph, -all.first);
     }
-    int const height = all.bottom - all.top;
-    source->SetCell(ascent - all.top, height);
+    int const height = all.end - all.first;
+    source->SetCell(ascent - all.first, height);
     return std::make_unique<TextRenderer>(std::move(glyphs), height, chosen, std::move(source));
 }

@@ -1,5 +1,6 @@
 #include "foundation/TextRenderer.h"
 
+#include "foundation/GlyphInk.h"
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
 
@@ -47,23 +48,9 @@ void ClipToCell(Glyph &glyph, int cellWidth, int cellHeight)
 // Moves a mark's ink to the middle of the cell, where the character it sits on is drawn.
 void CentreInCell(Glyph &glyph, int cellWidth)
 {
-    int left = cellWidth;
-    int right = 0;
-    for (GlyphRun const &run : glyph.runs) {
-        left = std::min(left, run.x);
-        right = std::max(right, run.x + run.length);
-    }
-    for (GlyphBlend const &blend : glyph.blends) {
-        left = std::min(left, blend.x);
-        right = std::max(right, blend.x + 1);
-    }
-    if (right <= left)
-        return;
-    int const shift = (cellWidth - (right - left)) / 2 - left;
-    for (GlyphRun &run : glyph.runs)
-        run.x += shift;
-    for (GlyphBlend &blend : glyph.blends)
-        blend.x += shift;
+    InkSpan const ink = InkColumnsOf(glyph);
+    if (!ink.Empty())
+        ShiftColumns(glyph, (cellWidth - (ink.end - ink.first)) / 2 - ink.first);
 }
 
 void FillRun(Pixel *row, int left, int length, Pixel colour)

@@ -23,3 +23,8 @@ int ScaledFontSize(int points)
 {
     return std::max(1, static_cast<int>(std::lround(static_cast<double>(points) * g_scale)));
 }
+
+int ScaledPixels(int pixels)
+{
+    return static_cast<int>(std::lround(static_cast<double>(pixels) * g_scale));
+}

@@ -6,6 +6,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr float kVisibleRemainder = 100.0f; // the list scrolls until this much of it remains
-constexpr int kColumnWidth = 150;
+constexpr ScaledLength kColumnWidth{150};
 constexpr int kArrowLinesPerSecond = 30; // what a held scroll-bar arrow scrolls
 constexpr double kMaxFrameSeconds = 0.2;
 
@@ -214,7 +215,7 @@ void CommandHistory::Render()
     int const end = std::min(m_entryCount, first + (Top() + Height() - top) / lineHeight + 1);
     // Each column as wide as its widest shown text needs (at least the usual width), so
     // that a long name never runs into the next column.
-    constexpr int kColumnGap = 12;
+    constexpr ScaledLength kColumnGap{12};
     int widths[3] = {kColumnWidth, kColumnWidth, kColumnWidth};
     for (int slot = first; slot < end; ++slot) {
         Entry const &entry = m_log[size_t(slot)];

@@ -4,6 +4,7 @@
 #include "commands/StatusMessages.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/PathCompletion.h"
@@ -62,7 +63,7 @@ CommandLineBar::CommandLineBar(Widget *parent) : Widget("CommandLine", parent, 2
     // Nothing is asked at start-up, whatever the last run left showing.
     SetHiddenState(HiddenState::Hidden);
     SetStretch(false);
-    SetPreferredHeight(GuiLineHeight() + 7);
+    SetPreferredHeight(GuiLineHeight() + ScaledPixels(7));
 }
 
 Command<CommandLineBar> const CommandLineBar::kCommands[] = {
@@ -208,12 +209,13 @@ void CommandLineBar::SetRect(int left, int top, int width, int height)
 {
     Widget::SetRect(left, top, width, height);
     if (m_prompt.empty()) {
-        m_editBox.SetRect(left + 2, top + 2, width - 26, height - 4);
+        m_editBox.SetRect(left + ScaledPixels(2), top + ScaledPixels(2), width - ScaledPixels(26), height - ScaledPixels(4));
     } else {
         int const promptWidth = TextWidth(GetPropFont(), m_prompt.c_str(), int(m_prompt.size()));
-        m_editBox.SetRect(left + promptWidth + 10, top + 2, width - promptWidth - 34, height - 4);
+        m_editBox.SetRect(left + promptWidth + ScaledPixels(10), top + ScaledPixels(2), width - promptWidth - ScaledPixels(34),
+                          height - ScaledPixels(4));
     }
-    m_closeButton.SetRect(left + width - 20, top + 2, 16, 16);
+    m_closeButton.SetRect(left + width - ScaledPixels(20), top + ScaledPixels(2), kIconSize, kIconSize);
 }
 
 Widget *CommandLineBar::GetWidgetByName(char const *name)
@@ -225,7 +227,7 @@ Widget *CommandLineBar::GetWidgetByName(char const *name)
 
 void CommandLineBar::Advance()
 {
-    SetPreferredHeight(GuiLineHeight() + 7); // the interface font may have been made anew
+    SetPreferredHeight(GuiLineHeight() + ScaledPixels(7)); // the interface font may have been made anew
     m_editBox.AdvanceInput();
     if (m_closeButton.IsClicked())
         Close();

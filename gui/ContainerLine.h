@@ -4,6 +4,7 @@
 // them, and the sizes are remembered in the widget history (name + "Width" / "Height").
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/Container.h"
 #include "gui/CursorKind.h"
 #include "gui/LineLayout.h"
@@ -15,7 +16,7 @@ class InputManager;
 
 class ContainerLine : public Container {
 public:
-    static constexpr int kGap = 4;
+    static constexpr ScaledLength kGap{4};
 
     // Appends the child and gives it its remembered size along the line.
     void AddChild(Widget *child);

@@ -1,6 +1,7 @@
 // Dragging the gap between two stretching neighbours of a line container.
 #include "gui/ContainerLine.h"
 
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "platform/InputManager.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 // The hot zone is the gap and the first pixels of the child after it.
-constexpr int kHotZoneEnd = 5;
+constexpr ScaledLength kHotZoneEnd{5};
 } // namespace
 
 bool ContainerLine::StartsDrag(Widget const &before, Widget const &after, int mouse, int crossMouse) const

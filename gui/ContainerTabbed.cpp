@@ -4,6 +4,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -24,7 +25,7 @@ std::string ForegroundKey(char const *name)
 ContainerTabbed::ContainerTabbed(Widget *parent)
     : Container("OutputWindow", parent, 20), m_hideButton("Hide", IconShape::Hide, this)
 {
-    SetPreferredHeight(150);
+    SetPreferredHeight(ScaledPixels(150));
     if (WidgetHistory const *history = Service<WidgetHistory>::Get())
         m_foreground = history->GetInt(ForegroundKey(GetName()).c_str(), -1);
 }
@@ -81,7 +82,9 @@ Widget *ContainerTabbed::Foreground() const
 
 int ContainerTabbed::StripHeight() const
 {
-    return std::clamp(Height(), 0, kStripHeight);
+    // Tall enough for the tabs, which are a line of the interface font high.
+    int const tabs = std::max<int>(kStripHeight, GuiLineHeight() + ScaledPixels(4));
+    return std::clamp(Height(), 0, tabs);
 }
 
 void ContainerTabbed::SetRect(int left, int top, int width, int height)
@@ -93,7 +96,7 @@ void ContainerTabbed::SetRect(int left, int top, int width, int height)
         child->SetRect(left, top, width, std::max(height - StripHeight(), 0));
         child->SetHiddenState(state);
     }
-    m_hideButton.SetRect(left + width - 35, top + 4, 16, 16);
+    m_hideButton.SetRect(left + width - ScaledPixels(35), top + ScaledPixels(4), kIconSize, kIconSize);
 }
 
 Widget *ContainerTabbed::GetWidgetAt(int x, int y)
@@ -168,10 +171,10 @@ void ContainerTabbed::LayOutTabs()
     for (Tab &tab : m_tabs) {
         int const titleWidth = TextWidth(font, tab.title.c_str());
         tab.x = x;
-        tab.y = Top() + Height() - h - 4;
-        tab.width = titleWidth + 7;
-        tab.height = h + 2;
-        x += titleWidth + 20;
+        tab.y = Top() + Height() - h - ScaledPixels(4);
+        tab.width = titleWidth + ScaledPixels(7);
+        tab.height = h + ScaledPixels(2);
+        x += titleWidth + ScaledPixels(20);
     }
 }
 
@@ -246,7 +249,7 @@ void ContainerTabbed::RenderTabs()
     SetTextColour(colours.textNormal);
     for (int i = 0; i < int(m_tabs.size()); ++i) {
         Tab const &tab = m_tabs[i];
-        DrawString(font, tab.x + 4, tab.y, tab.title.c_str());
+        DrawString(font, tab.x + ScaledPixels(4), tab.y, tab.title.c_str());
         if (i == front)
             DrawRectOutline(tab.x, tab.y, tab.width, tab.height, colours.focusBox);
     }

@@ -2,6 +2,7 @@
 // a hide button. The front tab is remembered in the widget history.
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/Container.h"
 #include "gui/Icon.h"
 
@@ -13,7 +14,7 @@ class InputManager;
 
 class ContainerTabbed : public Container {
 public:
-    static constexpr int kStripHeight = 18;
+    static constexpr ScaledLength kStripHeight{18};
 
     struct Tab {
         std::string title;

@@ -6,6 +6,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/Composition.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr int kTextInset = 4;    // from the box's left edge to the first character
-constexpr int kCursorMargin = 40; // the cursor stays this far inside the box where it can
-constexpr int kCursorWidth = 2;
+constexpr ScaledLength kTextInset{4};    // from the box's left edge to the first character
+constexpr ScaledLength kCursorMargin{40}; // the cursor stays this far inside the box where it can
+constexpr ScaledLength kCursorWidth{2};
 
 int TextWidthOf(std::string const &text, std::size_t bytes)
 {
@@ -48,7 +49,7 @@ int EditBox::CursorX(std::size_t index) const
 // so that both sides can hold at once.
 void EditBox::KeepCursorInView()
 {
-    int const margin = std::min(kCursorMargin, Width() / 3);
+    int const margin = std::min<int>(kCursorMargin, Width() / 3);
     int const fromLeft = CursorX(m_text.Cursor()) - Left();
     int const fromRight = Left() + Width() - CursorX(m_text.Cursor());
     if (fromLeft < margin)

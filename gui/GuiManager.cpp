@@ -5,9 +5,11 @@
 #include "foundation/ProgramVersion.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/DocumentArea.h"
 #include "gui/DocumentZoom.h"
 #include "gui/MenuBar.h"
+#include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr int kWindowBorder = 4;
-constexpr int kFocusStep = 10; // how far beside the focus a focus move looks
+constexpr ScaledLength kWindowBorder{4};
+constexpr ScaledLength kFocusStep{10}; // how far beside the focus a focus move looks
 
 
 std::string AboutText()
@@ -165,7 +167,10 @@ void GuiManager::ShowDataFile(char const *name)
 void GuiManager::SetRect(int left, int top, int width, int height)
 {
     if (left != m_windowLeft || top != m_windowTop || width != m_windowWidth || height != m_windowHeight) {
-        if (WidgetHistory *history = Service<WidgetHistory>::Get()) {
+        // A maximised window's rectangle is the screen's: the one it comes back to is kept.
+        AppWindow const *window = Service<AppWindow>::Get();
+        WidgetHistory *history = window && window->IsMaximised() ? nullptr : Service<WidgetHistory>::Get();
+        if (history) {
             history->SetInt("MainWindowWidth", width);
             history->SetInt("MainWindowHeight", height);
             history->SetInt("MainWindowLeft", left);

@@ -1,6 +1,7 @@
 // The GUI manager's per-frame work: laying the tree out to the window, input and focus,
 // the exit check, and drawing the tree with the focus box, the menu bar and the hint on top.
 #include "foundation/Service.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 
 #include "bindings/KeyboardShortcuts.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // A window this low (minimised, or squeezed by the user) keeps the layout it had.
-constexpr int kMinimumLayoutHeight = 100;
+constexpr ScaledLength kMinimumLayoutHeight{100};
 
 } // namespace
 

@@ -3,10 +3,14 @@
 // background and at every size the widget gives them.
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/PressBehaviour.h"
 #include "gui/Widget.h"
 
 enum class IconShape { Close, Hide };
+
+// The side of the square an owner gives its icon.
+inline constexpr ScaledLength kIconSize{16};
 
 class Icon : public Widget {
 public:

@@ -8,6 +8,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
 #include "gui/WidgetDrawing.h"
@@ -27,7 +28,7 @@ constexpr int kDownKey = 40;
 // Shown at the right of an item that opens a submenu.
 constexpr char const *kSubmenuArrow = "\u25b8";
 // The popup is drawn this far left of its reference edge.
-constexpr int kPopupIndent = 8;
+constexpr ScaledLength kPopupIndent{8};
 
 char Lower(char c)
 {
@@ -36,7 +37,7 @@ char Lower(char c)
 
 int RowHeight(MenuItem const &item, int lineHeight)
 {
-    return item.IsSelectable() ? lineHeight + 4 : (lineHeight + 4) / 2;
+    return item.IsSelectable() ? lineHeight + ScaledPixels(4) : (lineHeight + ScaledPixels(4)) / 2;
 }
 
 std::string ShortcutText(ShortcutRecord const &record)
@@ -47,7 +48,7 @@ std::string ShortcutText(ShortcutRecord const &record)
 // The popup's height with the items up to (not including) the given one.
 int HeightWith(std::vector<MenuItem> const &items, int count, int lineHeight)
 {
-    return count == 0 ? 0 : items[size_t(count - 1)].yOffset + lineHeight + 9;
+    return count == 0 ? 0 : items[size_t(count - 1)].yOffset + lineHeight + ScaledPixels(9);
 }
 
 } // namespace
@@ -117,7 +118,7 @@ void Menu::SetRect(int x, int y, int, int)
     int widestLabel = 0;
     for (MenuItem const &item : m_items)
         widestLabel = std::max(widestLabel, TextWidth(GetPropFont(), item.label.c_str()));
-    int const width = widestLabel + m_shortcutWidth + 30;
+    int const width = widestLabel + m_shortcutWidth + ScaledPixels(30);
 
     GuiManager const *gui = Service<GuiManager>::Get();
     int const windowWidth = gui && gui->Width() > 0 ? gui->Width() : 1 << 20;
@@ -131,7 +132,7 @@ void Menu::SetRect(int x, int y, int, int)
         m_selected = -1;
     // The drawn box spans left - 8 .. left - 6 + width and top .. top + height + 2; the
     // lower bounds win, so a popup wider than the window starts at its left edge.
-    int const left = std::max(kPopupIndent, std::min(x, windowWidth - width - 2 + kPopupIndent));
+    int const left = std::max<int>(kPopupIndent, std::min(x, windowWidth - width - 2 + kPopupIndent));
     int const top = std::max(0, std::min(y, windowHeight - height - 2));
     Widget::SetRect(left, top, width, height);
 }
@@ -175,8 +176,8 @@ int Menu::ItemAt(int y) const
     int const lineHeight = GuiLineHeight();
     for (int i = 0; i < m_reachable; ++i) {
         MenuItem const &item = m_items[size_t(i)];
-        int const rowTop = Top() + item.yOffset + 7;
-        if (item.IsSelectable() && y >= rowTop && y < rowTop + lineHeight + 4)
+        int const rowTop = Top() + item.yOffset + ScaledPixels(7);
+        if (item.IsSelectable() && y >= rowTop && y < rowTop + lineHeight + ScaledPixels(4))
             return i;
     }
     return -1;
@@ -338,7 +339,8 @@ void Menu::Render()
                 gui->SetCursorKind(CursorKind::Arrow);
     }
     if (m_selected >= 0 && m_selected < m_reachable)
-        DrawFilledRect(left + 2, top + 4 + m_items[size_t(m_selected)].yOffset, Width() - 3, GuiLineHeight() + 4,
+        DrawFilledRect(left + 2, top + ScaledPixels(4) + m_items[size_t(m_selected)].yOffset, Width() - 3,
+                       GuiLineHeight() + ScaledPixels(4),
                        colours.frameAccent);
     SetTextColour(colours.textOnFrame);
     for (int i = 0; i < m_reachable; ++i)
@@ -352,19 +354,23 @@ void Menu::RenderItem(MenuItem const &item, int left, int top) const
     GuiColours const &colours = CurrentGuiColours();
     int const y = top + item.yOffset;
     if (!item.IsSelectable()) {
-        DrawHLine(left + 7, y + 7, Width() - 10, colours.frameMid);
-        DrawHLine(left + 7, y + 8, Width() - 10, colours.frameAccent);
+        int const inset = ScaledPixels(7);
+        int const middle = y + inset;
+        DrawHLine(left + inset, middle, Width() - ScaledPixels(10), colours.frameMid);
+        DrawHLine(left + inset, middle + 1, Width() - ScaledPixels(10), colours.frameAccent);
         return;
     }
     TextRenderer const *font = GetPropFont();
     char const *label = item.label.c_str();
-    DrawString(font, left + 10, y + 4, label);
+    int const textLeft = left + ScaledPixels(10);
+    int const textTop = y + ScaledPixels(4);
+    DrawString(font, textLeft, textTop, label);
     if (item.HotkeyLetter()) {
         size_t const at = size_t(item.hotkeyIndex);
         int const letterBytes = int(TextCells::NextCharStart(item.label, at) - at);
-        DrawHLine(left + 10 + TextWidth(font, label, item.hotkeyIndex), y + 4 + GuiLineHeight(),
+        DrawHLine(textLeft + TextWidth(font, label, item.hotkeyIndex), textTop + GuiLineHeight(),
                   TextWidth(font, label + at, letterBytes), colours.textOnFrame);
     }
     if (!item.shortcutText.empty())
-        DrawStringRightF(font, left + Width() - 7, y + 4, "%s", item.shortcutText.c_str());
+        DrawStringRightF(font, left + Width() - ScaledPixels(7), textTop, "%s", item.shortcutText.c_str());
 }

@@ -5,6 +5,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/SmallWidgetHotkey.h"
 #include "gui/WidgetDrawing.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr int kFirstTitleIndent = 6; // from the bar's left edge
-constexpr int kTitleGap = 18;
-constexpr int kTitleMargin = 9; // the clickable area reaches this far beside a title
+constexpr ScaledLength kFirstTitleIndent{6}; // from the bar's left edge
+constexpr ScaledLength kTitleGap{18};
+constexpr ScaledLength kTitleMargin{9}; // the clickable area reaches this far beside a title
 
 void RedrawSoon()
 {
@@ -38,7 +39,7 @@ MenuBar::MenuBar(Widget *parent) : Widget("MenuBar", parent, 20)
 {
     SetStretch(false);
     SetFocusable(false);
-    SetPreferredHeight(GuiLineHeight() + 1);
+    SetPreferredHeight(GuiLineHeight() + ScaledPixels(1));
 }
 
 MenuBar::~MenuBar()
@@ -265,7 +266,7 @@ void MenuBar::Render()
     bool const showFps = gui && (gui->IsOverlayShown() || (prefs && prefs->GetInt("ShowFps") != 0));
     if (showFps) {
         SetTextColour(colours.textOnFrame);
-        DrawStringF(GetPropFont(), gui->Width() - 46, Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
+        DrawStringF(GetPropFont(), gui->Width() - ScaledPixels(46), Top(), "FPS: %3d", GetFramePacer().GetFramesPerSecond());
     }
 }
 
@@ -275,8 +276,8 @@ void MenuBar::RenderTitles() const
     TextRenderer const *font = GetPropFont();
     int const lineHeight = GuiLineHeight();
     if (m_current)
-        DrawFilledRect(m_current->TitleStart() - 8, Top() - 2, m_current->TitleEnd() - m_current->TitleStart() + 16,
-                       Height() + 3, colours.selection);
+        DrawFilledRect(m_current->TitleStart() - ScaledPixels(8), Top() - 2,
+                       m_current->TitleEnd() - m_current->TitleStart() + ScaledPixels(16), Height() + 3, colours.selection);
     for (auto const &menu : m_menus) {
         Colour const colour = menu.get() == m_current ? colours.textNormal : colours.textOnFrame;
         SetTextColour(colour);

@@ -3,6 +3,7 @@
 #include "gui/MenuBar.h"
 
 #include "foundation/Service.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
@@ -43,7 +44,7 @@ bool MouseMoved(InputManager const &input)
 
 void MenuBar::Advance()
 {
-    SetPreferredHeight(GuiLineHeight() + 1); // the interface font may have been made anew
+    SetPreferredHeight(GuiLineHeight() + ScaledPixels(1)); // the interface font may have been made anew
     InputManager const *input = Service<InputManager>::Get();
     if (!input)
         return;

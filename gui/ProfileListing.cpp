@@ -2,11 +2,12 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Profiler.h"
+#include "foundation/UiScale.h"
 
 namespace {
 
-constexpr int kListTop = 10;
-constexpr int kNestedListMargin = 6;
+constexpr ScaledLength kListTop{10};
+constexpr ScaledLength kNestedListMargin{6};
 
 char Marker(ProfileSection const &section)
 {

@@ -4,6 +4,8 @@
 // sections.
 #pragma once
 
+#include "foundation/UiScale.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ struct ProfileRow {
 };
 
 
-constexpr int kProfileRowHeight = 12;
+constexpr ScaledLength kProfileRowHeight{12};
 
 struct ProfileListing {
     std::vector<ProfileRow> rows;

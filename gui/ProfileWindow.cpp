@@ -6,14 +6,15 @@
 #include "foundation/HighResTime.h"
 #include "foundation/Profiler.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "platform/FramePacer.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kTextLeft = 10;
-constexpr int kBottomMargin = 15;
+constexpr ScaledLength kTextLeft{10};
+constexpr ScaledLength kBottomMargin{15};
 char const kHeader[] = "calls x avrg = total";
 } // namespace
 
@@ -44,7 +45,7 @@ void ProfileWindow::Advance()
     int width = m_columnsRight;
     for (ProfileRow const &row : m_listing.rows)
         width = std::max(width, kTextLeft + TextWidth(font, row.text.c_str()));
-    SetRect(Left(), Top(), std::max(width + kTextLeft, kWidth), m_listing.height + m_listing.rowHeight + kBottomMargin);
+    SetRect(Left(), Top(), std::max<int>(width + kTextLeft, kWidth), m_listing.height + m_listing.rowHeight + kBottomMargin);
     // The profile is taken once a second; so is its frame.
     GetFramePacer().RequestWakeUpBy(GetHighResTime() + 1.0);
 

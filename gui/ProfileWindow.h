@@ -4,12 +4,13 @@
 // shows and hides it.
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/ProfileListing.h"
 #include "gui/Widget.h"
 
 class ProfileWindow : public Widget {
 public:
-    static constexpr int kWidth = 330;
+    static constexpr ScaledLength kWidth{330};
 
     ProfileWindow(Widget *parent);
 

@@ -4,6 +4,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 
@@ -13,17 +14,17 @@
 
 namespace {
 constexpr size_t kMaxLineLength = 511;
-constexpr int kBarMaxWidth = 120;
+constexpr ScaledLength kBarMaxWidth{120};
 } // namespace
 
 CentredBox CentreBox(int widestLine, int lineCount, int lineHeight, int clientWidth, int clientHeight)
 {
-    int width = widestLine + 20;
-    if (width > clientWidth - 50)
-        width = clientWidth - 50;
-    else if (width < 100)
-        width = 100;
-    int const height = lineHeight * lineCount + 40;
+    int width = widestLine + ScaledPixels(20);
+    if (width > clientWidth - ScaledPixels(50))
+        width = clientWidth - ScaledPixels(50);
+    else if (width < ScaledPixels(100))
+        width = ScaledPixels(100);
+    int const height = lineHeight * lineCount + ScaledPixels(40);
     return {(clientWidth - width) / 2, (clientHeight - height) / 2, width, height};
 }
 
@@ -41,6 +42,11 @@ void ProgressBar::AddLine(char const *format, ...)
     if (line.size() > kMaxLineLength)
         line.resize(kMaxLineLength);
     m_lines.push_back(std::move(line));
+}
+
+void ProgressBar::ClearLines()
+{
+    m_lines.clear();
 }
 
 void ProgressBar::SetPercentage(int percent)
@@ -66,14 +72,16 @@ void ProgressBar::Render()
     SetClipRect(Left(), Top(), Width(), Height());
     DrawFilledRect(Left(), Top(), Width(), Height(), colours.frame);
     SetTextColour(colours.textOnFrame);
-    int y = Top() + 10;
+    int y = Top() + ScaledPixels(10);
     for (std::string const &line : m_lines) {
         DrawStringCentreF(GetPropFont(), Left() + Width() / 2, y, "%s", line.c_str());
         y += GuiLineHeight();
     }
-    int const barWidth = std::min(int(std::trunc(Width() * 0.8)), kBarMaxWidth);
+    int const barWidth = std::min<int>(int(std::trunc(Width() * 0.8)), kBarMaxWidth);
     int const x = Left() + (Width() - barWidth) / 2;
-    int const barTop = Top() + Height() - 25;
-    DrawRectOutline(x, barTop, barWidth, 20, colours.frameMid);
-    DrawFilledRect(x + 2, barTop + 2, barWidth * m_percent / 100, 16, colours.frameEdge);
+    int const barTop = Top() + Height() - ScaledPixels(25);
+    int const inset = ScaledPixels(2);
+    int const barHeight = ScaledPixels(20);
+    DrawRectOutline(x, barTop, barWidth, barHeight, colours.frameMid);
+    DrawFilledRect(x + inset, barTop + inset, barWidth * m_percent / 100, barHeight - 2 * inset, colours.frameEdge);
 }

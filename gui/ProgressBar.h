@@ -13,6 +13,7 @@ public:
     explicit ProgressBar(Widget *parent);
 
     void AddLine(char const *format, ...) __attribute__((format(printf, 2, 3)));
+    void ClearLines();
     void SetPercentage(int percent);
     int GetPercentage() const { return m_percent; }
     std::vector<std::string> const &Lines() const { return m_lines; }
@@ -27,7 +28,8 @@ private:
 };
 
 // The centred box of the given width and number of lines: its width is clamped between
-// 100 and the window's width less 50, and it has 20 pixels of margin around the lines.
+// 100 and the window's width less 50, and it has 20 pixels of margin around the lines (at
+// scale 1; the interface's scale times them).
 struct CentredBox {
     int left, top, width, height;
 };

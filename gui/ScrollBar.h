@@ -10,6 +10,7 @@
 // dragged thumb.
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/PressBehaviour.h"
 #include "gui/ScrollGeometry.h"
 #include "gui/Widget.h"
@@ -44,12 +45,12 @@ protected:
     int m_pageSize = -1;
     bool m_dragging = false;
     int m_dragReference = 0;
-    int m_buttonSize = 15;
+    int m_buttonSize = ScaledPixels(15);
 };
 
 class VScrollBar : public ScrollBar {
 public:
-    static constexpr int kWidth = 15;
+    static constexpr ScaledLength kWidth{15};
 
     explicit VScrollBar(Widget *owner);
 
@@ -96,9 +97,9 @@ class HScrollBar : public ScrollBar {
 public:
     // Dragging stops when this much of the content is left to the right of the view's left
     // edge.
-    static constexpr int kDragRemainder = 180;
+    static constexpr ScaledLength kDragRemainder{180};
     // What one click on an arrow button scrolls.
-    static constexpr int kArrowStep = 30;
+    static constexpr ScaledLength kArrowStep{30};
 
     explicit HScrollBar(Widget *owner);
 

@@ -4,10 +4,12 @@
 // shorter than their own buttons, content smaller than the page, frames of any length.
 #pragma once
 
+#include "foundation/UiScale.h"
+
 namespace ScrollGeometry {
 
 // A thumb is never drawn shorter than this (unless the track itself is shorter).
-constexpr int kMinimumThumb = 16;
+constexpr ScaledLength kMinimumThumb{16};
 
 // A thumb along the bar, in window pixels: start inclusive, end exclusive. A bar whose
 // track has no length, or an owner without content, has no thumb (start == end).

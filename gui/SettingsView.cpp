@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kValueX = 300;
-constexpr int kEffectiveX = 420;
+constexpr ScaledLength kValueX{300};
+constexpr ScaledLength kEffectiveX{420};
 
 // The current document's language name; empty for plain text or without a document.
 std::string CurrentDocumentLanguage()
@@ -277,7 +277,8 @@ void SettingsView::PlaceEditBox()
 {
     for (size_t index = 0; index < m_rows.size(); ++index)
         if (m_rows[index].name == m_selected)
-            m_editBox.SetRect(Left() + kValueX - 3, RowTop(index) - 2, 100, GuiLineHeight() + 4);
+            m_editBox.SetRect(Left() + kValueX - ScaledPixels(3), RowTop(index) - ScaledPixels(2), ScaledPixels(100),
+                              GuiLineHeight() + ScaledPixels(4));
 }
 
 // A click selects a row; a click on the selected row opens its editor.

@@ -1,6 +1,7 @@
 #include "gui/ShadedBox.h"
 
 #include "foundation/Bitmap.h"
+#include "foundation/UiScale.h"
 #include "gui/WidgetDrawing.h"
 
 namespace {
@@ -46,10 +47,15 @@ void DrawBarBoxH(int x, int y, int width, int height)
         DrawHLine(x + 2, y + i, width - 4, GradientStep(colours, i, height));
 }
 
+// Each dot is a pixel at scale 1 and a block of the scale's pixels above it.
 void DrawChevron(Chevron const &chevron, int x, int y)
 {
-    for (Chevron::Dot const &dot : chevron.black)
-        DrawPoint(x + dot.x, y + dot.y, Colour(0, 0, 0));
-    for (Chevron::Dot const &dot : chevron.edge)
-        DrawPoint(x + dot.x, y + dot.y, CurrentGuiColours().frameEdge);
+    auto const dot = [&](Chevron::Dot const &d, Colour colour) {
+        int const left = ScaledPixels(d.x), top = ScaledPixels(d.y);
+        DrawFilledRect(x + left, y + top, ScaledPixels(d.x + 1) - left, ScaledPixels(d.y + 1) - top, colour);
+    };
+    for (Chevron::Dot const &d : chevron.black)
+        dot(d, Colour(0, 0, 0));
+    for (Chevron::Dot const &d : chevron.edge)
+        dot(d, CurrentGuiColours().frameEdge);
 }

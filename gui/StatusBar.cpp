@@ -3,6 +3,7 @@
 #include "bindings/KeyboardShortcuts.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "foundation/UiScale.h"
 #include "gui/DebugState.h"
 #include "foundation/Bitmap.h"
 #include "foundation/HighResTime.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr double kMessageMinSeconds = 1.0;
 constexpr double kMessageMaxSeconds = 10.0;
 constexpr double kOfferMaxSeconds = 60.0;
-constexpr int kTextLeft = 10;
-constexpr int kItemGap = 40;
+constexpr ScaledLength kTextLeft{10};
+constexpr ScaledLength kItemGap{40};
 Colour const kErrorRed(200, 0, 0);
 Colour const kWhite(255, 255, 255);
 

@@ -2,14 +2,15 @@
 
 #include "foundation/Bitmap.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/ShadedBox.h"
 #include "gui/WidgetDrawing.h"
 
 namespace {
 
-constexpr int kGapAfterText = 24;
-constexpr int kGapBetween = 8;
-constexpr int kPadding = 10; // each side of a label
+constexpr ScaledLength kGapAfterText{24};
+constexpr ScaledLength kGapBetween{8};
+constexpr ScaledLength kPadding{10}; // each side of a label
 Colour const kBlack(0, 0, 0);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/Profiler.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/SmallWidgetHotkey.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -12,8 +13,8 @@
 #include <strings.h>
 
 namespace {
-constexpr int kBoxSize = 10;
-constexpr int kLabelLeft = 14;
+constexpr ScaledLength kBoxSize{10};
+constexpr ScaledLength kLabelLeft{14};
 } // namespace
 
 TickBox::TickBox(char const *name, Widget *owner) : Widget(name, owner, 20)
@@ -73,11 +74,11 @@ void TickBox::Render()
     int const top = Top();
     DrawRectOutline(left, top, kBoxSize, kBoxSize, ink);
     SetTextColour(ink);
-    int const labelWidth = DrawString(font, left + kLabelLeft, top - 2, m_label.c_str());
+    int const labelWidth = DrawString(font, left + kLabelLeft, top - ScaledPixels(2), m_label.c_str());
     if (m_underlineOffset >= 0)
-        DrawHLine(left + kLabelLeft + m_underlineOffset, top + 11, 7, ink);
+        DrawHLine(left + kLabelLeft + m_underlineOffset, top + ScaledPixels(11), ScaledPixels(7), ink);
     // Clicks on the label count too.
-    SetRect(left, top, labelWidth + kLabelLeft, 12);
+    SetRect(left, top, labelWidth + kLabelLeft, ScaledPixels(12));
     if (m_ticked)
-        DrawFilledRect(left + 2, top + 2, 6, 6, ink);
+        DrawFilledRect(left + ScaledPixels(2), top + ScaledPixels(2), ScaledPixels(6), ScaledPixels(6), ink);
 }

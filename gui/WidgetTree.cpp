@@ -4,6 +4,7 @@
 
 #include "commands/CommandSender.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/UiScale.h"
 #include "gui/CommandHistory.h"
 #include "gui/CommandLineBar.h"
 #include "gui/ContainerLine.h"
@@ -57,10 +58,10 @@ void BuildDocumentArea(GuiManager &gui, ContainerVert *main)
     docAndCommand->AddChild(inner);
     // The document tabs, a fixed strip; hidden until the document manager puts them in.
     PlaceholderWidget *tabs = MakePlaceholder(gui, "DocumentTabs", inner, 20);
-    tabs->MakeHiddenStrip(lineHeight + 8);
+    tabs->MakeHiddenStrip(lineHeight + ScaledPixels(8));
     inner->AddChild(tabs);
     PlaceholderWidget *findBar = MakePlaceholder(gui, "FindBar", inner, 20);
-    findBar->MakeHiddenStrip(lineHeight + 10);
+    findBar->MakeHiddenStrip(lineHeight + ScaledPixels(10));
     inner->AddChild(findBar);
     // Where the document views go.
     inner->AddChild(MakePlaceholder(gui, "BLANK_FOR_DOCVIEW_MANAGER", inner, 20));

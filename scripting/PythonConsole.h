@@ -10,6 +10,7 @@
 // "VScrollLine" <lines>; "SelectAll".
 #pragma once
 
+#include "foundation/UiScale.h"
 #include "gui/EditBox.h"
 #include "gui/Menu.h"
 #include "gui/ScrollBar.h"
@@ -23,7 +24,7 @@ class InputManager;
 
 class PythonConsole : public Widget {
 public:
-    static constexpr int kInputHeight = 20;
+    static constexpr ScaledLength kInputHeight{20};
     static constexpr size_t kMaxShownBytes = 4096; // of one line
 
     explicit PythonConsole(Widget *parent);

@@ -19,7 +19,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
   libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev libgit2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-apps x11-utils imagemagick zenity gdb xclip stress-ng
+  xvfb xfonts-base xdotool x11-apps x11-utils x11-xserver-utils imagemagick zenity gdb xclip stress-ng
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev ripgrep
   clang libclang-rt-14-dev
   weston libgl1-mesa-dri libegl-mesa0 libgles2 dbus-daemon python3-gi libglib2.0-bin

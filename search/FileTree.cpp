@@ -13,6 +13,7 @@
 #include "foundation/ProjectRoot.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/CommandLineBar.h"
 #include "gui/Container.h"
 #include "gui/GuiManager.h"
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr char kName[] = "FileTree";
-constexpr int kIndent = 12;
+constexpr ScaledLength kIndent{12};
 
 std::string Arg(char const *argument)
 {

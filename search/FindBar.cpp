@@ -12,6 +12,7 @@
 #include "foundation/ProjectRoot.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/InputManager.h"
@@ -25,14 +26,14 @@
 
 namespace {
 
-constexpr int kHeights[] = {48, 48, 70, 92};
-constexpr int kEditLeft = 60;
+constexpr ScaledLength kHeights[] = {{48}, {48}, {70}, {92}};
+constexpr ScaledLength kEditLeft{60};
 // The frame's share of a run across files.
 constexpr auto kFrameBudget = std::chrono::milliseconds(2);
 
 int TickWidth(char const *label)
 {
-    return TextWidth(GetPropFont(), label) + 14;
+    return TextWidth(GetPropFont(), label) + ScaledPixels(14);
 }
 
 constexpr char const *kIncludeIgnoredLabel = "Include ignored files";
@@ -406,11 +407,14 @@ void FindBar::SetRect(int left, int top, int width, int height)
 void FindBar::LayOutRows()
 {
     int const L = Left(), T = Top(), W = Width();
-    int const boxHeight = GuiLineHeight() + 5;
-    int const iconWidth = 16;
-    m_closeButton.SetRect(L + W - iconWidth - 4, T + 3, iconWidth, iconWidth);
+    int const boxHeight = GuiLineHeight() + ScaledPixels(5);
+    int const iconWidth = kIconSize;
+    int const rowPitch = ScaledPixels(22);
+    int const tickHeight = ScaledPixels(12);
+    int const buttonWidth = ScaledPixels(70), buttonHeight = ScaledPixels(18), smallButton = ScaledPixels(15);
+    m_closeButton.SetRect(L + W - iconWidth - ScaledPixels(4), T + ScaledPixels(3), iconWidth, iconWidth);
     // The tick boxes in one row from the right, the last one below it in modes 0, 2 and 3.
-    int x = L + W - iconWidth - 9;
+    int x = L + W - iconWidth - ScaledPixels(9);
     bool const twoRows = m_mode != ReplaceInDocument;
     for (size_t i = 0; i < m_ticks.size(); ++i) {
         TickBox *tick = m_ticks[i];
@@ -419,29 +423,31 @@ void FindBar::LayOutRows()
                                 : tick == &m_wholeWord ? "Whole word only" : tick == &m_regex ? "Regex"
                                 : tick == &m_includeIgnored ? kIncludeIgnoredLabel : "Search open files only");
         if (second) {
-            tick->SetRect(L + W - iconWidth - w - 9, T + 29, w, 12);
+            tick->SetRect(L + W - iconWidth - w - ScaledPixels(9), T + ScaledPixels(29), w, tickHeight);
         } else {
-            x -= w + (i ? 16 : 0);
-            tick->SetRect(x, T + 7, w, 12);
+            x -= w + (i ? ScaledPixels(16) : 0);
+            tick->SetRect(x, T + ScaledPixels(7), w, tickHeight);
         }
     }
     int const rowsLeft = x;
-    int const boxWidth = std::max(40, rowsLeft - (L + kEditLeft) - (m_mode < FindInFiles ? 25 : 10));
+    int const boxWidth = std::max<int>(ScaledPixels(40), rowsLeft - (L + kEditLeft) - ScaledPixels(m_mode < FindInFiles ? 25 : 10));
     for (size_t i = 0; i < m_active.size(); ++i)
-        m_active[i]->SetRect(L + kEditLeft, T + 3 + 22 * static_cast<int>(i), boxWidth, boxHeight);
-    int const lastRow = T + 3 + 22 * static_cast<int>(m_active.size() - 1);
+        m_active[i]->SetRect(L + kEditLeft, T + ScaledPixels(3) + rowPitch * static_cast<int>(i), boxWidth, boxHeight);
+    int const lastRow = T + ScaledPixels(3) + rowPitch * static_cast<int>(m_active.size() - 1);
     if (m_mode == FindInDocument) {
-        m_findNextButton.SetRect(rowsLeft, T + 25, 70, 18);
+        m_findNextButton.SetRect(rowsLeft, T + ScaledPixels(25), buttonWidth, buttonHeight);
     } else if (m_mode == ReplaceInDocument) {
-        int const m = std::max(0, (L + W - rowsLeft - 215) / 2);
-        m_findNextButton.SetRect(rowsLeft, T + 25, 70, 18);
-        m_replaceButton.SetRect(rowsLeft + m + 70, T + 25, 70, 18);
-        m_replaceAllButton.SetRect(rowsLeft + 2 * m + 140, T + 25, 70, 18);
+        int const m = std::max(0, (L + W - rowsLeft - ScaledPixels(215)) / 2);
+        int const buttonTop = T + ScaledPixels(25);
+        m_findNextButton.SetRect(rowsLeft, buttonTop, buttonWidth, buttonHeight);
+        m_replaceButton.SetRect(rowsLeft + m + buttonWidth, buttonTop, buttonWidth, buttonHeight);
+        m_replaceAllButton.SetRect(rowsLeft + 2 * (m + buttonWidth), buttonTop, buttonWidth, buttonHeight);
     } else {
         int const pathRow = m_path.Top();
-        m_cdButton.SetRect(rowsLeft - 2, pathRow, 15, 15);
-        m_browseButton.SetRect(rowsLeft + 20, pathRow, 15, 15);
-        m_goButton.SetRect(rowsLeft + (L + W - rowsLeft - 75) / 2, lastRow + 1, 70, 18);
+        m_cdButton.SetRect(rowsLeft - ScaledPixels(2), pathRow, smallButton, smallButton);
+        m_browseButton.SetRect(rowsLeft + ScaledPixels(20), pathRow, smallButton, smallButton);
+        m_goButton.SetRect(rowsLeft + (L + W - rowsLeft - ScaledPixels(75)) / 2, lastRow + ScaledPixels(1), buttonWidth,
+                            buttonHeight);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/Bitmap.h"
 #include "foundation/Service.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/EditBox.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kPadding = 8;
+constexpr ScaledLength kPadding{8};
 
 void RenderRow(Widget const &box, PickerRow const &row, int y, bool marked)
 {
@@ -46,7 +47,7 @@ void RenderRow(Widget const &box, PickerRow const &row, int y, bool marked)
 
 int PickerRowHeight()
 {
-    return GuiLineHeight() + 4;
+    return GuiLineHeight() + ScaledPixels(4);
 }
 
 int PickerRowsTop(Widget const &box)

@@ -3,6 +3,7 @@
 #include "commands/CommandArguments.h"
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "platform/Clipboard.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kArrowLinesPerSecond = 3; // what a held scroll-bar arrow scrolls
 // Columns kept beside the cursor when the view scrolls sideways to it.
-constexpr int kContextPixels = 64;
+constexpr ScaledLength kContextPixels{64};
 
 MenuItem ContextItem(char const *object, char const *label, char const *command, int hotkeyIndex)
 {

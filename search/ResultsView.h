@@ -7,6 +7,7 @@
 #pragma once
 
 #include "docview/ScrollTarget.h"
+#include "foundation/UiScale.h"
 #include "gui/Menu.h"
 #include "gui/PrimarySelectionOffer.h"
 #include "gui/ScrollBar.h"
@@ -51,7 +52,7 @@ public:
 private:
     static Command<ResultsView> const kCommands[];
     CommandValue MoveCursor(char const *movement, char const *argument);
-    static constexpr int kTextLeft = 3;
+    static constexpr ScaledLength kTextLeft{3};
 
     // Commands
     bool RunCursorCommand(char const *movement, bool extend);

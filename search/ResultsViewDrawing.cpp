@@ -4,6 +4,7 @@
 
 #include "foundation/Bitmap.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/WidgetDrawing.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 // Drawn past a line's end when the selection goes on to the next line.
-constexpr int kBreakWidth = 6;
+constexpr ScaledLength kBreakWidth{6};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/MenuBar.h"
 #include "platform/FramePacer.h"
@@ -22,7 +23,7 @@ constexpr int kMenuKey = 93;
 // frame, so this keeps up without ever taking long.
 constexpr int kMeasuredPerFrame = 4000;
 // Room kept right of the widest line.
-constexpr int kRightMargin = 40;
+constexpr ScaledLength kRightMargin{40};
 
 } // namespace
 

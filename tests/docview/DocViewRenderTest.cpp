@@ -2,6 +2,7 @@
 // the columns say, the cursor in its cell, the end of a 10 MB line when scrolled there,
 // control characters as boxes, and the marks and the program-counter arrow in the gutter.
 #include "tests/docview/DocViewTestSupport.h"
+#include "tests/docview/GutterMarksServices.h"
 
 #include "commands/CommandSender.h"
 #include "docview/MatchMarks.h"
@@ -182,18 +183,13 @@ TEST(DocViewRender, TheEndOfATenMegabyteLineShowsWhenScrolledThere)
 // Bookmarks and breakpoints of the document's file show in the gutter beside their lines.
 TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
 {
-    std::string error;
-    std::unique_ptr<ResourceManager> resources = ResourceManager::Create(PLINKET_DATA_DIR, error);
-    ASSERT_NE(resources, nullptr) << error;
-    ScopedService<ResourceManager> installedResources(*resources);
-    TempDir dir;
-    BookmarksManager bookmarks(dir.File("bookmarks.txt"));
-    BreakpointsManager breakpoints(dir.File("breakpoints.txt"));
-    ScopedService<BookmarksManager> installedBookmarks(bookmarks);
-    ScopedService<BreakpointsManager> installedBreakpoints(breakpoints);
+    GutterMarksServices marks;
+    ASSERT_TRUE(marks.Ready()) << marks.Error();
+    BookmarksManager &bookmarks = marks.Bookmarks();
+    BreakpointsManager &breakpoints = marks.Breakpoints();
 
     ViewWorld view;
-    std::string const path = dir.Write("marked.c", "a\nb\nc\nd\n");
+    std::string const path = marks.Dir().Write("marked.c", "a\nb\nc\nd\n");
     ASSERT_TRUE(view.Open(path));
     bookmarks.Toggle(view.Doc().GetFullPath(), 1);
     breakpoints.Toggle(view.Doc().GetFullPath(), 3);
@@ -214,20 +210,7 @@ TEST(DocViewRender, TheGutterShowsBookmarksAndBreakpoints)
     EXPECT_GT(gutterInk(3), 10);
 
     // The program counter's arrow: only while a run is attached and paused, only in its file.
-    struct Run : DebugState {
-        bool attached = true;
-        bool running = false;
-        std::string file;
-        bool IsAttached() const override { return attached; }
-        bool IsRunning() const override { return running; }
-        bool GetProgramCounter(std::string &f, int &line) const override
-        {
-            f = file;
-            line = 2;
-            return true;
-        }
-    } run;
-    ScopedService<DebugState> installedRun(run);
+    ProgramRun &run = marks.Run();
     struct Case {
         bool attached, running;
         std::string file;

@@ -2,9 +2,17 @@
 #include "gui/CommandHistory.h"
 
 #include "commands/StatusMessages.h"
+#include "foundation/Service.h"
+#include "foundation/UiScale.h"
+#include "gui/SettingsView.h"
+#include "settings/PrefsManager.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -22,39 +30,55 @@ TEST(CommandHistory, TheLogKeepsTheLast1024Commands)
 }
 
 // Names wider than the usual column push the next column right: across the whole list,
-// the columns' ink stays apart.
+// the columns' ink stays apart, at the interface's scale 1 and 2.
 TEST(CommandHistory, LongNamesNeverRunIntoTheNextColumn)
 {
-    GuiWorld world;
+    GuiWorld world("", 1600, 600);
     auto *history = world.Find<CommandHistory>("CommandHistory");
     ASSERT_TRUE(history);
     world.Gui().Show("CommandHistory");
     for (int i = 0; i < 1024; ++i) // the whole log: every row the same
         history->LogCommand("AVeryLongSenderNameWithoutAnySpaces", "AnotherLongReceiverNameWithoutSpaces", "Cmd",
                             nullptr, 0);
-    for (int i = 0; i < 120; ++i)
-        world.Frame();
-    world.Render();
-    ASSERT_GT(history->Height(), 20);
-    Colour const fill = Colour::FromPixel(world.BackBuffer().GetPixelClipped(history->Left() + 1, history->Top() + 1));
-    auto inked = [&](int x) {
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    for (char const *scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        ASSERT_TRUE(prefs.GetString("UiScale")->FromText(scale));
+        ApplySettingChange("UiScale");
+        world.Resize(1600, 600); // laid out again, as every frame of the program does
+        for (int i = 0; i < 120; ++i)
+            world.Frame();
+        world.Render();
+        ASSERT_GT(history->Height(), 20);
+        // The background: the commonest colour of the list (a row may be cut at its top).
+        std::map<unsigned, int> counts;
         for (int y = history->Top() + 1; y < history->Top() + history->Height() - 1; ++y)
-            if (Colour::FromPixel(world.BackBuffer().GetPixelClipped(x, y)) != fill)
-                return true;
-        return false;
-    };
-    // Runs of inked columns split by at least 8 blank ones: one per column of the list.
-    int runs = 0, blank = 8;
-    // (Short of the right end, where the output window keeps its hide sign.)
-    for (int x = history->Left() + 1; x < history->Left() + history->Width() - 40; ++x) {
-        if (inked(x)) {
-            runs += blank >= 8 ? 1 : 0;
-            blank = 0;
-        } else {
-            ++blank;
+            for (int x = history->Left() + 1; x < history->Left() + history->Width() / 2; ++x)
+                ++counts[world.BackBuffer().GetPixelClipped(x, y)];
+        Colour const fill = Colour::FromPixel(
+            std::max_element(counts.begin(), counts.end(), [](auto const &a, auto const &b) { return a.second < b.second; })
+                ->first);
+        auto inked = [&](int x) {
+            for (int y = history->Top() + 1; y < history->Top() + history->Height() - 1; ++y)
+                if (Colour::FromPixel(world.BackBuffer().GetPixelClipped(x, y)) != fill)
+                    return true;
+            return false;
+        };
+        // Runs of inked columns split by at least 8 blank ones: one per column of the list.
+        int runs = 0, blank = 8;
+        // (Short of the right end, where the output window keeps its hide sign.)
+        for (int x = history->Left() + 1; x < history->Left() + history->Width() - ScaledPixels(40); ++x) {
+            if (inked(x)) {
+                runs += blank >= 8 ? 1 : 0;
+                blank = 0;
+            } else {
+                ++blank;
+            }
         }
+        EXPECT_EQ(runs, 3);
     }
-    EXPECT_EQ(runs, 3);
+    ASSERT_TRUE(prefs.GetString("UiScale")->FromText("1"));
+    ApplySettingChange("UiScale");
 }
 
 TEST(CommandHistory, EveryNameKeepsItsOwnEntryPastTheFirst256)

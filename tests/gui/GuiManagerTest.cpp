@@ -9,6 +9,7 @@
 #include "gui/Menu.h"
 #include "gui/MenuBar.h"
 #include "gui/PlaceholderWidget.h"
+#include "platform/AppWindow.h"
 #include "platform/ExitRequest.h"
 #include "settings/SettingsServices.h"
 #include "settings/WidgetHistory.h"
@@ -308,20 +309,39 @@ TEST(GuiManager, CurrentDocNamesTheDocumentManagersViewAndTakesTheFallenFocus)
     gui.SetDocumentArea(nullptr);
 }
 
+void ExpectRememberedWindow(ScreenRect const &rect)
+{
+    WidgetHistory const &history = *Service<WidgetHistory>::Get();
+    EXPECT_EQ(history.GetInt("MainWindowLeft", 0), rect.left);
+    EXPECT_EQ(history.GetInt("MainWindowTop", 0), rect.top);
+    EXPECT_EQ(history.GetInt("MainWindowWidth", 0), rect.width);
+    EXPECT_EQ(history.GetInt("MainWindowHeight", 0), rect.height);
+}
+
 TEST(GuiManager, WindowRectangleIsRememberedWhenItChanges)
 {
     GuiWorld world;
     world.Gui().SetRect(30, 40, 1000, 700);
-    WidgetHistory const &history = *Service<WidgetHistory>::Get();
-    EXPECT_EQ(history.GetInt("MainWindowLeft", 0), 30);
-    EXPECT_EQ(history.GetInt("MainWindowTop", 0), 40);
-    EXPECT_EQ(history.GetInt("MainWindowWidth", 0), 1000);
-    EXPECT_EQ(history.GetInt("MainWindowHeight", 0), 700);
+    ExpectRememberedWindow(ScreenRect{30, 40, 1000, 700});
     Widget *main = world.Gui().GetMainContainer();
     EXPECT_EQ(main->Left(), 4);
     EXPECT_EQ(main->Top(), 4);
     EXPECT_EQ(main->Width(), 992);
     EXPECT_EQ(main->Height(), 692);
+}
+
+TEST(GuiManager, AMaximisedWindowKeepsTheRectangleItComesBackTo)
+{
+    GuiWorld world;
+    world.Gui().SetRect(30, 40, 1000, 700);
+    world.Platform().m_desktop = ScreenRect{0, 0, 1920, 1080};
+    std::unique_ptr<AppWindow> window = CreateAppWindow(30, 40, 1000, 700, true);
+    ASSERT_NE(window, nullptr);
+    ScopedService<AppWindow> installed(*window);
+    ASSERT_TRUE(window->IsMaximised());
+    world.Gui().SetRect(0, 0, 1920, 1080);
+    ExpectRememberedWindow(ScreenRect{30, 40, 1000, 700});
+    EXPECT_EQ(world.Gui().GetMainContainer()->Width(), 1920 - 8) << "laid out at the maximised size";
 }
 
 TEST(GuiManager, CursorKindFollowsTheMouseUnlessAWidgetOwnsIt)

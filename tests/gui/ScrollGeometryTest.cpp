@@ -87,7 +87,7 @@ TEST(ScrollGeometry, ThumbsOfEveryBarLengthAndContentStayInsideTheTrack)
                     if (v.Exists()) {
                         EXPECT_GE(v.start, 10 + kButton);
                         EXPECT_LE(v.end, 10 + length - kButton - 3);
-                        EXPECT_GE(v.Length(), std::min(kMinimumThumb, VerticalTrack(length, kButton)));
+                        EXPECT_GE(v.Length(), std::min<int>(kMinimumThumb, VerticalTrack(length, kButton)));
                     }
                     Thumb const h = HorizontalThumb(10, length, kButton, content, position, page);
                     if (h.Exists()) {

@@ -318,6 +318,22 @@ std::string XvfbSession::Xdotool(std::vector<std::string> const &arguments)
     return result.exitStatus == 0 ? result.output : std::string();
 }
 
+bool XvfbSession::MergeXResources(std::string const &lines, std::string &reason)
+{
+    std::string const xrdb = FindProgram("xrdb");
+    if (xrdb.empty()) {
+        reason = "xrdb is not installed (x11-xserver-utils)";
+        return false;
+    }
+    std::string const file = m_work.Write("x-resources.txt", lines + "\n");
+    ProcessResult const result = RunProcess({xrdb, "-nocpp", "-merge", file}, DisplayOptions());
+    if (result.exitStatus != 0) {
+        reason = "xrdb -merge failed: " + result.errors;
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<ChildProcess> XvfbSession::StartXdotool(std::vector<std::string> const &arguments)
 {
     std::vector<std::string> argv = {m_xdotool};

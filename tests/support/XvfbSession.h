@@ -152,6 +152,11 @@ public:
     // Starts the X server again on the same display after StopDisplay.
     bool StartDisplayAgain();
 
+    // Merges resource lines ("Xft.dpi: 192") into the display's X resources, as a desktop
+    // session sets them, for editors started afterwards. False, with the reason, when xrdb
+    // is missing or refuses them.
+    bool MergeXResources(std::string const &lines, std::string &reason);
+
     std::string const &DisplayName() const { return m_displayName; }
     TempDir const &Config() const { return m_config; }
     TempDir const &Work() const { return m_work; }

@@ -16,13 +16,18 @@
 //   DocViewBlanks.cpp    the marks on blanks (dots, arrows) and the indentation guides
 //   DocViewLines.cpp     columns of lines and the caches derived from the text
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
+//   DocViewRows.cpp      the rows of the view: wrapped lines and closed folds, the moves by row
+//   DocViewFolds.cpp     folding: the commands, the gutter's fold markers, folds kept per file
 #pragma once
 
 #include "commands/CommandTable.h"
 #include "docview/DiagnosticMarks.h"
+#include "docview/FoldRegions.h"
 #include "docview/LineIndex.h"
+#include "docview/LineWrap.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
+#include "docview/VisualRows.h"
 #include "gui/DocumentStatus.h"
 #include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
@@ -48,6 +53,8 @@ public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
     static constexpr int kMarksWidth = 15;
+    // The fold markers' column, after the line numbers.
+    static constexpr int kFoldMarkerWidth = 14;
 
     // Makes an untitled document (or takes the one given) owned by the view.
     explicit DocView(Widget *parent, std::unique_ptr<Document> document = nullptr);
@@ -75,9 +82,29 @@ public:
     // The gutter's width: the marks' column and, when shown, room for the largest line
     // number. Everything that places text or reads the mouse beside the gutter asks here.
     int GetGutterWidth() const;
-    // x of display column c, and the top of line n, at the shown scroll offsets.
+    // x of a column of the view's rows (a wrapped line's continuation rows count from
+    // the view's left edge, their indent included), and the top of line n's first row, at
+    // the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
+    // Where the character at byte x of line y is drawn: its cell's left and top.
+    struct CellPoint {
+        int left = 0;
+        int top = 0;
+    };
+    CellPoint TextPoint(int x, int y);
+    // Rows of the view: the document's lines after wrapping and folding.
+    VisualRows const &Rows() { UpdateLayout(); return m_rows; }
+    bool Wraps() const { return m_wrapWidth > 0; }
+    // The closed folds.
+    FoldSet const &Folds() const { return m_folds; }
+    // Closes the fold that starts at the line (false when there is none); opens one.
+    bool FoldLine(int line);
+    bool UnfoldLine(int line);
+    void FoldAll();
+    void UnfoldAll();
+    void FoldAtCursor();
+    void UnfoldAtCursor();
     double VisibleLines() const;
     ScrollTarget const &Scroll() const { return m_scroll; }
     // Where another view of the same file was scrolled to (a reload keeps the place).
@@ -125,6 +152,48 @@ private:
     void AdvanceBlink();
     void WarmSyntaxStates();
     void PageMove(bool down, bool select);
+    // DocViewRows.cpp
+    // Brings the rows up to date with the settings, the width and the folds.
+    void UpdateLayout();
+    void RebuildRows();
+    // The text changed from line `changed` on, the line count by `delta`.
+    void RowsTextChanged(int changed, int delta, bool oneLineEdit);
+    int MeasureRows(int line);
+    LineRows const &RowsOfLine(int line);
+    RowStart RowBegin(int line, LineRows const &rows, int row);
+    size_t RowEnd(int line, LineRows const &rows, int row);
+    // The row of the line (from 0) that shows byte x.
+    int RowOfByte(int line, LineRows const &rows, int x);
+    struct RowPlace {
+        long long row = 0; // of the view
+        int column = 0;    // of the row, its indent included
+    };
+    RowPlace PlaceOf(int x, int y);
+    // The byte shown at the column of a row of the view; inside the row (before the
+    // next row's first character) unless it is the line's last.
+    int ByteAtRow(VisualRows::LineRow at, int column);
+    long long FirstVisibleRow() const;
+    long long LastVisibleRow() const;
+    int RowTop(long long row) const;
+    // Calls draw(left, top, width) for each visible piece of columns [from, to) of a line,
+    // row by row.
+    void ForEachRowPiece(int line, int from, int to, std::function<void(int left, int top, int width)> const &draw);
+    // Up and Down by rows, Home and End within the row; false when the document's own
+    // moves serve (nothing wraps).
+    bool MoveOverRows(char const *command, char const *argument);
+    bool MoveByRows(int rows, bool select);
+    bool HomeOfRow(bool select);
+    bool EndOfRow(bool select);
+    // The cursor never stays on a hidden line: the folds around it open.
+    void RevealCursor();
+    void ToggleWordWrap();
+    // DocViewFolds.cpp
+    void FoldsChanged();
+    void RestoreFolds();
+    bool HandleFoldClick(int mouseX, MousePlace const &place);
+    void RenderFoldMarkers(Colour fill);
+    void RenderFoldedEnds();
+    int FoldMarkerLeft() const;
     ScrollView GetScrollView() const;
     bool HScrollBarNeeded() const;
     // Places the bars and tells them the sizes and positions, for their Advance and Render.
@@ -182,6 +251,8 @@ private:
     };
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, TextMarks const &marks);
+    // A wrapped line's visible rows, each from its start; the rows' text starts at x.
+    void RenderWrappedLine(int line, int x, HighlightState state, TextMarks const &marks);
     // DocViewCompletion.cpp
     void PlaceAutoCompletion();
     // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
@@ -209,6 +280,21 @@ private:
     HighlightState StateAtLine(int y);
 
     std::unique_ptr<Document> m_document;
+    // Rows: the wrap width in columns (0: no wrapping), what the rows were made for, and
+    // the rows of lines met lately.
+    VisualRows m_rows;
+    FoldSet m_folds;
+    int m_wrapWidth = 0;
+    struct LayoutKey {
+        int wrapWidth = -1;
+        int tabSize = 0;
+        int lineCount = -1;
+        bool operator==(LayoutKey const &) const = default;
+    } m_layoutKey;
+    bool m_rowsStale = true;
+    std::map<int, LineRows> m_lineRows;
+    int m_lineCountSeen = -1;
+    std::string m_foldsRestoredFor; // the file whose remembered folds were taken
     std::unique_ptr<Icon> m_closeIcon;
     std::unique_ptr<AutoCompletion> m_autoCompletion;
     std::unique_ptr<Menu> m_contextMenu;

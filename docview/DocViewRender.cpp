@@ -45,13 +45,12 @@ bool IsBrace(char c)
 
 int DocView::FirstVisibleLine() const
 {
-    return std::clamp(static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight)), 0, m_document->LineCount() - 1);
+    return m_rows.LineAt(FirstVisibleRow()).line;
 }
 
 int DocView::LastVisibleLine() const
 {
-    double const last = std::floor((Height() + m_scroll.m_scrollY) / m_lineHeight + 1.0);
-    return static_cast<int>(std::clamp(last, 0.0, static_cast<double>(m_document->LineCount() - 1)));
+    return m_rows.LineAt(LastVisibleRow()).line;
 }
 
 // The view's marks fade while the focus is elsewhere than among its siblings, or the window
@@ -70,6 +69,7 @@ void DocView::Render()
     TakeFontMetrics(); // a setting may have changed after this frame's Advance
     TakeDocumentChanges(); // commands may have come after this frame's Advance
     PlaceGutter();
+    UpdateLayout();
     ScopedClip clip(Left(), Top(), Width(), Height());
     FillBackground(Left(), Top(), Width(), Height(), IsFocused());
     if (m_document->GetLine(0) == "Elite Coder")
@@ -83,6 +83,7 @@ void DocView::Render()
     RenderDiagnostics();
     if (IsFocused())
         RenderBraceMatch();
+    RenderFoldedEnds();
     RenderCursor();
     {
         ProfileScope gadget("CloseGadget");
@@ -128,11 +129,12 @@ void DocView::RenderColumnGuides()
     }
 }
 
+// The band covers the cursor's row.
 void DocView::RenderCurrentLine()
 {
-    int const y = m_document->m_cursorY;
-    int const first = static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight));
-    if (y < first || y > std::min(first + static_cast<int>(VisibleLines()) + 1, m_document->LineCount() - 1))
+    Document const &doc = *m_document;
+    long long const row = PlaceOf(doc.m_cursorX, doc.m_cursorY).row;
+    if (row < FirstVisibleRow() || row > LastVisibleRow())
         return;
     GuiColours const &colours = CurrentGuiColours();
     Colour fill = colours.highlight;
@@ -141,7 +143,7 @@ void DocView::RenderCurrentLine()
         fill = fill.BlendTowards(colours.panelBackground, 0.7f);
         outline = outline.BlendTowards(colours.panelBackground, 0.7f);
     }
-    int const top = LineTop(y) + 1;
+    int const top = RowTop(row) + 1;
     DrawFilledRect(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, fill);
     DrawRectOutline(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, outline);
 }
@@ -160,7 +162,7 @@ void DocView::RenderSelection()
     int const c0 = CharToColumn(x0, y0);
     int const c1 = CharToColumn(x1, y1);
 
-    if (doc.m_columnMode) {
+    if (doc.m_columnMode && m_rows.IsIdentity()) {
         int const top = LineTop(std::max(y0, first)) + 1;
         int const bottom = LineTop(std::min(y1, last) + 1) + 1;
         if (bottom <= top)
@@ -173,12 +175,27 @@ void DocView::RenderSelection()
             DrawFilledRect(ColumnX(left) + 2, top, width, bottom - top, colour);
         return;
     }
+    if (doc.m_columnMode) {
+        // Rows wrap or lines fold: the rectangle's columns on each shown line.
+        int const left = std::min(c0, c1);
+        int const right = std::max(c0, c1);
+        for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y))
+            ForEachRowPiece(y, left, right, [&](int x, int top, int width) {
+                if (width == 0)
+                    DrawFilledRect(x + 1, top + 1, 2, m_lineHeight, colour * 1.3f);
+                else
+                    DrawFilledRect(x + 2, top + 1, width, m_lineHeight, colour);
+            });
+        return;
+    }
     if (y0 == y1 && c1 - c0 < 24)
         colour = colour * (1.6f - 0.025f * static_cast<float>(c1 - c0));
-    for (int y = std::max(y0, first); y <= std::min(y1, last); ++y) {
+    for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y)) {
         int const from = y == y0 ? c0 : 0;
         int const to = y == y1 ? c1 : LineColumns(y);
-        DrawFilledRect(ColumnX(from) + 2, LineTop(y) + 1, (to - from) * m_charWidth + 2, m_lineHeight, colour);
+        ForEachRowPiece(y, from, to, [&](int x, int top, int width) {
+            DrawFilledRect(x + 2, top + 1, width + 2, m_lineHeight, colour);
+        });
     }
 }
 
@@ -198,7 +215,7 @@ void DocView::RenderMatchMarks()
     int const maxMarks = m_textWidth / std::max(1, m_charWidth) + 1;
     int const tabSize = std::max(m_document->GetTabSize(), 1);
     constexpr size_t kAround = 256; // bytes searched either side of a long line's visible part
-    for (int y = FirstVisibleLine(); y <= last; ++y) {
+    for (int y = FirstVisibleLine(); y <= last; y = m_rows.NextShown(y)) {
         std::string_view line = m_document->GetLine(y);
         LineSpan const span = VisibleSpan(y, line, tabSize);
         line = line.substr(0, std::min(line.size(), span.end + kAround));
@@ -213,8 +230,10 @@ void DocView::RenderMatchMarks()
             ++drawn;
             int const c0 = CharToColumn(static_cast<int>(pairs.Start()), y);
             int const c1 = CharToColumn(static_cast<int>(pairs.End()), y);
-            DrawFilledRect(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, fill);
-            DrawRectOutline(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, outline);
+            ForEachRowPiece(y, c0, c1, [&](int x, int top, int width) {
+                DrawFilledRect(x + 2, top + 1, width + 2, m_lineHeight, fill);
+                DrawRectOutline(x + 2, top + 1, width + 2, m_lineHeight, outline);
+            });
         }
     }
 }
@@ -230,8 +249,10 @@ void DocView::RenderBraceMatch()
         return;
     Colour const colour = CurrentGuiColours().textNormal;
     auto mark = [&](int markX, int markY) {
-        DrawFilledRect(ColumnX(CharToColumn(markX, markY)) + m_charWidth / 2, LineTop(markY + 1), m_charWidth - 1, 3,
-                       colour);
+        if (m_rows.RowsOf(markY) == 0)
+            return;
+        CellPoint const cell = TextPoint(markX, markY);
+        DrawFilledRect(cell.left + m_charWidth / 2, cell.top + m_lineHeight, m_charWidth - 1, 3, colour);
     };
     mark(x, y);
     int matchX = 0, matchY = 0;
@@ -244,23 +265,24 @@ void DocView::RenderCursor()
     if (!CursorBlinks())
         return;
     Document const &at = *m_document;
-    int const cursorX = ColumnX(CharToColumn(at.m_cursorX, at.m_cursorY));
-    int const cursorTop = LineTop(at.m_cursorY) + 1;
+    CellPoint const cell = TextPoint(at.m_cursorX, at.m_cursorY);
+    int const cursorX = cell.left;
+    int const cursorTop = cell.top + 1;
     PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
     if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
         return; // the composition has a cursor of its own
     if (!m_cursorShown)
         return;
     Document &doc = *m_document;
-    int top = LineTop(doc.m_cursorY) + 1;
+    int top = cursorTop;
     int height = m_lineHeight;
-    if (doc.IsColumnCursor()) {
+    if (doc.IsColumnCursor() && m_rows.IsIdentity()) {
         int const from = std::min(doc.m_anchorY, doc.m_cursorY);
         int const to = std::max(doc.m_anchorY, doc.m_cursorY);
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY));
+    int const x = cursorX;
     Colour const colour = CurrentGuiColours().textNormal;
     if (doc.m_overwrite)
         DrawStipple(x + 3, top, m_charWidth, height, colour);
@@ -276,6 +298,7 @@ void DocView::RenderGutter()
     DrawFilledRect(Left(), Top() + 1, GetGutterWidth(), Height() - 2, fill);
     DrawVLine(Left() + GetGutterWidth(), Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
     RenderLineNumbers(fill);
+    RenderFoldMarkers(fill);
 
     RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
@@ -296,7 +319,7 @@ void DocView::RenderGutter()
         Image const *image = kind.marks ? resources->GetImage(kind.image) : nullptr;
         if (!image || !kind.marks->FindMarkFile(path))
             continue;
-        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
+        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); line = m_rows.NextShown(line))
             if (kind.marks->HasMark(path, line))
                 image->Draw(Left() + kind.dx, LineTop(line) + kind.dy);
     }
@@ -305,7 +328,7 @@ void DocView::RenderGutter()
     std::string pcFile;
     int pcLine = 0;
     if (debugging && debugging->GetProgramCounter(pcFile, pcLine) && pcLine >= FirstVisibleLine() &&
-        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine)) {
+        pcLine <= LastVisibleLine() && m_rows.RowsOf(pcLine) > 0 && IsProgramCounterAt(debugging, path, pcLine)) {
         if (Image const *arrow = resources->GetImage(kCurrentLineImage))
             arrow->Draw(Left() + 2, LineTop(pcLine) + 1);
     }
@@ -317,15 +340,15 @@ void DocView::RenderLineNumbers(Colour fill)
     int const gutter = GetGutterWidth();
     TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
-    if (gutter == kMarksWidth || !font || !backBuffer)
+    if (gutter == kMarksWidth + kFoldMarkerWidth || !font || !backBuffer)
         return;
-    ScopedClip clip(Left() + kMarksWidth, Top() + 1, gutter - kMarksWidth, Height() - 2);
+    int const right = FoldMarkerLeft() - 3;
+    ScopedClip clip(Left() + kMarksWidth, Top() + 1, right + 3 - Left() - kMarksWidth, Height() - 2);
     Colour const current = CurrentGuiColours().textNormal;
     Colour const other = current.BlendTowards(fill, 0.55f);
-    int const right = Left() + gutter - 3;
     int const last = LastVisibleLine();
     char digits[16];
-    for (int line = FirstVisibleLine(); line <= last; ++line) {
+    for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
         int const length = std::snprintf(digits, sizeof digits, "%d", line + 1);
         Colour const colour = line == m_document->m_cursorY ? current : other;
         DrawTextInBitmap(font, *backBuffer, colour.ToPixel(), right - length * m_charWidth, LineTop(line), digits,

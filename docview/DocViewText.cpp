@@ -60,16 +60,22 @@ void DocView::RenderText()
     marks.guides = doc.GetSetting("IndentGuides") != 0;
     marks.tabSize = std::max(doc.GetTabSize(), 1);
     int const x = Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + 3;
-    for (int line = first; line <= last; ++line) {
-        m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, marks));
+    for (int line = first; line <= last;) {
+        if (Wraps())
+            RenderWrappedLine(line, x, state, marks);
+        else
+            m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, marks));
         // Each line starts from the state the whole-line tests give, as the cache has it,
         // so its colours never depend on where the view is scrolled. The last one drawn
         // needs no state after it: on a line of megabytes that is a walk to its end.
-        if (line < last)
-            state = StateAfterLine(line, state);
+        if (line >= last)
+            break;
+        int const next = m_rows.NextShown(line);
+        state = next == line + 1 ? StateAfterLine(line, state) : StateAtLine(next);
+        line = next;
     }
     if (last == doc.LineCount() - 1)
-        DrawHLine(Left() + GetGutterWidth(), LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
+        DrawHLine(Left() + GetGutterWidth(), RowTop(m_rows.RowCount()) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
 // The part of the line between the view's left and right edges.
@@ -195,4 +201,37 @@ int DocView::RenderLine(int line, int x, int y, HighlightState state, TextMarks 
     if (marks.trailing)
         DrawTrailingSpace(text, lineColumns, x, y, tabSize);
     return lineColumns * m_charWidth;
+}
+
+void DocView::RenderWrappedLine(int line, int x, HighlightState state, TextMarks const &marks)
+{
+    std::string_view const text = m_document->GetLine(line);
+    LineRows const &rows = RowsOfLine(line);
+    long long const first = m_rows.FirstRowOf(line);
+    int const tabSize = marks.tabSize;
+    int const fromRow = static_cast<int>(std::max(0LL, FirstVisibleRow() - first));
+    int const toRow = static_cast<int>(std::min<long long>(rows.count - 1, LastVisibleRow() - first));
+    if (marks.guides && fromRow == 0)
+        DrawIndentGuides(line, x, RowTop(first), tabSize);
+    RowStart start = RowBegin(line, rows, fromRow);
+    for (int row = fromRow; row <= toRow; ++row) {
+        RowStart const next = row + 1 < rows.count ? RowBegin(line, rows, row + 1) : RowStart{text.size(), 0};
+        LineSpan const span{start.byte, std::min(next.byte, text.size()), start.column};
+        // The row's columns are the line's: its text moves left by its first column, right
+        // by the indent of a continuation row.
+        int const rowX = x + ((row > 0 ? rows.indent : 0) - start.column) * m_charWidth;
+        int const top = RowTop(first + row);
+        ColourSpan(line, text, span, state, m_colourRuns);
+        DrawSpan(text, span, m_colourRuns, rowX, top, marks.tabs, tabSize);
+        if (marks.blanks)
+            DrawBlankMarks(text, span, rowX, top, tabSize);
+        if (row + 1 == rows.count) {
+            int const lineColumns = LineColumns(line);
+            if (marks.lineEnds && line + 1 < m_document->LineCount())
+                DrawLineEnd(lineColumns, rowX, top);
+            if (marks.trailing)
+                DrawTrailingSpace(text, lineColumns, rowX, top, tabSize);
+        }
+        start = next;
+    }
 }

@@ -30,11 +30,6 @@ void VisualRows::Assign(std::vector<int> counts)
         m_highBit *= 2;
 }
 
-long long VisualRows::RowCount() const
-{
-    return FirstRowOf(m_lineCount);
-}
-
 int VisualRows::RowsOf(int line) const
 {
     if (line < 0 || line >= m_lineCount)
@@ -44,9 +39,9 @@ int VisualRows::RowsOf(int line) const
 
 long long VisualRows::FirstRowOf(int line) const
 {
-    line = std::clamp(line, 0, m_lineCount);
     if (m_identity)
-        return line;
+        return line; // also for a line that came since the last Reset
+    line = std::clamp(line, 0, m_lineCount);
     long long sum = 0;
     for (size_t i = static_cast<size_t>(line); i > 0; i -= i & (~i + 1))
         sum += m_tree[i];

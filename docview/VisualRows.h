@@ -18,7 +18,7 @@ public:
     bool IsIdentity() const { return m_identity; }
 
     int LineCount() const { return m_lineCount; }
-    long long RowCount() const;
+    long long RowCount() const { return m_identity ? m_lineCount : FirstRowOf(m_lineCount); }
     int RowsOf(int line) const;
     // The first row of the line (of a hidden line: the row where it would be).
     long long FirstRowOf(int line) const;

@@ -42,6 +42,7 @@ LineRows WrapLine(std::string_view text, int width, int tabSize)
     // The columns that the current row ends before, and the last word start in it.
     long long rowEnd = rows.width;
     RowStart wordStart{0, -1};
+    bool rowHasText = false;
     int column = 0;
     for (size_t at = 0; at < text.size();) {
         int const cells = TextCells::CharCells(text, at, column, std::max(tabSize, 1));
@@ -50,7 +51,8 @@ LineRows WrapLine(std::string_view text, int width, int tabSize)
         if (!blank && at > 0 && IsBlank(text[at - 1]))
             wordStart = RowStart{at, column};
         RowStart const &rowStart = rows.starts.back();
-        if (column + cells > rowEnd && at > rowStart.byte) {
+        // Blanks after a row's text hang past its edge; the next word begins the next row.
+        if (column + cells > rowEnd && at > rowStart.byte && !(blank && rowHasText)) {
             // The word goes down whole when it began inside this row; else the row breaks here.
             RowStart const breakAt = !blank && wordStart.column >= 0 && wordStart.byte > rowStart.byte
                                          ? wordStart
@@ -58,9 +60,15 @@ LineRows WrapLine(std::string_view text, int width, int tabSize)
             rows.starts.push_back(breakAt);
             rowEnd = breakAt.column + (rows.width - rows.indent);
             wordStart.column = -1;
-            if (breakAt.byte != at)
-                continue; // measured again against the new row, with its own start
+            rowHasText = false;
+            if (breakAt.byte != at) {
+                // The word moved down: its characters are measured again on the new row.
+                column = breakAt.column;
+                at = breakAt.byte;
+                continue;
+            }
         }
+        rowHasText = rowHasText || !blank;
         column += cells;
         at = next;
     }

@@ -155,10 +155,12 @@ TEST(DocViewWrap, AClickOnAContinuationRowAndASelectionOverRows)
     view.World().Click(cell.left + v.CharWidth() * 3 / 10, cell.top + v.LineHeight() / 2);
     EXPECT_EQ(doc.m_cursorY, 0);
     EXPECT_EQ(doc.m_cursorX, third);
-    // A click right of a row's end stays on that row.
+    // A click right of a row's end stays on that row (the second: the first has the
+    // close gadget at its right).
     DocView::CellPoint const firstRow = v.TextPoint(0, 0);
-    view.World().Click(v.Left() + v.Width() - 30, firstRow.top + v.LineHeight() / 2);
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 0), 0);
+    view.World().Click(v.Left() + v.Width() - 30, firstRow.top + v.LineHeight() * 3 / 2);
+    ASSERT_EQ(&v, &view.View());
+    EXPECT_EQ(view.RowOf(doc.m_cursorX, 0), 1);
     // A selection from the first row into the third colours every row between.
     doc.SetCursor(2, 0, false);
     doc.SetCursor(third + 3, 0, true);

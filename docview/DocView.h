@@ -327,6 +327,8 @@ private:
     int m_hoverX = 0;
     int m_hoverY = 0;
     std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
+    std::vector<ColourRun> m_rowRuns;    // one wrapped row's
+    std::vector<RowStart> m_rowStarts;   // the visible rows of a wrapped line
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;
     // The selection's size for the status bar, kept until the text or the selection changes.

@@ -211,18 +211,41 @@ void DocView::RenderWrappedLine(int line, int x, HighlightState state, TextMarks
     int const tabSize = marks.tabSize;
     int const fromRow = static_cast<int>(std::max(0LL, FirstVisibleRow() - first));
     int const toRow = static_cast<int>(std::min<long long>(rows.count - 1, LastVisibleRow() - first));
+    if (toRow < fromRow)
+        return;
     if (marks.guides && fromRow == 0)
         DrawIndentGuides(line, x, RowTop(first), tabSize);
-    RowStart start = RowBegin(line, rows, fromRow);
+    // The starts of the visible rows and of the row after them: a long line's found by
+    // walking on from the first, a row at a time.
+    std::vector<RowStart> &starts = m_rowStarts;
+    starts.clear();
+    starts.push_back(RowBegin(line, rows, fromRow));
+    for (int row = fromRow + 1; row <= toRow + 1; ++row) {
+        if (row >= rows.count)
+            starts.push_back(RowStart{text.size(), 0});
+        else if (rows.fixed)
+            starts.push_back(WalkToColumn(text, starts.back(), rows.FixedColumn(row), tabSize));
+        else
+            starts.push_back(rows.starts[static_cast<size_t>(row)]);
+    }
+    // Coloured once for all of them.
+    LineSpan const visible{starts.front().byte, std::min(starts.back().byte, text.size()), starts.front().column};
+    ColourSpan(line, text, visible, state, m_colourRuns);
+    size_t run = 0;
     for (int row = fromRow; row <= toRow; ++row) {
-        RowStart const next = row + 1 < rows.count ? RowBegin(line, rows, row + 1) : RowStart{text.size(), 0};
-        LineSpan const span{start.byte, std::min(next.byte, text.size()), start.column};
+        RowStart const &start = starts[static_cast<size_t>(row - fromRow)];
+        size_t const end = std::min(starts[static_cast<size_t>(row - fromRow + 1)].byte, text.size());
+        LineSpan const span{start.byte, end, start.column};
+        m_rowRuns.clear();
+        while (run < m_colourRuns.size() && m_colourRuns[run].end <= start.byte)
+            ++run;
+        for (size_t r = run; r < m_colourRuns.size() && m_colourRuns[r].start < end; ++r)
+            m_rowRuns.push_back(m_colourRuns[r]);
         // The row's columns are the line's: its text moves left by its first column, right
         // by the indent of a continuation row.
         int const rowX = x + ((row > 0 ? rows.indent : 0) - start.column) * m_charWidth;
         int const top = RowTop(first + row);
-        ColourSpan(line, text, span, state, m_colourRuns);
-        DrawSpan(text, span, m_colourRuns, rowX, top, marks.tabs, tabSize);
+        DrawSpan(text, span, m_rowRuns, rowX, top, marks.tabs, tabSize);
         if (marks.blanks)
             DrawBlankMarks(text, span, rowX, top, tabSize);
         if (row + 1 == rows.count) {
@@ -232,6 +255,5 @@ void DocView::RenderWrappedLine(int line, int x, HighlightState state, TextMarks
             if (marks.trailing)
                 DrawTrailingSpace(text, lineColumns, rowX, top, tabSize);
         }
-        start = next;
     }
 }

@@ -87,3 +87,16 @@ LineRows WrapFixed(long long columns, int width, int indentColumns)
     rows.count = static_cast<int>(std::min<long long>(1 + (after + step - 1) / step, INT_MAX / 2));
     return rows;
 }
+
+RowStart WalkToColumn(std::string_view text, RowStart from, long long column, int tabSize)
+{
+    RowStart at = from;
+    while (at.byte < text.size()) {
+        int const cells = TextCells::CharCells(text, at.byte, at.column, std::max(tabSize, 1));
+        if (at.column + cells > column)
+            break;
+        at.column += cells;
+        at.byte = TextCells::NextCharStart(text, at.byte);
+    }
+    return at;
+}

@@ -37,5 +37,9 @@ int ContinuationIndent(int indentColumns, int width);
 // The rows of a line at `width` columns (at least 1) by words.
 LineRows WrapLine(std::string_view text, int width, int tabSize);
 
+// From a character start, the character that holds `column` (the line's end when the
+// column lies past it): the start of the next fixed row, a walk of one row.
+RowStart WalkToColumn(std::string_view text, RowStart from, long long column, int tabSize);
+
 // The rows of a long line: fixed columns, `columns` wide in all (an estimate is fine).
 LineRows WrapFixed(long long columns, int width, int indentColumns);

@@ -335,6 +335,7 @@ void DocView::Advance()
     RestoreFolds();
     RevealCursor();
     UpdateLayout();
+    CheckVisibleRows();
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
     if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + GetGutterWidth() &&

@@ -156,6 +156,7 @@ private:
     // Brings the rows up to date with the settings, the width and the folds.
     void UpdateLayout();
     void RebuildRows();
+    void CheckVisibleRows();
     // The text changed from line `changed` on, the line count by `delta`.
     void RowsTextChanged(int changed, int delta, bool oneLineEdit);
     int MeasureRows(int line);

@@ -37,6 +37,21 @@ void DocView::UpdateLayout()
         m_scroll.m_targetX = m_scroll.m_scrollX = 0.0;
 }
 
+// The counts of the visible lines against their rows as wrapped now: an estimate made
+// before a long line's columns were known, or several edits at once, may have left one
+// behind.
+void DocView::CheckVisibleRows()
+{
+    if (!Wraps())
+        return;
+    int const last = LastVisibleLine();
+    for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
+        int const rows = m_document->LineLength(line) <= m_wrapWidth ? MeasureRows(line) : RowsOfLine(line).count;
+        if (rows != m_rows.RowsOf(line))
+            m_rows.SetRows(line, rows);
+    }
+}
+
 void DocView::RebuildRows()
 {
     m_rowsStale = false;
@@ -59,17 +74,21 @@ void DocView::RebuildRows()
 void DocView::RowsTextChanged(int changed, int delta, bool oneLineEdit)
 {
     if (m_folds.TextChanged(changed, delta, m_document->LineCount()))
-        FoldsChanged();
+        FoldsChanged(); // the rows are made anew
     for (auto it = m_lineRows.lower_bound(changed); it != m_lineRows.end();)
         it = m_lineRows.erase(it);
-    if (m_rows.IsIdentity() && !Wraps())
+    if (m_rowsStale || (m_rows.IsIdentity() && !Wraps()))
         return;
-    if (oneLineEdit && delta == 0 && !m_rowsStale) {
-        if (!m_folds.IsHidden(changed))
-            m_rows.SetRows(changed, Wraps() ? MeasureRows(changed) : 1);
+    if (!oneLineEdit && delta == 0) {
+        m_rowsStale = true; // several edits: any line from `changed` on may differ
         return;
     }
-    m_rowsStale = true;
+    // One edit: its lines are measured again, the counts after them move with them.
+    m_rows.LinesChanged(changed, delta);
+    m_layoutKey.lineCount = m_document->LineCount();
+    for (int line = changed; line <= changed + std::max(delta, 0) && line < m_document->LineCount(); ++line)
+        if (!m_folds.IsHidden(line))
+            m_rows.SetRows(line, Wraps() ? MeasureRows(line) : 1);
 }
 
 // A short line without tabs is one row; others are wrapped to count them.

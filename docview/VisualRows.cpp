@@ -106,3 +106,19 @@ void VisualRows::SetRows(int line, int rows)
     for (size_t i = static_cast<size_t>(line) + 1; i < m_tree.size(); i += i & (~i + 1))
         m_tree[i] += change;
 }
+
+void VisualRows::LinesChanged(int line, int delta)
+{
+    if (m_identity) {
+        m_lineCount = std::max(m_lineCount + delta, 1);
+        return;
+    }
+    std::vector<int> counts = std::move(m_counts);
+    size_t const at = static_cast<size_t>(std::clamp(line + 1, 0, static_cast<int>(counts.size())));
+    if (delta > 0)
+        counts.insert(counts.begin() + static_cast<long>(at), static_cast<size_t>(delta), 1);
+    else if (delta < 0)
+        counts.erase(counts.begin() + static_cast<long>(at),
+                     counts.begin() + static_cast<long>(std::min(counts.size(), at + static_cast<size_t>(-delta))));
+    Assign(std::move(counts));
+}

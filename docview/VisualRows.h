@@ -35,6 +35,9 @@ public:
 
     // One line's count changed.
     void SetRows(int line, int rows);
+    // Lines were inserted (delta > 0) or removed after `line`; the new ones get count 1
+    // until they are measured.
+    void LinesChanged(int line, int delta);
 
 private:
     bool m_identity = true;

@@ -207,3 +207,35 @@ TEST(DocViewWrap, ALineOfTenMegabytesWrapsAtFixedColumnsAndPagesThrough)
     view.Frame();
     EXPECT_EQ(doc.m_cursorX, static_cast<int>((5 * page + 1) * width) + 1);
 }
+
+TEST(DocViewWrap, EditsChangeTheRowsOfTheirLinesAndMoveTheOnesBelow)
+{
+    WrapWorld view;
+    view.SetText("short\n" + Words(40) + "\nend");
+    view.Frame();
+    DocView &v = view.View();
+    Document &doc = view.Doc();
+    int const rows = v.Rows().RowsOf(1);
+    ASSERT_GT(rows, 2);
+    // Lines above: the long line and the one below move down whole.
+    doc.SetCursor(0, 0, false);
+    view.Command("insert_text", "\n\n");
+    view.Frame();
+    EXPECT_EQ(v.Rows().RowsOf(3), rows);
+    EXPECT_EQ(v.LineTop(4), v.LineTop(3) + rows * v.LineHeight());
+    // Words taken out of the long line: fewer rows, the last line up with them.
+    doc.SetCursor(0, 3, false);
+    doc.SetCursor(6 * 30, 3, true);
+    view.Command("DeleteSelection");
+    view.Frame();
+    int const fewer = v.Rows().RowsOf(3);
+    EXPECT_LT(fewer, rows);
+    EXPECT_EQ(v.LineTop(4), v.LineTop(3) + fewer * v.LineHeight());
+    // A line break in the middle of it: two lines, their rows together no more than before.
+    doc.SetCursor(30, 3, false);
+    view.Command("insert_text", "\n");
+    view.Frame();
+    EXPECT_EQ(v.Rows().RowsOf(3), 1);
+    EXPECT_EQ(v.LineTop(5), v.LineTop(4) + v.Rows().RowsOf(4) * v.LineHeight());
+    EXPECT_EQ(v.Rows().RowCount(), 3 + 1 + v.Rows().RowsOf(4) + 1);
+}

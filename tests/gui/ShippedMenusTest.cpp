@@ -112,6 +112,8 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
                                           "FileTree"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
+    // The document view's own commands: docview/ is above this world, its tests send them.
+    std::set<std::string> const viewCommands = {"WordWrap", "FoldAll", "UnfoldAll"};
     m_view.Reset("one two\nthree\n");
     int sent = 0;
     ForEachItem([&](Menu const &, MenuItem const &item) {
@@ -122,7 +124,7 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
         CommandValue result = SendCommand("MenuItem", item.object->c_str(), item.command->c_str(),
                                    item.argument ? item.argument->c_str() : nullptr);
         ++sent;
-        if (!toCome.count(*item.object)) {
+        if (!toCome.count(*item.object) && !(*item.object == "CurrentDoc" && viewCommands.count(*item.command))) {
             EXPECT_TRUE((result).IsHandled());
         }
         std::string const prefix = "Couldn't find object '";

@@ -248,6 +248,17 @@ bool DocView::MoveByRows(int step, bool select)
         if (target >= doc.LineCount() || (step < 0 && doc.m_cursorY == 0))
             return true;
         int const moves = std::abs(target - doc.m_cursorY);
+        if (moves > 1 && !doc.IsColumnCursor()) {
+            // Over the fold at once, then the last line's move keeps the column the run
+            // started with.
+            if (doc.m_desiredColumn == -1)
+                doc.m_desiredColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, doc.GetTabSize());
+            int const wanted = doc.m_desiredColumn;
+            doc.SetCursor(0, target - (step > 0 ? 1 : -1), select);
+            doc.m_desiredColumn = wanted;
+            step > 0 ? CursorDown(doc, select) : CursorUp(doc, select);
+            return true;
+        }
         for (int i = 0; i < moves; ++i)
             step > 0 ? CursorDown(doc, select) : CursorUp(doc, select);
         return true;

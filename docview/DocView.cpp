@@ -58,6 +58,8 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
 
 DocView::~DocView()
 {
+    if (m_foldsUnsaved)
+        RememberFolds();
     GetFramePacer().DropPartialFrame(static_cast<Widget *>(this));
 }
 

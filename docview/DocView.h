@@ -189,7 +189,9 @@ private:
     void RevealCursor();
     void ToggleWordWrap();
     // DocViewFolds.cpp
+    // The folds changed: the rows are made anew and the file's folds remembered.
     void FoldsChanged();
+    void RememberFolds();
     void RestoreFolds();
     bool HandleFoldClick(int mouseX, MousePlace const &place);
     void RenderFoldMarkers(Colour fill);
@@ -296,6 +298,7 @@ private:
     std::map<int, LineRows> m_lineRows;
     int m_lineCountSeen = -1;
     std::string m_foldsRestoredFor; // the file whose remembered folds were taken
+    bool m_foldsUnsaved = false;    // folds moved by edits, not yet remembered
     std::unique_ptr<Icon> m_closeIcon;
     std::unique_ptr<AutoCompletion> m_autoCompletion;
     std::unique_ptr<Menu> m_contextMenu;

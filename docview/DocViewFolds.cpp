@@ -27,9 +27,16 @@ int DocView::FoldMarkerLeft() const
 void DocView::FoldsChanged()
 {
     m_rowsStale = true;
+    RememberFolds();
+}
+
+void DocView::RememberFolds()
+{
+    m_foldsUnsaved = false;
     Document const &doc = *m_document;
     FoldMemory *memory = Service<FoldMemory>::Get();
-    if (!memory || !doc.HasFile() || doc.IsLoading())
+    // Not before the file's remembered folds were taken: they would be lost.
+    if (!memory || !doc.HasFile() || doc.IsLoading() || m_foldsRestoredFor != doc.GetFullPath())
         return;
     std::string error;
     if (!memory->Remember(doc.GetFullPath(), doc.LineCount(), m_folds.All(), &error))

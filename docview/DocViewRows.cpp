@@ -25,7 +25,9 @@ constexpr size_t kMaxRowsKept = 512;
 
 void DocView::UpdateLayout()
 {
-    bool const wrap = m_document->GetSetting("WordWrap") != 0;
+    // A document still loading is not wrapped: its lines come every frame, and are
+    // measured once, when they are all in.
+    bool const wrap = m_document->GetSetting("WordWrap") != 0 && !m_document->IsLoading();
     // One column to spare for the cursor after a full row.
     m_wrapWidth = wrap ? std::max(m_textWidth / std::max(m_charWidth, 1) - 1, 8) : 0;
     LayoutKey const key{m_wrapWidth, m_document->GetTabSize(), m_document->LineCount()};
@@ -73,8 +75,10 @@ void DocView::RebuildRows()
 
 void DocView::RowsTextChanged(int changed, int delta, bool oneLineEdit)
 {
-    if (m_folds.TextChanged(changed, delta, m_document->LineCount()))
-        FoldsChanged(); // the rows are made anew
+    if (m_folds.TextChanged(changed, delta, m_document->LineCount())) {
+        m_rowsStale = true; // made anew
+        m_foldsUnsaved = true; // kept when the user folds next, or the view closes
+    }
     for (auto it = m_lineRows.lower_bound(changed); it != m_lineRows.end();)
         it = m_lineRows.erase(it);
     if (m_rowsStale || (m_rows.IsIdentity() && !Wraps()))

@@ -206,6 +206,37 @@ TEST(DocViewWrap, ALineOfTenMegabytesWrapsAtFixedColumnsAndPagesThrough)
     view.Command("insert_text", "x");
     view.Frame();
     EXPECT_EQ(doc.m_cursorX, static_cast<int>((5 * page + 1) * width) + 1);
+    // The end of the line: the view scrolls as far as its last row.
+    view.Command("CursorBottom");
+    view.Settle();
+    EXPECT_EQ(doc.m_cursorX, doc.LineLength(0));
+    int const last = v.TextPoint(doc.m_cursorX, 0).top;
+    EXPECT_GE(last, v.Top());
+    EXPECT_LT(last, v.Top() + v.Height());
+    EXPECT_EQ(last, v.LineTop(0) + (v.Rows().RowsOf(0) - 1) * v.LineHeight());
+}
+
+TEST(DocViewWrap, AWrappedLineInsideAClosedFoldTakesNoRows)
+{
+    WrapWorld view;
+    view.SetText("block {\n" + Words(60, "    ") + "\n}\nafter");
+    view.Frame();
+    DocView &v = view.View();
+    int const wrapped = v.Rows().RowsOf(1);
+    ASSERT_GT(wrapped, 2);
+    EXPECT_EQ(v.Rows().RowCount(), 3 + wrapped);
+    ASSERT_TRUE(v.FoldLine(0));
+    view.Frame();
+    EXPECT_EQ(v.Rows().RowCount(), 3);
+    EXPECT_EQ(v.LineTop(2), v.LineTop(0) + v.LineHeight());
+    // Down from the fold's line goes to "}"; Up from there comes back.
+    view.Command("CursorDown");
+    EXPECT_EQ(view.Doc().m_cursorY, 2);
+    view.Command("CursorUp");
+    EXPECT_EQ(view.Doc().m_cursorY, 0);
+    view.Command("UnfoldAll");
+    view.Frame();
+    EXPECT_EQ(v.Rows().RowCount(), 3 + wrapped);
 }
 
 TEST(DocViewWrap, EditsChangeTheRowsOfTheirLinesAndMoveTheOnesBelow)

@@ -1,7 +1,8 @@
 // The document view: the widget that shows and edits one document. It owns the document,
-// draws it every frame (gutter, current-line band, selection, syntax colours, marks for
-// tabs, trailing space and control characters, brace marks, the cursor, the end of the
-// text, the close gadget), turns the mouse into cursor and selection changes, and scrolls
+// shows its lines as rows (long lines wrapped when asked, closed folds hidden), draws it
+// every frame (gutter with fold markers, current-line band, selection, syntax colours,
+// marks for tabs, trailing space and control characters, brace marks, the cursor, the end
+// of the text, the close gadget), turns the mouse into cursor and selection changes, and scrolls
 // smoothly towards a target that follows the cursor. Keys reach it as text commands:
 // typed characters as "insert_text", everything it does not handle itself goes on to the
 // document's command table.
@@ -79,8 +80,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
-    // The gutter's width: the marks' column and, when shown, room for the largest line
-    // number. Everything that places text or reads the mouse beside the gutter asks here.
+    // The gutter's width: the marks' column, when shown room for the largest line
+    // number, and the fold markers' column. Everything that places text or reads the
+    // mouse beside the gutter asks here.
     int GetGutterWidth() const;
     // x of a column of the view's rows (a wrapped line's continuation rows count from
     // the view's left edge, their indent included), and the top of line n's first row, at

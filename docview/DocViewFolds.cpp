@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kBoxSize = 9;
 
+// A cursor that a new fold hides goes to the end of the fold's first line.
+void KeepCursorShown(Document &doc, FoldSet const &folds)
+{
+    if (!folds.IsHidden(doc.m_cursorY))
+        return;
+    int const line = folds.ShownAtOrBefore(doc.m_cursorY);
+    doc.SetCursor(doc.LineLength(line), line, false);
+}
+
 } // namespace
 
 int DocView::FoldMarkerLeft() const
@@ -55,15 +64,6 @@ void DocView::RestoreFolds()
     for (FoldRange const &range : memory->Folds(doc.GetFullPath(), doc.LineCount()))
         m_folds.Close(range);
     m_rowsStale = true;
-}
-
-// A cursor that a new fold hides goes to the fold's first line.
-static void KeepCursorShown(Document &doc, FoldSet const &folds)
-{
-    if (!folds.IsHidden(doc.m_cursorY))
-        return;
-    int const line = folds.ShownAtOrBefore(doc.m_cursorY);
-    doc.SetCursor(doc.LineLength(line), line, false);
 }
 
 bool DocView::FoldLine(int line)

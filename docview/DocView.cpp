@@ -310,6 +310,7 @@ void DocView::WarmSyntaxStates()
 void DocView::PageMove(bool down, bool select)
 {
     Document &doc = *m_document;
+    RevealCursor();
     UpdateLayout();
     int const lines = std::max(static_cast<int>(VisibleLines()), 1);
     m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;

@@ -242,6 +242,7 @@ void DocView::ForEachRowPiece(int line, int from, int to, std::function<void(int
 
 bool DocView::MoveByRows(int step, bool select)
 {
+    RevealCursor(); // a command since the last frame may have put it into a fold
     UpdateLayout();
     Document &doc = *m_document;
     if (m_rows.IsIdentity())

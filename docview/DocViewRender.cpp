@@ -212,7 +212,8 @@ void DocView::RenderMatchMarks()
     Colour const fill = colours.highlight.BlendTowards(colours.selection, 0.5f);
     Colour const outline = colours.strongHighlight;
     int const last = LastVisibleLine();
-    int const maxMarks = m_textWidth / std::max(1, m_charWidth) + 1;
+    int const rowsShown = Wraps() ? static_cast<int>(VisibleLines()) + 2 : 1; // a wrapped line's
+    int const maxMarks = (m_textWidth / std::max(1, m_charWidth) + 1) * rowsShown;
     int const tabSize = std::max(m_document->GetTabSize(), 1);
     constexpr size_t kAround = 256; // bytes searched either side of a long line's visible part
     for (int y = FirstVisibleLine(); y <= last; y = m_rows.NextShown(y)) {

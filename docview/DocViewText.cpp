@@ -78,9 +78,18 @@ void DocView::RenderText()
         DrawHLine(Left() + GetGutterWidth(), RowTop(m_rows.RowCount()) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
-// The part of the line between the view's left and right edges.
+// The part of the line between the view's left and right edges; of a wrapped line, the
+// part on its visible rows.
 DocView::LineSpan DocView::VisibleSpan(int line, std::string_view text, int tabSize)
 {
+    if (Wraps()) {
+        LineRows const &rows = RowsOfLine(line);
+        long long const first = m_rows.FirstRowOf(line);
+        int const fromRow = static_cast<int>(std::max(0LL, FirstVisibleRow() - first));
+        int const toRow = static_cast<int>(std::clamp<long long>(LastVisibleRow() - first, 0, rows.count - 1));
+        RowStart const begin = RowBegin(line, rows, fromRow);
+        return LineSpan{begin.byte, std::min(RowEnd(line, rows, toRow), text.size()), begin.column};
+    }
     int const firstColumn = std::max(0, static_cast<int>(std::floor(m_scroll.m_scrollX / m_charWidth)) - 1);
     int const endColumn = firstColumn + m_textWidth / m_charWidth + 3;
     LineSpan span;

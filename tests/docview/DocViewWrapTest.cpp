@@ -4,6 +4,8 @@
 // selection on every row, and a line of megabytes wrapped at fixed columns.
 #include "tests/docview/DocViewTestSupport.h"
 
+#include "docview/MatchMarks.h"
+#include "document/TextSearchRegex.h"
 #include "foundation/Service.h"
 #include "gui/GuiColours.h"
 #include "gui/SettingsView.h"
@@ -269,4 +271,30 @@ TEST(DocViewWrap, EditsChangeTheRowsOfTheirLinesAndMoveTheOnesBelow)
     EXPECT_EQ(v.Rows().RowsOf(3), 1);
     EXPECT_EQ(v.LineTop(5), v.LineTop(4) + v.Rows().RowsOf(4) * v.LineHeight());
     EXPECT_EQ(v.Rows().RowCount(), 3 + 1 + v.Rows().RowsOf(4) + 1);
+}
+
+// The find bar's matches on a wrapped line's continuation rows are marked where the rows
+// show them.
+TEST(DocViewWrap, MatchesOnContinuationRowsAreMarked)
+{
+    WrapWorld view;
+    view.SetText(Words(60) + "\nend");
+    view.Doc().SetCursor(0, 1, false);
+    SetMatchMarks({CompileSearchRegex("ddddd|zzzzz", SearchRegularExpression), false});
+    view.Frame();
+    view.Render();
+    DocView &v = view.View();
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const fill = colours.highlight.BlendTowards(colours.selection, 0.5f);
+    auto marked = [&](int x) {
+        DocView::CellPoint const cell = v.TextPoint(x, 0);
+        return view.PixelAt(cell.left + 3 + v.CharWidth() / 2, cell.top + 2) == fill;
+    };
+    // "zzzzz" is word 25, "ddddd" words 3, 29 and 55: the later ones on continuation rows.
+    for (int word : {3, 25, 29, 55}) {
+        ASSERT_GT(v.TextPoint(word * 6, 0).top, word == 3 ? v.LineTop(0) - 1 : v.LineTop(0)) << word;
+        EXPECT_TRUE(marked(word * 6 + 2)) << "word " << word;
+    }
+    EXPECT_FALSE(marked(26 * 6 + 2));
+    SetMatchMarks({});
 }

@@ -283,12 +283,23 @@ void DocView::RenderCursor()
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    int const x = cursorX;
     Colour const colour = CurrentGuiColours().textNormal;
-    if (doc.m_overwrite)
-        DrawStipple(x + 3, top, m_charWidth, height, colour);
-    else
-        DrawFilledRect(x + 2, top, 2, height, colour);
+    auto draw = [&](int x, int barTop, int barHeight) {
+        if (doc.m_overwrite)
+            DrawStipple(x + 3, barTop, m_charWidth, barHeight, colour);
+        else
+            DrawFilledRect(x + 2, barTop, 2, barHeight, colour);
+    };
+    if (doc.IsColumnCursor() && !m_rows.IsIdentity()) {
+        // Rows wrap or lines fold: the cursor's column on each shown line between.
+        int const column = CharToColumn(doc.m_cursorX, doc.m_cursorY);
+        int const last = std::min(std::max(doc.m_anchorY, doc.m_cursorY), LastVisibleLine());
+        for (int y = std::max(std::min(doc.m_anchorY, doc.m_cursorY), FirstVisibleLine()); y <= last;
+             y = m_rows.NextShown(y))
+            ForEachRowPiece(y, column, column, [&](int x, int rowTop, int) { draw(x, rowTop + 1, m_lineHeight); });
+        return;
+    }
+    draw(cursorX, top, height);
 }
 
 void DocView::RenderGutter()

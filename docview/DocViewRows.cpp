@@ -32,6 +32,9 @@ void DocView::UpdateLayout()
     m_wrapWidth = wrap ? std::max(m_textWidth / std::max(m_charWidth, 1) - 1, 8) : 0;
     LayoutKey const key{m_wrapWidth, m_document->GetTabSize(), m_document->LineCount()};
     if (key != m_layoutKey || m_rowsStale) {
+        // Rows of another width: the cursor's row moved, the view follows it.
+        if (key.wrapWidth != m_layoutKey.wrapWidth)
+            m_scroll.m_lastCursorX = -1;
         m_layoutKey = key;
         RebuildRows();
     }
@@ -331,5 +334,4 @@ void DocView::ToggleWordWrap()
     HighlighterLanguage const *language = m_document->GetLanguage();
     if (language && m_document->GetSetting("WordWrap") != value)
         prefs->SetInt((std::string("WordWrap.") + language->GetName()).c_str(), value);
-    m_scroll.m_lastCursorX = -1; // the cursor's row moved: keep it in view
 }

@@ -11,6 +11,7 @@
 #include "gui/SettingsView.h"
 #include "gui/WidgetDrawing.h"
 #include "settings/PrefsManager.h"
+#include "syntax/HighlighterLanguage.h"
 
 #include <string>
 
@@ -297,4 +298,40 @@ TEST(DocViewWrap, MatchesOnContinuationRowsAreMarked)
     }
     EXPECT_FALSE(marked(26 * 6 + 2));
     SetMatchMarks({});
+}
+
+// The command turns wrapping on and off for every language, and for the document's
+// language alone when its syntax file wraps it on its own.
+TEST(DocViewWrap, TheCommandTogglesTheWrapOfTheDocumentsLanguage)
+{
+    WrapWorld view;
+    PrefsManager &prefs = *Service<PrefsManager>::Get();
+    prefs.SetInt("WordWrap", 0);
+    view.Command("WordWrap");
+    view.Frame();
+    EXPECT_EQ(prefs.GetInt("WordWrap"), 1);
+    EXPECT_TRUE(view.View().Wraps());
+    view.Command("WordWrap");
+    view.Frame();
+    EXPECT_EQ(prefs.GetInt("WordWrap"), 0);
+    EXPECT_FALSE(view.View().Wraps());
+
+    HighlighterLanguage prose;
+    prose.SetName("Prose");
+    std::unique_ptr<PrefsItem> own = prefs.MakePerLanguageItem("WordWrap.Prose");
+    ASSERT_NE(own, nullptr);
+    own->FromText("1");
+    prose.SetSetting("WordWrap.Prose", std::move(own));
+    view.Doc().SetLanguage(&prose);
+    view.Frame();
+    EXPECT_TRUE(view.View().Wraps()); // the language's own value
+    view.Command("WordWrap");
+    view.Frame();
+    EXPECT_FALSE(view.View().Wraps());
+    EXPECT_EQ(prefs.GetInt("WordWrap", "Prose"), 0);
+    view.Command("WordWrap");
+    view.Frame();
+    EXPECT_TRUE(view.View().Wraps());
+    view.Doc().SetLanguage(nullptr);
+    prefs.RemoveSetting("WordWrap.Prose");
 }

@@ -11,6 +11,7 @@
 #include "docmanager/DocumentTabs.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "docmanager/LanguageServers.h"
+#include "docview/FoldMemory.h"
 #include "docview/LanguageMenu.h"
 #include "document/DocumentServices.h"
 #include "document/MarksManagers.h"
@@ -188,6 +189,7 @@ void StartUp(ServiceStack &services, std::string const &file)
     services.AddUnowned<FileWatch>(*watcher);
     ReleaseAssert(watcher->Start(), "FileUpdateWatcher::Start couldn't create thread");
     services.Add<RecentFiles>(CreateRecentFiles(StatePath("recent_files.txt")));
+    services.Add<FoldMemory>(std::make_unique<FoldMemory>(StatePath("folds.txt")));
     BuildWidgetTree(*gui);
     if (languages) {
         ListLanguagesInSettingsView(*gui, *languages);

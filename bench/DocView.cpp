@@ -1,5 +1,6 @@
 // The document view at full HD (1920 x 1080) on highlighted C. Targets, each frame under
-// 2 ms: drawing a screen (also with line numbers, blanks and indentation guides shown); paging down through a 100 MB file of 2 million lines, the frames
+// 2 ms: drawing a screen (also with line numbers, blanks and indentation guides shown, and
+// with long lines wrapped); paging down through a 100 MB file of 2 million lines, the frames
 // at its end included (every frame's time is taken, and the slowest is reported); typing a
 // character into a 10 MB line and drawing the frame after it.
 //
@@ -21,19 +22,26 @@ using bench::Screen;
 using bench::Slowest;
 
 
-// Argument: the marks beside and on the text (line numbers, every blank and line end, the
-// indentation guides) all on (1) or all off (0).
+// Arguments: the marks beside and on the text (line numbers, every blank and line end, the
+// indentation guides) all on (1) or all off (0); soft wrap on (1) or off (0), where the
+// lines are made long enough (six lines of C in one) that most of them wrap.
 void BM_RenderScreenOfC(benchmark::State &state)
 {
     Screen screen;
     int const marks = static_cast<int>(state.range(0));
+    int const wrap = static_cast<int>(state.range(1));
     screen.prefs->SetInt("ShowLineNumbers", marks);
     screen.prefs->SetInt("ShowWhitespace", 2 * marks); // line ends too
     screen.prefs->SetInt("IndentGuides", marks);
+    screen.prefs->SetInt("WordWrap", wrap);
     TempDir directory("plinket-bench");
     std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += CLine(i) + "\n";
+    for (int i = 0; i < 5000; ++i) {
+        text += CLine(i);
+        for (int more = 1; wrap && more < 6; ++more)
+            text += " " + CLine(i + more);
+        text += "\n";
+    }
     if (!screen.Load(directory.Write("screen.c", text)) || !screen.language) {
         state.SkipWithError("could not load the text or the C language");
         return;
@@ -44,7 +52,12 @@ void BM_RenderScreenOfC(benchmark::State &state)
     for (auto _ : state)
         screen.view->Render();
 }
-BENCHMARK(BM_RenderScreenOfC)->Arg(0)->Arg(1)->ArgName("marks")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScreenOfC)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"marks", "wrap"})
+    ->Unit(benchmark::kMillisecond);
 
 // Paging down, one PgDn and one frame per iteration, from the top to the end of the file
 // and on from the top again.

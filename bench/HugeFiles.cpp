@@ -1,6 +1,7 @@
 // Keys in huge documents: the processor time of one key and of every frame it causes
 // (until the scroll glide comes to rest), in a 100 MB file of one line of JSON and in a
-// 1 GB file of ordinary lines of C. Target: each key at most 2 ms. Every key starts from
+// 1 GB file of ordinary lines of C, and in the 100 MB line wrapped at the view's width.
+// Target: each key at most 2 ms. Every key starts from
 // a place of its own (far apart along the line, or a random line of the big file), so
 // that no key finds what the one before it worked out.
 //
@@ -111,8 +112,12 @@ constexpr Key kKeys[] = {
     {"WordRight", "CursorWordRight", "", false},
     {"PageDown", "PageDown", "", false},
     {"ShiftWordRight", "CursorWordRight", "select=true", true},
+    // The wrapped line's keys only.
+    {"PageUp", "PageUp", "", false},
+    {"Down", "CursorDown", "", false},
+    {"Up", "CursorUp", "", false},
 };
-constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
+constexpr int kKeyCount = 8; // the keys of every file
 
 bool Settled(Screen const &screen)
 {
@@ -182,6 +187,35 @@ void BM_KeyOn100MBLine(benchmark::State &state)
     });
 }
 BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same line wrapped at the view's width: typing, paging and moving by rows, each key
+// and its frames.
+void BM_KeyOnWrapped100MBLine(benchmark::State &state)
+{
+    Screen screen("json");
+    screen.prefs->SetInt("WordWrap", 1);
+    if (!screen.Load(LongLineFile()) || !screen.language) {
+        state.SkipWithError("could not load the long line or the JSON language");
+        return;
+    }
+    Document &doc = screen.view->GetDocument();
+    TimeKeys(state, screen, [&](int64_t k) {
+        int const length = doc.LineLength(0);
+        int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
+        doc.SetCursor(x, 0, false);
+    });
+}
+BENCHMARK(BM_KeyOnWrapped100MBLine)
+    ->Arg(0)  // Type
+    ->Arg(1)  // Backspace
+    ->Arg(2)  // Home
+    ->Arg(3)  // End
+    ->Arg(6)  // PageDown
+    ->Arg(8)  // PageUp
+    ->Arg(9)  // Down
+    ->Arg(10) // Up
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void BM_KeyIn1GBFile(benchmark::State &state)
 {

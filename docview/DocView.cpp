@@ -26,6 +26,7 @@
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <strings.h>
 #include <utility>
@@ -62,6 +63,8 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
 
 DocView::~DocView()
 {
+    if (m_foldsUnsaved)
+        RememberFolds();
     GetFramePacer().DropPartialFrame(static_cast<Widget *>(this));
 }
 
@@ -72,7 +75,7 @@ int DocView::ColumnX(int column) const
 
 int DocView::LineTop(int line) const
 {
-    return Top() - static_cast<int>(m_scroll.m_scrollY) + line * m_lineHeight;
+    return RowTop(m_rows.FirstRowOf(line));
 }
 
 double DocView::VisibleLines() const
@@ -95,7 +98,7 @@ void DocView::PlaceScrollBars()
     m_hScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetX));
     m_hScrollBar->SetHiddenState(HScrollBarNeeded() ? HiddenState::Shown : HiddenState::Hidden);
     m_vScrollBar->SetRect(Left() + Width() - s, Top(), s, Height() - s);
-    double const content = static_cast<double>(m_document->LineCount()) * m_lineHeight + 0.1 * Height();
+    double const content = static_cast<double>(m_rows.RowCount()) * m_lineHeight + 0.1 * Height();
     m_vScrollBar->SetContentSize(static_cast<int>(std::min(content, 2.0e9)));
     m_vScrollBar->SetPageSize(Height());
     m_vScrollBar->SetPosition(static_cast<int>(m_scroll.m_targetY));
@@ -121,7 +124,8 @@ void DocView::OpenContextMenu()
         m_contextMenu->SetRect(input->GetMouseX(), input->GetMouseY(), -1, -1);
     } else if (IsFocused() && input->WasKeyReleased(kMenuKey)) {
         Document const &doc = *m_document;
-        m_contextMenu->SetRect(ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY)), LineTop(doc.m_cursorY + 1), -1, -1);
+        CellPoint const cell = TextPoint(doc.m_cursorX, doc.m_cursorY);
+        m_contextMenu->SetRect(cell.left, cell.top + m_lineHeight, -1, -1);
     } else {
         return;
     }
@@ -143,13 +147,13 @@ int DocView::GetGutterWidth() const
 int DocView::GutterWidthBeforeChangeBar() const
 {
     if (m_document->GetSetting("ShowLineNumbers") == 0)
-        return kMarksWidth;
+        return kMarksWidth + kFoldMarkerWidth;
     // At least two digits, so that the text does not move when the tenth line comes.
     int digits = 2;
     for (int count = m_document->LineCount(); count >= 100; count /= 10)
         ++digits;
     constexpr ScaledLength kNumberMargin{6}; // after the numbers, before the text
-    return kMarksWidth + digits * m_charWidth + kNumberMargin;
+    return kMarksWidth + digits * m_charWidth + kNumberMargin + kFoldMarkerWidth;
 }
 
 void DocView::PlaceGutter()
@@ -203,6 +207,9 @@ ScrollView DocView::GetScrollView() const
 void DocView::TakeDocumentChanges()
 {
     std::optional<Document::LineEdit> const edit = m_document->TakeLineEdit();
+    int const lineCount = m_document->LineCount();
+    int const delta = m_lineCountSeen < 0 ? 0 : lineCount - m_lineCountSeen;
+    m_lineCountSeen = lineCount;
     if (std::optional<Document::TextPlace> change = m_document->TakeFirstChange()) {
         m_syntaxStates.LineChanged(change->y);
         m_minimap->TextChanged(change->y);
@@ -221,6 +228,9 @@ void DocView::TakeDocumentChanges()
             }
         }
         m_selectionSize.valid = false;
+        RowsTextChanged(change->y, delta, edit && edit->y == change->y);
+    } else if (delta != 0) {
+        RowsTextChanged(0, 0, false); // a new text (a load) without a change to follow
     }
     if (std::optional<float> hint = m_document->TakeScrollHint()) {
         m_scroll.m_leadAhead = *hint;
@@ -247,10 +257,9 @@ void DocView::UpdateScroll()
 {
     InputManager const *input = Service<InputManager>::Get();
     Document &doc = *m_document;
-    CursorPlace cursor{doc.m_cursorX, doc.m_cursorY, 0};
-    bool const moved = cursor.x != m_scroll.m_lastCursorX || cursor.y != m_scroll.m_lastCursorY;
-    if (moved)
-        cursor.column = CharToColumn(cursor.x, cursor.y);
+    // The cursor's row of the view: the same as its line unless lines wrap or fold.
+    RowPlace const place = PlaceOf(doc.m_cursorX, doc.m_cursorY);
+    CursorPlace cursor{doc.m_cursorX, static_cast<int>(std::min<long long>(place.row, INT_MAX)), place.column};
     double const now = Now();
     if (FollowCursor(m_scroll, GetScrollView(), cursor, now, input && input->IsLeftButtonHeld())) {
         m_cursorShown = true;
@@ -280,7 +289,7 @@ void DocView::AdvanceBlink()
 
 void DocView::LimitAndGlide()
 {
-    LimitTargetToText(m_scroll, static_cast<double>(m_document->LineCount()) * m_lineHeight);
+    LimitTargetToText(m_scroll, static_cast<double>(m_rows.RowCount()) * m_lineHeight);
     double const now = Now();
     double const dt = m_lastAdvanceTime < 0.0 ? 0.0 : now - m_lastAdvanceTime;
     m_lastAdvanceTime = now;
@@ -316,13 +325,23 @@ void DocView::WarmSyntaxStates()
 void DocView::PageMove(bool down, bool select)
 {
     Document &doc = *m_document;
+    RevealCursor();
+    UpdateLayout();
     int const lines = std::max(static_cast<int>(VisibleLines()), 1);
     m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;
     m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY);
-    int const y = std::clamp(doc.m_cursorY + (down ? lines : -lines), 0, doc.LineCount() - 1);
-    doc.SetCursor(doc.m_cursorX, y, select);
+    if (m_rows.IsIdentity()) {
+        int const y = std::clamp(doc.m_cursorY + (down ? lines : -lines), 0, doc.LineCount() - 1);
+        doc.SetCursor(doc.m_cursorX, y, select);
+    } else {
+        // A page of rows, at the row's column.
+        RowPlace const place = PlaceOf(doc.m_cursorX, doc.m_cursorY);
+        long long const row = std::clamp(place.row + (down ? lines : -lines), 0LL, m_rows.RowCount() - 1);
+        VisualRows::LineRow const at = m_rows.LineAt(row);
+        doc.SetCursor(ByteAtRow(at, place.column), at.line, select);
+    }
     // Not a line-by-line move: the lead-ahead does not grow.
-    m_scroll.m_lastCursorY = doc.m_cursorY;
+    m_scroll.m_lastCursorY = static_cast<int>(std::min<long long>(PlaceOf(doc.m_cursorX, doc.m_cursorY).row, INT_MAX));
 }
 
 void DocView::Advance()
@@ -331,6 +350,10 @@ void DocView::Advance()
     TakeFontMetrics();
     TakeDocumentChanges();
     PlaceGutter();
+    RestoreFolds();
+    RevealCursor();
+    UpdateLayout();
+    CheckVisibleRows();
     GuiManager *gui = Service<GuiManager>::Get();
     InputManager const *input = Service<InputManager>::Get();
     if (gui && input && IsMouseOver() && input->GetMouseX() >= Left() + GetGutterWidth() &&
@@ -345,6 +368,7 @@ void DocView::Advance()
     OfferSelection();
     if (input)
         ZoomByWheel(*input);
+    RevealCursor();
     UpdateScroll();
     OpenContextMenu();
     LimitAndGlide();

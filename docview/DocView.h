@@ -1,7 +1,8 @@
 // The document view: the widget that shows and edits one document. It owns the document,
-// draws it every frame (gutter, current-line band, selection, syntax colours, marks for
-// tabs, trailing space and control characters, brace marks, the cursor, the end of the
-// text, the close gadget), turns the mouse into cursor and selection changes, and scrolls
+// shows its lines as rows (long lines wrapped when asked, closed folds hidden), draws it
+// every frame (gutter with fold markers, current-line band, selection, syntax colours,
+// marks for tabs, trailing space and control characters, brace marks, the cursor, the end
+// of the text, the close gadget), turns the mouse into cursor and selection changes, and scrolls
 // smoothly towards a target that follows the cursor. Keys reach it as text commands:
 // typed characters as "insert_text", everything it does not handle itself goes on to the
 // document's command table.
@@ -18,14 +19,19 @@
 //   DocViewCompletion.cpp  the completion pop-up: placing, updating, accepting, hiding
 //   DocViewChangeBar.cpp the changes against the git index: the gutter's bar, going to them
 //   DocViewMinimap.cpp   the minimap's place, its rows' pixels, scrolling by it
+//   DocViewRows.cpp      the rows of the view: wrapped lines and closed folds, the moves by row
+//   DocViewFolds.cpp     folding: the commands, the gutter's fold markers, folds kept per file
 #pragma once
 
 #include "commands/CommandTable.h"
 #include "docview/DiagnosticMarks.h"
+#include "docview/FoldRegions.h"
 #include "docview/LineIndex.h"
+#include "docview/LineWrap.h"
 #include "docview/ScrollTarget.h"
 #include "docview/SyntaxStateCache.h"
 #include "foundation/UiScale.h"
+#include "docview/VisualRows.h"
 #include "gui/DocumentStatus.h"
 #include "gui/PrimarySelectionOffer.h"
 #include "gui/Widget.h"
@@ -53,6 +59,8 @@ public:
     // The gutter's left column, where bookmarks, breakpoints and the program counter's
     // arrow are drawn; the line numbers follow it.
     static constexpr ScaledLength kMarksWidth{15};
+    // The fold markers' column, after the line numbers.
+    static constexpr ScaledLength kFoldMarkerWidth{14};
     // The gutter's right column: the bar of lines added, changed or deleted against the index.
     static constexpr ScaledLength kChangeBarWidth{4};
 
@@ -80,14 +88,34 @@ public:
     int CharWidth() const { return m_charWidth; }
     int TextWidth() const { return m_textWidth; }
     // The gutter's width: the marks' column, when shown room for the largest line number,
-    // and the change bar. Everything that places text or reads the mouse beside the gutter
-    // asks here.
+    // the fold markers' column and the change bar. Everything that places text or reads the
+    // mouse beside the gutter asks here.
     int GetGutterWidth() const;
-    // The gutter up to the change bar: the marks' column and the line numbers.
+    // The gutter up to the change bar: the marks' column, the line numbers, the fold markers.
     int GutterWidthBeforeChangeBar() const;
-    // x of display column c, and the top of line n, at the shown scroll offsets.
+    // x of a column of the view's rows (a wrapped line's continuation rows count from
+    // the view's left edge, their indent included), and the top of line n's first row, at
+    // the shown scroll offsets.
     int ColumnX(int column) const;
     int LineTop(int line) const;
+    // Where the character at byte x of line y is drawn: its cell's left and top.
+    struct CellPoint {
+        int left = 0;
+        int top = 0;
+    };
+    CellPoint TextPoint(int x, int y);
+    // Rows of the view: the document's lines after wrapping and folding.
+    VisualRows const &Rows() { UpdateLayout(); return m_rows; }
+    bool Wraps() const { return m_wrapWidth > 0; }
+    // The closed folds.
+    FoldSet const &Folds() const { return m_folds; }
+    // Closes the fold that starts at the line (false when there is none); opens one.
+    bool FoldLine(int line);
+    bool UnfoldLine(int line);
+    void FoldAll();
+    void UnfoldAll();
+    void FoldAtCursor();
+    void UnfoldAtCursor();
     double VisibleLines() const;
     ScrollTarget const &Scroll() const { return m_scroll; }
     // Where another view of the same file was scrolled to (a reload keeps the place).
@@ -147,6 +175,51 @@ private:
     void AdvanceBlink();
     void WarmSyntaxStates();
     void PageMove(bool down, bool select);
+    // DocViewRows.cpp
+    // Brings the rows up to date with the settings, the width and the folds.
+    void UpdateLayout();
+    void RebuildRows();
+    void CheckVisibleRows();
+    // The text changed from line `changed` on, the line count by `delta`.
+    void RowsTextChanged(int changed, int delta, bool oneLineEdit);
+    int MeasureRows(int line);
+    LineRows const &RowsOfLine(int line);
+    RowStart RowBegin(int line, LineRows const &rows, int row);
+    size_t RowEnd(int line, LineRows const &rows, int row);
+    // The row of the line (from 0) that shows byte x.
+    int RowOfByte(int line, LineRows const &rows, int x);
+    struct RowPlace {
+        long long row = 0; // of the view
+        int column = 0;    // of the row, its indent included
+    };
+    RowPlace PlaceOf(int x, int y);
+    // The byte shown at the column of a row of the view; inside the row (before the
+    // next row's first character) unless it is the line's last.
+    int ByteAtRow(VisualRows::LineRow at, int column);
+    long long FirstVisibleRow() const;
+    long long LastVisibleRow() const;
+    int RowTop(long long row) const;
+    // Calls draw(left, top, width) for each visible piece of columns [from, to) of a line,
+    // row by row.
+    void ForEachRowPiece(int line, int from, int to, std::function<void(int left, int top, int width)> const &draw);
+    // Up and Down by rows, Home and End within the row; false when the document's own
+    // moves serve (nothing wraps).
+    bool MoveOverRows(char const *command, char const *argument);
+    bool MoveByRows(int rows, bool select);
+    bool HomeOfRow(bool select);
+    bool EndOfRow(bool select);
+    // The cursor never stays on a hidden line: the folds around it open.
+    void RevealCursor();
+    void ToggleWordWrap();
+    // DocViewFolds.cpp
+    // The folds changed: the rows are made anew and the file's folds remembered.
+    void FoldsChanged();
+    void RememberFolds();
+    void RestoreFolds();
+    bool HandleFoldClick(int mouseX, MousePlace const &place);
+    void RenderFoldMarkers(Colour fill);
+    void RenderFoldedEnds();
+    int FoldMarkerLeft() const;
     ScrollView GetScrollView() const;
     bool HScrollBarNeeded() const;
     // Places the bars and tells them the sizes and positions, for their Advance and Render.
@@ -213,6 +286,8 @@ private:
     };
     void RenderText();
     int RenderLine(int line, int x, int y, HighlightState state, TextMarks const &marks);
+    // A wrapped line's visible rows, each from its start; the rows' text starts at x.
+    void RenderWrappedLine(int line, int x, HighlightState state, TextMarks const &marks);
     // DocViewCompletion.cpp
     void PlaceAutoCompletion();
     // Typed text, with the pop-up's part: Tab accepts a shown completion, anything else is
@@ -240,6 +315,22 @@ private:
     HighlightState StateAtLine(int y);
 
     std::unique_ptr<Document> m_document;
+    // Rows: the wrap width in columns (0: no wrapping), what the rows were made for, and
+    // the rows of lines met lately.
+    VisualRows m_rows;
+    FoldSet m_folds;
+    int m_wrapWidth = 0;
+    struct LayoutKey {
+        int wrapWidth = -1;
+        int tabSize = 0;
+        int lineCount = -1;
+        bool operator==(LayoutKey const &) const = default;
+    } m_layoutKey;
+    bool m_rowsStale = true;
+    std::map<int, LineRows> m_lineRows;
+    int m_lineCountSeen = -1;
+    std::string m_foldsRestoredFor; // the file whose remembered folds were taken
+    bool m_foldsUnsaved = false;    // folds moved by edits, not yet remembered
     std::unique_ptr<Icon> m_closeIcon;
     std::unique_ptr<AutoCompletion> m_autoCompletion;
     std::unique_ptr<Menu> m_contextMenu;
@@ -275,6 +366,8 @@ private:
     int m_hoverX = 0;
     int m_hoverY = 0;
     std::vector<ColourRun> m_colourRuns; // one line's, kept to save allocations
+    std::vector<ColourRun> m_rowRuns;    // one wrapped row's
+    std::vector<RowStart> m_rowStarts;   // the visible rows of a wrapped line
     // Indexes of the long lines drawn lately, by line.
     std::map<int, LineIndex> m_lineIndexes;
     // The selection's size for the status bar, kept until the text or the selection changes.

@@ -78,6 +78,12 @@ Command<DocView> const DocView::kCommands[] = {
      Takes("text")},
     {"GetFirstVisibleLine", "The document line shown at the top of the view (from 0)",
      [](DocView &v, char const *) { return CommandValue::Integer(v.FirstVisibleLine()); }, kCommandInternal},
+    {"WordWrap", "Wrap long lines at the view's width, or stop wrapping",
+     [](DocView &v, char const *) { v.ToggleWordWrap(); }},
+    {"Fold", "Fold the block at the cursor", [](DocView &v, char const *) { v.FoldAtCursor(); }},
+    {"Unfold", "Unfold the block at the cursor", [](DocView &v, char const *) { v.UnfoldAtCursor(); }},
+    {"FoldAll", "Fold every block", [](DocView &v, char const *) { v.FoldAll(); }},
+    {"UnfoldAll", "Unfold every block", [](DocView &v, char const *) { v.UnfoldAll(); }},
     {"GetGutterWidth", "The width of the whole gutter, in pixels",
      [](DocView &v, char const *) { return CommandValue::Integer(v.GetGutterWidth()); }, kCommandInternal},
 };
@@ -87,6 +93,21 @@ std::vector<CommandInfo> DocView::DescribeOwnCommands()
     return DescribeCommands(kCommands);
 }
 
+// The document's vertical moves and line ends, by rows while lines wrap or fold.
+bool DocView::MoveOverRows(char const *command, char const *argument)
+{
+    bool const select = GetBoolArg(argument, "select");
+    if (strcasecmp(command, "CursorUp") == 0)
+        return MoveByRows(-1, select);
+    if (strcasecmp(command, "CursorDown") == 0)
+        return MoveByRows(1, select);
+    if (strcasecmp(command, "CursorHome") == 0)
+        return HomeOfRow(select);
+    if (strcasecmp(command, "CursorEnd") == 0)
+        return EndOfRow(select);
+    return false;
+}
+
 CommandValue DocView::HandleCommand(char const *, char const *command, char const *argument)
 {
     if (!command)
@@ -94,5 +115,7 @@ CommandValue DocView::HandleCommand(char const *, char const *command, char cons
     HideCompletionBefore(command);
     if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
         return value;
+    if (MoveOverRows(command, argument))
+        return CommandValue::Nothing();
     return HandleDocumentCommand(*m_document, command, argument);
 }

@@ -12,8 +12,8 @@
 void DocView::PlaceAutoCompletion()
 {
     Document const &doc = *m_document;
-    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY)) + 3;
-    m_autoCompletion->SetRect(x, LineTop(doc.m_cursorY) + m_lineHeight, 0, 0);
+    CellPoint const cell = TextPoint(doc.m_cursorX, doc.m_cursorY);
+    m_autoCompletion->SetRect(cell.left + 3, cell.top + m_lineHeight, 0, 0);
 }
 
 void DocView::TypeText(std::string_view text)

@@ -28,7 +28,7 @@ void DocView::RenderDiagnostics()
         if (mark.endLine < first || mark.line > last)
             continue;
         Colour const colour = SeverityColour(mark.severity);
-        for (int line = std::max(mark.line, first); line <= std::min(mark.endLine, last); ++line) {
+        for (int line = std::max(mark.line, first); line <= std::min(mark.endLine, last); line = m_rows.NextShown(line)) {
             int const length = m_document->LineLength(line);
             int const startX = line == mark.line ? std::min(mark.x, length) : 0;
             int endX = line == mark.endLine ? std::min(mark.endX, length) : length;
@@ -36,7 +36,9 @@ void DocView::RenderDiagnostics()
             int endColumn = CharToColumn(endX, line);
             if (endColumn <= startColumn)
                 endColumn = startColumn + 1; // an empty range still shows where it is
-            DrawWave(ColumnX(startColumn) + 3, ColumnX(endColumn) + 3, LineTop(line) + m_lineHeight - 1, colour);
+            ForEachRowPiece(line, startColumn, endColumn, [&](int x, int top, int width) {
+                DrawWave(x + 3, x + width + 3, top + m_lineHeight - 1, colour);
+            });
         }
     }
 }
@@ -46,7 +48,8 @@ void DocView::RenderDiagnosticGutterMarks()
     int const first = FirstVisibleLine();
     int const last = LastVisibleLine();
     for (DiagnosticMark const &mark : m_diagnostics)
-        if (mark.line >= first && mark.line <= last)
-            DrawFilledRect(Left() + GutterWidthBeforeChangeBar() - 4, LineTop(mark.line) + 2, 3, m_lineHeight - 3,
+        if (mark.line >= first && mark.line <= last && m_rows.RowsOf(mark.line) > 0)
+            DrawFilledRect(Left() + GutterWidthBeforeChangeBar() - kFoldMarkerWidth - 4, LineTop(mark.line) + 2, 3,
+                           m_lineHeight - 3,
                            SeverityColour(mark.severity));
 }

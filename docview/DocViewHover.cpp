@@ -55,11 +55,12 @@ void DocView::RenderHover()
         width = std::max(width, ::TextWidth(font, line.c_str()));
     width = std::min(width + 8, Width() - GetGutterWidth());
     int const height = static_cast<int>(m_hoverLines.size()) * (h + 2) + 6;
-    int left = ColumnX(CharToColumn(m_hoverX, m_hoverY)) + 3;
+    CellPoint const cell = TextPoint(m_hoverX, m_hoverY);
+    int left = cell.left + 3;
     left = std::max(Left() + GetGutterWidth(), std::min(left, Left() + Width() - width));
-    int top = LineTop(m_hoverY) + m_lineHeight + 2;
+    int top = cell.top + m_lineHeight + 2;
     if (top + height > Top() + Height())
-        top = LineTop(m_hoverY) - height - 2; // above the line when there is no room below
+        top = cell.top - height - 2; // above the line when there is no room below
     DrawFilledRect(left, top, width, height, kHoverBox);
     DrawWidgetFrame(left, top, width, height);
     SetTextColour(CurrentGuiColours().textNormal);

@@ -44,14 +44,15 @@ DocView::MousePlace DocView::MouseToText(int mouseX, int mouseY)
 
     double const columnPosition =
         static_cast<double>(mouseX - GetGutterWidth() - Left() + m_scroll.m_scrollX) / m_charWidth - kCellFraction;
-    double const linePosition = static_cast<double>(documentY) / m_lineHeight - 1.1;
+    double const rowPosition = static_cast<double>(documentY) / m_lineHeight - 1.1;
     // Left of the text and above or below the document the position stops at the edge of
     // the text, never outside it.
     int const column = static_cast<int>(std::clamp(std::ceil(columnPosition), 0.0, static_cast<double>(INT_MAX / 2)));
-    int const lastLine = m_document->LineCount() - 1;
-    int const line = static_cast<int>(std::clamp(std::ceil(linePosition), 0.0, static_cast<double>(lastLine)));
-    place.y = line;
-    place.x = ColumnToChar(column, line);
+    UpdateLayout();
+    double const lastRow = static_cast<double>(std::max(m_rows.RowCount() - 1, 0LL));
+    VisualRows::LineRow const at = m_rows.LineAt(static_cast<long long>(std::clamp(std::ceil(rowPosition), 0.0, lastRow)));
+    place.y = at.line;
+    place.x = ByteAtRow(at, column);
     if (!m_document->m_columnMode)
         m_document->ClampPosition(place.x, place.y);
     return place;
@@ -192,6 +193,8 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
 
     if (clicks > 0)
         m_autoCompletion->Hide();
+    if (clicks > 0 && place.inGutter && (!owner || owner == this) && HandleFoldClick(input.GetMouseX(), place))
+        return;
     if (clicks > 0 && (place.inGutter || (clicks == 3 && place.inText)) && (!owner || owner == this)) {
         // The whole line, and whole lines while the drag goes on.
         SelectLines(place.y, place.y);

@@ -46,13 +46,12 @@ bool IsBrace(char c)
 
 int DocView::FirstVisibleLine() const
 {
-    return std::clamp(static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight)), 0, m_document->LineCount() - 1);
+    return m_rows.LineAt(FirstVisibleRow()).line;
 }
 
 int DocView::LastVisibleLine() const
 {
-    double const last = std::floor((Height() + m_scroll.m_scrollY) / m_lineHeight + 1.0);
-    return static_cast<int>(std::clamp(last, 0.0, static_cast<double>(m_document->LineCount() - 1)));
+    return m_rows.LineAt(LastVisibleRow()).line;
 }
 
 // The view's marks fade while the focus is elsewhere than among its siblings, or the window
@@ -71,6 +70,7 @@ void DocView::Render()
     TakeFontMetrics(); // a setting may have changed after this frame's Advance
     TakeDocumentChanges(); // commands may have come after this frame's Advance
     PlaceGutter();
+    UpdateLayout();
     ScopedClip clip(Left(), Top(), Width(), Height());
     FillBackground(Left(), Top(), Width(), Height(), ShowsFocus());
     if (m_document->GetLine(0) == "Elite Coder")
@@ -84,6 +84,7 @@ void DocView::Render()
     RenderDiagnostics();
     if (ShowsFocus())
         RenderBraceMatch();
+    RenderFoldedEnds();
     RenderCursor();
     {
         ProfileScope gadget("CloseGadget");
@@ -132,11 +133,12 @@ void DocView::RenderColumnGuides()
     }
 }
 
+// The band covers the cursor's row.
 void DocView::RenderCurrentLine()
 {
-    int const y = m_document->m_cursorY;
-    int const first = static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight));
-    if (y < first || y > std::min(first + static_cast<int>(VisibleLines()) + 1, m_document->LineCount() - 1))
+    Document const &doc = *m_document;
+    long long const row = PlaceOf(doc.m_cursorX, doc.m_cursorY).row;
+    if (row < FirstVisibleRow() || row > LastVisibleRow())
         return;
     GuiColours const &colours = CurrentGuiColours();
     Colour fill = colours.highlight;
@@ -145,7 +147,7 @@ void DocView::RenderCurrentLine()
         fill = fill.BlendTowards(colours.panelBackground, 0.7f);
         outline = outline.BlendTowards(colours.panelBackground, 0.7f);
     }
-    int const top = LineTop(y) + 1;
+    int const top = RowTop(row) + 1;
     DrawFilledRect(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, fill);
     DrawRectOutline(Left() + GetGutterWidth(), top, m_textWidth, m_lineHeight, outline);
 }
@@ -164,7 +166,7 @@ void DocView::RenderSelection()
     int const c0 = CharToColumn(x0, y0);
     int const c1 = CharToColumn(x1, y1);
 
-    if (doc.m_columnMode) {
+    if (doc.m_columnMode && m_rows.IsIdentity()) {
         int const top = LineTop(std::max(y0, first)) + 1;
         int const bottom = LineTop(std::min(y1, last) + 1) + 1;
         if (bottom <= top)
@@ -177,12 +179,27 @@ void DocView::RenderSelection()
             DrawFilledRect(ColumnX(left) + 2, top, width, bottom - top, colour);
         return;
     }
+    if (doc.m_columnMode) {
+        // Rows wrap or lines fold: the rectangle's columns on each shown line.
+        int const left = std::min(c0, c1);
+        int const right = std::max(c0, c1);
+        for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y))
+            ForEachRowPiece(y, left, right, [&](int x, int top, int width) {
+                if (width == 0)
+                    DrawFilledRect(x + 1, top + 1, 2, m_lineHeight, colour * 1.3f);
+                else
+                    DrawFilledRect(x + 2, top + 1, width, m_lineHeight, colour);
+            });
+        return;
+    }
     if (y0 == y1 && c1 - c0 < 24)
         colour = colour * (1.6f - 0.025f * static_cast<float>(c1 - c0));
-    for (int y = std::max(y0, first); y <= std::min(y1, last); ++y) {
+    for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y)) {
         int const from = y == y0 ? c0 : 0;
         int const to = y == y1 ? c1 : LineColumns(y);
-        DrawFilledRect(ColumnX(from) + 2, LineTop(y) + 1, (to - from) * m_charWidth + 2, m_lineHeight, colour);
+        ForEachRowPiece(y, from, to, [&](int x, int top, int width) {
+            DrawFilledRect(x + 2, top + 1, width + 2, m_lineHeight, colour);
+        });
     }
 }
 
@@ -199,10 +216,11 @@ void DocView::RenderMatchMarks()
     Colour const fill = colours.highlight.BlendTowards(colours.selection, 0.5f);
     Colour const outline = colours.strongHighlight;
     int const last = LastVisibleLine();
-    int const maxMarks = m_textWidth / std::max(1, m_charWidth) + 1;
+    int const rowsShown = Wraps() ? static_cast<int>(VisibleLines()) + 2 : 1; // a wrapped line's
+    int const maxMarks = (m_textWidth / std::max(1, m_charWidth) + 1) * rowsShown;
     int const tabSize = std::max(m_document->GetTabSize(), 1);
     constexpr size_t kAround = 256; // bytes searched either side of a long line's visible part
-    for (int y = FirstVisibleLine(); y <= last; ++y) {
+    for (int y = FirstVisibleLine(); y <= last; y = m_rows.NextShown(y)) {
         std::string_view line = m_document->GetLine(y);
         LineSpan const span = VisibleSpan(y, line, tabSize);
         line = line.substr(0, std::min(line.size(), span.end + kAround));
@@ -217,8 +235,10 @@ void DocView::RenderMatchMarks()
             ++drawn;
             int const c0 = CharToColumn(static_cast<int>(pairs.Start()), y);
             int const c1 = CharToColumn(static_cast<int>(pairs.End()), y);
-            DrawFilledRect(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, fill);
-            DrawRectOutline(ColumnX(c0) + 2, LineTop(y) + 1, (c1 - c0) * m_charWidth + 2, m_lineHeight, outline);
+            ForEachRowPiece(y, c0, c1, [&](int x, int top, int width) {
+                DrawFilledRect(x + 2, top + 1, width + 2, m_lineHeight, fill);
+                DrawRectOutline(x + 2, top + 1, width + 2, m_lineHeight, outline);
+            });
         }
     }
 }
@@ -234,8 +254,10 @@ void DocView::RenderBraceMatch()
         return;
     Colour const colour = CurrentGuiColours().textNormal;
     auto mark = [&](int markX, int markY) {
-        DrawFilledRect(ColumnX(CharToColumn(markX, markY)) + m_charWidth / 2, LineTop(markY + 1), m_charWidth - 1, 3,
-                       colour);
+        if (m_rows.RowsOf(markY) == 0)
+            return;
+        CellPoint const cell = TextPoint(markX, markY);
+        DrawFilledRect(cell.left + m_charWidth / 2, cell.top + m_lineHeight, m_charWidth - 1, 3, colour);
     };
     mark(x, y);
     int matchX = 0, matchY = 0;
@@ -248,28 +270,40 @@ void DocView::RenderCursor()
     if (!CursorBlinks())
         return;
     Document const &at = *m_document;
-    int const cursorX = ColumnX(CharToColumn(at.m_cursorX, at.m_cursorY));
-    int const cursorTop = LineTop(at.m_cursorY) + 1;
+    CellPoint const cell = TextPoint(at.m_cursorX, at.m_cursorY);
+    int const cursorX = cell.left;
+    int const cursorTop = cell.top + 1;
     PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
     if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
         return; // the composition has a cursor of its own
     if (!m_cursorShown)
         return;
     Document &doc = *m_document;
-    int top = LineTop(doc.m_cursorY) + 1;
+    int top = cursorTop;
     int height = m_lineHeight;
-    if (doc.IsColumnCursor()) {
+    if (doc.IsColumnCursor() && m_rows.IsIdentity()) {
         int const from = std::min(doc.m_anchorY, doc.m_cursorY);
         int const to = std::max(doc.m_anchorY, doc.m_cursorY);
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY));
     Colour const colour = CurrentGuiColours().textNormal;
-    if (doc.m_overwrite)
-        DrawStipple(x + 3, top, m_charWidth, height, colour);
-    else
-        DrawFilledRect(x + 2, top, ScaledPixels(2), height, colour);
+    auto draw = [&](int x, int barTop, int barHeight) {
+        if (doc.m_overwrite)
+            DrawStipple(x + 3, barTop, m_charWidth, barHeight, colour);
+        else
+            DrawFilledRect(x + 2, barTop, ScaledPixels(2), barHeight, colour);
+    };
+    if (doc.IsColumnCursor() && !m_rows.IsIdentity()) {
+        // Rows wrap or lines fold: the cursor's column on each shown line between.
+        int const column = CharToColumn(doc.m_cursorX, doc.m_cursorY);
+        int const last = std::min(std::max(doc.m_anchorY, doc.m_cursorY), LastVisibleLine());
+        for (int y = std::max(std::min(doc.m_anchorY, doc.m_cursorY), FirstVisibleLine()); y <= last;
+             y = m_rows.NextShown(y))
+            ForEachRowPiece(y, column, column, [&](int x, int rowTop, int) { draw(x, rowTop + 1, m_lineHeight); });
+        return;
+    }
+    draw(cursorX, top, height);
 }
 
 void DocView::RenderGutter()
@@ -281,6 +315,7 @@ void DocView::RenderGutter()
     DrawVLine(Left() + GetGutterWidth(), Top() + 1, Height() - 1, fill.BlendTowards(kWhite, 0.15f));
     RenderLineNumbers(fill);
     RenderChangeBar();
+    RenderFoldMarkers(fill);
 
     RenderDiagnosticGutterMarks();
     // Bookmarks and breakpoints of the visible lines.
@@ -296,7 +331,7 @@ void DocView::RenderGutter()
     for (Marks const &kind : kinds) {
         if (!kind.marks || !kind.marks->FindMarkFile(path))
             continue;
-        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); ++line)
+        for (int line = FirstVisibleLine(); line <= LastVisibleLine(); line = m_rows.NextShown(line))
             if (kind.marks->HasMark(path, line))
                 DrawGutterMark(kind.mark, Left(), LineTop(line));
     }
@@ -305,7 +340,7 @@ void DocView::RenderGutter()
     std::string pcFile;
     int pcLine = 0;
     if (debugging && debugging->GetProgramCounter(pcFile, pcLine) && pcLine >= FirstVisibleLine() &&
-        pcLine <= LastVisibleLine() && IsProgramCounterAt(debugging, path, pcLine))
+        pcLine <= LastVisibleLine() && m_rows.RowsOf(pcLine) > 0 && IsProgramCounterAt(debugging, path, pcLine))
         DrawGutterMark(GutterMark::ProgramCounter, Left(), LineTop(pcLine));
 }
 
@@ -315,15 +350,15 @@ void DocView::RenderLineNumbers(Colour fill)
     int const gutter = GutterWidthBeforeChangeBar();
     TextRenderer const *font = GetDocumentFont();
     Bitmap *backBuffer = GetBackBuffer();
-    if (gutter == kMarksWidth || !font || !backBuffer)
+    if (gutter == kMarksWidth + kFoldMarkerWidth || !font || !backBuffer)
         return;
-    ScopedClip clip(Left() + kMarksWidth, Top() + 1, gutter - kMarksWidth, Height() - 2);
+    int const right = FoldMarkerLeft() - ScaledPixels(3);
+    ScopedClip clip(Left() + kMarksWidth, Top() + 1, FoldMarkerLeft() - Left() - kMarksWidth, Height() - 2);
     Colour const current = CurrentGuiColours().textNormal;
     Colour const other = current.BlendTowards(fill, 0.55f);
-    int const right = Left() + gutter - ScaledPixels(3);
     int const last = LastVisibleLine();
     char digits[16];
-    for (int line = FirstVisibleLine(); line <= last; ++line) {
+    for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
         int const length = std::snprintf(digits, sizeof digits, "%d", line + 1);
         Colour const colour = line == m_document->m_cursorY ? current : other;
         DrawTextInBitmap(font, *backBuffer, colour.ToPixel(), right - length * m_charWidth, LineTop(line), digits,

@@ -43,21 +43,36 @@ void DocView::RenderText()
     marks.guides = doc.GetSetting("IndentGuides") != 0;
     marks.tabSize = std::max(doc.GetTabSize(), 1);
     int const x = Left() + GetGutterWidth() - static_cast<int>(m_scroll.m_scrollX) + 3;
-    for (int line = first; line <= last; ++line) {
-        m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, marks));
+    for (int line = first; line <= last;) {
+        if (Wraps())
+            RenderWrappedLine(line, x, state, marks);
+        else
+            m_maxLineWidth = std::max(m_maxLineWidth, RenderLine(line, x, LineTop(line), state, marks));
         // Each line starts from the state the whole-line tests give, as the cache has it,
         // so its colours never depend on where the view is scrolled. The last one drawn
         // needs no state after it: on a line of megabytes that is a walk to its end.
-        if (line < last)
-            state = StateAfterLine(line, state);
+        if (line >= last)
+            break;
+        int const next = m_rows.NextShown(line);
+        state = next == line + 1 ? StateAfterLine(line, state) : StateAtLine(next);
+        line = next;
     }
     if (last == doc.LineCount() - 1)
-        DrawHLine(Left() + GetGutterWidth(), LineTop(last + 1) + 2, m_textWidth, CurrentGuiColours().frameMid);
+        DrawHLine(Left() + GetGutterWidth(), RowTop(m_rows.RowCount()) + 2, m_textWidth, CurrentGuiColours().frameMid);
 }
 
-// The part of the line between the view's left and right edges.
+// The part of the line between the view's left and right edges; of a wrapped line, the
+// part on its visible rows.
 DocView::LineSpan DocView::VisibleSpan(int line, std::string_view text, int tabSize)
 {
+    if (Wraps()) {
+        LineRows const &rows = RowsOfLine(line);
+        long long const first = m_rows.FirstRowOf(line);
+        int const fromRow = static_cast<int>(std::max(0LL, FirstVisibleRow() - first));
+        int const toRow = static_cast<int>(std::clamp<long long>(LastVisibleRow() - first, 0, rows.count - 1));
+        RowStart const begin = RowBegin(line, rows, fromRow);
+        return LineSpan{begin.byte, std::min(RowEnd(line, rows, toRow), text.size()), begin.column};
+    }
     int const firstColumn = std::max(0, static_cast<int>(std::floor(m_scroll.m_scrollX / m_charWidth)) - 1);
     int const endColumn = firstColumn + m_textWidth / m_charWidth + 3;
     LineSpan span;
@@ -178,4 +193,59 @@ int DocView::RenderLine(int line, int x, int y, HighlightState state, TextMarks 
     if (marks.trailing)
         DrawTrailingSpace(text, lineColumns, x, y, tabSize);
     return lineColumns * m_charWidth;
+}
+
+void DocView::RenderWrappedLine(int line, int x, HighlightState state, TextMarks const &marks)
+{
+    std::string_view const text = m_document->GetLine(line);
+    LineRows const &rows = RowsOfLine(line);
+    long long const first = m_rows.FirstRowOf(line);
+    int const tabSize = marks.tabSize;
+    int const fromRow = static_cast<int>(std::max(0LL, FirstVisibleRow() - first));
+    int const toRow = static_cast<int>(std::min<long long>(rows.count - 1, LastVisibleRow() - first));
+    if (toRow < fromRow)
+        return;
+    if (marks.guides && fromRow == 0)
+        DrawIndentGuides(line, x, RowTop(first), tabSize);
+    // The starts of the visible rows and of the row after them: a long line's found by
+    // walking on from the first, a row at a time.
+    std::vector<RowStart> &starts = m_rowStarts;
+    starts.clear();
+    starts.push_back(RowBegin(line, rows, fromRow));
+    for (int row = fromRow + 1; row <= toRow + 1; ++row) {
+        if (row >= rows.count)
+            starts.push_back(RowStart{text.size(), 0});
+        else if (rows.fixed)
+            starts.push_back(WalkToColumn(text, starts.back(), rows.FixedColumn(row), tabSize));
+        else
+            starts.push_back(rows.starts[static_cast<size_t>(row)]);
+    }
+    // Coloured once for all of them.
+    LineSpan const visible{starts.front().byte, std::min(starts.back().byte, text.size()), starts.front().column};
+    ColourSpan(line, text, visible, state, m_colourRuns);
+    size_t run = 0;
+    for (int row = fromRow; row <= toRow; ++row) {
+        RowStart const &start = starts[static_cast<size_t>(row - fromRow)];
+        size_t const end = std::min(starts[static_cast<size_t>(row - fromRow + 1)].byte, text.size());
+        LineSpan const span{start.byte, end, start.column};
+        m_rowRuns.clear();
+        while (run < m_colourRuns.size() && m_colourRuns[run].end <= start.byte)
+            ++run;
+        for (size_t r = run; r < m_colourRuns.size() && m_colourRuns[r].start < end; ++r)
+            m_rowRuns.push_back(m_colourRuns[r]);
+        // The row's columns are the line's: its text moves left by its first column, right
+        // by the indent of a continuation row.
+        int const rowX = x + ((row > 0 ? rows.indent : 0) - start.column) * m_charWidth;
+        int const top = RowTop(first + row);
+        DrawSpan(text, span, m_rowRuns, rowX, top, marks.tabs, tabSize);
+        if (marks.blanks)
+            DrawBlankMarks(text, span, rowX, top, tabSize);
+        if (row + 1 == rows.count) {
+            int const lineColumns = LineColumns(line);
+            if (marks.lineEnds && line + 1 < m_document->LineCount())
+                DrawLineEnd(lineColumns, rowX, top);
+            if (marks.trailing)
+                DrawTrailingSpace(text, lineColumns, rowX, top, tabSize);
+        }
+    }
 }

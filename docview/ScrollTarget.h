@@ -35,8 +35,8 @@ struct ScrollView {
 
 struct CursorPlace {
     int x = 0;      // byte index
-    int y = 0;      // line
-    int column = 0; // display column of x
+    int y = 0;      // the view's row (the line unless lines wrap or fold)
+    int column = 0; // display column of x in its row
 };
 
 // Moves the target so that the cursor is in view with the lead-ahead margin above or below

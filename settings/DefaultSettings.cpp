@@ -52,6 +52,7 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterIntSetting("ShowFps", 0, 0, 1, false); // the frame rate in the menu bar
     prefs.RegisterIntSetting("ShowWhitespace", 0, 0, 2, true); // 2: line ends too
     prefs.RegisterIntSetting("IndentGuides", 1, 0, 1, true);
+    prefs.RegisterIntSetting("WordWrap", 0, 0, 1, true); // long lines wrap at the view's width
     prefs.RegisterIntSetting("DisplayTabs", 0, 0, 2, true);
     prefs.RegisterIntSetting("DisplayTrailingSpace", 1, 0, 2, true);
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);

@@ -338,8 +338,10 @@ TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
         NumberInk const current = InkOfNumber(view, 2, text); // "3", the cursor's line
         ASSERT_GE(one.left, 0);
         EXPECT_GE(one.left, v.Left() + DocView::kMarksWidth); // the marks' column stays free
-        EXPECT_LT(one.right, v.Left() + v.GetGutterWidth());
-        EXPECT_GT(one.right, v.Left() + v.GetGutterWidth() - v.CharWidth() - 4); // against the text
+        // Against the fold markers' column, which ends the gutter.
+        int const numbersEnd = v.Left() + v.GetGutterWidth() - DocView::kFoldMarkerWidth;
+        EXPECT_LT(one.right, numbersEnd);
+        EXPECT_GT(one.right, numbersEnd - v.CharWidth() - 4);
         EXPECT_FALSE(one.hasColour);
         EXPECT_TRUE(current.hasColour);
         EXPECT_NEAR(current.right, one.right, v.CharWidth() / 2);
@@ -351,7 +353,7 @@ TEST(DocViewGutter, LineNumbersAreRightAlignedAndTheGutterGrowsWithTheLineCount)
     ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 0));
     view.Frame();
     view.Render();
-    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth + DocView::kChangeBarWidth);
+    EXPECT_EQ(v.GetGutterWidth(), DocView::kMarksWidth + DocView::kFoldMarkerWidth + DocView::kChangeBarWidth);
     EXPECT_EQ(v.ColumnX(0), v.Left() + v.GetGutterWidth());
     ASSERT_TRUE(prefs.SetInt("ShowLineNumbers", 1));
     ASSERT_TRUE(prefs.SetInt("FontAntiAliasing", 1));

@@ -130,7 +130,7 @@ TEST(DocViewScale, TheMarksColumnAndTheScrollBarAreTwiceAsWideAtTwiceTheScale)
     };
     Widths const one = measure("1");
     Widths const two = measure("2");
-    EXPECT_EQ(one.marks, 15 + 4); // the marks' column and the change bar, without numbers
+    EXPECT_EQ(one.marks, 15 + 14 + 4); // the marks, the fold markers and the change bar, without numbers
     EXPECT_EQ(one.scrollBar, 15);
     EXPECT_EQ(two.marks, 2 * one.marks);
     EXPECT_EQ(two.scrollBar, 2 * one.scrollBar);

@@ -112,8 +112,8 @@ TEST_F(ShippedMenus, EveryItemIsAnsweredByItsReceiverOrBelongsToAWidgetStillToCo
                                           "FileTree"};
     // Printing goes to the real printer; the document answers it (its own tests show how).
     std::set<std::string> const notSent = {"Print"};
-    // The document view answers these; this world's current document is a bare document.
-    std::set<std::string> const viewCommands = {"ToggleMinimap"};
+    // The document view's own commands: docview/ is above this world, its tests send them.
+    std::set<std::string> const viewCommands = {"ToggleMinimap", "WordWrap", "FoldAll", "UnfoldAll"};
     m_view.Reset("one two\nthree\n");
     int sent = 0;
     ForEachItem([&](Menu const &, MenuItem const &item) {

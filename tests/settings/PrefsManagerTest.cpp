@@ -68,6 +68,7 @@ char const kDefaultFile[] =
     "ShowTabs = 1\n"
     "MainFontName = DejaVu Sans Mono\n"
     "PropFontSize = 8\n"
+    "WordWrap = 0\n"
     "ConvertTabsToSpacesOnSave = 0\n"
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
@@ -189,7 +190,7 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "ConvertTabsToSpacesOnSave = 0\n",
+    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "WordWrap = 0\n", "ConvertTabsToSpacesOnSave = 0\n",
                              "DisplayTrailingSpace = 1\n", "GuiTextColourString = null\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",

@@ -1,6 +1,7 @@
 #include "document/LineBuffer.h"
 
 #include "document/LineFeedFinder.h"
+#include "document/LongLineText.h"
 #include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
 
@@ -78,6 +79,11 @@ LineBuffer::~LineBuffer()
 }
 
 // ---- Finding lines
+
+std::string_view LineBuffer::LongText(Line const &line)
+{
+    return LongOf(line)->Text();
+}
 
 size_t LineBuffer::FindChunkSlowly(int y) const
 {
@@ -224,7 +230,9 @@ void LineBuffer::MergeIfShort(size_t c)
 
 void LineBuffer::FreeLine(Line &line)
 {
-    if (line.capacity > 0)
+    if (line.capacity == kLongCapacity)
+        delete LongOf(line);
+    else if (line.capacity > 0)
         std::free(line.data);
     else
         LeaveBlock(line);
@@ -275,6 +283,15 @@ void LineBuffer::MakeRoom(Line &line, size_t length)
     line.capacity = static_cast<int>(capacity);
 }
 
+void LineBuffer::MakeLongLine(Line &line)
+{
+    auto *text = new LongLineText(std::string_view(line.data, static_cast<size_t>(line.length)));
+    FreeLine(line);
+    line.data = reinterpret_cast<char *>(text);
+    line.length = static_cast<int>(text->Size());
+    line.capacity = kLongCapacity;
+}
+
 void LineBuffer::InsertChars(int y, int x, std::string_view chars)
 {
     if (chars.empty())
@@ -282,6 +299,15 @@ void LineBuffer::InsertChars(int y, int x, std::string_view chars)
     Line &line = MutableLine(y);
     size_t const oldLength = static_cast<size_t>(line.length);
     size_t const at = static_cast<size_t>(x);
+    ReleaseAssert(oldLength + chars.size() < static_cast<size_t>(INT_MAX), "Line too long (%zu characters)",
+                  oldLength + chars.size());
+    if (line.capacity != kLongCapacity && oldLength + chars.size() >= kLongLineMinimum)
+        MakeLongLine(line);
+    if (line.capacity == kLongCapacity) {
+        LongOf(line)->Insert(at, chars);
+        line.length = static_cast<int>(oldLength + chars.size());
+        return;
+    }
     MakeRoom(line, oldLength + chars.size());
     std::memmove(line.data + at + chars.size(), line.data + at, oldLength - at);
     std::memcpy(line.data + at, chars.data(), chars.size());
@@ -296,6 +322,13 @@ void LineBuffer::EraseChars(int y, int x, int count)
     if (line.capacity == 0 && x + count == line.length) {
         // Cutting the end of a borrowed line needs no copy.
         line.length = x;
+        return;
+    }
+    if (line.capacity != kLongCapacity && static_cast<size_t>(line.length) >= kLongLineMinimum)
+        MakeLongLine(line);
+    if (line.capacity == kLongCapacity) {
+        LongOf(line)->Erase(static_cast<size_t>(x), static_cast<size_t>(count));
+        line.length -= count;
         return;
     }
     MakeRoom(line, static_cast<size_t>(line.length));
@@ -488,7 +521,9 @@ void LineBuffer::RemoveAll()
             continue;
         // Every block goes below: only the lines' own buffers need freeing.
         for (Line const &line : chunk.lines)
-            if (line.capacity > 0)
+            if (line.capacity == kLongCapacity)
+                delete LongOf(line);
+            else if (line.capacity > 0)
                 std::free(line.data);
     }
     m_chunks.clear();
@@ -510,7 +545,10 @@ void LineBuffer::SplitLine(int y, int x)
     // The rest is copied before the table changes; its bytes never move meanwhile.
     std::string_view const rest = Get(y).substr(static_cast<size_t>(x));
     InsertLine(y + 1, rest);
-    MutableLine(y).length = x;
+    Line &line = MutableLine(y);
+    if (line.capacity == kLongCapacity)
+        LongOf(line)->Truncate(static_cast<size_t>(x));
+    line.length = x;
 }
 
 void LineBuffer::JoinWithNext(int y)
@@ -725,7 +763,8 @@ size_t LineBuffer::MemoryUse() const
     for (Chunk const &chunk : m_chunks) {
         total += chunk.starts.capacity() * sizeof(uint32_t) + chunk.lines.capacity() * sizeof(Line);
         for (Line const &line : chunk.lines)
-            total += static_cast<size_t>(line.capacity);
+            total += line.capacity == kLongCapacity ? LongOf(line)->Capacity() + sizeof(LongLineText)
+                                                   : static_cast<size_t>(line.capacity);
     }
     for (auto const &[start, shared] : m_sharedBlocks)
         total += shared.block.size;

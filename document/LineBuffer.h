@@ -15,6 +15,9 @@
 // copies it into its own heap buffer. Many lines put back at once (the undo of a big
 // deletion) share one block the same way, which goes once its last line has left it.
 // Lines hold any bytes, NUL included, and carry no line break.
+//
+// A line edited past kLongLineMinimum bytes keeps free room on both of its sides
+// (LongLineText): an edit moves the bytes on its shorter side only.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+class LongLineText;
+
 class LineBuffer {
 public:
     LineBuffer();
@@ -31,13 +36,20 @@ public:
     LineBuffer(LineBuffer const &) = delete;
     LineBuffer &operator=(LineBuffer const &) = delete;
 
+    // Lines edited past this length keep room on both sides.
+    static constexpr size_t kLongLineMinimum = 128 * 1024;
+
     int Count() const { return m_count; }
     std::string_view Get(int y) const
     {
         size_t const chunk = FindChunk(y);
         return m_chunks[chunk].Get(static_cast<size_t>(y - FirstOf(chunk)));
     }
-    int Length(int y) const { return static_cast<int>(Get(y).size()); }
+    int Length(int y) const
+    {
+        size_t const chunk = FindChunk(y);
+        return static_cast<int>(m_chunks[chunk].Length(static_cast<size_t>(y - FirstOf(chunk))));
+    }
     char CharAt(int x, int y) const { return Get(y)[static_cast<size_t>(x)]; }
 
     // Text changes inside one line.
@@ -90,13 +102,17 @@ public:
     size_t MemoryUse() const;
 
 private:
-    // capacity 0: the bytes belong to a load block (or the line is empty); otherwise they
-    // are a heap buffer of that size owned by the line.
+    // capacity 0: the bytes belong to a load block (or the line is empty); kLongCapacity:
+    // data is the line's LongLineText; otherwise they are a heap buffer of that size owned by
+    // the line.
     struct Line {
         char *data;
         int length;
         int capacity;
     };
+    static constexpr int kLongCapacity = -1;
+    static LongLineText *LongOf(Line const &line) { return reinterpret_cast<LongLineText *>(line.data); }
+    static std::string_view LongText(Line const &line);
 
     // A run of consecutive lines. Packed: untouched loaded lines, line i being
     // base[starts[i], starts[i + 1]) without its break (the last line of the file has
@@ -112,10 +128,14 @@ private:
         uint32_t crlfBreaks = 0;
 
         size_t Size() const { return packed ? starts.size() - 1 : lines.size(); }
+        size_t Length(size_t i) const { return packed ? Get(i).size() : static_cast<size_t>(lines[i].length); }
         std::string_view Get(size_t i) const
         {
-            if (!packed)
+            if (!packed) {
+                if (lines[i].capacity == kLongCapacity)
+                    return LongText(lines[i]);
                 return {lines[i].data, static_cast<size_t>(lines[i].length)};
+            }
             size_t const begin = starts[i];
             size_t end = starts[i + 1];
             if (!openEnd || i + 2 != starts.size()) {
@@ -153,6 +173,8 @@ private:
     void RenumberFrom(size_t c);
     void FreeLines(Chunk &chunk, size_t from, size_t to);
     void MakeRoom(Line &line, size_t length);
+    // A line grown past kLongLineMinimum keeps room on both sides from then on.
+    void MakeLongLine(Line &line);
     void FreeLine(Line &line);
     // A line that borrowed its bytes no longer does: a shared block may be done with.
     void LeaveBlock(Line const &line);

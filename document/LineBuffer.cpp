@@ -629,7 +629,7 @@ LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool pa
     if (packed) {
         chunk.packed = true;
         chunk.base = block;
-        chunk.starts.reserve(kChunkLines + 1);
+        chunk.starts.reserve(kChunkLines + 1 + 8); // the room AppendLoadedLines writes into
         chunk.starts.push_back(static_cast<uint32_t>(from));
     } else {
         chunk.lines.reserve(kChunkLines);
@@ -649,32 +649,50 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
 {
     int const limit = std::min(INT_MAX - 2, m_count + maxLines);
     Settle();
-    // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
-    bool const packable = to <= UINT32_MAX;
-    Chunk *chunk = nullptr;
-    size_t position = from;
     LineFeedFinder feeds(block, to);
-    while (position < to && m_count < limit) {
-        size_t const end = feeds.Next(position);
-        if (end == to)
-            break;
-        bool const crlf = end > position && block[end - 1] == '\r';
-        if (crlf)
-            ++breaks.crlf;
-        else
-            ++breaks.lf;
-        breaks.lastWasCrlf = crlf;
-        if (packable) {
-            if (!chunk || chunk->starts.size() > kChunkLines)
-                chunk = &LoadChunk(block, position, true);
-            chunk->starts.push_back(static_cast<uint32_t>(end + 1));
-            ++(crlf ? chunk->crlfBreaks : chunk->lfBreaks);
-            ++m_count;
-        } else {
+    size_t position = from;
+    if (to > UINT32_MAX) {
+        // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
+        while (position < to && m_count < limit) {
+            size_t const end = feeds.Next(position);
+            if (end == to)
+                break;
+            bool const crlf = end > position && block[end - 1] == '\r';
+            ++(crlf ? breaks.crlf : breaks.lf);
+            breaks.lastWasCrlf = crlf;
             AppendLoadedLine(block + position, static_cast<int>(end - position - (crlf ? 1 : 0)));
-            chunk = nullptr;
+            position = end + 1;
         }
-        position = end + 1;
+        m_firsts.back() = m_count;
+        return position;
+    }
+    // A chunk's worth of lines at a time, straight into its table of starts.
+    Chunk *chunk = nullptr;
+    while (position < to && m_count < limit) {
+        if (!chunk || chunk->starts.size() > kChunkLines) {
+            if (feeds.Next(position) == to)
+                break; // no complete line left: no empty chunk either
+            chunk = &LoadChunk(block, position, true);
+        }
+        size_t const room = std::min(kChunkLines + 1 - chunk->starts.size(), static_cast<size_t>(limit - m_count));
+        Starts &starts = chunk->starts;
+        size_t const used = starts.size();
+        starts.resize(used + room + 8);
+        uint32_t crlfs = 0;
+        bool lastCrlf = false;
+        size_t const found = feeds.CollectLineStarts(position, room, starts.data() + used, crlfs, lastCrlf);
+        starts.resize(used + found);
+        if (found > 0) {
+            breaks.lastWasCrlf = lastCrlf;
+            breaks.crlf += crlfs;
+            breaks.lf += static_cast<int64_t>(found) - crlfs;
+            chunk->crlfBreaks += crlfs;
+            chunk->lfBreaks += static_cast<uint32_t>(found) - crlfs;
+            m_count += static_cast<int>(found);
+            position = starts.back();
+        }
+        if (found < room)
+            break;
     }
     m_firsts.back() = m_count;
     return position;

@@ -24,7 +24,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class LongLineText;
@@ -117,10 +120,23 @@ private:
     // A run of consecutive lines. Packed: untouched loaded lines, line i being
     // base[starts[i], starts[i + 1]) without its break (the last line of the file has
     // none: openEnd). Otherwise full records in lines.
+    // Leaves the numbers a resize adds as they are: the loader writes them at once.
+    template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        template <typename U> void construct(U *place) { ::new (static_cast<void *>(place)) U; }
+        template <typename U, typename... Arguments> void construct(U *place, Arguments &&...arguments)
+        {
+            ::new (static_cast<void *>(place)) U(std::forward<Arguments>(arguments)...);
+        }
+    };
+    using Starts = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
     struct Chunk {
         std::vector<Line> lines;
         char const *base = nullptr;
-        std::vector<uint32_t> starts;
+        Starts starts;
         bool packed = false;
         bool openEnd = false;
         // Breaks of each kind in a packed chunk.

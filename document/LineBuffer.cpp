@@ -1,6 +1,7 @@
 #include "document/LineBuffer.h"
 
 #include "document/LineFeedFinder.h"
+#include "document/LineStarts.h"
 #include "document/LongLineText.h"
 #include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
@@ -678,12 +679,12 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
         Starts &starts = chunk->starts;
         size_t const used = starts.size();
         starts.resize(used + room + 8);
-        uint32_t crlfs = 0;
-        bool lastCrlf = false;
-        size_t const found = feeds.CollectLineStarts(position, room, starts.data() + used, crlfs, lastCrlf);
+        LineStartsFound const run = CollectLineStarts(block, to, position, room, starts.data() + used);
+        size_t const found = run.count;
+        uint32_t const crlfs = run.crlfs;
         starts.resize(used + found);
         if (found > 0) {
-            breaks.lastWasCrlf = lastCrlf;
+            breaks.lastWasCrlf = run.lastCrlf;
             breaks.crlf += crlfs;
             breaks.lf += static_cast<int64_t>(found) - crlfs;
             chunk->crlfBreaks += crlfs;

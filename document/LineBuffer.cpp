@@ -25,6 +25,10 @@ constexpr size_t kSplitLines = kChunkLines * 3 / 4;
 constexpr size_t kMergeBelow = kChunkLines / 4;
 // Load blocks from this size on are mapped on their own.
 constexpr size_t kMappedBlockSize = 4 * 1024 * 1024;
+// The regions tables of line starts are carved from (a 100 MB file of short lines needs
+// about 11 MB of them).
+constexpr size_t kFirstStartsRegion = 64 * 1024;
+constexpr size_t kLargestStartsRegion = 16 * 1024 * 1024;
 // Lines put back at once share a block from this many bytes on.
 constexpr size_t kSharedBlockMinimum = 64 * 1024;
 // Edited lines are gathered up to this size before they are handed to be written.
@@ -528,6 +532,7 @@ void LineBuffer::RemoveAll()
                 std::free(line.data);
     }
     m_chunks.clear();
+    m_startsArena.Release();
     m_firsts.assign({0});
     m_shift = 0;
     m_shiftFrom = SIZE_MAX;
@@ -612,6 +617,30 @@ char *LineBuffer::GrowLastLoadBlock(size_t size, size_t kept)
     return last.data;
 }
 
+void *LineBuffer::StartsArena::Allocate(size_t bytes)
+{
+    bytes = (bytes + 63) & ~size_t(63);
+    if (m_regions.empty() || m_used + bytes > m_regions.back().size) {
+        // Small at first, so that a small file's tables stay on the heap.
+        size_t const size = std::max(std::clamp(m_total, kFirstStartsRegion, kLargestStartsRegion), bytes);
+        m_regions.push_back(AllocateBlock(size));
+        m_total += size;
+        m_used = 0;
+    }
+    void *place = m_regions.back().data + m_used;
+    m_used += bytes;
+    return place;
+}
+
+void LineBuffer::StartsArena::Release()
+{
+    for (LoadBlock &region : m_regions)
+        FreeLoadBlock(region);
+    m_regions.clear();
+    m_used = 0;
+    m_total = 0;
+}
+
 LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
 {
     Settle();
@@ -630,6 +659,7 @@ LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool pa
     if (packed) {
         chunk.packed = true;
         chunk.base = block;
+        chunk.starts = Starts(StartsAllocator<uint32_t>(&m_startsArena));
         chunk.starts.reserve(kChunkLines + 1 + 8); // the room AppendLoadedLines writes into
         chunk.starts.push_back(static_cast<uint32_t>(from));
     } else {

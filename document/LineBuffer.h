@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,18 +121,31 @@ private:
     // A run of consecutive lines. Packed: untouched loaded lines, line i being
     // base[starts[i], starts[i + 1]) without its break (the last line of the file has
     // none: openEnd). Otherwise full records in lines.
-    // Leaves the numbers a resize adds as they are: the loader writes them at once.
-    template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-        template <typename U> struct rebind {
-            using other = UninitialisedAllocator<U>;
-        };
+    // Tables of line starts of loaded chunks: carved from large mapped regions (huge pages
+    // where the system gives them, a few page faults instead of one per 4 KB) and given
+    // back all at once with the buffer's text.
+    class StartsArena;
+    // Takes a table's room from the arena (the heap without one), and leaves the numbers a
+    // resize adds as they are: the loader writes them at once.
+    template <typename T> struct StartsAllocator {
+        using value_type = T;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_copy_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
+        StartsArena *arena = nullptr;
+        StartsAllocator() = default;
+        explicit StartsAllocator(StartsArena *from) : arena(from) {}
+        template <typename U> StartsAllocator(StartsAllocator<U> const &other) : arena(other.arena) {}
+        T *allocate(size_t n);
+        void deallocate(T *place, size_t n);
         template <typename U> void construct(U *place) { ::new (static_cast<void *>(place)) U; }
         template <typename U, typename... Arguments> void construct(U *place, Arguments &&...arguments)
         {
             ::new (static_cast<void *>(place)) U(std::forward<Arguments>(arguments)...);
         }
+        template <typename U> bool operator==(StartsAllocator<U> const &other) const { return arena == other.arena; }
     };
-    using Starts = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+    using Starts = std::vector<uint32_t, StartsAllocator<uint32_t>>;
 
     struct Chunk {
         std::vector<Line> lines;
@@ -227,4 +241,35 @@ private:
         size_t users = 0;
     };
     std::map<char const *, SharedBlock> m_sharedBlocks;
+
+    class StartsArena {
+    public:
+        StartsArena() = default;
+        StartsArena(StartsArena const &) = delete;
+        StartsArena &operator=(StartsArena const &) = delete;
+        ~StartsArena() { Release(); }
+        void *Allocate(size_t bytes);
+        // Every table goes: only when no chunk uses one any more.
+        void Release();
+
+    private:
+        std::vector<LoadBlock> m_regions;
+        size_t m_used = 0;  // in the last region
+        size_t m_total = 0; // of all regions: the next one is as large, within bounds
+    };
+    StartsArena m_startsArena;
 };
+
+template <typename T> T *LineBuffer::StartsAllocator<T>::allocate(size_t n)
+{
+    if (arena)
+        return static_cast<T *>(arena->Allocate(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+}
+
+template <typename T> void LineBuffer::StartsAllocator<T>::deallocate(T *place, size_t n)
+{
+    // Arena room is given back with the arena.
+    if (!arena)
+        std::allocator<T>().deallocate(place, n);
+}

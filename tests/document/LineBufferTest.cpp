@@ -399,8 +399,9 @@ TEST(LineBuffer, LongLinesFollowRandomEditsOfAString)
             ASSERT_EQ(buffer.Get(0), line) << step;
             ASSERT_EQ(buffer.Get(1), model[1]) << step;
         }
-        if (x < line.size())
+        if (x < line.size()) {
             ASSERT_EQ(buffer.CharAt(static_cast<int>(x), 0), line[x]) << step;
+        }
     }
     ExpectSame(buffer, model, "after the edits");
     std::string written;

@@ -105,6 +105,7 @@ struct Key {
 constexpr Key kKeys[] = {
     {"Type", "insert_text", "x", false},
     {"Backspace", "insert_text", "\b", false},
+    {"Delete", "insert_text", "\x7f", false},
     {"Home", "CursorHome", "", false},
     {"End", "CursorEnd", "", false},
     {"WordLeft", "CursorWordLeft", "", false},

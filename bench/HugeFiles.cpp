@@ -1,13 +1,14 @@
 // Keys in huge documents: the processor time of one key and of every frame it causes
-// (until the scroll glide comes to rest), in a 100 MB file of one line of JSON and in a
-// 1 GB file of ordinary lines of C. Target: each key at most 2 ms. Every key starts from
+// (until the scroll glide comes to rest), in a 100 MB file of one line of JSON, in a line
+// of C of 100 MB with lines after it in view, and in a 1 GB file of ordinary lines of C. Target: each key at most 2 ms. Every key starts from
 // a place of its own (far apart along the line, or a random line of the big file), so
 // that no key finds what the one before it worked out.
 //
 // The first screen of the 1 GB file is timed from the start of its load.
 //
 // Counters: key_cpu_ms (mean over the keys), max_key_cpu_ms (the slowest, usually the
-// first, which may build what later keys reuse), frames (mean frames a key causes), and
+// first, which may build what later keys reuse: the first edit of a loaded long line copies
+// it into a buffer of its own), later_key_cpu_ms (the mean of the keys after the first), frames (mean frames a key causes), and
 // first_frame_cpu_ms and max_first_frame_cpu_ms for the key with only its first frame (the
 // rest of a glide costs what drawing any screen costs).
 // The files are generated in a temporary directory under /tmp and deleted at exit.
@@ -71,6 +72,18 @@ std::string const &LongLineFile()
                    "\", \"tags\": [\"red\", \"blue\"], \"value\": 3.25, \"ok\": true}, ";
         },
         "{}]");
+    return path;
+}
+
+// One line of C of 100 MB with block comments and strings along it, and short lines after
+// it on the same screen: each edit in the long line asks again whether a comment is open
+// at its end.
+std::string const &LongCLineAboveLinesFile()
+{
+    static std::string const path = WriteRepeated(
+        Directory(), "long-line-above.c", kLongLineBytes,
+        [](int i) { return "x = f(" + std::to_string(i) + ", \"text\"); /* note */ y += 2; "; },
+        "\nint after1;\nint after2;\n/* a comment */\nint after3;\n");
     return path;
 }
 
@@ -139,7 +152,7 @@ void TimeKeys(benchmark::State &state, Screen &screen, Place place)
 {
     Key const &key = kKeys[state.range(0)];
     state.SetLabel(key.name);
-    double total = 0.0, slowest = 0.0, firstTotal = 0.0, firstSlowest = 0.0;
+    double total = 0.0, slowest = 0.0, firstTotal = 0.0, firstSlowest = 0.0, firstKey = 0.0;
     int64_t frames = 0, keys = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -156,10 +169,13 @@ void TimeKeys(benchmark::State &state, Screen &screen, Place place)
         double const spent = ThreadCpuSeconds() - start;
         total += spent;
         slowest = std::max(slowest, spent);
+        if (keys == 0)
+            firstKey = spent;
         ++keys;
     }
     state.counters["key_cpu_ms"] = keys ? total / static_cast<double>(keys) * 1e3 : 0.0;
     state.counters["max_key_cpu_ms"] = slowest * 1e3;
+    state.counters["later_key_cpu_ms"] = keys > 1 ? (total - firstKey) / static_cast<double>(keys - 1) * 1e3 : 0.0;
     state.counters["first_frame_cpu_ms"] = keys ? firstTotal / static_cast<double>(keys) * 1e3 : 0.0;
     state.counters["max_first_frame_cpu_ms"] = firstSlowest * 1e3;
     state.counters["frames"] = keys ? static_cast<double>(frames) / static_cast<double>(keys) : 0.0;
@@ -183,6 +199,23 @@ void BM_KeyOn100MBLine(benchmark::State &state)
     });
 }
 BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Typing, Backspace and Delete in the long line with the lines after it in view.
+void BM_KeyOn100MBLineAboveLines(benchmark::State &state)
+{
+    Screen screen("c");
+    if (!screen.Load(LongCLineAboveLinesFile()) || !screen.language) {
+        state.SkipWithError("could not load the long line or the C language");
+        return;
+    }
+    Document &doc = screen.view->GetDocument();
+    TimeKeys(state, screen, [&](int64_t k) {
+        int const length = doc.LineLength(0);
+        int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
+        doc.SetCursor(x, 0, false);
+    });
+}
+BENCHMARK(BM_KeyOn100MBLineAboveLines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_KeyIn1GBFile(benchmark::State &state)
 {

@@ -118,9 +118,6 @@ private:
     static LongLineText *LongOf(Line const &line) { return reinterpret_cast<LongLineText *>(line.data); }
     static std::string_view LongText(Line const &line);
 
-    // A run of consecutive lines. Packed: untouched loaded lines, line i being
-    // base[starts[i], starts[i + 1]) without its break (the last line of the file has
-    // none: openEnd). Otherwise full records in lines.
     // Tables of line starts of loaded chunks: carved from large mapped regions (huge pages
     // where the system gives them, a few page faults instead of one per 4 KB) and given
     // back all at once with the buffer's text.
@@ -147,6 +144,9 @@ private:
     };
     using Starts = std::vector<uint32_t, StartsAllocator<uint32_t>>;
 
+    // A run of consecutive lines. Packed: untouched loaded lines, line i being
+    // base[starts[i], starts[i + 1]) without its break (the last line of the file has
+    // none: openEnd). Otherwise full records in lines.
     struct Chunk {
         std::vector<Line> lines;
         char const *base = nullptr;

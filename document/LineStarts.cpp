@@ -2,13 +2,16 @@
 
 #include "document/LineStartsWalk.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
 struct Sse2Windows {
     static void Bits(char const *at, uint64_t &feeds, uint64_t &returns)
     {
+#if defined(__SSE2__)
         __m128i const feed = _mm_set1_epi8('\n');
         __m128i const carriage = _mm_set1_epi8('\r');
         auto const *parts = reinterpret_cast<__m128i const *>(at);
@@ -18,6 +21,12 @@ struct Sse2Windows {
             returns |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage))))
                        << (16 * part);
         }
+#else
+        for (unsigned i = 0; i < 64; ++i) {
+            feeds |= uint64_t(at[i] == '\n') << i;
+            returns |= uint64_t(at[i] == '\r') << i;
+        }
+#endif
     }
 
     // Without a popcount instruction in the target the builtin is a library call.
@@ -34,9 +43,13 @@ struct Sse2Windows {
 
 bool HasAvx2()
 {
+#if defined(__x86_64__)
     static bool const has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
                             __builtin_cpu_supports("bmi");
     return has;
+#else
+    return false;
+#endif
 }
 
 LineStartsFound CollectLineStartsSse2(char const *text, size_t end, size_t from, size_t count, uint32_t *out)

@@ -17,7 +17,8 @@ struct LineStartsFound {
 // which has room for count + 8 numbers. The places must fit in 32 bits.
 LineStartsFound CollectLineStarts(char const *text, size_t end, size_t from, size_t count, uint32_t *out);
 
-// Each way on its own, for tests (the AVX2 one only where the processor has it).
+// Each way on its own, for tests (the AVX2 one only where the processor has it; without
+// SSE2 the first looks at the bytes one by one).
 LineStartsFound CollectLineStartsSse2(char const *text, size_t end, size_t from, size_t count, uint32_t *out);
 LineStartsFound CollectLineStartsAvx2(char const *text, size_t end, size_t from, size_t count, uint32_t *out);
 bool HasAvx2();

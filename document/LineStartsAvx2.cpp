@@ -2,6 +2,7 @@
 // where the processor has it.
 #include "document/LineStarts.h"
 
+#if defined(__x86_64__)
 #pragma GCC push_options
 #pragma GCC target("avx2,popcnt,bmi")
 
@@ -36,3 +37,9 @@ LineStartsFound CollectLineStartsAvx2(char const *text, size_t end, size_t from,
 }
 
 #pragma GCC pop_options
+#else
+LineStartsFound CollectLineStartsAvx2(char const *text, size_t end, size_t from, size_t count, uint32_t *out)
+{
+    return CollectLineStartsSse2(text, end, from, count, out); // never chosen: HasAvx2 says no
+}
+#endif

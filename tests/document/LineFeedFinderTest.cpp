@@ -111,8 +111,9 @@ TEST(LineStarts, BothWaysFindWhatAByteSearchFinds)
                                           std::to_string(text.size()) + ", at most " + std::to_string(count);
                 ASSERT_EQ(got, expected) << where;
                 EXPECT_EQ(found.crlfs, want.crlfs) << where;
-                if (want.count > 0)
+                if (want.count > 0) {
                     EXPECT_EQ(found.lastCrlf, want.lastCrlf) << where;
+                }
             }
         }
     }

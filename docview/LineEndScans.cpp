@@ -17,6 +17,17 @@ template <typename Scan> void KeepMoved(std::vector<Scan> &scans, size_t from, s
         scan.from = scan.from - removed + inserted;
 }
 
+// Where a scan ended, moved with its text after the edit, unknown near it.
+template <typename Scan> void MoveEnd(Scan &end, size_t keep, size_t movedFrom, size_t removed, size_t inserted)
+{
+    if (end.from == std::string_view::npos)
+        return;
+    if (end.from >= movedFrom)
+        end.from = end.from - removed + inserted;
+    else if (end.from > keep)
+        end.from = std::string_view::npos;
+}
+
 template <typename Scan> void DropFrom(std::vector<Scan> &scans, size_t from)
 {
     while (!scans.empty() && scans.back().from > from)
@@ -73,6 +84,8 @@ void LineEndScans::ScanComments(HighlighterLanguage const &language, std::string
         language.ContinueCommentScan(text, scan, std::max(until, scan.from + 1));
     }
     m_commentResult = scan.state;
+    m_commentEnd = scan;
+    m_commentEnd.done = false;
     m_laterComments.clear();
 }
 
@@ -108,6 +121,9 @@ void LineEndScans::ScanStrings(HighlighterLanguage const &language, std::string_
         language.ContinueStringScan(text, scan, std::max(until, scan.from + 1));
     }
     m_stringResult = scan.count & 1;
+    m_stringEnd = scan;
+    m_stringEnd.done = false;
+    m_stringEnd.limitKnown = false;
     m_laterStrings.clear();
 }
 
@@ -147,14 +163,38 @@ void LineEndScans::ChangedFrom(size_t byteIndex)
     m_laterStrings.clear();
     m_scanned = false;
     m_laterHold = false;
+    if (m_commentEnd.from != std::string_view::npos && m_commentEnd.from > keep)
+        m_commentEnd.from = std::string_view::npos;
+    if (m_stringEnd.from != std::string_view::npos && m_stringEnd.from > keep)
+        m_stringEnd.from = std::string_view::npos;
     if (m_lineCommentKnown && m_lineComment + kMarkerMargin > byteIndex)
         m_lineCommentKnown = false;
+}
+
+bool LineEndScans::HoldsMarker(std::string_view text, size_t from, size_t to) const
+{
+    std::string_view const part = text.substr(std::min(from, text.size()), to - std::min(from, to));
+    for (HighlightToken const *marker : {m_language->GetBlockCommentStart(), m_language->GetBlockCommentEnd(),
+                                         m_language->GetMultilineString(), m_language->GetLineComment()})
+        if (marker && part.find(marker->m_text) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 void LineEndScans::Edited(std::string_view text, size_t byteIndex, size_t removed, size_t inserted)
 {
     size_t const keep = byteIndex > kMarkerMargin ? byteIndex - kMarkerMargin : 0;
     size_t const movedFrom = byteIndex + removed + kMarkerMargin; // in the text before the edit
+    size_t const editedTo = std::min(text.size(), byteIndex + inserted + kMarkerMargin);
+    if (m_scanned && m_language && m_commentEnd.from <= keep && m_stringEnd.from <= keep &&
+        (m_laterLimit <= keep || m_laterLimit >= movedFrom) && !HoldsMarker(text, keep, editedTo)) {
+        // After where both scans ended, and no marker made: the results stand.
+        if (m_laterLimit >= movedFrom)
+            m_laterLimit = m_laterLimit - removed + inserted;
+        if (m_lineCommentKnown && m_lineComment >= movedFrom)
+            m_lineComment = m_lineComment - removed + inserted;
+        return;
+    }
     if (m_scanned) {
         // The places after the edit become the later ones, with the results of the scan.
         m_laterComments.clear();
@@ -165,8 +205,16 @@ void LineEndScans::Edited(std::string_view text, size_t byteIndex, size_t remove
         for (StringScan const &scan : m_stringScans)
             if (scan.from >= movedFrom)
                 m_laterStrings.push_back(scan);
+        // Where the scans ended, a place like the others.
+        if (m_commentEnd.from != std::string_view::npos && m_commentEnd.from >= movedFrom &&
+            (m_laterComments.empty() || m_laterComments.back().from < m_commentEnd.from))
+            m_laterComments.push_back(m_commentEnd);
+        if (m_stringEnd.from != std::string_view::npos && m_stringEnd.from >= movedFrom && (m_laterStrings.empty() || m_laterStrings.back().from < m_stringEnd.from))
+            m_laterStrings.push_back(m_stringEnd);
         m_laterHold = true;
     }
+    MoveEnd(m_commentEnd, keep, movedFrom, removed, inserted);
+    MoveEnd(m_stringEnd, keep, movedFrom, removed, inserted);
     if (m_laterHold) {
         KeepMoved(m_laterComments, movedFrom, removed, inserted);
         KeepMoved(m_laterStrings, movedFrom, removed, inserted);

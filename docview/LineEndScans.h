@@ -6,6 +6,8 @@
 // at the last place before the edit and stops as soon as it reaches a moved place in the
 // state that place had: from there on it would go as it went before, so the line's result
 // is the one found before (a string's count of markers differing by what the edit added).
+// Where each scan ended counts as such a place too; an edit after it that brings no marker
+// changes nothing at all.
 // A key costs a scan of a few kilobytes, not one to the end of a line of megabytes.
 #pragma once
 
@@ -38,6 +40,9 @@ private:
     std::vector<CommentScan> m_laterComments;
     std::vector<StringScan> m_laterStrings;
     size_t m_laterLimit = 0;
+    // Where the scans stood when they ended (no marker after, or none that counts).
+    CommentScan m_commentEnd;
+    StringScan m_stringEnd;
     int m_commentResult = 0;
     int m_stringResult = 0;
     bool m_scanned = false; // the results hold for the line as it is
@@ -53,5 +58,7 @@ private:
     void ScanComments(HighlighterLanguage const &language, std::string_view text);
     void ScanStrings(HighlighterLanguage const &language, std::string_view text);
     size_t LineCommentAt(HighlighterLanguage const &language, std::string_view text);
+    // Whether text[from, to) holds a marker of either scan or a line comment.
+    bool HoldsMarker(std::string_view text, size_t from, size_t to) const;
     void Forget();
 };

@@ -1,14 +1,15 @@
 // Keys in huge documents: the processor time of one key and of every frame it causes
-// (until the scroll glide comes to rest), in a 100 MB file of one line of JSON and in a
-// 1 GB file of ordinary lines of C, and in the 100 MB line wrapped at the view's width.
-// Target: each key at most 2 ms. Every key starts from
+// (until the scroll glide comes to rest), in a 100 MB file of one line of JSON, in a line
+// of C of 100 MB with lines after it in view, in a 1 GB file of ordinary lines of C, and in
+// the 100 MB line wrapped at the view's width. Target: each key at most 2 ms. Every key starts from
 // a place of its own (far apart along the line, or a random line of the big file), so
 // that no key finds what the one before it worked out.
 //
 // The first screen of the 1 GB file is timed from the start of its load.
 //
 // Counters: key_cpu_ms (mean over the keys), max_key_cpu_ms (the slowest, usually the
-// first, which may build what later keys reuse), frames (mean frames a key causes), and
+// first, which may build what later keys reuse: the first edit of a loaded long line copies
+// it into a buffer of its own), later_key_cpu_ms (the mean of the keys after the first), frames (mean frames a key causes), and
 // first_frame_cpu_ms and max_first_frame_cpu_ms for the key with only its first frame (the
 // rest of a glide costs what drawing any screen costs).
 // The files are generated in a temporary directory under /tmp and deleted at exit.
@@ -75,6 +76,18 @@ std::string const &LongLineFile()
     return path;
 }
 
+// One line of C of 100 MB with block comments and strings along it, and short lines after
+// it on the same screen: each edit in the long line asks again whether a comment is open
+// at its end.
+std::string const &LongCLineAboveLinesFile()
+{
+    static std::string const path = WriteRepeated(
+        Directory(), "long-line-above.c", kLongLineBytes,
+        [](int i) { return "x = f(" + std::to_string(i) + ", \"text\"); /* note */ y += 2; "; },
+        "\nint after1;\nint after2;\n/* a comment */\nint after3;\n");
+    return path;
+}
+
 // Lines of C, 50 bytes on average.
 std::string const &GigabyteFile()
 {
@@ -106,6 +119,7 @@ struct Key {
 constexpr Key kKeys[] = {
     {"Type", "insert_text", "x", false},
     {"Backspace", "insert_text", "\b", false},
+    {"Delete", "insert_text", "\x7f", false},
     {"Home", "CursorHome", "", false},
     {"End", "CursorEnd", "", false},
     {"WordLeft", "CursorWordLeft", "", false},
@@ -143,7 +157,7 @@ void TimeKeys(benchmark::State &state, Screen &screen, Place place)
 {
     Key const &key = kKeys[state.range(0)];
     state.SetLabel(key.name);
-    double total = 0.0, slowest = 0.0, firstTotal = 0.0, firstSlowest = 0.0;
+    double total = 0.0, slowest = 0.0, firstTotal = 0.0, firstSlowest = 0.0, firstKey = 0.0;
     int64_t frames = 0, keys = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -160,10 +174,13 @@ void TimeKeys(benchmark::State &state, Screen &screen, Place place)
         double const spent = ThreadCpuSeconds() - start;
         total += spent;
         slowest = std::max(slowest, spent);
+        if (keys == 0)
+            firstKey = spent;
         ++keys;
     }
     state.counters["key_cpu_ms"] = keys ? total / static_cast<double>(keys) * 1e3 : 0.0;
     state.counters["max_key_cpu_ms"] = slowest * 1e3;
+    state.counters["later_key_cpu_ms"] = keys > 1 ? (total - firstKey) / static_cast<double>(keys - 1) * 1e3 : 0.0;
     state.counters["first_frame_cpu_ms"] = keys ? firstTotal / static_cast<double>(keys) * 1e3 : 0.0;
     state.counters["max_first_frame_cpu_ms"] = firstSlowest * 1e3;
     state.counters["frames"] = keys ? static_cast<double>(frames) / static_cast<double>(keys) : 0.0;
@@ -188,6 +205,29 @@ void BM_KeyOn100MBLine(benchmark::State &state)
 }
 BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// Each key at a place of its own far along the first line.
+void TimeKeysAlongTheFirstLine(benchmark::State &state, Screen &screen)
+{
+    Document &doc = screen.view->GetDocument();
+    TimeKeys(state, screen, [&](int64_t k) {
+        int const length = doc.LineLength(0);
+        int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
+        doc.SetCursor(x, 0, false);
+    });
+}
+
+// Typing, Backspace and Delete in the long line with the lines after it in view.
+void BM_KeyOn100MBLineAboveLines(benchmark::State &state)
+{
+    Screen screen("c");
+    if (!screen.Load(LongCLineAboveLinesFile()) || !screen.language) {
+        state.SkipWithError("could not load the long line or the C language");
+        return;
+    }
+    TimeKeysAlongTheFirstLine(state, screen);
+}
+BENCHMARK(BM_KeyOn100MBLineAboveLines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // The same line wrapped at the view's width: typing, paging and moving by rows, each key
 // and its frames.
 void BM_KeyOnWrapped100MBLine(benchmark::State &state)
@@ -198,12 +238,7 @@ void BM_KeyOnWrapped100MBLine(benchmark::State &state)
         state.SkipWithError("could not load the long line or the JSON language");
         return;
     }
-    Document &doc = screen.view->GetDocument();
-    TimeKeys(state, screen, [&](int64_t k) {
-        int const length = doc.LineLength(0);
-        int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
-        doc.SetCursor(x, 0, false);
-    });
+    TimeKeysAlongTheFirstLine(state, screen);
 }
 BENCHMARK(BM_KeyOnWrapped100MBLine)
     ->Arg(0)  // Type

@@ -1,6 +1,8 @@
 #include "document/LineBuffer.h"
 
 #include "document/LineFeedFinder.h"
+#include "document/LineStarts.h"
+#include "document/LongLineText.h"
 #include "document/UndoRecord.h"
 #include "foundation/Diagnostics.h"
 
@@ -23,6 +25,10 @@ constexpr size_t kSplitLines = kChunkLines * 3 / 4;
 constexpr size_t kMergeBelow = kChunkLines / 4;
 // Load blocks from this size on are mapped on their own.
 constexpr size_t kMappedBlockSize = 4 * 1024 * 1024;
+// The regions tables of line starts are carved from (a 100 MB file of short lines needs
+// about 11 MB of them).
+constexpr size_t kFirstStartsRegion = 64 * 1024;
+constexpr size_t kLargestStartsRegion = 16 * 1024 * 1024;
 // Lines put back at once share a block from this many bytes on.
 constexpr size_t kSharedBlockMinimum = 64 * 1024;
 // Edited lines are gathered up to this size before they are handed to be written.
@@ -78,6 +84,11 @@ LineBuffer::~LineBuffer()
 }
 
 // ---- Finding lines
+
+std::string_view LineBuffer::LongText(Line const &line)
+{
+    return LongOf(line)->Text();
+}
 
 size_t LineBuffer::FindChunkSlowly(int y) const
 {
@@ -224,7 +235,9 @@ void LineBuffer::MergeIfShort(size_t c)
 
 void LineBuffer::FreeLine(Line &line)
 {
-    if (line.capacity > 0)
+    if (line.capacity == kLongCapacity)
+        delete LongOf(line);
+    else if (line.capacity > 0)
         std::free(line.data);
     else
         LeaveBlock(line);
@@ -275,6 +288,15 @@ void LineBuffer::MakeRoom(Line &line, size_t length)
     line.capacity = static_cast<int>(capacity);
 }
 
+void LineBuffer::MakeLongLine(Line &line)
+{
+    auto *text = new LongLineText(std::string_view(line.data, static_cast<size_t>(line.length)));
+    FreeLine(line);
+    line.data = reinterpret_cast<char *>(text);
+    line.length = static_cast<int>(text->Size());
+    line.capacity = kLongCapacity;
+}
+
 void LineBuffer::InsertChars(int y, int x, std::string_view chars)
 {
     if (chars.empty())
@@ -282,6 +304,15 @@ void LineBuffer::InsertChars(int y, int x, std::string_view chars)
     Line &line = MutableLine(y);
     size_t const oldLength = static_cast<size_t>(line.length);
     size_t const at = static_cast<size_t>(x);
+    ReleaseAssert(oldLength + chars.size() < static_cast<size_t>(INT_MAX), "Line too long (%zu characters)",
+                  oldLength + chars.size());
+    if (line.capacity != kLongCapacity && oldLength + chars.size() >= kLongLineMinimum)
+        MakeLongLine(line);
+    if (line.capacity == kLongCapacity) {
+        LongOf(line)->Insert(at, chars);
+        line.length = static_cast<int>(oldLength + chars.size());
+        return;
+    }
     MakeRoom(line, oldLength + chars.size());
     std::memmove(line.data + at + chars.size(), line.data + at, oldLength - at);
     std::memcpy(line.data + at, chars.data(), chars.size());
@@ -296,6 +327,13 @@ void LineBuffer::EraseChars(int y, int x, int count)
     if (line.capacity == 0 && x + count == line.length) {
         // Cutting the end of a borrowed line needs no copy.
         line.length = x;
+        return;
+    }
+    if (line.capacity != kLongCapacity && static_cast<size_t>(line.length) >= kLongLineMinimum)
+        MakeLongLine(line);
+    if (line.capacity == kLongCapacity) {
+        LongOf(line)->Erase(static_cast<size_t>(x), static_cast<size_t>(count));
+        line.length -= count;
         return;
     }
     MakeRoom(line, static_cast<size_t>(line.length));
@@ -488,10 +526,13 @@ void LineBuffer::RemoveAll()
             continue;
         // Every block goes below: only the lines' own buffers need freeing.
         for (Line const &line : chunk.lines)
-            if (line.capacity > 0)
+            if (line.capacity == kLongCapacity)
+                delete LongOf(line);
+            else if (line.capacity > 0)
                 std::free(line.data);
     }
     m_chunks.clear();
+    m_startsArena.Release();
     m_firsts.assign({0});
     m_shift = 0;
     m_shiftFrom = SIZE_MAX;
@@ -510,7 +551,10 @@ void LineBuffer::SplitLine(int y, int x)
     // The rest is copied before the table changes; its bytes never move meanwhile.
     std::string_view const rest = Get(y).substr(static_cast<size_t>(x));
     InsertLine(y + 1, rest);
-    MutableLine(y).length = x;
+    Line &line = MutableLine(y);
+    if (line.capacity == kLongCapacity)
+        LongOf(line)->Truncate(static_cast<size_t>(x));
+    line.length = x;
 }
 
 void LineBuffer::JoinWithNext(int y)
@@ -573,6 +617,30 @@ char *LineBuffer::GrowLastLoadBlock(size_t size, size_t kept)
     return last.data;
 }
 
+void *LineBuffer::StartsArena::Allocate(size_t bytes)
+{
+    bytes = (bytes + 63) & ~size_t(63);
+    if (m_regions.empty() || m_used + bytes > m_regions.back().size) {
+        // Small at first, so that a small file's tables stay on the heap.
+        size_t const size = std::max(std::clamp(m_total, kFirstStartsRegion, kLargestStartsRegion), bytes);
+        m_regions.push_back(AllocateBlock(size));
+        m_total += size;
+        m_used = 0;
+    }
+    void *place = m_regions.back().data + m_used;
+    m_used += bytes;
+    return place;
+}
+
+void LineBuffer::StartsArena::Release()
+{
+    for (LoadBlock &region : m_regions)
+        FreeLoadBlock(region);
+    m_regions.clear();
+    m_used = 0;
+    m_total = 0;
+}
+
 LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool packed)
 {
     Settle();
@@ -591,7 +659,8 @@ LineBuffer::Chunk &LineBuffer::LoadChunk(char const *block, size_t from, bool pa
     if (packed) {
         chunk.packed = true;
         chunk.base = block;
-        chunk.starts.reserve(kChunkLines + 1);
+        chunk.starts = Starts(StartsAllocator<uint32_t>(&m_startsArena));
+        chunk.starts.reserve(kChunkLines + 1 + 8); // the room AppendLoadedLines writes into
         chunk.starts.push_back(static_cast<uint32_t>(from));
     } else {
         chunk.lines.reserve(kChunkLines);
@@ -611,32 +680,50 @@ size_t LineBuffer::AppendLoadedLines(char const *block, size_t from, size_t to, 
 {
     int const limit = std::min(INT_MAX - 2, m_count + maxLines);
     Settle();
-    // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
-    bool const packable = to <= UINT32_MAX;
-    Chunk *chunk = nullptr;
-    size_t position = from;
     LineFeedFinder feeds(block, to);
-    while (position < to && m_count < limit) {
-        size_t const end = feeds.Next(position);
-        if (end == to)
-            break;
-        bool const crlf = end > position && block[end - 1] == '\r';
-        if (crlf)
-            ++breaks.crlf;
-        else
-            ++breaks.lf;
-        breaks.lastWasCrlf = crlf;
-        if (packable) {
-            if (!chunk || chunk->starts.size() > kChunkLines)
-                chunk = &LoadChunk(block, position, true);
-            chunk->starts.push_back(static_cast<uint32_t>(end + 1));
-            ++(crlf ? chunk->crlfBreaks : chunk->lfBreaks);
-            ++m_count;
-        } else {
+    size_t position = from;
+    if (to > UINT32_MAX) {
+        // Offsets in a packed chunk are 32-bit; lines further into a (huge) block get records.
+        while (position < to && m_count < limit) {
+            size_t const end = feeds.Next(position);
+            if (end == to)
+                break;
+            bool const crlf = end > position && block[end - 1] == '\r';
+            ++(crlf ? breaks.crlf : breaks.lf);
+            breaks.lastWasCrlf = crlf;
             AppendLoadedLine(block + position, static_cast<int>(end - position - (crlf ? 1 : 0)));
-            chunk = nullptr;
+            position = end + 1;
         }
-        position = end + 1;
+        m_firsts.back() = m_count;
+        return position;
+    }
+    // A chunk's worth of lines at a time, straight into its table of starts.
+    Chunk *chunk = nullptr;
+    while (position < to && m_count < limit) {
+        if (!chunk || chunk->starts.size() > kChunkLines) {
+            if (feeds.Next(position) == to)
+                break; // no complete line left: no empty chunk either
+            chunk = &LoadChunk(block, position, true);
+        }
+        size_t const room = std::min(kChunkLines + 1 - chunk->starts.size(), static_cast<size_t>(limit - m_count));
+        Starts &starts = chunk->starts;
+        size_t const used = starts.size();
+        starts.resize(used + room + 8);
+        LineStartsFound const run = CollectLineStarts(block, to, position, room, starts.data() + used);
+        size_t const found = run.count;
+        uint32_t const crlfs = run.crlfs;
+        starts.resize(used + found);
+        if (found > 0) {
+            breaks.lastWasCrlf = run.lastCrlf;
+            breaks.crlf += crlfs;
+            breaks.lf += static_cast<int64_t>(found) - crlfs;
+            chunk->crlfBreaks += crlfs;
+            chunk->lfBreaks += static_cast<uint32_t>(found) - crlfs;
+            m_count += static_cast<int>(found);
+            position = starts.back();
+        }
+        if (found < room)
+            break;
     }
     m_firsts.back() = m_count;
     return position;
@@ -725,7 +812,8 @@ size_t LineBuffer::MemoryUse() const
     for (Chunk const &chunk : m_chunks) {
         total += chunk.starts.capacity() * sizeof(uint32_t) + chunk.lines.capacity() * sizeof(Line);
         for (Line const &line : chunk.lines)
-            total += static_cast<size_t>(line.capacity);
+            total += line.capacity == kLongCapacity ? LongOf(line)->Capacity() + sizeof(LongLineText)
+                                                   : static_cast<size_t>(line.capacity);
     }
     for (auto const &[start, shared] : m_sharedBlocks)
         total += shared.block.size;

@@ -15,14 +15,23 @@
 // copies it into its own heap buffer. Many lines put back at once (the undo of a big
 // deletion) share one block the same way, which goes once its last line has left it.
 // Lines hold any bytes, NUL included, and carry no line break.
+//
+// A line edited past kLongLineMinimum bytes keeps free room on both of its sides
+// (LongLineText): an edit moves the bytes on its shorter side only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+class LongLineText;
 
 class LineBuffer {
 public:
@@ -31,13 +40,20 @@ public:
     LineBuffer(LineBuffer const &) = delete;
     LineBuffer &operator=(LineBuffer const &) = delete;
 
+    // Lines edited past this length keep room on both sides.
+    static constexpr size_t kLongLineMinimum = 128 * 1024;
+
     int Count() const { return m_count; }
     std::string_view Get(int y) const
     {
         size_t const chunk = FindChunk(y);
         return m_chunks[chunk].Get(static_cast<size_t>(y - FirstOf(chunk)));
     }
-    int Length(int y) const { return static_cast<int>(Get(y).size()); }
+    int Length(int y) const
+    {
+        size_t const chunk = FindChunk(y);
+        return static_cast<int>(m_chunks[chunk].Length(static_cast<size_t>(y - FirstOf(chunk))));
+    }
     char CharAt(int x, int y) const { return Get(y)[static_cast<size_t>(x)]; }
 
     // Text changes inside one line.
@@ -90,13 +106,43 @@ public:
     size_t MemoryUse() const;
 
 private:
-    // capacity 0: the bytes belong to a load block (or the line is empty); otherwise they
-    // are a heap buffer of that size owned by the line.
+    // capacity 0: the bytes belong to a load block (or the line is empty); kLongCapacity:
+    // data is the line's LongLineText; otherwise they are a heap buffer of that size owned by
+    // the line.
     struct Line {
         char *data;
         int length;
         int capacity;
     };
+    static constexpr int kLongCapacity = -1;
+    static LongLineText *LongOf(Line const &line) { return reinterpret_cast<LongLineText *>(line.data); }
+    static std::string_view LongText(Line const &line);
+
+    // Tables of line starts of loaded chunks: carved from large mapped regions (huge pages
+    // where the system gives them, a few page faults instead of one per 4 KB) and given
+    // back all at once with the buffer's text.
+    class StartsArena;
+    // Takes a table's room from the arena (the heap without one), and leaves the numbers a
+    // resize adds as they are: the loader writes them at once.
+    template <typename T> struct StartsAllocator {
+        using value_type = T;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_copy_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
+        StartsArena *arena = nullptr;
+        StartsAllocator() = default;
+        explicit StartsAllocator(StartsArena *from) : arena(from) {}
+        template <typename U> StartsAllocator(StartsAllocator<U> const &other) : arena(other.arena) {}
+        T *allocate(size_t n);
+        void deallocate(T *place, size_t n);
+        template <typename U> void construct(U *place) { ::new (static_cast<void *>(place)) U; }
+        template <typename U, typename... Arguments> void construct(U *place, Arguments &&...arguments)
+        {
+            ::new (static_cast<void *>(place)) U(std::forward<Arguments>(arguments)...);
+        }
+        template <typename U> bool operator==(StartsAllocator<U> const &other) const { return arena == other.arena; }
+    };
+    using Starts = std::vector<uint32_t, StartsAllocator<uint32_t>>;
 
     // A run of consecutive lines. Packed: untouched loaded lines, line i being
     // base[starts[i], starts[i + 1]) without its break (the last line of the file has
@@ -104,7 +150,7 @@ private:
     struct Chunk {
         std::vector<Line> lines;
         char const *base = nullptr;
-        std::vector<uint32_t> starts;
+        Starts starts;
         bool packed = false;
         bool openEnd = false;
         // Breaks of each kind in a packed chunk.
@@ -112,10 +158,14 @@ private:
         uint32_t crlfBreaks = 0;
 
         size_t Size() const { return packed ? starts.size() - 1 : lines.size(); }
+        size_t Length(size_t i) const { return packed ? Get(i).size() : static_cast<size_t>(lines[i].length); }
         std::string_view Get(size_t i) const
         {
-            if (!packed)
+            if (!packed) {
+                if (lines[i].capacity == kLongCapacity)
+                    return LongText(lines[i]);
                 return {lines[i].data, static_cast<size_t>(lines[i].length)};
+            }
             size_t const begin = starts[i];
             size_t end = starts[i + 1];
             if (!openEnd || i + 2 != starts.size()) {
@@ -153,6 +203,8 @@ private:
     void RenumberFrom(size_t c);
     void FreeLines(Chunk &chunk, size_t from, size_t to);
     void MakeRoom(Line &line, size_t length);
+    // A line grown past kLongLineMinimum keeps room on both sides from then on.
+    void MakeLongLine(Line &line);
     void FreeLine(Line &line);
     // A line that borrowed its bytes no longer does: a shared block may be done with.
     void LeaveBlock(Line const &line);
@@ -189,4 +241,35 @@ private:
         size_t users = 0;
     };
     std::map<char const *, SharedBlock> m_sharedBlocks;
+
+    class StartsArena {
+    public:
+        StartsArena() = default;
+        StartsArena(StartsArena const &) = delete;
+        StartsArena &operator=(StartsArena const &) = delete;
+        ~StartsArena() { Release(); }
+        void *Allocate(size_t bytes);
+        // Every table goes: only when no chunk uses one any more.
+        void Release();
+
+    private:
+        std::vector<LoadBlock> m_regions;
+        size_t m_used = 0;  // in the last region
+        size_t m_total = 0; // of all regions: the next one is as large, within bounds
+    };
+    StartsArena m_startsArena;
 };
+
+template <typename T> T *LineBuffer::StartsAllocator<T>::allocate(size_t n)
+{
+    if (arena)
+        return static_cast<T *>(arena->Allocate(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+}
+
+template <typename T> void LineBuffer::StartsAllocator<T>::deallocate(T *place, size_t n)
+{
+    // Arena room is given back with the arena.
+    if (!arena)
+        std::allocator<T>().deallocate(place, n);
+}

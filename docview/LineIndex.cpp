@@ -162,51 +162,11 @@ size_t LineIndex::HighlightStart(HighlighterLanguage const &language, std::strin
 HighlightState LineIndex::StateAfter(HighlighterLanguage const &language, std::string_view text,
                                     HighlightState before)
 {
-    if (&language != m_scannedLanguage) {
-        m_scannedLanguage = &language;
-        m_commentScans.clear();
-        m_stringScans.clear();
-        m_lineScanned = false;
-    }
-    if (!m_lineScanned) {
-        HighlighterLanguage::CommentScan comment = m_commentScans.empty() ? HighlighterLanguage::CommentScan()
-                                                                          : m_commentScans.back();
-        while (!comment.done) {
-            if (comment.from >= (m_commentScans.empty() ? 0 : m_commentScans.back().from) + kSpacing)
-                m_commentScans.push_back(comment);
-            language.ContinueCommentScan(text, comment, comment.from + kSpacing);
-        }
-        HighlighterLanguage::StringScan string = m_stringScans.empty() ? HighlighterLanguage::StringScan()
-                                                                       : m_stringScans.back();
-        string.limitKnown = false;
-        while (!string.done) {
-            if (string.from >= (m_stringScans.empty() ? 0 : m_stringScans.back().from) + kSpacing) {
-                m_stringScans.push_back(string);
-                m_stringScans.back().limitKnown = false;
-            }
-            language.ContinueStringScan(text, string, string.from + kSpacing);
-        }
-        m_commentResult = comment.state;
-        m_stringResult = string.count & 1;
-        m_lineScanned = true;
-    }
-    if (m_commentResult > 0)
-        before.m_inComment = true;
-    else if (m_commentResult < 0)
-        before.m_inComment = false;
-    if (m_stringResult)
-        before.m_inString = !before.m_inString;
-    return before;
+    return m_lineEnd.StateAfter(language, text, before);
 }
 
 void LineIndex::DropStatesFrom(size_t byteIndex)
 {
-    size_t const scanKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
-    while (!m_commentScans.empty() && m_commentScans.back().from > scanKeep)
-        m_commentScans.pop_back();
-    while (!m_stringScans.empty() && m_stringScans.back().from > scanKeep)
-        m_stringScans.pop_back();
-    m_lineScanned = false;
     size_t const stateKeep = byteIndex > kTokenMargin ? byteIndex - kTokenMargin : 0;
     while (m_states.size() > 1 && m_states.back().byte > stateKeep)
         m_states.pop_back();
@@ -216,6 +176,7 @@ void LineIndex::DropStatesFrom(size_t byteIndex)
 void LineIndex::ChangedFrom(size_t byteIndex)
 {
     DropStatesFrom(byteIndex);
+    m_lineEnd.ChangedFrom(byteIndex);
     size_t const columnKeep = byteIndex > kCharacterMargin ? byteIndex - kCharacterMargin : 0;
     while (m_columns.size() > 1 && m_columns.back().byte > columnKeep)
         m_columns.pop_back();
@@ -224,6 +185,7 @@ void LineIndex::ChangedFrom(size_t byteIndex)
 void LineIndex::Edited(std::string_view text, size_t byteIndex, size_t removed, size_t inserted)
 {
     DropStatesFrom(byteIndex);
+    m_lineEnd.Edited(text, byteIndex, removed, inserted);
     // Places well before the edit stay; places well after it (a character's length past
     // its end, so that they still stand on character starts) move with the text. Those
     // in between go.

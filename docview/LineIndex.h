@@ -8,6 +8,7 @@
 // that ends at a place may grow with the text after it).
 #pragma once
 
+#include "docview/LineEndScans.h"
 #include "syntax/LineHighlighter.h"
 
 #include <cstddef>
@@ -62,7 +63,7 @@ private:
     // The place reached from `from` by whole characters up to byte `to`; its byte is past
     // `to` when a character straddles it.
     ColumnPlace WalkColumns(std::string_view text, ColumnPlace from, size_t to) const;
-    // The syntax states and the whole-line scans from byteIndex on are dropped.
+    // The syntax states from byteIndex on are dropped.
     void DropStatesFrom(size_t byteIndex);
     ColumnPlace const &ColumnPlaceBefore(size_t byteIndex) const;
     ColumnPlace const &ColumnPlaceBeforeColumn(int column) const;
@@ -71,12 +72,5 @@ private:
     std::vector<ColumnPlace> m_columns; // starts with {0, 0}
     std::vector<StatePlace> m_states;   // starts with the line's start
     bool m_statesReachEnd = false;      // a line comment ends the walk: no later places
-    // The whole-line tests' scans, where they stood about every 4 KB (never finished
-    // ones: finishing depends on the text after), and their results for the line as it is.
-    std::vector<HighlighterLanguage::CommentScan> m_commentScans;
-    std::vector<HighlighterLanguage::StringScan> m_stringScans;
-    HighlighterLanguage const *m_scannedLanguage = nullptr;
-    bool m_lineScanned = false;
-    int m_commentResult = 0;
-    int m_stringResult = 0;
+    LineEndScans m_lineEnd;
 };

@@ -335,3 +335,83 @@ TEST(LineBuffer, WriteTextGivesTheTextBackWithTheBreakAskedFor)
 }
 
 } // namespace
+
+// Lines past the long-line length keep room on both sides and move the shorter side of an
+// edit: edits near either end, in the middle, larger than the room (a new buffer), cuts and
+// joins all give what a plain string gives, and so does saving.
+TEST(LineBuffer, LongLinesFollowRandomEditsOfAString)
+{
+    std::mt19937 random(11);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    LineBuffer buffer;
+    std::vector<std::string> model;
+    // A loaded line just past the length, borrowing its bytes, and a short one after it.
+    std::string loaded(LineBuffer::kLongLineMinimum + 10, ' ');
+    for (size_t i = 0; i < loaded.size(); ++i)
+        loaded[i] = static_cast<char>('a' + i % 26);
+    char *block = buffer.NewLoadBlock(loaded.size());
+    std::memcpy(block, loaded.data(), loaded.size());
+    buffer.AppendLoadedLine(block, static_cast<int>(loaded.size()));
+    buffer.InsertLine(1, "short");
+    model = {loaded, "short"};
+
+    for (int step = 0; step < 3000; ++step) {
+        std::string &line = model[0];
+        size_t const length = line.size();
+        // Most edits near one end or the other, some anywhere.
+        size_t const x = pick(3) == 0 ? pick(length + 1) : pick(2) == 0 ? pick(std::min<size_t>(length + 1, 50))
+                                                                        : length - pick(std::min<size_t>(length + 1, 50));
+        switch (pick(6)) {
+        case 0:
+        case 1: {
+            // Now and then more than the room on either side.
+            size_t const count = pick(40) == 0 ? 70000 + pick(100000) : 1 + pick(4);
+            std::string const chars(count, static_cast<char>('A' + pick(26)));
+            buffer.InsertChars(0, static_cast<int>(x), chars);
+            line.insert(x, chars);
+            break;
+        }
+        case 2:
+        case 3: {
+            size_t const count = std::min(length - std::min(x, length), 1 + pick(pick(50) == 0 ? 60000 : 3));
+            buffer.EraseChars(0, static_cast<int>(x), static_cast<int>(count));
+            line.erase(x, count);
+            break;
+        }
+        case 4:
+            // Cut and joined again: the line's end goes and comes back.
+            if (length > LineBuffer::kLongLineMinimum) {
+                buffer.SplitLine(0, static_cast<int>(x));
+                ASSERT_EQ(buffer.Get(1), std::string_view(line).substr(x)) << step;
+                buffer.JoinWithNext(0);
+            }
+            break;
+        case 5:
+            if (length < 2 * LineBuffer::kLongLineMinimum) {
+                std::string const more(LineBuffer::kLongLineMinimum, 'z');
+                buffer.InsertChars(0, static_cast<int>(x), more);
+                line.insert(x, more);
+            }
+            break;
+        }
+        ASSERT_EQ(buffer.Length(0), static_cast<int>(line.size())) << step;
+        if (step % 50 == 0) {
+            ASSERT_EQ(buffer.Get(0), line) << step;
+            ASSERT_EQ(buffer.Get(1), model[1]) << step;
+        }
+        if (x < line.size()) {
+            ASSERT_EQ(buffer.CharAt(static_cast<int>(x), 0), line[x]) << step;
+        }
+    }
+    ExpectSame(buffer, model, "after the edits");
+    std::string written;
+    ASSERT_TRUE(buffer.WriteText("\n", [&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, model[0] + "\n" + model[1]);
+    // Cut short, the line keeps what was before the cut.
+    buffer.SplitLine(0, 7);
+    EXPECT_EQ(buffer.Get(0), model[0].substr(0, 7));
+    EXPECT_EQ(buffer.Get(1), model[0].substr(7));
+}

@@ -67,23 +67,16 @@ void IndentBlock(Document &doc)
     if (endAtLineEnd)
         endX = doc.LineLength(endY);
 
-    doc.m_anchorX = 0;
-    doc.m_anchorY = y0;
-    doc.m_cursorX = endX;
-    doc.m_cursorY = endY;
-    doc.m_selecting = !(endX == 0 && endY == y0);
+    doc.SetSelection(0, y0, endX, endY);
 }
 
 void UnindentBlock(Document &doc)
 {
     int x0, y0, x1, y1;
-    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+    if (!doc.IsSelecting() || !doc.GetSelection(x0, y0, x1, y1))
         return;
     EditUndoGroup group(doc);
-    doc.m_anchorX = x0;
-    doc.m_anchorY = y0;
-    doc.m_cursorX = x1;
-    doc.m_cursorY = y1;
+    doc.SetSelection(x0, y0, x1, y1);
 
     int const tabSize = doc.GetTabSize();
     for (int y = y0; y <= LastBlockLine(y0, x1, y1); ++y) {
@@ -97,10 +90,8 @@ void UnindentBlock(Document &doc)
             ++spaces;
         DeleteChars(doc, 0, y, spaces);
     }
-    doc.m_anchorX = 0;
-    if (doc.m_cursorX != 0)
-        doc.m_cursorX = doc.LineLength(doc.m_cursorY);
-    ClampSelectionEnds(doc);
+    int const cursorY = std::min(doc.CursorY(), doc.LineCount() - 1);
+    doc.SetSelection(0, doc.AnchorY(), doc.CursorX() != 0 ? doc.LineLength(cursorY) : 0, cursorY);
 }
 
 namespace {

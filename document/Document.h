@@ -21,6 +21,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
+#include "document/Selection.h"
 #include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
@@ -133,8 +134,31 @@ public:
     std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
     void SetLineEnding(int mode);
 
-    // ---- Cursor, selection and columns
+    // ---- Cursors and selections (document/Selection.h)
+    // Every selection the document has, sorted and merged; the primary one is the cursor.
+    Selections const &GetSelections() const { return m_selections; }
+    // Replaces them all, each end put inside the text (ClampPosition).
+    void SetSelections(Selections const &selections);
+    // Adds one, which becomes the primary selection.
+    void AddSelection(Selection const &selection);
+    // Back to the primary selection alone.
+    void KeepPrimarySelection();
+    // The primary selection's head (the cursor) and anchor.
+    int CursorX() const { return static_cast<int>(m_selections.Primary().head.index); }
+    int CursorY() const { return m_selections.Primary().head.line; }
+    int AnchorX() const { return static_cast<int>(m_selections.Primary().anchor.index); }
+    int AnchorY() const { return m_selections.Primary().anchor.line; }
+    // The primary selection holds text (its anchor is not its cursor).
+    bool IsSelecting() const { return !m_selections.Primary().IsEmpty(); }
+    // One cursor at (x, y); extend keeps the primary selection's anchor, otherwise the
+    // cursor stands alone. Any other selection goes.
     void SetCursor(int x, int y, bool extend);
+    // One selection from the anchor to the cursor.
+    void SetSelection(int anchorX, int anchorY, int x, int y);
+    // Moves only the primary selection's anchor.
+    void SetAnchor(int x, int y);
+    // The primary selection becomes a bare cursor at its head.
+    void DropSelection() { SetAnchor(CursorX(), CursorY()); }
     void ClampPosition(int &x, int &y) const;
     bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
     bool IsColumnCursor() const;
@@ -261,15 +285,13 @@ public:
 
     // Editing state shared with the editing operations and the view.
     int m_desiredColumn = -1;
-    int m_cursorX = 0;
-    int m_cursorY = 0;
     bool m_overwrite = false;
     bool m_columnMode = false;
-    bool m_selecting = false;
-    int m_anchorX = -1;
-    int m_anchorY = -1;
 
 private:
+    Selection ClampedSelection(Selection selection) const;
+
+    Selections m_selections;
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
     // Undo and redo of one record (DocumentUndoReplay.cpp): x and y receive the cursor.

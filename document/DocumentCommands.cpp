@@ -25,8 +25,8 @@ bool Select(char const *argument)
 // position, so the cursor stays where it is.
 void UndoOrRedo(Document &doc, bool redo)
 {
-    int x = doc.m_cursorX;
-    int y = doc.m_cursorY;
+    int x = doc.CursorX();
+    int y = doc.CursorY();
     if (!(redo ? doc.Redo(x, y) : doc.Undo(x, y)))
         return;
     doc.m_desiredColumn = -1;
@@ -109,11 +109,11 @@ constexpr Command<Document> kCommands[] = {
     {"GetSelectionBlock", "The selected text", [](Document &d, char const *) { return Text(GetSelectedText(d)); },
      kCommandInternal},
     {"GetWordAtCursor", "The word at the cursor",
-     [](Document &d, char const *) { return Text(d.GetWordAtCursor(d.m_cursorX, d.m_cursorY)); }, kCommandInternal},
+     [](Document &d, char const *) { return Text(d.GetWordAtCursor(d.CursorX(), d.CursorY())); }, kCommandInternal},
     {"GetCursorX", "The cursor's column",
-     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorX); }, kCommandInternal},
+     [](Document &d, char const *) { return CommandValue::Integer(d.CursorX()); }, kCommandInternal},
     {"GetCursorY", "The cursor's line",
-     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorY); }, kCommandInternal},
+     [](Document &d, char const *) { return CommandValue::Integer(d.CursorY()); }, kCommandInternal},
     {"GetTabsAsSpaces", "1 when Tab types spaces, else 0",
      [](Document &d, char const *) { return Text(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }, kCommandInternal},
     {"GetTabSize", "The tab width", [](Document &d, char const *) { return CommandValue::Integer(d.GetTabSize()); },

@@ -34,8 +34,8 @@ bool StreamBounds(Document const &doc, Bounds &b)
 void ColumnEdges(Document const &doc, int &c0, int &c1)
 {
     int const tabSize = doc.GetTabSize();
-    c0 = doc.CharToColumn(doc.m_anchorX, doc.m_anchorY, tabSize);
-    c1 = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+    c0 = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
+    c1 = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
     if (c1 < c0)
         std::swap(c0, c1);
 }
@@ -126,11 +126,11 @@ std::string StreamText(Document const &doc, Bounds const &b)
 void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
 {
     EditUndoGroup group(doc);
-    int const cursorX = doc.m_cursorX;
-    int const cursorY = doc.m_cursorY;
+    int const cursorX = doc.CursorX();
+    int const cursorY = doc.CursorY();
     int x0, y0, x1, y1;
     bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
-    if (doc.m_selecting && (hasSelection || !onlyNonEmptySelection))
+    if (doc.IsSelecting() && (hasSelection || !onlyNonEmptySelection))
         DeleteSelection(doc);
     InsertText(doc, text);
     if (doc.m_columnMode)
@@ -141,20 +141,7 @@ void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
 
 void ClampSelectionEnds(Document &doc)
 {
-    int x = doc.m_cursorX;
-    int y = doc.m_cursorY;
-    doc.ClampPosition(x, y);
-    doc.m_cursorX = x;
-    doc.m_cursorY = y;
-    if (doc.m_anchorY >= 0) {
-        x = doc.m_anchorX;
-        y = doc.m_anchorY;
-        doc.ClampPosition(x, y);
-        doc.m_anchorX = x;
-        doc.m_anchorY = y;
-    }
-    if (doc.m_anchorX == doc.m_cursorX && doc.m_anchorY == doc.m_cursorY)
-        doc.m_selecting = false;
+    doc.SetSelections(doc.GetSelections());
 }
 
 void DeleteSelection(Document &doc)
@@ -169,7 +156,6 @@ void DeleteSelection(Document &doc)
         StreamBounds(doc, b);
         DeleteStreamSelection(doc, b);
     }
-    doc.m_selecting = false;
     doc.SetCursor(b.x0, b.y0, false);
 }
 
@@ -212,7 +198,7 @@ long long SelectionLength(Document const &doc, bool countBreakAsOne)
 bool Copy(Document &doc)
 {
     int x0, y0, x1, y1;
-    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+    if (!doc.IsSelecting() || !doc.GetSelection(x0, y0, x1, y1))
         return false;
     if (!SetClipboardText(GetSelectedText(doc))) {
         ShowError("Couldn't put the selection on the clipboard");

@@ -113,7 +113,7 @@ void DocView::OpenContextMenu()
         m_contextMenu->SetRect(input->GetMouseX(), input->GetMouseY(), -1, -1);
     } else if (IsFocused() && input->WasKeyReleased(kMenuKey)) {
         Document const &doc = *m_document;
-        m_contextMenu->SetRect(ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY)), LineTop(doc.m_cursorY + 1), -1, -1);
+        m_contextMenu->SetRect(ColumnX(CharToColumn(doc.CursorX(), doc.CursorY())), LineTop(doc.CursorY() + 1), -1, -1);
     } else {
         return;
     }
@@ -232,7 +232,7 @@ void DocView::UpdateScroll()
 {
     InputManager const *input = Service<InputManager>::Get();
     Document &doc = *m_document;
-    CursorPlace cursor{doc.m_cursorX, doc.m_cursorY, 0};
+    CursorPlace cursor{doc.CursorX(), doc.CursorY(), 0};
     bool const moved = cursor.x != m_scroll.m_lastCursorX || cursor.y != m_scroll.m_lastCursorY;
     if (moved)
         cursor.column = CharToColumn(cursor.x, cursor.y);
@@ -304,10 +304,10 @@ void DocView::PageMove(bool down, bool select)
     int const lines = std::max(static_cast<int>(VisibleLines()), 1);
     m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;
     m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY);
-    int const y = std::clamp(doc.m_cursorY + (down ? lines : -lines), 0, doc.LineCount() - 1);
-    doc.SetCursor(doc.m_cursorX, y, select);
+    int const y = std::clamp(doc.CursorY() + (down ? lines : -lines), 0, doc.LineCount() - 1);
+    doc.SetCursor(doc.CursorX(), y, select);
     // Not a line-by-line move: the lead-ahead does not grow.
-    m_scroll.m_lastCursorY = doc.m_cursorY;
+    m_scroll.m_lastCursorY = doc.CursorY();
 }
 
 void DocView::Advance()
@@ -345,8 +345,8 @@ DocumentStatus DocView::GetDocumentStatus()
 {
     Document &doc = *m_document;
     DocumentStatus status;
-    status.cursorLine = doc.m_cursorY;
-    status.visualColumn = CharToColumn(doc.m_cursorX, doc.m_cursorY);
+    status.cursorLine = doc.CursorY();
+    status.visualColumn = CharToColumn(doc.CursorX(), doc.CursorY());
     status.hasFile = doc.HasFile();
     if (status.hasFile && doc.GetModTime().known)
         status.modified = FormatFileDate(static_cast<std::time_t>(doc.GetModTime().seconds));
@@ -361,9 +361,9 @@ DocumentStatus DocView::GetDocumentStatus()
     if (status.hasSelection) {
         // Counting a large selection walks it: once per change, not once per frame.
         SelectionSize &size = m_selectionSize;
-        if (!size.valid || size.anchorX != doc.m_anchorX || size.anchorY != doc.m_anchorY ||
-            size.cursorX != doc.m_cursorX || size.cursorY != doc.m_cursorY) {
-            size = SelectionSize{doc.m_anchorX, doc.m_anchorY, doc.m_cursorX, doc.m_cursorY,
+        if (!size.valid || size.anchorX != doc.AnchorX() || size.anchorY != doc.AnchorY() ||
+            size.cursorX != doc.CursorX() || size.cursorY != doc.CursorY()) {
+            size = SelectionSize{doc.AnchorX(), doc.AnchorY(), doc.CursorX(), doc.CursorY(),
                                  SelectionLength(doc, false), true};
         }
         status.selectionBytes = size.bytes;

@@ -12,8 +12,8 @@
 void DocView::PlaceAutoCompletion()
 {
     Document const &doc = *m_document;
-    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY)) + 3;
-    m_autoCompletion->SetRect(x, LineTop(doc.m_cursorY) + m_lineHeight, 0, 0);
+    int const x = ColumnX(CharToColumn(doc.CursorX(), doc.CursorY())) + 3;
+    m_autoCompletion->SetRect(x, LineTop(doc.CursorY()) + m_lineHeight, 0, 0);
 }
 
 void DocView::TypeText(std::string_view text)

@@ -140,12 +140,10 @@ bool DocView::HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlac
         }
         MousePlace const start = MouseToText(m_middlePressX, m_middlePressY);
         doc.SetCursor(start.x, start.y, false);
-        doc.m_anchorX = start.x;
-        doc.m_anchorY = start.y;
     }
     if (m_middle == MiddlePress::Dragging) {
         MousePlace const at = MouseToText(input.GetMouseX(), input.GetMouseY());
-        if (at.x != doc.m_anchorX || at.y != doc.m_anchorY || doc.m_selecting)
+        if (at.x != doc.AnchorX() || at.y != doc.AnchorY() || doc.IsSelecting())
             doc.SetCursor(at.x, at.y, true);
     }
     if (input.IsButtonReleased(MouseButton::Middle) || !input.IsButtonHeld(MouseButton::Middle)) {
@@ -180,8 +178,8 @@ void DocView::PastePrimaryAt(int mouseX, int mouseY)
 void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds)
 {
     Document &doc = *m_document;
-    int const startX = doc.m_cursorX;
-    int const startY = doc.m_cursorY;
+    int const startX = doc.CursorX();
+    int const startY = doc.CursorY();
     Widget *const owner = gui.GetMouseOwner();
     int const clicks = otherHolds ? 0 : input.GetClickCount();
     bool const pressed = clicks == 1;
@@ -212,7 +210,7 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
         doc.SetCursor(place.x, place.y, shift);
         gui.SetMouseOwner(this);
     } else if (!pressed && held && gui.GetMouseOwner() == this) {
-        if (place.x != doc.m_anchorX || place.y != doc.m_anchorY || doc.m_selecting)
+        if (place.x != doc.AnchorX() || place.y != doc.AnchorY() || doc.IsSelecting())
             doc.SetCursor(place.x, place.y, true);
     }
 
@@ -225,23 +223,19 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
                 doc.m_columnMode = true;
                 m_dragColumnMode = true;
             }
-            if (!doc.m_selecting) {
+            if (!doc.IsSelecting()) {
                 // The anchor of a following drag: the clicked place, virtual space included.
                 MousePlace const anchor = MouseToText(input.GetMouseX(), input.GetMouseY());
                 doc.SetCursor(anchor.x, anchor.y, false);
-                doc.m_anchorX = anchor.x;
-                doc.m_anchorY = anchor.y;
             }
         }
     }
-    bool const moved = doc.m_cursorX != startX || doc.m_cursorY != startY;
+    bool const moved = doc.CursorX() != startX || doc.CursorY() != startY;
     if (!held && moved && clicks != 2) {
-        if (!doc.m_selecting && shift) {
-            doc.m_anchorX = startX;
-            doc.m_anchorY = startY;
-            doc.m_selecting = true;
-        } else if (doc.m_selecting && !shift) {
-            doc.m_selecting = false;
+        if (!doc.IsSelecting() && shift) {
+            doc.SetSelection(startX, startY, doc.CursorX(), doc.CursorY());
+        } else if (doc.IsSelecting() && !shift) {
+            doc.DropSelection();
             if (m_dragColumnMode) {
                 doc.m_columnMode = false;
                 m_dragColumnMode = false;

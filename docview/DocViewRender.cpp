@@ -130,7 +130,7 @@ void DocView::RenderColumnGuides()
 
 void DocView::RenderCurrentLine()
 {
-    int const y = m_document->m_cursorY;
+    int const y = m_document->CursorY();
     int const first = static_cast<int>(std::floor(m_scroll.m_scrollY / m_lineHeight));
     if (y < first || y > std::min(first + static_cast<int>(VisibleLines()) + 1, m_document->LineCount() - 1))
         return;
@@ -222,8 +222,8 @@ void DocView::RenderMatchMarks()
 void DocView::RenderBraceMatch()
 {
     Document &doc = *m_document;
-    int x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int x = doc.CursorX();
+    int const y = doc.CursorY();
     if (!IsBrace(doc.GetChar(x, y)) && !doc.m_overwrite)
         --x;
     if (x < 0 || !IsBrace(doc.GetChar(x, y)))
@@ -244,23 +244,23 @@ void DocView::RenderCursor()
     if (!CursorBlinks())
         return;
     Document const &at = *m_document;
-    int const cursorX = ColumnX(CharToColumn(at.m_cursorX, at.m_cursorY));
-    int const cursorTop = LineTop(at.m_cursorY) + 1;
+    int const cursorX = ColumnX(CharToColumn(at.CursorX(), at.CursorY()));
+    int const cursorTop = LineTop(at.CursorY()) + 1;
     PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
     if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
         return; // the composition has a cursor of its own
     if (!m_cursorShown)
         return;
     Document &doc = *m_document;
-    int top = LineTop(doc.m_cursorY) + 1;
+    int top = LineTop(doc.CursorY()) + 1;
     int height = m_lineHeight;
     if (doc.IsColumnCursor()) {
-        int const from = std::min(doc.m_anchorY, doc.m_cursorY);
-        int const to = std::max(doc.m_anchorY, doc.m_cursorY);
+        int const from = std::min(doc.AnchorY(), doc.CursorY());
+        int const to = std::max(doc.AnchorY(), doc.CursorY());
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    int const x = ColumnX(CharToColumn(doc.m_cursorX, doc.m_cursorY));
+    int const x = ColumnX(CharToColumn(doc.CursorX(), doc.CursorY()));
     Colour const colour = CurrentGuiColours().textNormal;
     if (doc.m_overwrite)
         DrawStipple(x + 3, top, m_charWidth, height, colour);
@@ -327,7 +327,7 @@ void DocView::RenderLineNumbers(Colour fill)
     char digits[16];
     for (int line = FirstVisibleLine(); line <= last; ++line) {
         int const length = std::snprintf(digits, sizeof digits, "%d", line + 1);
-        Colour const colour = line == m_document->m_cursorY ? current : other;
+        Colour const colour = line == m_document->CursorY() ? current : other;
         DrawTextInBitmap(font, *backBuffer, colour.ToPixel(), right - length * m_charWidth, LineTop(line), digits,
                          length);
     }

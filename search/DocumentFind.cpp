@@ -52,7 +52,7 @@ bool SelectionIsMatch(Document const &doc, SearchRegex const &regex, bool wholeW
 FindOutcome FindNextInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options, bool invert)
 {
     bool const backwards = options.backwards != invert;
-    int startX = doc.m_cursorX, startY = doc.m_cursorY;
+    int startX = doc.CursorX(), startY = doc.CursorY();
     int x0, y0, x1, y1;
     if (doc.GetSelection(x0, y0, x1, y1)) {
         startX = backwards ? x0 : x1;
@@ -99,7 +99,7 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
                                         regex.CaptureCount());
     std::string text;
     if (options.regularExpression)
-        expansion.Expand(doc.GetLine(doc.m_cursorY), pairs, &text);
+        expansion.Expand(doc.GetLine(doc.CursorY()), pairs, &text);
     else
         text = replacement;
     {
@@ -121,7 +121,7 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
 FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                                  FindOptions const &options)
 {
-    int const keptX = doc.m_cursorX, keptY = doc.m_cursorY;
+    int const keptX = doc.CursorX(), keptY = doc.CursorY();
     ReplacementTemplate const expansion(options.regularExpression ? replacement : std::string_view(),
                                         regex.CaptureCount());
     FindOutcome outcome;
@@ -160,8 +160,8 @@ FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::s
                 ++outcome.replacements;
                 // A replacement with line breaks leaves the cursor on a later line: go on
                 // from there.
-                y = doc.m_cursorY;
-                cursor.position = static_cast<size_t>(doc.m_cursorX);
+                y = doc.CursorY();
+                cursor.position = static_cast<size_t>(doc.CursorX());
                 cursor.afterEmptyMatch = true;
             }
         }

@@ -141,7 +141,7 @@ void FindBar::Open()
     if (Document *doc = CurrentDocument()) {
         int x0, y0, x1, y1;
         std::string text = doc->GetSelection(x0, y0, x1, y1) ? doc->GetText(x0, y0, x1, y1)
-                                                             : doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY);
+                                                             : doc->GetWordAtCursor(doc->CursorX(), doc->CursorY());
         if (!text.empty() && text.find('\n') == std::string::npos) {
             m_find.SetText(text);
             m_find.PushHistory();

@@ -100,12 +100,12 @@ TEST_F(KeysWorld, DocumentBindingsFireWhileTheViewHasTheFocus)
 {
     SetText("abc");
     PressKey(m_world, {kCtrl}, 'A');
-    EXPECT_TRUE(m_view.Doc().m_selecting) << "Ctrl+A selects all while the view is focused";
+    EXPECT_TRUE(m_view.Doc().IsSelecting()) << "Ctrl+A selects all while the view is focused";
 
     m_world.Gui().SetFocus(m_world.Find("CommandHistory"));
     SetText("abc");
     PressKey(m_world, {kCtrl}, 'A');
-    EXPECT_FALSE(m_view.Doc().m_selecting) << "and not while another widget is";
+    EXPECT_FALSE(m_view.Doc().IsSelecting()) << "and not while another widget is";
 }
 
 TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)

@@ -13,14 +13,13 @@ namespace {
 
 void InsertString(Document &doc, int x, int y, std::string_view text)
 {
-    for (char c : text)
-        doc.Insert(x++, y, c);
+    doc.Replace(TextPosition{y, x}, TextPosition{y, x}, text);
 }
 
 void DeleteChars(Document &doc, int x, int y, int count)
 {
-    for (int i = 0; i < count; ++i)
-        doc.Delete(x, y);
+    if (count > 0)
+        doc.Replace(TextPosition{y, x}, TextPosition{y, x + count}, {});
 }
 
 // The last line a block operation touches: a selection ending at index 0 of a line leaves
@@ -82,7 +81,7 @@ void UnindentBlock(Document &doc)
     for (int y = y0; y <= LastBlockLine(y0, x1, y1); ++y) {
         std::string_view const line = doc.GetLine(y);
         if (!line.empty() && line[0] == '\t') {
-            doc.Delete(0, y);
+            DeleteChars(doc, 0, y, 1);
             continue;
         }
         int spaces = 0;
@@ -147,9 +146,8 @@ void ToggleComment(Document &doc)
             int const at = markerAt(y);
             if (at < 0)
                 continue;
-            DeleteChars(doc, at, y, static_cast<int>(marker.size()));
-            if (doc.GetChar(at, y) == ' ')
-                doc.Delete(at, y);
+            int const spaceAfter = doc.GetChar(at + static_cast<int>(marker.size()), y) == ' ' ? 1 : 0;
+            DeleteChars(doc, at, y, static_cast<int>(marker.size()) + spaceAfter);
         }
     } else {
         std::string const prefix = std::string(marker) + ' ';

@@ -95,6 +95,20 @@ public:
     // (document/DocumentBulkDelete.cpp).
     long long DeleteChars(int x, int y, long long count);
 
+    // ---- Range edits (DocumentReplace.cpp)
+    // Replaces the text from one place to another (either order) with text, where "\n",
+    // "\r\n" and "\r" are line breaks, as one undo step: a deletion record and one record
+    // for the whole new text. Listeners and line marks follow as for single edits. Every
+    // selection keeps its place in the text: an end after the range moves with the text
+    // after it, one inside it goes to the end of the new text, and a bare cursor where
+    // text is only put in goes after it (a selection's end there stays). A place in virtual space is
+    // filled with spaces first. Returns the end of the new text.
+    TextPosition Replace(TextPosition from, TextPosition to, std::string_view text);
+    // The number of characters between two places, a line break counting one.
+    long long CharsBetween(TextPosition from, TextPosition to) const;
+    // Where text put in at a place ends.
+    static TextPosition EndOfText(TextPosition at, std::string_view text);
+
     // ---- Undo history
     UndoRecord &NewUndoRecord(UndoType type);
     bool Undo(int &x, int &y);

@@ -31,6 +31,15 @@ void Document::SetOneByOneReplayForTesting(bool oneByOne)
 void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
 {
     std::string_view const chars = record.m_chars.View();
+    if (record.m_type == UndoInsertText) {
+        int endX = 0, endY = 0;
+        if (long long const count = FindDeletionEnd(record.m_x, record.m_y, static_cast<long long>(chars.size()), endX, endY);
+            count > 0)
+            EraseTextNoUndo(record.m_x, record.m_y, endX, endY, count);
+        x = record.m_x;
+        y = record.m_y;
+        return;
+    }
     if (g_oneByOne || chars.empty() || (record.m_type == UndoInsert && !IsOneRun(chars))) {
         UndoRecordOneByOne(record, x, y);
         return;
@@ -70,6 +79,13 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
 void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
 {
     std::string_view const chars = record.m_chars.View();
+    if (record.m_type == UndoInsertText) {
+        InsertTextNoUndo(record.m_x, record.m_y, chars, false);
+        TextPosition const end = EndOfText(TextPosition{record.m_y, record.m_x}, chars);
+        x = static_cast<int>(end.index);
+        y = end.line;
+        return;
+    }
     if (g_oneByOne || chars.empty() || (record.m_type == UndoInsert && !IsOneRun(chars))) {
         RedoRecordOneByOne(record, x, y);
         return;

@@ -123,14 +123,21 @@ std::string StreamText(Document const &doc, Bounds const &b)
 }
 
 // Paste and Replace: the text goes where the selection was.
-void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
+void PutText(Document &doc, std::string_view text)
 {
     EditUndoGroup group(doc);
     int const cursorX = doc.CursorX();
     int const cursorY = doc.CursorY();
-    int x0, y0, x1, y1;
-    bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
-    if (doc.IsSelecting() && (hasSelection || !onlyNonEmptySelection))
+    Bounds b{};
+    if (!doc.m_columnMode) {
+        // One range edit: the selection (if any) becomes the text.
+        if (!StreamBounds(doc, b))
+            b = Bounds{cursorX, cursorY, cursorX, cursorY};
+        TextPosition const end = doc.Replace(TextPosition{b.y0, b.x0}, TextPosition{b.y1, b.x1}, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
+        return;
+    }
+    if (doc.IsSelecting())
         DeleteSelection(doc);
     InsertText(doc, text);
     if (doc.m_columnMode)
@@ -218,12 +225,12 @@ void Paste(Document &doc)
     std::string text;
     if (!GetClipboardText(text))
         return; // nothing to paste: the selection stays too
-    PutText(doc, text, false);
+    PutText(doc, text);
 }
 
 void Replace(Document &doc, std::string_view text)
 {
-    PutText(doc, text, true);
+    PutText(doc, text);
 }
 
 void SelectAll(Document &doc)

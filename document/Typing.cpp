@@ -203,22 +203,9 @@ void InsertText(Document &doc, std::string_view text)
 {
     EditUndoGroup group(doc);
     if (!doc.m_columnMode) {
-        // Each run between line breaks goes in whole, so the cursor only ever lands after
-        // complete characters.
-        size_t i = 0;
-        while (i < text.size()) {
-            size_t const runEnd = std::min(text.find_first_of("\r\n", i), text.size());
-            if (runEnd > i)
-                InsertAtCursor(doc, text.substr(i, runEnd - i));
-            if (runEnd == text.size())
-                break;
-            char const c = text[runEnd];
-            i = runEnd + 1;
-            if (c == '\r' && i < text.size() && text[i] == '\n')
-                continue; // the line feed of a CR LF makes the break
-            doc.Insert(doc.CursorX(), doc.CursorY(), c);
-            doc.SetCursor(0, doc.CursorY() + 1, false);
-        }
+        TextPosition const at{doc.CursorY(), doc.CursorX()};
+        TextPosition const end = doc.Replace(at, at, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
         return;
     }
 

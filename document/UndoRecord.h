@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-enum UndoType : uint8_t { UndoInsert = 0, UndoDelete = 1, UndoLineEnding = 2 };
+// UndoInsertText: a whole text put in at once (a range replacement), line breaks and all.
+enum UndoType : uint8_t { UndoInsert = 0, UndoDelete = 1, UndoLineEnding = 2, UndoInsertText = 3 };
 
 class UndoChars {
 public:
@@ -33,6 +34,7 @@ public:
     void PushFront(char c);
     // Appends the text back to front (deletions keep text in reverse order).
     void PushBackReversed(std::string_view text);
+    void Append(std::string_view text);
     // Room for count more characters at the back.
     void Reserve(size_t count);
 
@@ -62,7 +64,8 @@ void AskForHugePages(void *memory, size_t size);
 struct UndoRecord {
     UndoChars m_chars;
     // UndoInsert: index of the last character inserted; UndoDelete: index of the last
-    // deletion; UndoLineEnding: the old line-ending mode.
+    // deletion; UndoInsertText: where the text starts; UndoLineEnding: the old line-ending
+    // mode.
     int m_x = 0;
     // Line of the edits; UndoLineEnding: the new line-ending mode.
     int m_y = 0;

@@ -103,11 +103,10 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
     else
         text = replacement;
     {
-        PlainTextMode plain(doc);
-        EditUndoGroup group(doc);
-        DeleteSelection(doc);
-        if (!text.empty())
-            InsertText(doc, text);
+        int x0, y0, x1, y1;
+        doc.GetSelection(x0, y0, x1, y1);
+        TextPosition const end = doc.Replace(TextPosition{y0, x0}, TextPosition{y1, x1}, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
     }
     FindOutcome outcome = FindNextInDocument(doc, regex, options, false);
     outcome.replacements = 1;
@@ -121,7 +120,6 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
 FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                                  FindOptions const &options)
 {
-    int const keptX = doc.CursorX(), keptY = doc.CursorY();
     ReplacementTemplate const expansion(options.regularExpression ? replacement : std::string_view(),
                                         regex.CaptureCount());
     FindOutcome outcome;
@@ -150,25 +148,17 @@ FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::s
                     expansion.Expand(line, pairs, &text);
                 else
                     text = replacement;
-                doc.SetCursor(static_cast<int>(pairs.Start()), y, false);
-                if (pairs.Length() > 0) {
-                    doc.SetCursor(static_cast<int>(pairs.End()), y, true);
-                    DeleteSelection(doc);
-                }
-                if (!text.empty())
-                    InsertText(doc, text);
+                // The cursor and every other selection stay where they are in the text.
+                TextPosition const end = doc.Replace(TextPosition{y, static_cast<int64_t>(pairs.Start())},
+                                                     TextPosition{y, static_cast<int64_t>(pairs.End())}, text);
                 ++outcome.replacements;
-                // A replacement with line breaks leaves the cursor on a later line: go on
-                // from there.
-                y = doc.CursorY();
-                cursor.position = static_cast<size_t>(doc.CursorX());
+                // A replacement with line breaks ends on a later line: go on from there.
+                y = end.line;
+                cursor.position = static_cast<size_t>(end.index);
                 cursor.afterEmptyMatch = true;
             }
         }
     }
-    int x = keptX, y = keptY;
-    doc.ClampPosition(x, y);
-    doc.SetCursor(x, y, false);
     if (outcome.isError)
         return outcome;
     outcome.found = outcome.replacements > 0;

@@ -55,10 +55,10 @@ TEST_F(EditingBlockTest, UnindentBlock)
 TEST_F(EditingBlockTest, ToggleComment)
 {
     EditRow const rows[] = {
-        {"^ab\ncd|", "ToggleComment", "", "^// ab\n//| cd"},
+        {"^ab\ncd|", "ToggleComment", "", "^// ab\n// cd|"}, // the selection keeps its text
         {"^// ab\n//cd\nef\n|", "ToggleComment", "", "^ab\ncd\nef\n|"},
         {"^ab\n// cd\n|", "ToggleComment", "", "^// ab\n// // cd\n|"},
-        {"^a\n\nb|", "ToggleComment", "", "^// a\n\n/|/ b"},    // blank lines stay blank
+        {"^a\n\nb|", "ToggleComment", "", "^// a\n\n// b|"},    // blank lines stay blank
         {"^\n\n|", "ToggleComment", "", "^// \n// \n|"},         // unless all are
         // At the block's least indentation, and back.
         {"^    if (a)\n        b();\n|", "ToggleComment", "", "^    // if (a)\n    //     b();\n|"},

@@ -144,3 +144,17 @@ TEST(DocumentFind, TooHighBackReferenceIsReportedAndInsertsNothing)
 }
 
 } // namespace
+
+TEST(DocumentFind, ReplaceAllLeavesEverySelectionWithItsText)
+{
+    ScopedDocumentSettings settings;
+    Document doc;
+    // A cursor after two matches, a selection between matches, a cursor inside a match.
+    SetMarkedText(doc, "cat dog ^cat\nbird| ca|t");
+    FindOptions const options = Opt(true, false, false, false);
+    std::string message;
+    auto regex = CompileFindPattern("cat", options, message);
+    ASSERT_TRUE(regex);
+    EXPECT_EQ(ReplaceAllInDocument(doc, *regex, "lion\n", options).replacements, 3);
+    EXPECT_EQ(MarkedText(doc), "lion\n dog ^lion\n\nbird| lion\n|");
+}

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
@@ -29,6 +30,21 @@ int LastBlockLine(int y0, int x1, int y1)
     return x1 == 0 && y1 > y0 ? y1 - 1 : y1;
 }
 
+// A line operation over several selections, once for each line: a selection on a line a
+// later one takes in too is left out.
+bool RunForEveryBlock(Document &doc, void (*operation)(Document &doc))
+{
+    Selections const before = doc.GetSelections();
+    if (before.Count() == 1)
+        return false;
+    ForEachSelection(doc, [&](Document &one, size_t index) {
+        if (index + 1 < before.Count() && before[index].End().line >= before[index + 1].Start().line)
+            return;
+        operation(one);
+    });
+    return true;
+}
+
 } // namespace
 
 std::string_view LineCommentMarker(Document const &doc)
@@ -40,6 +56,8 @@ std::string_view LineCommentMarker(Document const &doc)
 
 void IndentBlock(Document &doc)
 {
+    if (RunForEveryBlock(doc, IndentBlock))
+        return;
     if (!IsBlockSelection(doc))
         return;
     int x0, y0, x1, y1;
@@ -71,6 +89,8 @@ void IndentBlock(Document &doc)
 
 void UnindentBlock(Document &doc)
 {
+    if (RunForEveryBlock(doc, UnindentBlock))
+        return;
     int x0, y0, x1, y1;
     if (!doc.IsSelecting() || !doc.GetSelection(x0, y0, x1, y1))
         return;
@@ -126,6 +146,8 @@ size_t CommonIndent(Document const &doc, int first, int last)
 // Blank lines are left alone unless the whole block is blank.
 void ToggleComment(Document &doc)
 {
+    if (RunForEveryBlock(doc, ToggleComment))
+        return;
     std::string_view const marker = LineCommentMarker(doc);
     int x0, y0, x1, y1;
     if (marker.empty() || !doc.GetSelection(x0, y0, x1, y1))

@@ -3,6 +3,7 @@
 
 #include "document/Document.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 
 #include <algorithm>
@@ -70,6 +71,8 @@ void CursorVertical(Document &doc, bool select, int step)
 
 bool CursorLeft(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorLeft(one, select); }))
+        return true;
     doc.m_desiredColumn = -1;
     if (doc.CursorX() > 0) {
         int const x = PrevCharX(doc, doc.CursorX(), doc.CursorY());
@@ -89,6 +92,8 @@ bool CursorLeft(Document &doc, bool select)
 
 bool CursorRight(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorRight(one, select); }))
+        return true;
     doc.m_desiredColumn = -1;
     int const x = doc.CursorX();
     int const y = doc.CursorY();
@@ -118,16 +123,22 @@ bool CursorRight(Document &doc, bool select)
 
 void CursorUp(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorUp(one, select); }))
+        return;
     CursorVertical(doc, select, -1);
 }
 
 void CursorDown(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorDown(one, select); }))
+        return;
     CursorVertical(doc, select, +1);
 }
 
 void CursorHome(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorHome(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
     std::string_view const line = doc.GetLine(doc.CursorY());
     int const firstText = static_cast<int>(IndentLength(line));
@@ -148,6 +159,8 @@ void CursorHome(Document &doc, bool select)
 
 void CursorEnd(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorEnd(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
     doc.SetCursor(doc.LineLength(doc.CursorY()), doc.CursorY(), select);
 }
@@ -167,6 +180,8 @@ void CursorBottom(Document &doc, bool select)
 
 void CursorWordLeft(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorWordLeft(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
     int x = doc.CursorX();
     int const y = doc.CursorY();
@@ -206,6 +221,8 @@ void CursorWordLeft(Document &doc, bool select)
 
 void CursorWordRight(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorWordRight(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
     int const startY = doc.CursorY();
     bool const atEnd = doc.CursorX() >= doc.LineLength(startY);

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +174,10 @@ public:
     void SetAnchor(int x, int y);
     // The primary selection becomes a bare cursor at its head.
     void DropSelection() { SetAnchor(CursorX(), CursorY()); }
+    // The selections before and after an undo step made over several selections (records
+    // first to last), for undo and redo to bring back; none when the step is not known.
+    void RememberStepSelections(int firstRecord, int lastRecord, Selections const &before, Selections const &after);
+    Selections const *StepSelections(int firstRecord, int lastRecord, bool after) const;
     void ClampPosition(int &x, int &y) const;
     bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
     bool IsColumnCursor() const;
@@ -306,6 +311,12 @@ private:
     Selection ClampedSelection(Selection selection) const;
 
     Selections m_selections;
+    struct StepSelectionsEntry {
+        int lastRecord;
+        Selections before;
+        Selections after;
+    };
+    std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
     // Undo and redo of one record (DocumentUndoReplay.cpp): x and y receive the cursor.

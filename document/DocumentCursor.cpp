@@ -65,6 +65,25 @@ void Document::KeepPrimarySelection()
     m_selections.KeepPrimary();
 }
 
+void Document::RememberStepSelections(int firstRecord, int lastRecord, Selections const &before,
+                                      Selections const &after)
+{
+    // Steps from this record on were undone and dropped; the oldest go past a limit.
+    constexpr size_t kKeptSteps = 1000;
+    m_stepSelections.erase(m_stepSelections.lower_bound(firstRecord), m_stepSelections.end());
+    if (m_stepSelections.size() >= kKeptSteps)
+        m_stepSelections.erase(m_stepSelections.begin());
+    m_stepSelections[firstRecord] = StepSelectionsEntry{lastRecord, before, after};
+}
+
+Selections const *Document::StepSelections(int firstRecord, int lastRecord, bool after) const
+{
+    auto const found = m_stepSelections.find(firstRecord);
+    if (found == m_stepSelections.end() || found->second.lastRecord != lastRecord)
+        return nullptr;
+    return after ? &found->second.after : &found->second.before;
+}
+
 void Document::SetCursor(int x, int y, bool extend)
 {
     ClampPosition(x, y);

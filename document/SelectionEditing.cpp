@@ -5,6 +5,7 @@
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 #include "platform/Clipboard.h"
 
@@ -153,6 +154,8 @@ void ClampSelectionEnds(Document &doc)
 
 void DeleteSelection(Document &doc)
 {
+    if (RunForEverySelection(doc, [](Document &one) { DeleteSelection(one); }))
+        return;
     Bounds b{};
     if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
         return;
@@ -169,6 +172,22 @@ void DeleteSelection(Document &doc)
 std::string GetSelectedText(Document const &doc)
 {
     Bounds b{};
+    if (doc.GetSelections().Count() > 1) {
+        // The text of each selection that holds some, one to a line.
+        std::string text;
+        for (Selection const &selection : doc.GetSelections()) {
+            if (selection.IsEmpty())
+                continue;
+            b = Bounds{static_cast<int>(std::min<int64_t>(selection.Start().index, doc.LineLength(selection.Start().line))),
+                       selection.Start().line,
+                       static_cast<int>(std::min<int64_t>(selection.End().index, doc.LineLength(selection.End().line))),
+                       selection.End().line};
+            if (!text.empty())
+                text += doc.GetLineBreak();
+            text += StreamText(doc, b);
+        }
+        return text;
+    }
     if (doc.m_columnMode) {
         if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
             return std::string();
@@ -204,8 +223,8 @@ long long SelectionLength(Document const &doc, bool countBreakAsOne)
 
 bool Copy(Document &doc)
 {
-    int x0, y0, x1, y1;
-    if (!doc.IsSelecting() || !doc.GetSelection(x0, y0, x1, y1))
+    Selections const &selections = doc.GetSelections();
+    if (std::all_of(selections.begin(), selections.end(), [](Selection const &s) { return s.IsEmpty(); }))
         return false;
     if (!SetClipboardText(GetSelectedText(doc))) {
         ShowError("Couldn't put the selection on the clipboard");
@@ -225,11 +244,34 @@ void Paste(Document &doc)
     std::string text;
     if (!GetClipboardText(text))
         return; // nothing to paste: the selection stays too
-    PutText(doc, text);
+    size_t const count = doc.GetSelections().Count();
+    if (count == 1) {
+        PutText(doc, text);
+        return;
+    }
+    // As many lines as selections: one line for each, else the whole text for each.
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (lines.size() <= count) {
+        size_t const end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() == count + 1 && lines.back().empty())
+        lines.pop_back(); // a last line break ends the last line
+    bool const oneLineEach = lines.size() == count;
+    ForEachSelection(doc, [&](Document &one, size_t index) { PutText(one, oneLineEach ? lines[index] : text); });
 }
 
 void Replace(Document &doc, std::string_view text)
 {
+    if (RunForEverySelection(doc, [text](Document &one) { PutText(one, text); }))
+        return;
     PutText(doc, text);
 }
 

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 #include "platform/InputManager.h"
 
@@ -143,6 +144,8 @@ void InsertChar(Document &doc, std::string_view character)
 {
     if (!CheckEditable(doc) || character.empty())
         return;
+    if (RunForEverySelection(doc, [character](Document &one) { InsertChar(one, character); }))
+        return;
     char const ch = character.size() > 1 ? 0 : character[0] == '\n' ? kEnter : character[0];
     bool const columnCursor = doc.IsColumnCursor();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -201,6 +204,8 @@ void InsertChar(Document &doc, std::string_view character)
 
 void InsertText(Document &doc, std::string_view text)
 {
+    if (RunForEverySelection(doc, [text](Document &one) { InsertText(one, text); }))
+        return;
     EditUndoGroup group(doc);
     if (!doc.m_columnMode) {
         TextPosition const at{doc.CursorY(), doc.CursorX()};

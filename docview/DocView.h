@@ -57,6 +57,8 @@ public:
     Document const &GetDocument() const { return *m_document; }
 
     CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Esc: closes the open pop-up, else goes back to the main cursor alone.
+    void Escape();
     // The view's own commands (the document's follow), for the command catalogue.
     static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;

@@ -69,7 +69,7 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     // What a binding's own command answers the untitled document of this world.
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};
-    std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown"};
+    std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown", "Escape"};
     SetText("one two\nthree\n");
     for (ShortcutRecord const &record : m_shortcuts.Records()) {
         SCOPED_TRACE(record.object + " " + record.command);

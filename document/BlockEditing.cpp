@@ -30,18 +30,23 @@ int LastBlockLine(int y0, int x1, int y1)
     return x1 == 0 && y1 > y0 ? y1 - 1 : y1;
 }
 
-// A line operation over several selections, once for each line: a selection on a line a
-// later one takes in too is left out.
+// A line operation over several selections, once for each line: selections that share a
+// line become one block first.
 bool RunForEveryBlock(Document &doc, void (*operation)(Document &doc))
 {
-    Selections const before = doc.GetSelections();
+    Selections const &before = doc.GetSelections();
     if (before.Count() == 1)
         return false;
-    ForEachSelection(doc, [&](Document &one, size_t index) {
-        if (index + 1 < before.Count() && before[index].End().line >= before[index + 1].Start().line)
-            return;
-        operation(one);
-    });
+    std::vector<Selection> blocks;
+    for (Selection const &selection : before) {
+        if (!blocks.empty() && blocks.back().End().line >= selection.Start().line)
+            blocks.back() = Selection{blocks.back().Start(), selection.End(), false};
+        else
+            blocks.push_back(Selection{selection.Start(), selection.End(), false});
+    }
+    size_t const last = blocks.size() - 1;
+    doc.SetSelections(Selections(std::move(blocks), last));
+    ForEachSelection(doc, [operation](Document &one, size_t) { operation(one); });
     return true;
 }
 

@@ -156,6 +156,8 @@ public:
     void SetSelections(Selections const &selections);
     // Adds one, which becomes the primary selection.
     void AddSelection(Selection const &selection);
+    // Replaces the primary selection; the others stay (merged with it where they touch).
+    void SetPrimarySelection(Selection const &selection);
     // Back to the primary selection alone.
     void KeepPrimarySelection();
     // The primary selection's head (the cursor) and anchor.

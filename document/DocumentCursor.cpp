@@ -60,6 +60,11 @@ void Document::AddSelection(Selection const &selection)
     m_selections.Add(ClampedSelection(selection));
 }
 
+void Document::SetPrimarySelection(Selection const &selection)
+{
+    m_selections.SetPrimary(ClampedSelection(selection));
+}
+
 void Document::KeepPrimarySelection()
 {
     m_selections.KeepPrimary();

@@ -354,6 +354,7 @@ DocumentStatus DocView::GetDocumentStatus()
     status.readOnly = doc.IsReadOnly();
     status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
     status.lineCount = doc.LineCount();
+    status.selectionCount = static_cast<int>(doc.GetSelections().Count());
     if (HighlighterLanguage const *language = doc.GetLanguage())
         status.language = language->GetName();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

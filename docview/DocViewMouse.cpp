@@ -175,6 +175,31 @@ void DocView::PastePrimaryAt(int mouseX, int mouseY)
     Replace(doc, text);
 }
 
+// Ctrl+click adds a cursor (Ctrl with Alt is the column drag); dragging on makes it a
+// selection from the clicked place.
+bool DocView::HandleAddedSelection(InputManager &input, GuiManager &gui, MousePlace const &place, bool pressed,
+                                   bool held)
+{
+    Document &doc = *m_document;
+    bool const ctrl = input.IsKeyHeld(InputManager::kKeyCtrl) && !input.IsKeyHeld(InputManager::kKeyAlt);
+    if (pressed && ctrl && place.inText && !place.inGutter && !gui.GetMouseOwner()) {
+        doc.AddSelection(Selection::Cursor(place.y, place.x));
+        m_addingSelection = true;
+        gui.SetMouseOwner(this);
+        return true;
+    }
+    if (!m_addingSelection)
+        return false;
+    if (held && gui.GetMouseOwner() == this) {
+        Selection selection = doc.GetSelections().Primary();
+        selection.head = TextPosition{place.y, place.x};
+        doc.SetPrimarySelection(selection);
+    }
+    if (!held)
+        m_addingSelection = false;
+    return true;
+}
+
 void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds)
 {
     Document &doc = *m_document;
@@ -190,6 +215,8 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
 
     if (clicks > 0)
         m_autoCompletion->Hide();
+    if (HandleAddedSelection(input, gui, place, clicks == 1 && !shift, held))
+        return;
     if (clicks > 0 && (place.inGutter || (clicks == 3 && place.inText)) && (!owner || owner == this)) {
         // The whole line, and whole lines while the drag goes on.
         SelectLines(place.y, place.y);

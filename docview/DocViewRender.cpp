@@ -150,17 +150,31 @@ void DocView::RenderSelection()
 {
     ProfileScope section("SelectionBlock");
     Document &doc = *m_document;
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const colour = IsFaded() ? colours.selectionFaded : colours.selection;
+    Selections const &selections = doc.GetSelections();
+    if (selections.Count() > 1) {
+        int const first = FirstVisibleLine();
+        int const last = LastVisibleLine();
+        for (Selection const &selection : selections) {
+            if (selection.IsEmpty() || selection.End().line < first || selection.Start().line > last)
+                continue;
+            auto const x = [&](TextPosition at) {
+                return static_cast<int>(std::min<int64_t>(at.index, doc.LineLength(at.line)));
+            };
+            RenderStreamSelection(x(selection.Start()), selection.Start().line, x(selection.End()),
+                                  selection.End().line, colour);
+        }
+        return;
+    }
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!doc.GetSelection(x0, y0, x1, y1))
         return;
-    GuiColours const &colours = CurrentGuiColours();
-    Colour colour = IsFaded() ? colours.selectionFaded : colours.selection;
-    int const first = FirstVisibleLine();
-    int const last = LastVisibleLine();
-    int const c0 = CharToColumn(x0, y0);
-    int const c1 = CharToColumn(x1, y1);
-
     if (doc.m_columnMode) {
+        int const first = FirstVisibleLine();
+        int const last = LastVisibleLine();
+        int const c0 = CharToColumn(x0, y0);
+        int const c1 = CharToColumn(x1, y1);
         int const top = LineTop(std::max(y0, first)) + 1;
         int const bottom = LineTop(std::min(y1, last) + 1) + 1;
         if (bottom <= top)
@@ -173,6 +187,17 @@ void DocView::RenderSelection()
             DrawFilledRect(ColumnX(left) + 2, top, width, bottom - top, colour);
         return;
     }
+    RenderStreamSelection(x0, y0, x1, y1, colour);
+}
+
+// The band of one stream selection over the visible lines; a short one within a line is
+// brighter, so that it stands out.
+void DocView::RenderStreamSelection(int x0, int y0, int x1, int y1, Colour colour)
+{
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    int const c0 = CharToColumn(x0, y0);
+    int const c1 = CharToColumn(x1, y1);
     if (y0 == y1 && c1 - c0 < 24)
         colour = colour * (1.6f - 0.025f * static_cast<float>(c1 - c0));
     for (int y = std::max(y0, first); y <= std::min(y1, last); ++y) {
@@ -260,12 +285,26 @@ void DocView::RenderCursor()
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    int const x = ColumnX(CharToColumn(doc.CursorX(), doc.CursorY()));
     Colour const colour = CurrentGuiColours().textNormal;
-    if (doc.m_overwrite)
-        DrawStipple(x + 3, top, m_charWidth, height, colour);
-    else
-        DrawFilledRect(x + 2, top, 2, height, colour);
+    auto draw = [&](int x, int top) {
+        if (doc.m_overwrite)
+            DrawStipple(x + 3, top, m_charWidth, height, colour);
+        else
+            DrawFilledRect(x + 2, top, 2, height, colour);
+    };
+    draw(ColumnX(CharToColumn(doc.CursorX(), doc.CursorY())), top);
+    // The other cursors, where they are in sight.
+    Selections const &selections = doc.GetSelections();
+    if (selections.Count() == 1)
+        return;
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    for (size_t i = 0; i < selections.Count(); ++i) {
+        TextPosition const head = selections[i].head;
+        if (i == selections.PrimaryIndex() || head.line < first || head.line > last)
+            continue;
+        draw(ColumnX(CharToColumn(static_cast<int>(head.index), head.line)), LineTop(head.line) + 1);
+    }
 }
 
 void DocView::RenderGutter()

@@ -67,6 +67,9 @@ TEST_F(EditingBlockTest, ToggleComment)
         {"^\tx\n    y\n|", "ToggleComment", "", "^// \tx\n//     y\n|"}, // no indentation in common
         {"^// a\n  // b|", "ToggleComment", "", "^a\n  b|"},            // after each line's own indentation
         {"^\n  // a\nb\n|", "ToggleComment", "", "^\n  a\nb\n|"},    // the first non-blank line decides
+        // Several selections: each block on its own; selections that share a line, one block.
+        {"^ab|\ncd\n^ef|", "ToggleComment", "", "^// ab|\ncd\n^// ef|"},
+        {"^a|b ^c|d", "ToggleComment", "", "^// ab c|d"},
     };
     for (EditRow const &row : rows)
         CheckRow(row, false, true, &m_cpp);

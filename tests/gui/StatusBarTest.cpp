@@ -100,6 +100,9 @@ TEST(StatusBar, DocumentFiguresFromTheCursorToTheSelection)
     EXPECT_EQ(DocumentStatusItems(status),
               (std::vector<std::string>{"Ln 10, Col 4", "Python", "Modified: 12/03/2024 10:15", "Size: 1,000", "Read Only",
                                         "DOS", "Lines: 1,234,567", "Selection: Bytes 12, Lines 2"}));
+    // Several cursors: how many, before the primary selection's size.
+    status.selectionCount = 1200;
+    EXPECT_EQ(DocumentStatusItems(status)[7], "1,200 selections");
     EXPECT_EQ(WithThousandsCommas(0), "0");
     EXPECT_EQ(WithThousandsCommas(999), "999");
     EXPECT_EQ(WithThousandsCommas(-1234), "-1,234");

@@ -117,6 +117,45 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
     return outcome;
 }
 
+FindOutcome SelectAllInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options)
+{
+    std::vector<Selection> matches;
+    TextPosition const cursor{doc.CursorY(), doc.CursorX()};
+    size_t primary = 0;
+    bool primaryFound = false;
+    MatchPairs pairs;
+    for (int y = 0; y < doc.LineCount(); ++y) {
+        std::string_view const line = doc.GetLine(y);
+        MatchCursor at;
+        while (at.position <= line.size()) {
+            int const result = FindNextMatch(regex, line, at, options.wholeWord, &pairs);
+            if (result < 0)
+                return MatchError(result);
+            if (result == 0)
+                break;
+            at.MovePast(pairs);
+            if (pairs.Length() == 0)
+                continue;
+            Selection const match{{y, static_cast<int64_t>(pairs.Start())}, {y, static_cast<int64_t>(pairs.End())}, false};
+            if (!primaryFound && cursor <= match.Start()) {
+                primary = matches.size();
+                primaryFound = true;
+            }
+            matches.push_back(match);
+        }
+    }
+    FindOutcome outcome;
+    if (matches.empty()) {
+        outcome.message = "No match found";
+        return outcome;
+    }
+    outcome.found = true;
+    outcome.message = std::to_string(matches.size()) + (matches.size() == 1 ? " match selected" : " matches selected");
+    doc.SetSelections(Selections(std::move(matches), primary));
+    doc.SetScrollHint(kMatchLeadAhead);
+    return outcome;
+}
+
 FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                                  FindOptions const &options)
 {

@@ -285,3 +285,31 @@ TEST(DocViewMouse, AMiddleClickPastesPrimaryAndASelectionIsOfferedAsPrimary)
 }
 
 } // namespace
+
+// Ctrl+click adds a cursor and Ctrl+drag a selection; typing then writes at each, and a
+// plain click goes back to one cursor.
+TEST(DocViewMouse, CtrlClickAddsCursorsAndCtrlDragASelection)
+{
+    ViewWorld view;
+    view.SetText("abcdef\nabcdef\nabcdef");
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    view.World().Click(view.CellX(1), view.CellY(0));
+    input.OnKeyDown(InputManager::kKeyCtrl);
+    view.Now() += 1.0;
+    view.World().Click(view.CellX(2), view.CellY(1));
+    view.Now() += 1.0;
+    view.World().Drag(view.CellX(1), view.CellY(2), view.CellX(4), view.CellY(2));
+    input.OnKeyUp(InputManager::kKeyCtrl);
+    view.Frame();
+    ASSERT_EQ(doc.GetSelections().Count(), 3u);
+    EXPECT_EQ(doc.GetSelections()[1], Selection::Cursor(1, 2));
+    EXPECT_EQ(doc.GetSelections()[2], (Selection{{2, 1}, {2, 4}, false}));
+
+    InsertChar(doc, 'X');
+    EXPECT_EQ(std::string(doc.GetLine(0)) + "/" + std::string(doc.GetLine(1)) + "/" + std::string(doc.GetLine(2)),
+              "aXbcdef/abXcdef/aXef");
+    view.Now() += 1.0;
+    view.World().Click(view.CellX(0), view.CellY(0));
+    EXPECT_EQ(doc.GetSelections().Count(), 1u);
+}

@@ -134,6 +134,33 @@ TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
     EXPECT_EQ(m_view.Text(), start) << "one undo takes the whole replay back";
 }
 
+TEST_F(KeysWorld, AMacroWithSeveralCursorsReplaysAtEveryCursor)
+{
+    constexpr int kAlt = InputManager::kKeyAlt;
+    constexpr int kDown = 40;
+    char const *const start = "foo a\nfoo b\nfoo c\nd";
+    SetText(start);
+    m_view.Doc().SetCursor(1, 0, false);
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    PressKey(m_world, {kCtrl}, 'D'); // the word
+    PressKey(m_world, {kCtrl}, 'D'); // and the next "foo"
+    TypeText(m_world, "x");
+    PressKey(m_world, {kShift, kAlt}, kDown); // a third cursor, below the last
+    TypeText(m_world, "!");
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    std::string const recorded = m_view.Text();
+    ASSERT_EQ(recorded, "x! ax! bf!oo cd"); // the lines, joined
+
+    SetText(start);
+    std::string const startText = m_view.Text();
+    m_view.Doc().SetCursor(1, 0, false);
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
+    EXPECT_EQ(m_view.Text(), recorded);
+    EXPECT_EQ(m_view.Doc().GetSelections().Count(), 3u);
+    PressKey(m_world, {kCtrl}, 'Z');
+    EXPECT_EQ(m_view.Text(), startText) << "one undo takes the whole replay back";
+}
+
 TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)
 {
     SetText("one\ntwo\nthree");

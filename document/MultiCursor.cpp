@@ -121,7 +121,6 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
         return;
     }
     int const firstRecord = doc.GetUndoIndex() + 1;
-    int const desiredColumn = doc.m_desiredColumn;
     struct Done {
         FromEnd anchor;
         FromEnd head;
@@ -131,7 +130,7 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
         EditUndoGroup group(doc);
         for (size_t i = before.Count(); i-- > 0;) {
             doc.SetSelections(Selections(before[i]));
-            doc.m_desiredColumn = desiredColumn;
+            doc.m_desiredColumn = -1;
             operation(doc, i);
             Selection const &after = doc.GetSelections().Primary();
             done[i] = Done{ToFromEnd(doc, after.anchor), ToFromEnd(doc, after.head)};
@@ -142,6 +141,9 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
     for (Done const &d : done)
         items.push_back(Selection{FromEndToPosition(doc, d.anchor), FromEndToPosition(doc, d.head), doc.m_columnMode});
     doc.SetSelections(Selections(std::move(items), before.PrimaryIndex()));
+    // One remembered column cannot serve cursors in different columns: each vertical move
+    // starts from where its cursor is.
+    doc.m_desiredColumn = -1;
     if (doc.GetUndoIndex() >= firstRecord)
         doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), before, doc.GetSelections());
 }

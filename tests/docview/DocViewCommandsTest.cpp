@@ -37,6 +37,25 @@ TEST(DocViewCommands, TypedTextGoesIntoTheDocumentAndOtherCommandsOnToIt)
     EXPECT_EQ((SendCommand("test", "CurrentDoc", "GetCursorY", "")).ToText(), "1");
 }
 
+// Esc closes one thing at a time: the hover (or signature) box first, then the extra
+// cursors; with neither it changes nothing.
+TEST(DocViewCommands, EscapeClosesThePopUpFirstThenLeavesOneCursor)
+{
+    ViewWorld view;
+    view.SetText("one\ntwo\nthree");
+    Send("AddCursorBelow");
+    Send("AddCursorBelow");
+    view.View().SetHover("int one", 0, 0);
+    Send("Escape");
+    EXPECT_EQ(view.View().GetHoverText(), "");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 3u);
+    Send("Escape");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 1u);
+    EXPECT_EQ(view.Doc().CursorY(), 2); // the cursor added last
+    Send("Escape");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 1u);
+}
+
 TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
 {
     ViewWorld view;

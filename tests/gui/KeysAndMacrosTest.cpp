@@ -161,6 +161,20 @@ TEST_F(KeysWorld, AMacroWithSeveralCursorsReplaysAtEveryCursor)
     EXPECT_EQ(m_view.Text(), startText) << "one undo takes the whole replay back";
 }
 
+TEST_F(KeysWorld, CtrlDAddsOccurrencesAndCtrlKCtrlDSkipsOne)
+{
+    SetText("ab x ab y ab");
+    m_view.Doc().SetCursor(0, 0, false);
+    PressKey(m_world, {kCtrl}, 'D');
+    PressKey(m_world, {kCtrl}, 'K');
+    PressKey(m_world, {kCtrl}, 'D');
+    PressKey(m_world, {kCtrl}, 'D');
+    Selections const &selections = m_view.Doc().GetSelections();
+    ASSERT_EQ(selections.Count(), 2u);
+    EXPECT_EQ(selections[0].Start(), (TextPosition{0, 5}));
+    EXPECT_EQ(selections[1].Start(), (TextPosition{0, 10}));
+}
+
 TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)
 {
     SetText("one\ntwo\nthree");

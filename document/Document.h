@@ -178,8 +178,16 @@ public:
     void DropSelection() { SetAnchor(CursorX(), CursorY()); }
     // The selections before and after an undo step made over several selections (records
     // first to last), for undo and redo to bring back; none when the step is not known.
-    void RememberStepSelections(int firstRecord, int lastRecord, Selections const &before, Selections const &after);
+    // Steps of the same run kind (not 0: a run of typing, say) may continue one another.
+    void RememberStepSelections(int firstRecord, int lastRecord, Selections const &before, Selections const &after,
+                                int runKind = 0);
     Selections const *StepSelections(int firstRecord, int lastRecord, bool after) const;
+    // The first record of the last step when the next edit may continue it: the step is
+    // the last thing in the history, of this run kind, it left these selections, and no
+    // save came after it. -1 otherwise.
+    int ContinuableStep(Selections const &now, int runKind) const;
+    // Inside a newly opened undo group: its first record joins the step before it.
+    void ContinueUndoStep() { m_forceNewUndoRecord = false; }
     void ClampPosition(int &x, int &y) const;
     bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
     bool IsColumnCursor() const;
@@ -317,6 +325,7 @@ private:
         int lastRecord;
         Selections before;
         Selections after;
+        int runKind;
     };
     std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.

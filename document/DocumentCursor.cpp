@@ -71,14 +71,25 @@ void Document::KeepPrimarySelection()
 }
 
 void Document::RememberStepSelections(int firstRecord, int lastRecord, Selections const &before,
-                                      Selections const &after)
+                                      Selections const &after, int runKind)
 {
     // Steps from this record on were undone and dropped; the oldest go past a limit.
     constexpr size_t kKeptSteps = 1000;
     m_stepSelections.erase(m_stepSelections.lower_bound(firstRecord), m_stepSelections.end());
     if (m_stepSelections.size() >= kKeptSteps)
         m_stepSelections.erase(m_stepSelections.begin());
-    m_stepSelections[firstRecord] = StepSelectionsEntry{lastRecord, before, after};
+    m_stepSelections[firstRecord] = StepSelectionsEntry{lastRecord, before, after, runKind};
+}
+
+int Document::ContinuableStep(Selections const &now, int runKind) const
+{
+    if (m_stepSelections.empty() || runKind == 0)
+        return -1;
+    auto const &[first, step] = *m_stepSelections.rbegin();
+    bool const last = step.lastRecord == m_undoIndex && m_undoIndex == UndoRecordCount() - 1;
+    if (!last || step.runKind != runKind || m_savedUndoIndex == m_undoIndex || !(step.after == now))
+        return -1;
+    return first;
 }
 
 Selections const *Document::StepSelections(int firstRecord, int lastRecord, bool after) const

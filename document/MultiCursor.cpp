@@ -113,14 +113,18 @@ void AddCursorBeside(Document &doc, int step)
 
 } // namespace
 
-void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation)
+void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
+                      int runKind)
 {
     Selections const before = doc.GetSelections();
     if (before.Count() == 1) {
         operation(doc, 0);
         return;
     }
-    int const firstRecord = doc.GetUndoIndex() + 1;
+    int const continued = doc.ContinuableStep(before, runKind);
+    int const firstRecord = continued >= 0 ? continued : doc.GetUndoIndex() + 1;
+    Selections const *const runStart = continued >= 0 ? doc.StepSelections(continued, doc.GetUndoIndex(), false) : nullptr;
+    Selections const stepBefore = runStart ? *runStart : before;
     struct Done {
         FromEnd anchor;
         FromEnd head;
@@ -128,6 +132,8 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
     std::vector<Done> done(before.Count());
     {
         EditUndoGroup group(doc);
+        if (continued >= 0)
+            doc.ContinueUndoStep();
         for (size_t i = before.Count(); i-- > 0;) {
             doc.SetSelections(Selections(before[i]));
             doc.m_desiredColumn = -1;
@@ -145,14 +151,14 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
     // starts from where its cursor is.
     doc.m_desiredColumn = -1;
     if (doc.GetUndoIndex() >= firstRecord)
-        doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), before, doc.GetSelections());
+        doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), stepBefore, doc.GetSelections(), runKind);
 }
 
-bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation)
+bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation, int runKind)
 {
     if (doc.GetSelections().Count() == 1)
         return false;
-    ForEachSelection(doc, [&](Document &one, size_t) { operation(one); });
+    ForEachSelection(doc, [&](Document &one, size_t) { operation(one); }, runKind);
     return true;
 }
 

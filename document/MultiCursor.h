@@ -11,9 +11,12 @@ class Document;
 // the document's only one; what each leaves becomes the new set. With several selections
 // the whole run is one undo step, and undo and redo bring the selections back. With one
 // selection the operation simply runs. index is the selection's place in the set.
-void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation);
+// runKind (not 0) makes a run of the same kind one step: typed characters at the same
+// cursors, one after the other, undo together as a single cursor's typing does.
+void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
+                      int runKind = 0);
 // True when the call ran the operation over several selections (the caller is done).
-bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation);
+bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation, int runKind = 0);
 
 // With a bare cursor: selects the word there. With a selection: adds the next place its
 // text occurs (after the primary selection, wrapping around) as the primary selection.

@@ -125,6 +125,24 @@ void TypeCharacter(Document &doc, std::string_view character)
     InsertAtCursor(doc, character);
 }
 
+// Over several cursors, characters typed one after another undo together, and so do runs
+// of Backspace and of Delete, as a single cursor's typing does; Enter and Tab stand alone.
+int RunKindOf(std::string_view character)
+{
+    switch (character[0]) {
+    case kBackspace:
+        return 2;
+    case kDelete:
+        return 3;
+    case kEnter:
+    case '\n':
+    case kTab:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 bool CheckEditable(Document const &doc)
@@ -144,7 +162,7 @@ void InsertChar(Document &doc, std::string_view character)
 {
     if (!CheckEditable(doc) || character.empty())
         return;
-    if (RunForEverySelection(doc, [character](Document &one) { InsertChar(one, character); }))
+    if (RunForEverySelection(doc, [character](Document &one) { InsertChar(one, character); }, RunKindOf(character)))
         return;
     char const ch = character.size() > 1 ? 0 : character[0] == '\n' ? kEnter : character[0];
     bool const columnCursor = doc.IsColumnCursor();

@@ -114,6 +114,28 @@ TEST_F(EditingManyCursorsTest, SelectNextThenTypeReplacesEveryOccurrenceAndUndoe
     EXPECT_EQ(MarkedText(doc), "^foo| bar ^foo|\n^foo| foo");
 }
 
+TEST_F(EditingManyCursorsTest, ARunOfTypingUndoesAtOnceUntilTheCursorsMove)
+{
+    Document doc;
+    SetMarkedText(doc, "a| b|");
+    RunCommand(doc, "Type", "xyz");
+    RunCommand(doc, "Type", "\b");
+    EXPECT_EQ(MarkedText(doc), "axy| bxy|");
+    RunCommand(doc, "Undo", ""); // the Backspace
+    EXPECT_EQ(MarkedText(doc), "axyz| bxyz|");
+    RunCommand(doc, "Undo", ""); // the whole typed run
+    EXPECT_EQ(MarkedText(doc), "a| b|");
+    RunCommand(doc, "Redo", "");
+    EXPECT_EQ(MarkedText(doc), "axyz| bxyz|");
+
+    // A move ends the run.
+    RunCommand(doc, "Type", "1");
+    RunCommand(doc, "CursorLeft", "");
+    RunCommand(doc, "Type", "2");
+    RunCommand(doc, "Undo", "");
+    EXPECT_EQ(TextOf(doc), "axyz1 bxyz1");
+}
+
 TEST_F(EditingManyCursorsTest, ClipboardHoldsOneLinePerSelection)
 {
     Document doc;

@@ -2,7 +2,7 @@
 //
 // The text is a list of lines without line breaks (LineBuffer). Every change goes through
 // two one-character primitives, Insert and Delete, which also write the undo history
-// (DeleteChars is a long run of Delete in one go); undo and redo put a record's text back
+// (DeleteChars is a long run of Delete in one go), or the range edit Replace; undo and redo put a record's text back
 // or take it out a run at a time, as its characters one by one would. Positions are (x, y): y the
 // line index, x the character index in that line (0 to its length; beyond it only in
 // column mode, as virtual space that insertion fills with spaces).
@@ -11,7 +11,8 @@
 //   DocumentBuffer.cpp   primitives, undo history and groups, modified state, line endings
 //   DocumentUndoReplay.cpp  undo and redo of a record's text
 //   DocumentBulkDelete.cpp  deleting a long stretch of text
-//   DocumentCursor.cpp   cursor, selection, column arithmetic, words, text extraction
+//   DocumentCursor.cpp   selections, column arithmetic, words, text extraction
+//   DocumentReplace.cpp  the range edit, Replace
 //   DocumentLoad.cpp     time-sliced loading
 //   DocumentSave.cpp     saving, save clean-up, changed-on-disk, making writable
 //   DocumentCleanup.cpp  white-space clean-up used by saving and by commands

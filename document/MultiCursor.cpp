@@ -230,6 +230,24 @@ void AddCursorBelow(Document &doc)
 void SplitSelectionIntoLines(Document &doc)
 {
     std::vector<Selection> items;
+    int x0, y0, x1, y1;
+    if (doc.m_columnMode && doc.GetSelections().Count() == 1 && doc.GetSelection(x0, y0, x1, y1)) {
+        // A rectangle: the part of each line inside it, the cursors on the anchor's side
+        // of it kept where the cursor was. Column mode ends, so a short line's part stops
+        // at its end.
+        int const tabSize = doc.GetTabSize();
+        int const anchorColumn = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
+        int const cursorColumn = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
+        for (int y = y0; y <= y1; ++y) {
+            int64_t const anchor = std::min(doc.ColumnToChar(anchorColumn, y, tabSize), doc.LineLength(y));
+            int64_t const head = std::min(doc.ColumnToChar(cursorColumn, y, tabSize), doc.LineLength(y));
+            items.push_back(Selection{{y, anchor}, {y, head}, false});
+        }
+        doc.m_columnMode = false;
+        size_t const last = items.size() - 1;
+        doc.SetSelections(Selections(std::move(items), last));
+        return;
+    }
     for (Selection const &selection : doc.GetSelections()) {
         TextPosition const start = selection.Start();
         TextPosition const end = selection.End();

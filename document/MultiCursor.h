@@ -29,7 +29,8 @@ void SelectAllOccurrences(Document &doc);
 // display column of its cursor.
 void AddCursorAbove(Document &doc);
 void AddCursorBelow(Document &doc);
-// Every selection that spans lines becomes one selection per line.
+// Every selection that spans lines becomes one selection per line; so does a column
+// selection, which leaves column mode.
 void SplitSelectionIntoLines(Document &doc);
 // Back to the primary selection alone; false when there was only one.
 bool SingleSelection(Document &doc);

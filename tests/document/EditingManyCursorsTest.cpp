@@ -114,6 +114,18 @@ TEST_F(EditingManyCursorsTest, SelectNextThenTypeReplacesEveryOccurrenceAndUndoe
     EXPECT_EQ(MarkedText(doc), "^foo| bar ^foo|\n^foo| foo");
 }
 
+TEST_F(EditingManyCursorsTest, ARectangleSplitsIntoASelectionPerLine)
+{
+    Document doc;
+    doc.m_columnMode = true;
+    SetMarkedText(doc, "ab^cdef\nx\nabcd|ef");
+    RunCommand(doc, "SplitSelectionIntoLines", "");
+    EXPECT_FALSE(doc.m_columnMode);
+    EXPECT_EQ(MarkedText(doc), "ab^cd|ef\nx|\nab^cd|ef");
+    RunCommand(doc, "Type", "-");
+    EXPECT_EQ(MarkedText(doc), "ab-|ef\nx-|\nab-|ef");
+}
+
 TEST_F(EditingManyCursorsTest, ARunOfTypingUndoesAtOnceUntilTheCursorsMove)
 {
     Document doc;

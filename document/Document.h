@@ -99,15 +99,14 @@ public:
 
     // ---- Range edits (DocumentReplace.cpp)
     // Replaces the text from one place to another (either order) with text, where "\n",
-    // "\r\n" and "\r" are line breaks, as one undo step: a deletion record and one record
-    // for the whole new text. Listeners and line marks follow as for single edits. Every
+    // "\r\n" and "\r" are line breaks, as one undo record holding both texts. Listeners and line marks follow as for single edits. Every
     // selection keeps its place in the text: an end after the range moves with the text
     // after it, one inside it goes to the end of the new text, and a bare cursor where
     // text is only put in goes after it (a selection's end there stays). A place in virtual space is
     // filled with spaces first. Returns the end of the new text.
     TextPosition Replace(TextPosition from, TextPosition to, std::string_view text);
-    // The number of characters between two places, a line break counting one.
-    long long CharsBetween(TextPosition from, TextPosition to) const;
+    // The text between two places (from first, both inside the text), line breaks as '\n'.
+    std::string TextBetween(TextPosition from, TextPosition to) const;
     // Where text put in at a place ends.
     static TextPosition EndOfText(TextPosition at, std::string_view text);
 
@@ -331,6 +330,9 @@ private:
     std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
+    // A range edit's record replayed: the text out goes, the text in comes (listeners told);
+    // x and y receive the end of the text in.
+    void SwapReplacedText(UndoRecord const &record, std::string_view out, std::string_view in, int &x, int &y);
     // Undo and redo of one record (DocumentUndoReplay.cpp): x and y receive the cursor.
     void UndoRecordText(UndoRecord &record, int &x, int &y);
     void RedoRecordText(UndoRecord &record, int &x, int &y);

@@ -52,16 +52,18 @@ TextPosition Document::EndOfText(TextPosition at, std::string_view text)
     return TextPosition{at.line + static_cast<int>(breaks), static_cast<int64_t>(text.size() - lastBreak - 1)};
 }
 
-long long Document::CharsBetween(TextPosition from, TextPosition to) const
+std::string Document::TextBetween(TextPosition from, TextPosition to) const
 {
-    if (to < from)
-        std::swap(from, to);
     if (from.line == to.line)
-        return to.index - from.index;
-    long long count = LineLength(from.line) - from.index + 1;
-    for (int y = from.line + 1; y < to.line; ++y)
-        count += LineLength(y) + 1;
-    return count + to.index;
+        return std::string(GetLine(from.line).substr(static_cast<size_t>(from.index), static_cast<size_t>(to.index - from.index)));
+    std::string text(GetLine(from.line).substr(static_cast<size_t>(from.index)));
+    for (int y = from.line + 1; y < to.line; ++y) {
+        text += '\n';
+        text += GetLine(y);
+    }
+    text += '\n';
+    text += GetLine(to.line).substr(0, static_cast<size_t>(to.index));
+    return text;
 }
 
 TextPosition Document::Replace(TextPosition from, TextPosition to, std::string_view text)
@@ -80,17 +82,20 @@ TextPosition Document::Replace(TextPosition from, TextPosition to, std::string_v
     }
     to.index = std::min<int64_t>(to.index, LineLength(to.line));
 
-    OpenUndoGroup();
-    if (long long const count = CharsBetween(from, to); count > 0)
-        DeleteChars(static_cast<int>(from.index), from.line, count);
-    if (!stored.empty()) {
-        UndoRecord &record = NewUndoRecord(UndoInsertText);
+    std::string const removed = TextBetween(from, to);
+    if (!removed.empty() || !stored.empty()) {
+        // The record holds the text taken out, then the text put in.
+        UndoRecord &record = NewUndoRecord(UndoReplace);
         record.m_x = static_cast<int>(from.index);
         record.m_y = from.line;
+        record.m_removed = static_cast<uint32_t>(removed.size());
+        record.m_chars.Reserve(removed.size() + stored.size());
+        record.m_chars.Append(removed);
         record.m_chars.Append(stored);
-        InsertTextNoUndo(static_cast<int>(from.index), from.line, stored, false);
+        int x = 0, y = 0;
+        // (Typing after it starts a record of its own: no character record extends this one.)
+        SwapReplacedText(record, removed, stored, x, y);
     }
-    CloseUndoGroup();
 
     TextPosition const end = EndOfText(from, stored);
     std::vector<Selection> moved(m_selections.begin(), m_selections.end());

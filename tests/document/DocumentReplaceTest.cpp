@@ -72,15 +72,17 @@ TEST(DocumentReplace, TableOfRangesKeepsSelectionsAndUndoesInOneStep)
     }
 }
 
-TEST(DocumentReplace, ListenerHearsTheRemovalAndTheInsertion)
+TEST(DocumentReplace, ListenerHearsTheRemovalAndTheInsertionAndOneRecordIsWritten)
 {
     ScopedDocumentSettings settings;
     Document doc;
     SetMarkedText(doc, "one\ntwo\nthree|");
     auto listener = std::make_shared<RecordingListener>();
     doc.SetTextChangeListener(listener);
+    int const records = doc.UndoRecordCount();
     TextPosition const end = doc.Replace({0, 1}, {2, 2}, "N\nE");
     EXPECT_EQ(end, (TextPosition{1, 1}));
+    EXPECT_EQ(doc.UndoRecordCount(), records + 1) << "one record holds both texts";
     EXPECT_EQ(listener->m_edits, (std::vector<std::string>{"0:1 -9 +", "0:1 -0 +N\nE"}));
     listener->m_edits.clear();
     RunCommand(doc, "Undo", "");

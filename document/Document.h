@@ -2,8 +2,9 @@
 //
 // The text is a list of lines without line breaks (LineBuffer). Every change goes through
 // two one-character primitives, Insert and Delete, which also write the undo history
-// (DeleteChars is a long run of Delete in one go), or the range edit Replace; undo and redo put a record's text back
-// or take it out a run at a time, as its characters one by one would. Positions are (x, y): y the
+// (DeleteChars is a long run of Delete in one go), or the range edit Replace; undo and
+// redo put a record's text back or take it out a run at a time, as its characters one by
+// one would. Positions are (x, y): y the
 // line index, x the character index in that line (0 to its length; beyond it only in
 // column mode, as virtual space that insertion fills with spaces).
 //
@@ -99,11 +100,12 @@ public:
 
     // ---- Range edits (DocumentReplace.cpp)
     // Replaces the text from one place to another (either order) with text, where "\n",
-    // "\r\n" and "\r" are line breaks, as one undo record holding both texts. Listeners and line marks follow as for single edits. Every
-    // selection keeps its place in the text: an end after the range moves with the text
-    // after it, one inside it goes to the end of the new text, and a bare cursor where
-    // text is only put in goes after it (a selection's end there stays). A place in virtual space is
-    // filled with spaces first. Returns the end of the new text.
+    // "\r\n" and "\r" are line breaks, as one undo record holding both texts. Listeners
+    // and line marks follow as for single edits. Every selection keeps its place in the
+    // text: an end after the range moves with the text after it, one inside it goes to the
+    // end of the new text, and a bare cursor where text is only put in goes after it (a
+    // selection's end there stays). A place in virtual space is filled with spaces first.
+    // Returns the end of the new text.
     TextPosition Replace(TextPosition from, TextPosition to, std::string_view text);
     // The text between two places (from first, both inside the text), line breaks as '\n'.
     std::string TextBetween(TextPosition from, TextPosition to) const;
@@ -318,16 +320,8 @@ public:
     bool m_columnMode = false;
 
 private:
+    // The selection with both ends inside the text, marked as a column one in column mode.
     Selection ClampedSelection(Selection selection) const;
-
-    Selections m_selections;
-    struct StepSelectionsEntry {
-        int lastRecord;
-        Selections before;
-        Selections after;
-        int runKind;
-    };
-    std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
     // A range edit's record replayed: the text out goes, the text in comes (listeners told);
@@ -377,6 +371,14 @@ private:
     }
 
     LineBuffer m_lines;
+    Selections m_selections;
+    struct StepSelectionsEntry {
+        int lastRecord;
+        Selections before;
+        Selections after;
+        int runKind;
+    };
+    std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     std::uint64_t m_textVersion = 0;
     bool m_saveDeclined = false;
     Path m_path;

@@ -2,8 +2,9 @@
 // extends the selection, a double click selects a word, a triple click or a click in the
 // gutter the whole line, and a drag after either whole lines. Alt+drag selects a rectangle;
 // so do Ctrl+Alt+drag and a drag with the middle button, because most Linux window managers
-// keep Alt+drag for moving windows. A middle click without a drag pastes the PRIMARY
-// selection (the text last selected in any program) at the click.
+// keep Alt+drag for moving windows. Ctrl+click adds a cursor and Ctrl+drag a selection. A
+// middle click without a drag pastes the PRIMARY selection (the text last selected in any
+// program) at the click.
 #include "docview/DocView.h"
 
 #include "docview/AutoCompletion.h"

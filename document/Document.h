@@ -316,6 +316,12 @@ public:
 
     // Editing state shared with the editing operations and the view.
     int m_desiredColumn = -1;
+    // Over several selections, the column each one's vertical moves keep, for as long as
+    // the selections are the ones the last run over them left (document/MultiCursor.cpp).
+    struct DesiredColumns {
+        Selections of;
+        std::vector<int> columns;
+    } m_desiredColumns;
     bool m_overwrite = false;
     bool m_columnMode = false;
 

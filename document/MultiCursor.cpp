@@ -130,14 +130,17 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
         FromEnd head;
     };
     std::vector<Done> done(before.Count());
+    bool const columnsKept = doc.m_desiredColumns.of == before && doc.m_desiredColumns.columns.size() == before.Count();
+    std::vector<int> columns(before.Count(), -1);
     {
         EditUndoGroup group(doc);
         if (continued >= 0)
             doc.ContinueUndoStep();
         for (size_t i = before.Count(); i-- > 0;) {
             doc.SetSelections(Selections(before[i]));
-            doc.m_desiredColumn = -1;
+            doc.m_desiredColumn = columnsKept ? doc.m_desiredColumns.columns[i] : -1;
             operation(doc, i);
+            columns[i] = doc.m_desiredColumn;
             Selection const &after = doc.GetSelections().Primary();
             done[i] = Done{ToFromEnd(doc, after.anchor), ToFromEnd(doc, after.head)};
         }
@@ -147,9 +150,12 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
     for (Done const &d : done)
         items.push_back(Selection{FromEndToPosition(doc, d.anchor), FromEndToPosition(doc, d.head), doc.m_columnMode});
     doc.SetSelections(Selections(std::move(items), before.PrimaryIndex()));
-    // One remembered column cannot serve cursors in different columns: each vertical move
-    // starts from where its cursor is.
+    // Each cursor keeps its own column through a run of vertical moves (while none merge).
     doc.m_desiredColumn = -1;
+    if (doc.GetSelections().Count() == columns.size())
+        doc.m_desiredColumns = Document::DesiredColumns{doc.GetSelections(), std::move(columns)};
+    else
+        doc.m_desiredColumns = Document::DesiredColumns{};
     if (doc.GetUndoIndex() >= firstRecord)
         doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), stepBefore, doc.GetSelections(), runKind);
 }

@@ -73,7 +73,8 @@ TEST_F(EditingManyCursorsTest, MovingEveryCursor)
         {"a|b\nc|d", "CursorHome", "select=true", "|a^b\n|c^d"},
         {"|a|b", "CursorLeft", "", "|ab"}, // cursors that meet become one
         {"ab|c\nd\nefg|", "CursorUp", "", "ab|c\nd|\nefg"},
-        {"a|bcd\nabcd|\nab\nabcd", "CursorDown,CursorDown", "", "abcd\nabcd\na|b\nab|cd"}, // each its own column
+        // Each cursor keeps its own column past a short line.
+        {"abc|d\nx\nabcd\nab|cd\nx\nabcd", "CursorDown,CursorDown", "", "abcd\nx\nabc|d\nabcd\nx\nab|cd"},
         {"^ab|\n^cd|", "CursorRight", "", "ab\n|cd|"},
     };
     for (EditRow const &row : rows)

@@ -77,7 +77,7 @@ void BM_PageDownThrough100MB(benchmark::State &state)
     for (auto _ : state) {
         Slowest frame;
         frame.Start();
-        if (doc.m_cursorY >= doc.LineCount() - 1) {
+        if (doc.CursorY() >= doc.LineCount() - 1) {
             doc.SetCursor(0, 0, false);
             ++passes;
         } else {
@@ -90,7 +90,7 @@ void BM_PageDownThrough100MB(benchmark::State &state)
         ++frameIndex;
         slowest.wall = std::max(slowest.wall, frame.wall);
         slowest.cpu = std::max(slowest.cpu, frame.cpu);
-        if (doc.m_cursorY > doc.LineCount() - 200) {
+        if (doc.CursorY() > doc.LineCount() - 200) {
             atEnd.wall = std::max(atEnd.wall, frame.wall);
             atEnd.cpu = std::max(atEnd.cpu, frame.cpu);
         }

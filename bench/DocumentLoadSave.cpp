@@ -423,7 +423,7 @@ void BM_RandomJumps(benchmark::State &state)
     for (auto _ : state) {
         for (int y : targets) {
             document.SetCursor(0, y, false);
-            std::string_view const line = document.GetLine(document.m_cursorY);
+            std::string_view const line = document.GetLine(document.CursorY());
             benchmark::DoNotOptimize(line.empty() ? 0 : line[0]);
         }
     }

@@ -139,7 +139,7 @@ void BM_TwentyPageDownsThroughTwoMillionLines(benchmark::State &state)
     }
     double const frames = program.FramesPresented() - before;
     state.counters["frames_per_page_down"] = frames / std::max(pageDowns, 1);
-    state.counters["cursor_line"] = view->GetDocument().m_cursorY;
+    state.counters["cursor_line"] = view->GetDocument().CursorY();
 }
 BENCHMARK(BM_TwentyPageDownsThroughTwoMillionLines)
     ->Args({800, 600})

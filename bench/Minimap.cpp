@@ -77,7 +77,7 @@ void BM_PageAndJumpWithTheMinimap(benchmark::State &state)
         Slowest frame;
         frame.Start();
         if (jump)
-            doc.SetCursor(0, doc.m_cursorY > doc.LineCount() / 2 ? 0 : doc.LineCount() - 1, false);
+            doc.SetCursor(0, doc.CursorY() > doc.LineCount() / 2 ? 0 : doc.LineCount() - 1, false);
         else
             screen.view->HandleCommand("bench", "PageDown", "");
         screen.Frame();

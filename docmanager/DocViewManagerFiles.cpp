@@ -151,7 +151,7 @@ void DocViewManager::SaveOpenedFiles()
     for (int k = Count() - 1; k >= 0; --k) {
         Document const &doc = m_docs[DocAtRecentPosition(k)].view->GetDocument();
         if (doc.HasFile())
-            files.push_back({doc.GetFullPath(), doc.m_cursorY});
+            files.push_back({doc.GetFullPath(), doc.CursorY()});
     }
     std::string error;
     if (UpdateOpenedFiles(StatePath("opened_files.prj"), m_knownFiles, files, error))
@@ -178,7 +178,6 @@ bool DocViewManager::LoadPreviousFiles()
             continue;
         Document &doc = m_docs[index].view->GetDocument();
         doc.SetCursor(0, std::clamp(file.cursorLine, 0, doc.LineCount() - 1), false);
-        doc.m_selecting = false;
         doc.SetScrollHint(0.3f);
     }
     return true;
@@ -211,9 +210,8 @@ bool DocViewManager::ReloadDoc(int index, bool force)
         return false;
     }
     loaded.SetLanguage(doc.GetLanguage());
-    int const line = std::min(doc.m_cursorY, loaded.LineCount() - 1);
-    loaded.SetCursor(std::min(doc.m_cursorX, loaded.LineLength(line)), line, false);
-    loaded.m_selecting = false;
+    int const line = std::min(doc.CursorY(), loaded.LineCount() - 1);
+    loaded.SetCursor(std::min(doc.CursorX(), loaded.LineLength(line)), line, false);
     // The view stays where it was: the scroll follows the cursor only when it had to move.
     fresh->SetScroll(entry.view->Scroll());
     std::string const name = doc.GetPath().Name();

@@ -347,7 +347,7 @@ void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
     if (!view)
         return;
     Document const &doc = view->GetDocument();
-    DiagnosticMark const *mark = DiagnosticAt(view->GetDiagnostics(), doc.m_cursorX, doc.m_cursorY);
+    DiagnosticMark const *mark = DiagnosticAt(view->GetDiagnostics(), doc.CursorX(), doc.CursorY());
     std::string const shown = mark ? doc.GetFullPath() + "\n" + std::to_string(mark->line) + ":" +
                                          std::to_string(mark->x) + "\n" + mark->message
                                    : std::string();
@@ -476,7 +476,7 @@ void LanguageServers::RequestAbout(Document const &doc, LanguageClient &client, 
 
 json LanguageServers::CursorPosition(Document const &doc, LanguageClient const &client)
 {
-    return Position(doc, doc.m_cursorX, doc.m_cursorY, client.Encoding());
+    return Position(doc, doc.CursorX(), doc.CursorY(), client.Encoding());
 }
 
 void LanguageServers::RequestDefinition(Document const &doc, LanguageClient &client)
@@ -553,7 +553,7 @@ bool LanguageServers::FindReferences(DocViewManager *manager, std::string &reaso
     if (!client)
         return false;
     PositionEncoding const encoding = client->Encoding();
-    std::string const word = doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY);
+    std::string const word = doc->GetWordAtCursor(doc->CursorX(), doc->CursorY());
     RequestAbout(*doc, *client, "textDocument/references",
                  {{"position", CursorPosition(*doc, *client)}, {"context", {{"includeDeclaration", true}}}},
                  [this, encoding, word](bool ok, json const &result, Document &) {
@@ -707,10 +707,10 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
     m_completionDocument = doc;
     m_completionVersion = doc->GetTextVersion();
     LanguageClient *client = changed ? ClientForDocument(*doc, false) : nullptr;
-    if (!client || !client->IsRunning() || doc->m_cursorX <= 0 || doc->m_columnMode)
+    if (!client || !client->IsRunning() || doc->CursorX() <= 0 || doc->m_columnMode)
         return;
-    std::string_view const line = doc->GetLine(doc->m_cursorY);
-    int const x = std::min(doc->m_cursorX, static_cast<int>(line.size()));
+    std::string_view const line = doc->GetLine(doc->CursorY());
+    int const x = std::min(doc->CursorX(), static_cast<int>(line.size()));
     char const before = x > 0 ? line[static_cast<size_t>(x - 1)] : 0;
     char const twoBefore = x > 1 ? line[static_cast<size_t>(x - 2)] : 0;
     if (before == '(' || before == ',') {
@@ -725,10 +725,10 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
         --start;
     std::string const prefix(line.substr(static_cast<size_t>(start), static_cast<size_t>(x - start)));
     PositionEncoding const encoding = client->Encoding();
-    int const y = doc->m_cursorY;
+    int const y = doc->CursorY();
     RequestAbout(*doc, *client, "textDocument/completion", {{"position", CursorPosition(*doc, *client)}},
                  [encoding, start, prefix, x, y](bool ok, json const &result, Document &target) {
-        if (!ok || target.m_cursorX != x || target.m_cursorY != y || !ViewShowing(target))
+        if (!ok || target.CursorX() != x || target.CursorY() != y || !ViewShowing(target))
             return;
         json const &items = result.is_object() ? result.value("items", json::array()) : result;
         if (!items.is_array())
@@ -859,18 +859,18 @@ bool LanguageServers::RequestDocumentSymbols(DocViewManager *manager,
 std::string LanguageServers::WordAtCursor(DocViewManager *manager) const
 {
     Document const *doc = CurrentDocument(manager);
-    return doc ? doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY) : std::string();
+    return doc ? doc->GetWordAtCursor(doc->CursorX(), doc->CursorY()) : std::string();
 }
 
 // The signature of the call being typed, its current parameter on a line of its own, in
 // the hover box at the cursor until the cursor leaves the call's line or the call is closed.
 void LanguageServers::RequestSignatureHelp(Document const &doc, LanguageClient &client)
 {
-    int const x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int const x = doc.CursorX();
+    int const y = doc.CursorY();
     RequestAbout(doc, client, "textDocument/signatureHelp", {{"position", CursorPosition(doc, client)}},
                  [this, x, y](bool ok, json const &result, Document &target) {
-        if (!ok || !result.is_object() || !ViewShowing(target) || target.m_cursorX != x || target.m_cursorY != y)
+        if (!ok || !result.is_object() || !ViewShowing(target) || target.CursorX() != x || target.CursorY() != y)
             return;
         json const signatures = result.value("signatures", json::array());
         if (!signatures.is_array() || signatures.empty())
@@ -889,7 +889,7 @@ void LanguageServers::RequestSignatureHelp(Document const &doc, LanguageClient &
                                                                                 label[1].get<size_t>() - label[0].get<size_t>());
         }
         ViewShowing(target)->SetHover(text, x, y);
-        m_hover = {&target, target.GetTextVersion(), target.m_cursorX, target.m_cursorY, false, true};
+        m_hover = {&target, target.GetTextVersion(), target.CursorX(), target.CursorY(), false, true};
     });
 }
 
@@ -899,7 +899,7 @@ bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
     LanguageClient *client = ClientOfCurrentDocument(manager, doc, reason);
     if (!client)
         return false;
-    RequestHover(*doc, *client, doc->m_cursorX, doc->m_cursorY, false);
+    RequestHover(*doc, *client, doc->CursorX(), doc->CursorY(), false);
     return true;
 }
 
@@ -916,7 +916,7 @@ void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, 
             return;
         }
         ViewShowing(target)->SetHover(text, x, y);
-        m_hover = {&target, target.GetTextVersion(), target.m_cursorX, target.m_cursorY, byMouse};
+        m_hover = {&target, target.GetTextVersion(), target.CursorX(), target.CursorY(), byMouse};
     });
 }
 
@@ -934,13 +934,13 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
         if (m_hover.signature) {
             // Typing on inside the call keeps it; leaving the line, going back before the
             // call or closing it ends it.
-            std::string_view const line = current ? doc->GetLine(doc->m_cursorY) : std::string_view();
-            int const x = doc->m_cursorX;
-            gone = gone || doc->m_cursorY != m_hover.cursorY || x < m_hover.cursorX ||
+            std::string_view const line = current ? doc->GetLine(doc->CursorY()) : std::string_view();
+            int const x = doc->CursorX();
+            gone = gone || doc->CursorY() != m_hover.cursorY || x < m_hover.cursorX ||
                    (x > 0 && x <= static_cast<int>(line.size()) && line[static_cast<size_t>(x - 1)] == ')');
         } else {
-            gone = gone || doc->GetTextVersion() != m_hover.textVersion || doc->m_cursorX != m_hover.cursorX ||
-                   doc->m_cursorY != m_hover.cursorY;
+            gone = gone || doc->GetTextVersion() != m_hover.textVersion || doc->CursorX() != m_hover.cursorX ||
+                   doc->CursorY() != m_hover.cursorY;
         }
         if (gone) {
             if (current)

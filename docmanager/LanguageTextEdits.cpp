@@ -51,8 +51,8 @@ int ApplyTextEdits(Document &doc, nlohmann::json const &edits, PositionEncoding 
             return a.character0 > b.character0;
         return a.order > b.order;
     });
-    int const cursorX = doc.m_cursorX;
-    int const cursorY = doc.m_cursorY;
+    int const cursorX = doc.CursorX();
+    int const cursorY = doc.CursorY();
     bool const columnMode = doc.m_columnMode;
     doc.m_columnMode = false;
     {

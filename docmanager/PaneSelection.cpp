@@ -4,7 +4,7 @@
 
 PaneSelection TakePaneSelection(Document const &doc)
 {
-    return {doc.m_cursorX, doc.m_cursorY, doc.m_anchorX, doc.m_anchorY, doc.m_selecting};
+    return {doc.CursorX(), doc.CursorY(), doc.AnchorX(), doc.AnchorY(), doc.IsSelecting()};
 }
 
 void PutPaneSelection(Document &doc, PaneSelection const &selection)

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
@@ -13,14 +14,13 @@ namespace {
 
 void InsertString(Document &doc, int x, int y, std::string_view text)
 {
-    for (char c : text)
-        doc.Insert(x++, y, c);
+    doc.Replace(TextPosition{y, x}, TextPosition{y, x}, text);
 }
 
 void DeleteChars(Document &doc, int x, int y, int count)
 {
-    for (int i = 0; i < count; ++i)
-        doc.Delete(x, y);
+    if (count > 0)
+        doc.Replace(TextPosition{y, x}, TextPosition{y, x + count}, {});
 }
 
 // The last line a block operation touches: a selection ending at index 0 of a line leaves
@@ -28,6 +28,26 @@ void DeleteChars(Document &doc, int x, int y, int count)
 int LastBlockLine(int y0, int x1, int y1)
 {
     return x1 == 0 && y1 > y0 ? y1 - 1 : y1;
+}
+
+// A line operation over several selections, once for each line: selections that share a
+// line become one block first.
+bool RunForEveryBlock(Document &doc, void (*operation)(Document &doc))
+{
+    Selections const &before = doc.GetSelections();
+    if (before.Count() == 1)
+        return false;
+    std::vector<Selection> blocks;
+    for (Selection const &selection : before) {
+        if (!blocks.empty() && blocks.back().End().line >= selection.Start().line)
+            blocks.back() = Selection{blocks.back().Start(), selection.End(), false};
+        else
+            blocks.push_back(Selection{selection.Start(), selection.End(), false});
+    }
+    size_t const last = blocks.size() - 1;
+    doc.SetSelections(Selections(std::move(blocks), last));
+    ForEachSelection(doc, [operation](Document &one, size_t) { operation(one); });
+    return true;
 }
 
 } // namespace
@@ -41,6 +61,8 @@ std::string_view LineCommentMarker(Document const &doc)
 
 void IndentBlock(Document &doc)
 {
+    if (RunForEveryBlock(doc, IndentBlock))
+        return;
     if (!IsBlockSelection(doc))
         return;
     int x0, y0, x1, y1;
@@ -67,29 +89,24 @@ void IndentBlock(Document &doc)
     if (endAtLineEnd)
         endX = doc.LineLength(endY);
 
-    doc.m_anchorX = 0;
-    doc.m_anchorY = y0;
-    doc.m_cursorX = endX;
-    doc.m_cursorY = endY;
-    doc.m_selecting = !(endX == 0 && endY == y0);
+    doc.SetSelection(0, y0, endX, endY);
 }
 
 void UnindentBlock(Document &doc)
 {
+    if (RunForEveryBlock(doc, UnindentBlock))
+        return;
     int x0, y0, x1, y1;
-    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+    if (!doc.IsSelecting() || !doc.GetSelection(x0, y0, x1, y1))
         return;
     EditUndoGroup group(doc);
-    doc.m_anchorX = x0;
-    doc.m_anchorY = y0;
-    doc.m_cursorX = x1;
-    doc.m_cursorY = y1;
+    doc.SetSelection(x0, y0, x1, y1);
 
     int const tabSize = doc.GetTabSize();
     for (int y = y0; y <= LastBlockLine(y0, x1, y1); ++y) {
         std::string_view const line = doc.GetLine(y);
         if (!line.empty() && line[0] == '\t') {
-            doc.Delete(0, y);
+            DeleteChars(doc, 0, y, 1);
             continue;
         }
         int spaces = 0;
@@ -97,10 +114,8 @@ void UnindentBlock(Document &doc)
             ++spaces;
         DeleteChars(doc, 0, y, spaces);
     }
-    doc.m_anchorX = 0;
-    if (doc.m_cursorX != 0)
-        doc.m_cursorX = doc.LineLength(doc.m_cursorY);
-    ClampSelectionEnds(doc);
+    int const cursorY = std::min(doc.CursorY(), doc.LineCount() - 1);
+    doc.SetSelection(0, doc.AnchorY(), doc.CursorX() != 0 ? doc.LineLength(cursorY) : 0, cursorY);
 }
 
 namespace {
@@ -136,6 +151,8 @@ size_t CommonIndent(Document const &doc, int first, int last)
 // Blank lines are left alone unless the whole block is blank.
 void ToggleComment(Document &doc)
 {
+    if (RunForEveryBlock(doc, ToggleComment))
+        return;
     std::string_view const marker = LineCommentMarker(doc);
     int x0, y0, x1, y1;
     if (marker.empty() || !doc.GetSelection(x0, y0, x1, y1))
@@ -156,9 +173,8 @@ void ToggleComment(Document &doc)
             int const at = markerAt(y);
             if (at < 0)
                 continue;
-            DeleteChars(doc, at, y, static_cast<int>(marker.size()));
-            if (doc.GetChar(at, y) == ' ')
-                doc.Delete(at, y);
+            int const spaceAfter = doc.GetChar(at + static_cast<int>(marker.size()), y) == ' ' ? 1 : 0;
+            DeleteChars(doc, at, y, static_cast<int>(marker.size()) + spaceAfter);
         }
     } else {
         std::string const prefix = std::string(marker) + ' ';

@@ -3,6 +3,7 @@
 
 #include "document/Document.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 
 #include <algorithm>
@@ -30,8 +31,8 @@ int NextCharX(Document const &doc, int x, int y)
 void MoveColumnCursorAnchor(Document &doc, int newCursorX)
 {
     int const tabSize = doc.GetTabSize();
-    int const column = doc.CharToColumn(newCursorX, doc.m_cursorY, tabSize);
-    doc.m_anchorX = doc.ColumnToChar(column, doc.m_anchorY, tabSize);
+    int const column = doc.CharToColumn(newCursorX, doc.CursorY(), tabSize);
+    doc.SetAnchor(doc.ColumnToChar(column, doc.AnchorY(), tabSize), doc.AnchorY());
 }
 
 CharClass ClassAt(std::string_view line, size_t byteX)
@@ -49,21 +50,20 @@ void CursorVertical(Document &doc, bool select, int step)
 {
     int anchorLine = -1;
     if (!select && doc.IsColumnCursor())
-        anchorLine = doc.m_anchorY;
+        anchorLine = doc.AnchorY();
     int const tabSize = doc.GetTabSize();
-    int const column = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+    int const column = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
     if (doc.m_desiredColumn == -1)
         doc.m_desiredColumn = column;
     int const target = doc.m_desiredColumn;
 
-    doc.SetCursor(doc.m_cursorX, doc.m_cursorY + step, select);
-    int const y = doc.m_cursorY;
+    doc.SetCursor(doc.CursorX(), doc.CursorY() + step, select);
+    int const y = doc.CursorY();
     doc.SetCursor(doc.ColumnToChar(target, y, tabSize), y, select);
 
     if (anchorLine >= 0) {
-        doc.m_anchorY = std::clamp(anchorLine + step, 0, doc.LineCount() - 1);
-        MoveColumnCursorAnchor(doc, doc.m_cursorX);
-        doc.m_selecting = doc.m_anchorY != doc.m_cursorY;
+        doc.SetAnchor(doc.AnchorX(), std::clamp(anchorLine + step, 0, doc.LineCount() - 1));
+        MoveColumnCursorAnchor(doc, doc.CursorX());
     }
 }
 
@@ -71,18 +71,20 @@ void CursorVertical(Document &doc, bool select, int step)
 
 bool CursorLeft(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorLeft(one, select); }))
+        return true;
     doc.m_desiredColumn = -1;
-    if (doc.m_cursorX > 0) {
-        int const x = PrevCharX(doc, doc.m_cursorX, doc.m_cursorY);
+    if (doc.CursorX() > 0) {
+        int const x = PrevCharX(doc, doc.CursorX(), doc.CursorY());
         if (doc.IsColumnCursor() && !select) {
             MoveColumnCursorAnchor(doc, x);
             select = true;
         }
-        doc.SetCursor(x, doc.m_cursorY, select);
+        doc.SetCursor(x, doc.CursorY(), select);
         return true;
     }
-    if (doc.m_cursorY > 0) {
-        doc.SetCursor(INT_MAX, doc.m_cursorY - 1, select);
+    if (doc.CursorY() > 0) {
+        doc.SetCursor(INT_MAX, doc.CursorY() - 1, select);
         return true;
     }
     return false;
@@ -90,9 +92,11 @@ bool CursorLeft(Document &doc, bool select)
 
 bool CursorRight(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorRight(one, select); }))
+        return true;
     doc.m_desiredColumn = -1;
-    int const x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int const x = doc.CursorX();
+    int const y = doc.CursorY();
     if (doc.m_columnMode) {
         // Virtual space has no end (short of the largest int, which means the line's end).
         if (x >= INT_MAX - 1)
@@ -119,39 +123,46 @@ bool CursorRight(Document &doc, bool select)
 
 void CursorUp(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorUp(one, select); }))
+        return;
     CursorVertical(doc, select, -1);
 }
 
 void CursorDown(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorDown(one, select); }))
+        return;
     CursorVertical(doc, select, +1);
 }
 
 void CursorHome(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorHome(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
-    std::string_view const line = doc.GetLine(doc.m_cursorY);
+    std::string_view const line = doc.GetLine(doc.CursorY());
     int const firstText = static_cast<int>(IndentLength(line));
     int target = firstText;
-    if (firstText == static_cast<int>(line.size()) || doc.m_cursorX == firstText)
+    if (firstText == static_cast<int>(line.size()) || doc.CursorX() == firstText)
         target = 0;
 
     int anchorLine = -1;
     if (doc.IsColumnCursor())
-        anchorLine = doc.m_anchorY;
-    doc.SetCursor(target, doc.m_cursorY, select);
+        anchorLine = doc.AnchorY();
+    doc.SetCursor(target, doc.CursorY(), select);
     if (anchorLine >= 0) {
-        doc.m_anchorY = anchorLine;
+        doc.SetAnchor(doc.AnchorX(), anchorLine);
         if (!select)
-            MoveColumnCursorAnchor(doc, doc.m_cursorX);
-        doc.m_selecting = true;
+            MoveColumnCursorAnchor(doc, doc.CursorX());
     }
 }
 
 void CursorEnd(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorEnd(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
-    doc.SetCursor(doc.LineLength(doc.m_cursorY), doc.m_cursorY, select);
+    doc.SetCursor(doc.LineLength(doc.CursorY()), doc.CursorY(), select);
 }
 
 void CursorTop(Document &doc, bool select)
@@ -169,9 +180,11 @@ void CursorBottom(Document &doc, bool select)
 
 void CursorWordLeft(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorWordLeft(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
-    int x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int x = doc.CursorX();
+    int const y = doc.CursorY();
     if (x == 0) {
         CursorLeft(doc, select);
         return;
@@ -208,27 +221,29 @@ void CursorWordLeft(Document &doc, bool select)
 
 void CursorWordRight(Document &doc, bool select)
 {
+    if (RunForEverySelection(doc, [select](Document &one) { CursorWordRight(one, select); }))
+        return;
     doc.m_desiredColumn = -1;
-    int const startY = doc.m_cursorY;
-    bool const atEnd = doc.m_cursorX >= doc.LineLength(startY);
-    CharClass const c = atEnd ? CharClass::None : ClassAt(doc.GetLine(startY), static_cast<size_t>(doc.m_cursorX));
+    int const startY = doc.CursorY();
+    bool const atEnd = doc.CursorX() >= doc.LineLength(startY);
+    CharClass const c = atEnd ? CharClass::None : ClassAt(doc.GetLine(startY), static_cast<size_t>(doc.CursorX()));
 
     int steps = 0;
     for (;;) {
         if (!CursorRight(doc, select))
             break;
         ++steps;
-        int const y = doc.m_cursorY;
-        if (y != startY || doc.m_cursorX >= doc.LineLength(y))
+        int const y = doc.CursorY();
+        if (y != startY || doc.CursorX() >= doc.LineLength(y))
             break;
-        if (ClassAt(doc.GetLine(y), static_cast<size_t>(doc.m_cursorX)) != c)
+        if (ClassAt(doc.GetLine(y), static_cast<size_t>(doc.CursorX())) != c)
             break;
     }
     if (steps == 1 && c != CharClass::Space) {
         // A lone character (or a line end) is passed together with the blanks after it.
         for (;;) {
-            int const y = doc.m_cursorY;
-            if (doc.m_cursorX >= doc.LineLength(y) || !IsBlank(doc.GetChar(doc.m_cursorX, y)))
+            int const y = doc.CursorY();
+            if (doc.CursorX() >= doc.LineLength(y) || !IsBlank(doc.GetChar(doc.CursorX(), y)))
                 break;
             if (!CursorRight(doc, select))
                 break;

@@ -2,8 +2,9 @@
 //
 // The text is a list of lines without line breaks (LineBuffer). Every change goes through
 // two one-character primitives, Insert and Delete, which also write the undo history
-// (DeleteChars is a long run of Delete in one go); undo and redo put a record's text back
-// or take it out a run at a time, as its characters one by one would. Positions are (x, y): y the
+// (DeleteChars is a long run of Delete in one go), or the range edit Replace; undo and
+// redo put a record's text back or take it out a run at a time, as its characters one by
+// one would. Positions are (x, y): y the
 // line index, x the character index in that line (0 to its length; beyond it only in
 // column mode, as virtual space that insertion fills with spaces).
 //
@@ -11,7 +12,8 @@
 //   DocumentBuffer.cpp   primitives, undo history and groups, modified state, line endings
 //   DocumentUndoReplay.cpp  undo and redo of a record's text
 //   DocumentBulkDelete.cpp  deleting a long stretch of text
-//   DocumentCursor.cpp   cursor, selection, column arithmetic, words, text extraction
+//   DocumentCursor.cpp   selections, column arithmetic, words, text extraction
+//   DocumentReplace.cpp  the range edit, Replace
 //   DocumentLoad.cpp     time-sliced loading
 //   DocumentSave.cpp     saving, save clean-up, changed-on-disk, making writable
 //   DocumentCleanup.cpp  white-space clean-up used by saving and by commands
@@ -21,6 +23,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
+#include "document/Selection.h"
 #include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
@@ -28,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +98,20 @@ public:
     // (document/DocumentBulkDelete.cpp).
     long long DeleteChars(int x, int y, long long count);
 
+    // ---- Range edits (DocumentReplace.cpp)
+    // Replaces the text from one place to another (either order) with text, where "\n",
+    // "\r\n" and "\r" are line breaks, as one undo record holding both texts. Listeners
+    // and line marks follow as for single edits. Every selection keeps its place in the
+    // text: an end after the range moves with the text after it, one inside it goes to the
+    // end of the new text, and a bare cursor where text is only put in goes after it (a
+    // selection's end there stays). A place in virtual space is filled with spaces first.
+    // Returns the end of the new text.
+    TextPosition Replace(TextPosition from, TextPosition to, std::string_view text);
+    // The text between two places (from first, both inside the text), line breaks as '\n'.
+    std::string TextBetween(TextPosition from, TextPosition to) const;
+    // Where text put in at a place ends.
+    static TextPosition EndOfText(TextPosition at, std::string_view text);
+
     // ---- Undo history
     UndoRecord &NewUndoRecord(UndoType type);
     bool Undo(int &x, int &y);
@@ -133,8 +151,45 @@ public:
     std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
     void SetLineEnding(int mode);
 
-    // ---- Cursor, selection and columns
+    // ---- Cursors and selections (document/Selection.h)
+    // Every selection the document has, sorted and merged; the primary one is the cursor.
+    Selections const &GetSelections() const { return m_selections; }
+    // Replaces them all, each end put inside the text (ClampPosition).
+    void SetSelections(Selections const &selections);
+    // Adds one, which becomes the primary selection.
+    void AddSelection(Selection const &selection);
+    // Replaces the primary selection; the others stay (merged with it where they touch).
+    void SetPrimarySelection(Selection const &selection);
+    // Back to the primary selection alone.
+    void KeepPrimarySelection();
+    // The primary selection's head (the cursor) and anchor.
+    int CursorX() const { return static_cast<int>(m_selections.Primary().head.index); }
+    int CursorY() const { return m_selections.Primary().head.line; }
+    int AnchorX() const { return static_cast<int>(m_selections.Primary().anchor.index); }
+    int AnchorY() const { return m_selections.Primary().anchor.line; }
+    // The primary selection holds text (its anchor is not its cursor).
+    bool IsSelecting() const { return !m_selections.Primary().IsEmpty(); }
+    // One cursor at (x, y); extend keeps the primary selection's anchor, otherwise the
+    // cursor stands alone. Any other selection goes.
     void SetCursor(int x, int y, bool extend);
+    // One selection from the anchor to the cursor.
+    void SetSelection(int anchorX, int anchorY, int x, int y);
+    // Moves only the primary selection's anchor.
+    void SetAnchor(int x, int y);
+    // The primary selection becomes a bare cursor at its head.
+    void DropSelection() { SetAnchor(CursorX(), CursorY()); }
+    // The selections before and after an undo step made over several selections (records
+    // first to last), for undo and redo to bring back; none when the step is not known.
+    // Steps of the same run kind (not 0: a run of typing, say) may continue one another.
+    void RememberStepSelections(int firstRecord, int lastRecord, Selections const &before, Selections const &after,
+                                int runKind = 0);
+    Selections const *StepSelections(int firstRecord, int lastRecord, bool after) const;
+    // The first record of the last step when the next edit may continue it: the step is
+    // the last thing in the history, of this run kind, it left these selections, and no
+    // save came after it. -1 otherwise.
+    int ContinuableStep(Selections const &now, int runKind) const;
+    // Inside a newly opened undo group: its first record joins the step before it.
+    void ContinueUndoStep() { m_forceNewUndoRecord = false; }
     void ClampPosition(int &x, int &y) const;
     bool GetSelection(int &x0, int &y0, int &x1, int &y1) const;
     bool IsColumnCursor() const;
@@ -261,17 +316,23 @@ public:
 
     // Editing state shared with the editing operations and the view.
     int m_desiredColumn = -1;
-    int m_cursorX = 0;
-    int m_cursorY = 0;
+    // Over several selections, the column each one's vertical moves keep, for as long as
+    // the selections are the ones the last run over them left (document/MultiCursor.cpp).
+    struct DesiredColumns {
+        Selections of;
+        std::vector<int> columns;
+    } m_desiredColumns;
     bool m_overwrite = false;
     bool m_columnMode = false;
-    bool m_selecting = false;
-    int m_anchorX = -1;
-    int m_anchorY = -1;
 
 private:
+    // The selection with both ends inside the text, marked as a column one in column mode.
+    Selection ClampedSelection(Selection selection) const;
     // Undo replay: '\n' is a line break, any other byte (a carriage return too) a character.
     void RestoreChar(int x, int y, char c);
+    // A range edit's record replayed: the text out goes, the text in comes (listeners told);
+    // x and y receive the end of the text in.
+    void SwapReplacedText(UndoRecord const &record, std::string_view out, std::string_view in, int &x, int &y);
     // Undo and redo of one record (DocumentUndoReplay.cpp): x and y receive the cursor.
     void UndoRecordText(UndoRecord &record, int &x, int &y);
     void RedoRecordText(UndoRecord &record, int &x, int &y);
@@ -316,6 +377,14 @@ private:
     }
 
     LineBuffer m_lines;
+    Selections m_selections;
+    struct StepSelectionsEntry {
+        int lastRecord;
+        Selections before;
+        Selections after;
+        int runKind;
+    };
+    std::map<int, StepSelectionsEntry> m_stepSelections; // by the step's first record
     std::uint64_t m_textVersion = 0;
     bool m_saveDeclined = false;
     Path m_path;

@@ -7,6 +7,7 @@
 #include "document/DefinitionFinder.h"
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
+#include "document/MultiCursor.h"
 #include "foundation/Service.h"
 #include "syntax/LanguageList.h"
 
@@ -25,12 +26,18 @@ bool Select(char const *argument)
 // position, so the cursor stays where it is.
 void UndoOrRedo(Document &doc, bool redo)
 {
-    int x = doc.m_cursorX;
-    int y = doc.m_cursorY;
+    int x = doc.CursorX();
+    int y = doc.CursorY();
+    int const before = doc.GetUndoIndex();
     if (!(redo ? doc.Redo(x, y) : doc.Undo(x, y)))
         return;
     doc.m_desiredColumn = -1;
     doc.SetCursor(x, y, false);
+    // A step made over several selections brings them back.
+    int const after = doc.GetUndoIndex();
+    if (Selections const *kept = redo ? doc.StepSelections(before + 1, after, true)
+                                      : doc.StepSelections(after + 1, before, false))
+        doc.SetSelections(*kept);
     RequestScrollHint(doc, 0.1f);
 }
 
@@ -103,17 +110,31 @@ constexpr Command<Document> kCommands[] = {
      [](Document &d, char const *a) { CursorTop(d, Select(a)); }, 0, kSelect},
     {"CursorBottom", "Move the cursor to the end of the document",
      [](Document &d, char const *a) { CursorBottom(d, Select(a)); }, 0, kSelect},
+    // Many cursors.
+    {"SelectNextOccurrence", "Select the word at the cursor, then add its next occurrence",
+     [](Document &d, char const *) { SelectNextOccurrence(d); }},
+    {"SkipOccurrence", "Skip this occurrence and select the next one", [](Document &d, char const *) { SkipOccurrence(d); }},
+    {"SelectAllOccurrences", "Select every occurrence of the selection or the word at the cursor",
+     [](Document &d, char const *) { SelectAllOccurrences(d); }},
+    {"AddCursorAbove", "Add a cursor on the line above", [](Document &d, char const *) { AddCursorAbove(d); }},
+    {"AddCursorBelow", "Add a cursor on the line below", [](Document &d, char const *) { AddCursorBelow(d); }},
+    {"SplitSelectionIntoLines", "Make one selection of each line of the selection",
+     [](Document &d, char const *) { SplitSelectionIntoLines(d); }},
+    {"SingleSelection", "Keep only the main cursor", [](Document &d, char const *) { SingleSelection(d); }},
     // Queries, for scripts.
+    {"GetSelectionCount", "How many selections (cursors) the document has",
+     [](Document &d, char const *) { return CommandValue::Integer(static_cast<int>(d.GetSelections().Count())); },
+     kCommandInternal},
     {"GetFilename", "The document's full path", [](Document &d, char const *) { return Text(d.GetFullPath()); },
      kCommandInternal},
     {"GetSelectionBlock", "The selected text", [](Document &d, char const *) { return Text(GetSelectedText(d)); },
      kCommandInternal},
     {"GetWordAtCursor", "The word at the cursor",
-     [](Document &d, char const *) { return Text(d.GetWordAtCursor(d.m_cursorX, d.m_cursorY)); }, kCommandInternal},
+     [](Document &d, char const *) { return Text(d.GetWordAtCursor(d.CursorX(), d.CursorY())); }, kCommandInternal},
     {"GetCursorX", "The cursor's column",
-     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorX); }, kCommandInternal},
+     [](Document &d, char const *) { return CommandValue::Integer(d.CursorX()); }, kCommandInternal},
     {"GetCursorY", "The cursor's line",
-     [](Document &d, char const *) { return CommandValue::Integer(d.m_cursorY); }, kCommandInternal},
+     [](Document &d, char const *) { return CommandValue::Integer(d.CursorY()); }, kCommandInternal},
     {"GetTabsAsSpaces", "1 when Tab types spaces, else 0",
      [](Document &d, char const *) { return Text(d.GetSetting("TabsAsSpaces") ? "1" : "0"); }, kCommandInternal},
     {"GetTabSize", "The tab width", [](Document &d, char const *) { return CommandValue::Integer(d.GetTabSize()); },

@@ -32,29 +32,107 @@ void Document::ClampPosition(int &x, int &y) const
         x = static_cast<int>(TextCells::CharStart(GetLine(y), static_cast<size_t>(x)));
 }
 
+Selection Document::ClampedSelection(Selection selection) const
+{
+    auto clamp = [this](TextPosition &at) {
+        int x = static_cast<int>(std::clamp<int64_t>(at.index, 0, INT_MAX));
+        int y = at.line;
+        ClampPosition(x, y);
+        at = TextPosition{y, x};
+    };
+    clamp(selection.anchor);
+    clamp(selection.head);
+    selection.column = m_columnMode;
+    return selection;
+}
+
+void Document::SetSelections(Selections const &selections)
+{
+    std::vector<Selection> items;
+    items.reserve(selections.Count());
+    for (Selection const &selection : selections)
+        items.push_back(ClampedSelection(selection));
+    m_selections = Selections(std::move(items), selections.PrimaryIndex());
+}
+
+void Document::AddSelection(Selection const &selection)
+{
+    m_selections.Add(ClampedSelection(selection));
+}
+
+void Document::SetPrimarySelection(Selection const &selection)
+{
+    m_selections.SetPrimary(ClampedSelection(selection));
+}
+
+void Document::KeepPrimarySelection()
+{
+    m_selections.KeepPrimary();
+}
+
+void Document::RememberStepSelections(int firstRecord, int lastRecord, Selections const &before,
+                                      Selections const &after, int runKind)
+{
+    // Steps from this record on were undone and dropped; the oldest go past a limit.
+    constexpr size_t kKeptSteps = 1000;
+    m_stepSelections.erase(m_stepSelections.lower_bound(firstRecord), m_stepSelections.end());
+    if (m_stepSelections.size() >= kKeptSteps)
+        m_stepSelections.erase(m_stepSelections.begin());
+    m_stepSelections[firstRecord] = StepSelectionsEntry{lastRecord, before, after, runKind};
+}
+
+int Document::ContinuableStep(Selections const &now, int runKind) const
+{
+    if (m_stepSelections.empty() || runKind == 0)
+        return -1;
+    auto const &[first, step] = *m_stepSelections.rbegin();
+    bool const last = step.lastRecord == m_undoIndex && m_undoIndex == UndoRecordCount() - 1;
+    if (!last || step.runKind != runKind || m_savedUndoIndex == m_undoIndex || !(step.after == now))
+        return -1;
+    return first;
+}
+
+Selections const *Document::StepSelections(int firstRecord, int lastRecord, bool after) const
+{
+    auto const found = m_stepSelections.find(firstRecord);
+    if (found == m_stepSelections.end() || found->second.lastRecord != lastRecord)
+        return nullptr;
+    return after ? &found->second.after : &found->second.before;
+}
+
 void Document::SetCursor(int x, int y, bool extend)
 {
     ClampPosition(x, y);
-    if (!m_selecting && extend) {
-        m_anchorX = m_cursorX;
-        m_anchorY = m_cursorY;
-    }
-    m_selecting = extend;
-    m_cursorX = x;
-    m_cursorY = y;
-    if (m_cursorX == m_anchorX && m_cursorY == m_anchorY)
-        m_selecting = false;
+    Selection selection = m_selections.Primary();
+    selection.head = TextPosition{y, x};
+    if (!extend)
+        selection.anchor = selection.head;
+    selection.column = m_columnMode;
+    m_selections = Selections(selection);
+}
+
+void Document::SetSelection(int anchorX, int anchorY, int x, int y)
+{
+    m_selections = Selections(ClampedSelection(Selection{{anchorY, anchorX}, {y, x}, m_columnMode}));
+}
+
+void Document::SetAnchor(int x, int y)
+{
+    ClampPosition(x, y);
+    Selection selection = m_selections.Primary();
+    selection.anchor = TextPosition{y, x};
+    m_selections.SetPrimary(selection);
 }
 
 bool Document::GetSelection(int &x0, int &y0, int &x1, int &y1) const
 {
-    if (!m_selecting || (m_anchorX == m_cursorX && m_anchorY == m_cursorY))
+    Selection const &selection = m_selections.Primary();
+    if (selection.IsEmpty())
         return false;
-    bool const anchorFirst = m_anchorY < m_cursorY || (m_anchorY == m_cursorY && m_anchorX < m_cursorX);
-    x0 = anchorFirst ? m_anchorX : m_cursorX;
-    y0 = anchorFirst ? m_anchorY : m_cursorY;
-    x1 = anchorFirst ? m_cursorX : m_anchorX;
-    y1 = anchorFirst ? m_cursorY : m_anchorY;
+    x0 = static_cast<int>(selection.Start().index);
+    y0 = selection.Start().line;
+    x1 = static_cast<int>(selection.End().index);
+    y1 = selection.End().line;
     if (m_columnMode) {
         int const tabSize = GetTabSize();
         int const c0 = CharToColumn(x0, y0, tabSize);
@@ -71,10 +149,10 @@ bool Document::IsColumnCursor() const
 {
     // The anchor and the cursor stand in the same display column: the same byte index
     // on lines of different characters would not line up on screen.
-    if (!m_selecting || !m_columnMode)
+    if (!IsSelecting() || !m_columnMode)
         return false;
     int const tabSize = GetTabSize();
-    return CharToColumn(m_cursorX, m_cursorY, tabSize) == CharToColumn(m_anchorX, m_anchorY, tabSize);
+    return CharToColumn(CursorX(), CursorY(), tabSize) == CharToColumn(AnchorX(), AnchorY(), tabSize);
 }
 
 int Document::CharToColumn(int x, int y, int tabSize) const

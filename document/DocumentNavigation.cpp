@@ -72,7 +72,7 @@ void GotoLine(Document &doc, char const *argument)
 
 void ToggleBookmark(Document &doc)
 {
-    std::string const argument = "line=" + std::to_string(doc.m_cursorY) + " path=" + doc.GetFullPath();
+    std::string const argument = "line=" + std::to_string(doc.CursorY()) + " path=" + doc.GetFullPath();
     SendCommandAndFree(kSender, "BookmarksManager", "ToggleBookmark", argument.c_str());
 }
 
@@ -82,16 +82,16 @@ void ToggleBreakpoint(Document &doc)
         ShowError("Can't set breakpoints in untitled documents");
         return;
     }
-    std::string const argument = "line=" + std::to_string(doc.m_cursorY) + " path=" + doc.GetFullPath();
+    std::string const argument = "line=" + std::to_string(doc.CursorY()) + " path=" + doc.GetFullPath();
     SendCommandAndFree(kSender, "BreakpointsManager", "ToggleBreakpoint", argument.c_str());
 }
 
 void GotoBookmark(Document &doc)
 {
     std::string const &path = doc.GetFullPath();
-    int line = NextBookmark(path, doc.m_cursorY + 1, doc.LineCount() - 1);
+    int line = NextBookmark(path, doc.CursorY() + 1, doc.LineCount() - 1);
     if (line < 0)
-        line = NextBookmark(path, 0, doc.m_cursorY);
+        line = NextBookmark(path, 0, doc.CursorY());
     if (line < 0 || line >= doc.LineCount())
         return;
     doc.m_desiredColumn = -1;

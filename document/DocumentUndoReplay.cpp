@@ -31,6 +31,10 @@ void Document::SetOneByOneReplayForTesting(bool oneByOne)
 void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
 {
     std::string_view const chars = record.m_chars.View();
+    if (record.m_type == UndoReplace) {
+        SwapReplacedText(record, chars.substr(record.m_removed), chars.substr(0, record.m_removed), x, y);
+        return;
+    }
     if (g_oneByOne || chars.empty() || (record.m_type == UndoInsert && !IsOneRun(chars))) {
         UndoRecordOneByOne(record, x, y);
         return;
@@ -70,6 +74,10 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
 void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
 {
     std::string_view const chars = record.m_chars.View();
+    if (record.m_type == UndoReplace) {
+        SwapReplacedText(record, chars.substr(0, record.m_removed), chars.substr(record.m_removed), x, y);
+        return;
+    }
     if (g_oneByOne || chars.empty() || (record.m_type == UndoInsert && !IsOneRun(chars))) {
         RedoRecordOneByOne(record, x, y);
         return;
@@ -105,6 +113,19 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
         x = record.m_x + 1;
         y = record.m_y;
     }
+}
+
+void Document::SwapReplacedText(UndoRecord const &record, std::string_view out, std::string_view in, int &x, int &y)
+{
+    int endX = 0, endY = 0;
+    if (long long const count = FindDeletionEnd(record.m_x, record.m_y, static_cast<long long>(out.size()), endX, endY);
+        count > 0)
+        EraseTextNoUndo(record.m_x, record.m_y, endX, endY, count);
+    if (!in.empty())
+        InsertTextNoUndo(record.m_x, record.m_y, in, false);
+    TextPosition const end = EndOfText(TextPosition{record.m_y, record.m_x}, in);
+    x = static_cast<int>(end.index);
+    y = end.line;
 }
 
 void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool reversed)

@@ -142,7 +142,6 @@ void ApplyRecoveredText(Document &doc, std::string_view text, bool dosLineEnding
     doc.SetLineEnding(dosLineEndings ? Document::kLineEndingDos : Document::kLineEndingUnix);
     if (!hunks.empty()) {
         // Hunks on lines of their own add no lines: the end of the last one holds.
-        doc.m_selecting = false;
         doc.SetCursor(places.back().x, places.back().y, false);
         RequestScrollHint(doc, 0.3f);
     }

@@ -108,7 +108,7 @@ void ReformatParagraph(Document &doc)
         ShowError("ReformatParagraph is not available in column mode");
         return;
     }
-    int const cursorY = doc.m_cursorY;
+    int const cursorY = doc.CursorY();
     if (IsBlankLine(doc.GetLine(cursorY)))
         return;
     std::string_view const marker = LineCommentMarker(doc);

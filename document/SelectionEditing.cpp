@@ -5,6 +5,7 @@
 #include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 #include "platform/Clipboard.h"
 
@@ -34,8 +35,8 @@ bool StreamBounds(Document const &doc, Bounds &b)
 void ColumnEdges(Document const &doc, int &c0, int &c1)
 {
     int const tabSize = doc.GetTabSize();
-    c0 = doc.CharToColumn(doc.m_anchorX, doc.m_anchorY, tabSize);
-    c1 = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+    c0 = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
+    c1 = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
     if (c1 < c0)
         std::swap(c0, c1);
 }
@@ -123,14 +124,21 @@ std::string StreamText(Document const &doc, Bounds const &b)
 }
 
 // Paste and Replace: the text goes where the selection was.
-void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
+void PutText(Document &doc, std::string_view text)
 {
     EditUndoGroup group(doc);
-    int const cursorX = doc.m_cursorX;
-    int const cursorY = doc.m_cursorY;
-    int x0, y0, x1, y1;
-    bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
-    if (doc.m_selecting && (hasSelection || !onlyNonEmptySelection))
+    int const cursorX = doc.CursorX();
+    int const cursorY = doc.CursorY();
+    Bounds b{};
+    if (!doc.m_columnMode) {
+        // One range edit: the selection (if any) becomes the text.
+        if (!StreamBounds(doc, b))
+            b = Bounds{cursorX, cursorY, cursorX, cursorY};
+        TextPosition const end = doc.Replace(TextPosition{b.y0, b.x0}, TextPosition{b.y1, b.x1}, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
+        return;
+    }
+    if (doc.IsSelecting())
         DeleteSelection(doc);
     InsertText(doc, text);
     if (doc.m_columnMode)
@@ -141,24 +149,13 @@ void PutText(Document &doc, std::string_view text, bool onlyNonEmptySelection)
 
 void ClampSelectionEnds(Document &doc)
 {
-    int x = doc.m_cursorX;
-    int y = doc.m_cursorY;
-    doc.ClampPosition(x, y);
-    doc.m_cursorX = x;
-    doc.m_cursorY = y;
-    if (doc.m_anchorY >= 0) {
-        x = doc.m_anchorX;
-        y = doc.m_anchorY;
-        doc.ClampPosition(x, y);
-        doc.m_anchorX = x;
-        doc.m_anchorY = y;
-    }
-    if (doc.m_anchorX == doc.m_cursorX && doc.m_anchorY == doc.m_cursorY)
-        doc.m_selecting = false;
+    doc.SetSelections(doc.GetSelections());
 }
 
 void DeleteSelection(Document &doc)
 {
+    if (RunForEverySelection(doc, [](Document &one) { DeleteSelection(one); }))
+        return;
     Bounds b{};
     if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
         return;
@@ -169,13 +166,28 @@ void DeleteSelection(Document &doc)
         StreamBounds(doc, b);
         DeleteStreamSelection(doc, b);
     }
-    doc.m_selecting = false;
     doc.SetCursor(b.x0, b.y0, false);
 }
 
 std::string GetSelectedText(Document const &doc)
 {
     Bounds b{};
+    if (doc.GetSelections().Count() > 1) {
+        // The text of each selection that holds some, one to a line.
+        std::string text;
+        for (Selection const &selection : doc.GetSelections()) {
+            if (selection.IsEmpty())
+                continue;
+            b = Bounds{static_cast<int>(std::min<int64_t>(selection.Start().index, doc.LineLength(selection.Start().line))),
+                       selection.Start().line,
+                       static_cast<int>(std::min<int64_t>(selection.End().index, doc.LineLength(selection.End().line))),
+                       selection.End().line};
+            if (!text.empty())
+                text += doc.GetLineBreak();
+            text += StreamText(doc, b);
+        }
+        return text;
+    }
     if (doc.m_columnMode) {
         if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
             return std::string();
@@ -211,8 +223,8 @@ long long SelectionLength(Document const &doc, bool countBreakAsOne)
 
 bool Copy(Document &doc)
 {
-    int x0, y0, x1, y1;
-    if (!doc.m_selecting || !doc.GetSelection(x0, y0, x1, y1))
+    Selections const &selections = doc.GetSelections();
+    if (std::all_of(selections.begin(), selections.end(), [](Selection const &s) { return s.IsEmpty(); }))
         return false;
     if (!SetClipboardText(GetSelectedText(doc))) {
         ShowError("Couldn't put the selection on the clipboard");
@@ -232,12 +244,35 @@ void Paste(Document &doc)
     std::string text;
     if (!GetClipboardText(text))
         return; // nothing to paste: the selection stays too
-    PutText(doc, text, false);
+    size_t const count = doc.GetSelections().Count();
+    if (count == 1) {
+        PutText(doc, text);
+        return;
+    }
+    // As many lines as selections: one line for each, else the whole text for each.
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (lines.size() <= count) {
+        size_t const end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() == count + 1 && lines.back().empty())
+        lines.pop_back(); // a last line break ends the last line
+    bool const oneLineEach = lines.size() == count;
+    ForEachSelection(doc, [&](Document &one, size_t index) { PutText(one, oneLineEach ? lines[index] : text); });
 }
 
 void Replace(Document &doc, std::string_view text)
 {
-    PutText(doc, text, true);
+    if (RunForEverySelection(doc, [text](Document &one) { PutText(one, text); }))
+        return;
+    PutText(doc, text);
 }
 
 void SelectAll(Document &doc)

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
 #include "platform/InputManager.h"
 
@@ -30,8 +31,8 @@ bool IsShiftHeld()
 // Inserts the bytes at the cursor and moves the cursor past them.
 void InsertAtCursor(Document &doc, std::string_view bytes)
 {
-    int const x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int const x = doc.CursorX();
+    int const y = doc.CursorY();
     for (size_t i = 0; i < bytes.size(); ++i)
         doc.Insert(x + static_cast<int>(i), y, bytes[i]);
     doc.SetCursor(x + static_cast<int>(bytes.size()), y, false);
@@ -66,41 +67,41 @@ int DeleteCharAt(Document &doc, int x, int y, bool backwards)
 // oneLine: a column cursor edits each of its lines on its own and never joins lines.
 void Backspace(Document &doc, bool oneLine)
 {
-    int const y = doc.m_cursorY;
+    int const y = doc.CursorY();
     // From virtual space the cursor only moves back: there is nothing to delete there.
-    bool const inVirtualSpace = doc.m_cursorX > doc.LineLength(y);
-    if (oneLine && doc.m_cursorX == 0)
+    bool const inVirtualSpace = doc.CursorX() > doc.LineLength(y);
+    if (oneLine && doc.CursorX() == 0)
         return;
     if (!CursorLeft(doc, false) || inVirtualSpace)
         return;
-    int const deleted = DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, true);
+    int const deleted = DeleteCharAt(doc, doc.CursorX(), doc.CursorY(), true);
     if (deleted == Document::kNothingDeleted || deleted == Document::kLineBreakDeleted)
         return;
     if (!IsShiftHeld() || !IsBlank(static_cast<char>(deleted)) || !doc.GetSetting("TabsAsSpaces"))
         return;
     // Shift+Backspace takes the spaces back to the previous tab stop.
     int const tabSize = doc.GetTabSize();
-    while (doc.m_cursorX > 0 && doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize) % tabSize != 0 &&
-           IsBlank(doc.GetChar(doc.m_cursorX - 1, doc.m_cursorY))) {
-        doc.SetCursor(doc.m_cursorX - 1, doc.m_cursorY, false);
-        doc.Delete(doc.m_cursorX, doc.m_cursorY);
+    while (doc.CursorX() > 0 && doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize) % tabSize != 0 &&
+           IsBlank(doc.GetChar(doc.CursorX() - 1, doc.CursorY()))) {
+        doc.SetCursor(doc.CursorX() - 1, doc.CursorY(), false);
+        doc.Delete(doc.CursorX(), doc.CursorY());
     }
 }
 
 void DeleteForward(Document &doc, bool oneLine)
 {
-    if (oneLine && doc.m_cursorX >= doc.LineLength(doc.m_cursorY))
+    if (oneLine && doc.CursorX() >= doc.LineLength(doc.CursorY()))
         return;
-    DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, false);
+    DeleteCharAt(doc, doc.CursorX(), doc.CursorY(), false);
 }
 
 void Enter(Document &doc)
 {
     int const tabSize = doc.GetTabSize();
-    int const width = IndentWidth(doc.GetLine(doc.m_cursorY), tabSize);
+    int const width = IndentWidth(doc.GetLine(doc.CursorY()), tabSize);
     EditUndoGroup group(doc);
-    int const y = doc.m_cursorY;
-    doc.Insert(doc.m_cursorX, y, '\n');
+    int const y = doc.CursorY();
+    doc.Insert(doc.CursorX(), y, '\n');
     if (doc.GetSetting("TrimTrailingSpace"))
         doc.RemoveLineTrailingSpace(y);
     doc.SetCursor(0, y + 1, false);
@@ -111,8 +112,8 @@ void Enter(Document &doc)
 
 void TypeCharacter(Document &doc, std::string_view character)
 {
-    int const x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int const x = doc.CursorX();
+    int const y = doc.CursorY();
     if (doc.m_overwrite && x < doc.LineLength(y))
         DeleteCharAt(doc, x, y, false);
     if (character == "\t" && doc.GetSetting("TabsAsSpaces")) {
@@ -122,6 +123,24 @@ void TypeCharacter(Document &doc, std::string_view character)
         return;
     }
     InsertAtCursor(doc, character);
+}
+
+// Over several cursors, characters typed one after another undo together, and so do runs
+// of Backspace and of Delete, as a single cursor's typing does; Enter and Tab stand alone.
+int RunKindOf(std::string_view character)
+{
+    switch (character[0]) {
+    case kBackspace:
+        return 2;
+    case kDelete:
+        return 3;
+    case kEnter:
+    case '\n':
+    case kTab:
+        return 0;
+    default:
+        return 1;
+    }
 }
 
 } // namespace
@@ -143,6 +162,8 @@ void InsertChar(Document &doc, std::string_view character)
 {
     if (!CheckEditable(doc) || character.empty())
         return;
+    if (RunForEverySelection(doc, [character](Document &one) { InsertChar(one, character); }, RunKindOf(character)))
+        return;
     char const ch = character.size() > 1 ? 0 : character[0] == '\n' ? kEnter : character[0];
     bool const columnCursor = doc.IsColumnCursor();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -155,13 +176,13 @@ void InsertChar(Document &doc, std::string_view character)
             return;
     }
 
-    int firstLine = doc.m_cursorY;
-    int lastLine = doc.m_cursorY;
+    int firstLine = doc.CursorY();
+    int lastLine = doc.CursorY();
     int const tabSize = doc.GetTabSize();
     // A column cursor stands in one display column on all of its lines. (Only then: the
     // column walks the line up to the cursor, which in a line of megabytes is slow.)
-    int const startColumn = columnCursor ? doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize) : 0;
-    int const cursorX = doc.m_cursorX;
+    int const startColumn = columnCursor ? doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize) : 0;
+    int const cursorX = doc.CursorX();
     if (columnCursor && hasSelection) {
         firstLine = y0;
         lastLine = y1;
@@ -193,7 +214,7 @@ void InsertChar(Document &doc, std::string_view character)
     }
 
     if (columnCursor && hasSelection && ch != kEnter) {
-        int const column = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
+        int const column = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
         doc.SetCursor(doc.ColumnToChar(column, firstLine, tabSize), firstLine, false);
         doc.SetCursor(doc.ColumnToChar(column, lastLine, tabSize), lastLine, true);
     }
@@ -201,24 +222,13 @@ void InsertChar(Document &doc, std::string_view character)
 
 void InsertText(Document &doc, std::string_view text)
 {
+    if (RunForEverySelection(doc, [text](Document &one) { InsertText(one, text); }))
+        return;
     EditUndoGroup group(doc);
     if (!doc.m_columnMode) {
-        // Each run between line breaks goes in whole, so the cursor only ever lands after
-        // complete characters.
-        size_t i = 0;
-        while (i < text.size()) {
-            size_t const runEnd = std::min(text.find_first_of("\r\n", i), text.size());
-            if (runEnd > i)
-                InsertAtCursor(doc, text.substr(i, runEnd - i));
-            if (runEnd == text.size())
-                break;
-            char const c = text[runEnd];
-            i = runEnd + 1;
-            if (c == '\r' && i < text.size() && text[i] == '\n')
-                continue; // the line feed of a CR LF makes the break
-            doc.Insert(doc.m_cursorX, doc.m_cursorY, c);
-            doc.SetCursor(0, doc.m_cursorY + 1, false);
-        }
+        TextPosition const at{doc.CursorY(), doc.CursorX()};
+        TextPosition const end = doc.Replace(at, at, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
         return;
     }
 
@@ -226,9 +236,9 @@ void InsertText(Document &doc, std::string_view text)
     // column. Rows beyond the last line get new lines, padded to that column as they are
     // filled.
     int const tabSize = doc.GetTabSize();
-    int const startColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, tabSize);
-    int row = doc.m_cursorY;
-    int x = doc.m_cursorX;
+    int const startColumn = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
+    int row = doc.CursorY();
+    int x = doc.CursorX();
     for (char const c : text) {
         if (c == '\r')
             continue;
@@ -248,7 +258,7 @@ void InsertText(Document &doc, std::string_view text)
         }
         doc.Insert(x, row, c);
         ++x;
-        if (doc.m_cursorY != row)
+        if (doc.CursorY() != row)
             doc.SetCursor(doc.ColumnToChar(startColumn, row, tabSize), row, false);
     }
 }

@@ -103,6 +103,15 @@ void UndoChars::PushBackReversed(std::string_view text)
     m_end += static_cast<uint32_t>(text.size());
 }
 
+void UndoChars::Append(std::string_view text)
+{
+    if (text.empty())
+        return;
+    Reserve(text.size());
+    std::memcpy(Data() + m_end, text.data(), text.size());
+    m_end += static_cast<uint32_t>(text.size());
+}
+
 void CopyReversed(std::string_view text, char *to)
 {
     // Eight bytes at a time, each word with its bytes swapped: a deletion of a whole big

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
-enum UndoType : uint8_t { UndoInsert = 0, UndoDelete = 1, UndoLineEnding = 2 };
+// UndoReplace: a range edit, the text it took out followed by the text it put in, line
+// breaks and all.
+enum UndoType : uint8_t { UndoInsert = 0, UndoDelete = 1, UndoLineEnding = 2, UndoReplace = 3 };
 
 class UndoChars {
 public:
@@ -33,6 +35,7 @@ public:
     void PushFront(char c);
     // Appends the text back to front (deletions keep text in reverse order).
     void PushBackReversed(std::string_view text);
+    void Append(std::string_view text);
     // Room for count more characters at the back.
     void Reserve(size_t count);
 
@@ -62,10 +65,14 @@ void AskForHugePages(void *memory, size_t size);
 struct UndoRecord {
     UndoChars m_chars;
     // UndoInsert: index of the last character inserted; UndoDelete: index of the last
-    // deletion; UndoLineEnding: the old line-ending mode.
+    // deletion; UndoReplace: where the range starts; UndoLineEnding: the old line-ending
+    // mode.
     int m_x = 0;
     // Line of the edits; UndoLineEnding: the new line-ending mode.
     int m_y = 0;
     UndoType m_type = UndoInsert;
     bool m_groupStart = false;
+    // UndoReplace: how many of m_chars are the text taken out (in the padding the record
+    // has anyway).
+    uint32_t m_removed = 0;
 };

@@ -55,7 +55,7 @@ void AutoCompletion::UpdateCompletions(Document const &doc)
 {
     m_selected = -1;
     SetHiddenState(HiddenState::Hidden);
-    m_entries = FindCompletions(doc, doc.m_cursorX, doc.m_cursorY).entries;
+    m_entries = FindCompletions(doc, doc.CursorX(), doc.CursorY()).entries;
     if (!m_entries.empty()) {
         m_selected = 0;
         SetHiddenState(HiddenState::Shown);
@@ -64,7 +64,7 @@ void AutoCompletion::UpdateCompletions(Document const &doc)
 
 void AutoCompletion::ShowServerItems(Document const &doc, std::vector<CompletionEntry> items)
 {
-    std::vector<CompletionEntry> const words = FindCompletions(doc, doc.m_cursorX, doc.m_cursorY).entries;
+    std::vector<CompletionEntry> const words = FindCompletions(doc, doc.CursorX(), doc.CursorY()).entries;
     for (CompletionEntry const &word : words) {
         bool const offered = std::any_of(items.begin(), items.end(),
                                          [&](CompletionEntry const &item) { return item.word == word.word; });
@@ -72,7 +72,7 @@ void AutoCompletion::ShowServerItems(Document const &doc, std::vector<Completion
             items.push_back(word);
     }
     m_entries = std::move(items);
-    m_serverLine = doc.m_cursorY;
+    m_serverLine = doc.CursorY();
     m_selected = m_entries.empty() ? -1 : 0;
     SetHiddenState(m_entries.empty() ? HiddenState::Hidden : HiddenState::Shown);
 }
@@ -81,8 +81,8 @@ bool AutoCompletion::AcceptCompletion(Document &doc)
 {
     if (m_selected < 0 || m_selected >= static_cast<int>(m_entries.size()))
         return false;
-    int const x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int const x = doc.CursorX();
+    int const y = doc.CursorY();
     CompletionEntry const &entry = m_entries[static_cast<size_t>(m_selected)];
     if (entry.replaceStart >= 0) {
         bool const usable = y == m_serverLine && entry.replaceStart <= x;

@@ -124,7 +124,7 @@ void DocView::OpenContextMenu()
         m_contextMenu->SetRect(input->GetMouseX(), input->GetMouseY(), -1, -1);
     } else if (IsFocused() && input->WasKeyReleased(kMenuKey)) {
         Document const &doc = *m_document;
-        CellPoint const cell = TextPoint(doc.m_cursorX, doc.m_cursorY);
+        CellPoint const cell = TextPoint(doc.CursorX(), doc.CursorY());
         m_contextMenu->SetRect(cell.left, cell.top + m_lineHeight, -1, -1);
     } else {
         return;
@@ -258,8 +258,8 @@ void DocView::UpdateScroll()
     InputManager const *input = Service<InputManager>::Get();
     Document &doc = *m_document;
     // The cursor's row of the view: the same as its line unless lines wrap or fold.
-    RowPlace const place = PlaceOf(doc.m_cursorX, doc.m_cursorY);
-    CursorPlace cursor{doc.m_cursorX, static_cast<int>(std::min<long long>(place.row, INT_MAX)), place.column};
+    RowPlace const place = PlaceOf(doc.CursorX(), doc.CursorY());
+    CursorPlace cursor{doc.CursorX(), static_cast<int>(std::min<long long>(place.row, INT_MAX)), place.column};
     double const now = Now();
     if (FollowCursor(m_scroll, GetScrollView(), cursor, now, input && input->IsLeftButtonHeld())) {
         m_cursorShown = true;
@@ -331,17 +331,17 @@ void DocView::PageMove(bool down, bool select)
     m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;
     m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY);
     if (m_rows.IsIdentity()) {
-        int const y = std::clamp(doc.m_cursorY + (down ? lines : -lines), 0, doc.LineCount() - 1);
-        doc.SetCursor(doc.m_cursorX, y, select);
+        int const y = std::clamp(doc.CursorY() + (down ? lines : -lines), 0, doc.LineCount() - 1);
+        doc.SetCursor(doc.CursorX(), y, select);
     } else {
         // A page of rows, at the row's column.
-        RowPlace const place = PlaceOf(doc.m_cursorX, doc.m_cursorY);
+        RowPlace const place = PlaceOf(doc.CursorX(), doc.CursorY());
         long long const row = std::clamp(place.row + (down ? lines : -lines), 0LL, m_rows.RowCount() - 1);
         VisualRows::LineRow const at = m_rows.LineAt(row);
         doc.SetCursor(ByteAtRow(at, place.column), at.line, select);
     }
     // Not a line-by-line move: the lead-ahead does not grow.
-    m_scroll.m_lastCursorY = static_cast<int>(std::min<long long>(PlaceOf(doc.m_cursorX, doc.m_cursorY).row, INT_MAX));
+    m_scroll.m_lastCursorY = static_cast<int>(std::min<long long>(PlaceOf(doc.CursorX(), doc.CursorY()).row, INT_MAX));
 }
 
 void DocView::Advance()
@@ -386,8 +386,8 @@ DocumentStatus DocView::GetDocumentStatus()
 {
     Document &doc = *m_document;
     DocumentStatus status;
-    status.cursorLine = doc.m_cursorY;
-    status.visualColumn = CharToColumn(doc.m_cursorX, doc.m_cursorY);
+    status.cursorLine = doc.CursorY();
+    status.visualColumn = CharToColumn(doc.CursorX(), doc.CursorY());
     status.hasFile = doc.HasFile();
     if (status.hasFile && doc.GetModTime().known)
         status.modified = FormatFileDate(static_cast<std::time_t>(doc.GetModTime().seconds));
@@ -396,6 +396,7 @@ DocumentStatus DocView::GetDocumentStatus()
     status.lineEnding = doc.GetLineEnding() == Document::kLineEndingDos ? "DOS" : "Unix";
     status.lineCount = doc.LineCount();
     status.branch = m_gitChanges->Branch();
+    status.selectionCount = static_cast<int>(doc.GetSelections().Count());
     if (HighlighterLanguage const *language = doc.GetLanguage())
         status.language = language->GetName();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -403,9 +404,9 @@ DocumentStatus DocView::GetDocumentStatus()
     if (status.hasSelection) {
         // Counting a large selection walks it: once per change, not once per frame.
         SelectionSize &size = m_selectionSize;
-        if (!size.valid || size.anchorX != doc.m_anchorX || size.anchorY != doc.m_anchorY ||
-            size.cursorX != doc.m_cursorX || size.cursorY != doc.m_cursorY) {
-            size = SelectionSize{doc.m_anchorX, doc.m_anchorY, doc.m_cursorX, doc.m_cursorY,
+        if (!size.valid || size.anchorX != doc.AnchorX() || size.anchorY != doc.AnchorY() ||
+            size.cursorX != doc.CursorX() || size.cursorY != doc.CursorY()) {
+            size = SelectionSize{doc.AnchorX(), doc.AnchorY(), doc.CursorX(), doc.CursorY(),
                                  SelectionLength(doc, false), true};
         }
         status.selectionBytes = size.bytes;

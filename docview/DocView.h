@@ -72,6 +72,8 @@ public:
     Document const &GetDocument() const { return *m_document; }
 
     CommandValue HandleCommand(char const *sender, char const *command, char const *argument) override;
+    // Esc: closes the open pop-up, else goes back to the main cursor alone.
+    void Escape();
     // The view's own commands (the document's follow), for the command catalogue.
     static std::vector<CommandInfo> DescribeOwnCommands();
     void SetRect(int left, int top, int width, int height) override;
@@ -232,6 +234,7 @@ private:
     void OfferSelection();
     bool HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlace const &place);
     void HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds);
+    bool HandleAddedSelection(InputManager &input, GuiManager &gui, MousePlace const &place, bool pressed, bool held);
     void PastePrimaryAt(int mouseX, int mouseY);
     void SelectLines(int fromLine, int toLine);
     bool ColumnGesture(bool middlePressed) const;
@@ -240,6 +243,8 @@ private:
     void RenderColumnGuides();
     void RenderCurrentLine();
     void RenderSelection();
+    void RenderColumnSelection(int x0, int y0, int x1, int y1, Colour colour);
+    void RenderStreamSelection(int x0, int y0, int x1, int y1, Colour colour);
     void RenderMatchMarks();
     void RenderBraceMatch();
     void RenderCursor();
@@ -353,6 +358,8 @@ private:
     int m_middlePressY = 0;
     // A gutter press or a triple click: the drag selects whole lines from this line.
     bool m_lineDrag = false;
+    // A Ctrl+click added a cursor; a drag that follows makes it a selection.
+    bool m_addingSelection = false;
     int m_lineDragAnchor = 0;
     int m_maxLineWidth = 0;
     int m_lineHeight = 16;

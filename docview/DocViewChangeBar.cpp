@@ -51,7 +51,7 @@ void DocView::RenderChangeBar()
 void DocView::GoToChange(bool backwards)
 {
     Document &doc = *m_document;
-    int const line = NextChangeLine(m_gitChanges->Changes(), doc.m_cursorY, backwards);
+    int const line = NextChangeLine(m_gitChanges->Changes(), doc.CursorY(), backwards);
     if (line < 0) {
         ShowMessage("No changes against the staged file");
         return;

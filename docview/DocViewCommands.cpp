@@ -1,11 +1,14 @@
 // The commands the view handles itself; every other one goes on to the document.
 #include "docview/DocView.h"
 
+#include "docview/AutoCompletion.h"
+
 #include "commands/CommandArguments.h"
 #include "commands/CommandReceiver.h"
 #include "document/Document.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentEditing.h"
+#include "document/MultiCursor.h"
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
 #include "settings/PrefsManager.h"
@@ -76,6 +79,7 @@ Command<DocView> const DocView::kCommands[] = {
      }},
     {"insert_text", "Type a text", [](DocView &v, char const *a) { if (a && *a) v.TypeText(a); }, kCommandInternal,
      Takes("text")},
+    {"Escape", "Close the pop-up, else keep only the main cursor", [](DocView &v, char const *) { v.Escape(); }},
     {"GetFirstVisibleLine", "The document line shown at the top of the view (from 0)",
      [](DocView &v, char const *) { return CommandValue::Integer(v.FirstVisibleLine()); }, kCommandInternal},
     {"WordWrap", "Wrap long lines at the view's width, or stop wrapping",
@@ -87,6 +91,21 @@ Command<DocView> const DocView::kCommands[] = {
     {"GetGutterWidth", "The width of the whole gutter, in pixels",
      [](DocView &v, char const *) { return CommandValue::Integer(v.GetGutterWidth()); }, kCommandInternal},
 };
+
+// One thing at a time: the completion list, then a hover or signature box, then the extra
+// cursors.
+void DocView::Escape()
+{
+    if (!m_autoCompletion->IsHidden()) {
+        m_autoCompletion->Hide();
+        return;
+    }
+    if (!m_hoverLines.empty()) {
+        m_hoverLines.clear();
+        return;
+    }
+    SingleSelection(*m_document);
+}
 
 std::vector<CommandInfo> DocView::DescribeOwnCommands()
 {

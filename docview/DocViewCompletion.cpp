@@ -12,7 +12,7 @@
 void DocView::PlaceAutoCompletion()
 {
     Document const &doc = *m_document;
-    CellPoint const cell = TextPoint(doc.m_cursorX, doc.m_cursorY);
+    CellPoint const cell = TextPoint(doc.CursorX(), doc.CursorY());
     m_autoCompletion->SetRect(cell.left + 3, cell.top + m_lineHeight, 0, 0);
 }
 
@@ -33,6 +33,8 @@ void DocView::TypeText(std::string_view text)
 
 void DocView::HideCompletionBefore(char const *command)
 {
-    if (strcasecmp(command, "insert_text") != 0 && strcasecmp(command, "IndentBlock") != 0)
+    // Escape closes the list itself, as the first thing it closes.
+    if (strcasecmp(command, "insert_text") != 0 && strcasecmp(command, "IndentBlock") != 0 &&
+        strcasecmp(command, "Escape") != 0)
         m_autoCompletion->Hide();
 }

@@ -20,9 +20,9 @@ constexpr int kBoxSize = 9;
 // A cursor that a new fold hides goes to the end of the fold's first line.
 void KeepCursorShown(Document &doc, FoldSet const &folds)
 {
-    if (!folds.IsHidden(doc.m_cursorY))
+    if (!folds.IsHidden(doc.CursorY()))
         return;
-    int const line = folds.ShownAtOrBefore(doc.m_cursorY);
+    int const line = folds.ShownAtOrBefore(doc.CursorY());
     doc.SetCursor(doc.LineLength(line), line, false);
 }
 
@@ -110,7 +110,7 @@ void DocView::FoldAtCursor()
 {
     LineBuffer const &lines = m_document->Lines();
     int const tabSize = m_document->GetTabSize();
-    int const cursorLine = m_document->m_cursorY;
+    int const cursorLine = m_document->CursorY();
     constexpr int kLookUp = 10000;
     for (int line = cursorLine; line >= 0 && line > cursorLine - kLookUp; --line) {
         if (m_folds.IsHidden(line) || m_folds.IsClosedAt(line))
@@ -125,7 +125,7 @@ void DocView::FoldAtCursor()
 
 void DocView::UnfoldAtCursor()
 {
-    int const line = m_document->m_cursorY;
+    int const line = m_document->CursorY();
     if (!UnfoldLine(line) && m_folds.Reveal(line))
         FoldsChanged();
 }

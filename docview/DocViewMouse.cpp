@@ -2,8 +2,9 @@
 // extends the selection, a double click selects a word, a triple click or a click in the
 // gutter the whole line, and a drag after either whole lines. Alt+drag selects a rectangle;
 // so do Ctrl+Alt+drag and a drag with the middle button, because most Linux window managers
-// keep Alt+drag for moving windows. A middle click without a drag pastes the PRIMARY
-// selection (the text last selected in any program) at the click.
+// keep Alt+drag for moving windows. Ctrl+click adds a cursor and Ctrl+drag a selection. A
+// middle click without a drag pastes the PRIMARY selection (the text last selected in any
+// program) at the click.
 #include "docview/DocView.h"
 
 #include "docview/AutoCompletion.h"
@@ -141,12 +142,10 @@ bool DocView::HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlac
         }
         MousePlace const start = MouseToText(m_middlePressX, m_middlePressY);
         doc.SetCursor(start.x, start.y, false);
-        doc.m_anchorX = start.x;
-        doc.m_anchorY = start.y;
     }
     if (m_middle == MiddlePress::Dragging) {
         MousePlace const at = MouseToText(input.GetMouseX(), input.GetMouseY());
-        if (at.x != doc.m_anchorX || at.y != doc.m_anchorY || doc.m_selecting)
+        if (at.x != doc.AnchorX() || at.y != doc.AnchorY() || doc.IsSelecting())
             doc.SetCursor(at.x, at.y, true);
     }
     if (input.IsButtonReleased(MouseButton::Middle) || !input.IsButtonHeld(MouseButton::Middle)) {
@@ -178,11 +177,36 @@ void DocView::PastePrimaryAt(int mouseX, int mouseY)
     Replace(doc, text);
 }
 
+// Ctrl+click adds a cursor (Ctrl with Alt is the column drag); dragging on makes it a
+// selection from the clicked place.
+bool DocView::HandleAddedSelection(InputManager &input, GuiManager &gui, MousePlace const &place, bool pressed,
+                                   bool held)
+{
+    Document &doc = *m_document;
+    bool const ctrl = input.IsKeyHeld(InputManager::kKeyCtrl) && !input.IsKeyHeld(InputManager::kKeyAlt);
+    if (pressed && ctrl && place.inText && !place.inGutter && !gui.GetMouseOwner()) {
+        doc.AddSelection(Selection::Cursor(place.y, place.x));
+        m_addingSelection = true;
+        gui.SetMouseOwner(this);
+        return true;
+    }
+    if (!m_addingSelection)
+        return false;
+    if (held && gui.GetMouseOwner() == this) {
+        Selection selection = doc.GetSelections().Primary();
+        selection.head = TextPosition{place.y, place.x};
+        doc.SetPrimarySelection(selection);
+    }
+    if (!held)
+        m_addingSelection = false;
+    return true;
+}
+
 void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds)
 {
     Document &doc = *m_document;
-    int const startX = doc.m_cursorX;
-    int const startY = doc.m_cursorY;
+    int const startX = doc.CursorX();
+    int const startY = doc.CursorY();
     Widget *const owner = gui.GetMouseOwner();
     int const clicks = otherHolds ? 0 : input.GetClickCount();
     bool const pressed = clicks == 1;
@@ -194,6 +218,8 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
     if (clicks > 0)
         m_autoCompletion->Hide();
     if (clicks > 0 && place.inGutter && (!owner || owner == this) && HandleFoldClick(input.GetMouseX(), place))
+        return;
+    if (HandleAddedSelection(input, gui, place, clicks == 1 && !shift, held))
         return;
     if (clicks > 0 && (place.inGutter || (clicks == 3 && place.inText)) && (!owner || owner == this)) {
         // The whole line, and whole lines while the drag goes on.
@@ -215,7 +241,7 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
         doc.SetCursor(place.x, place.y, shift);
         gui.SetMouseOwner(this);
     } else if (!pressed && held && gui.GetMouseOwner() == this) {
-        if (place.x != doc.m_anchorX || place.y != doc.m_anchorY || doc.m_selecting)
+        if (place.x != doc.AnchorX() || place.y != doc.AnchorY() || doc.IsSelecting())
             doc.SetCursor(place.x, place.y, true);
     }
 
@@ -228,23 +254,19 @@ void DocView::HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace 
                 doc.m_columnMode = true;
                 m_dragColumnMode = true;
             }
-            if (!doc.m_selecting) {
+            if (!doc.IsSelecting()) {
                 // The anchor of a following drag: the clicked place, virtual space included.
                 MousePlace const anchor = MouseToText(input.GetMouseX(), input.GetMouseY());
                 doc.SetCursor(anchor.x, anchor.y, false);
-                doc.m_anchorX = anchor.x;
-                doc.m_anchorY = anchor.y;
             }
         }
     }
-    bool const moved = doc.m_cursorX != startX || doc.m_cursorY != startY;
+    bool const moved = doc.CursorX() != startX || doc.CursorY() != startY;
     if (!held && moved && clicks != 2) {
-        if (!doc.m_selecting && shift) {
-            doc.m_anchorX = startX;
-            doc.m_anchorY = startY;
-            doc.m_selecting = true;
-        } else if (doc.m_selecting && !shift) {
-            doc.m_selecting = false;
+        if (!doc.IsSelecting() && shift) {
+            doc.SetSelection(startX, startY, doc.CursorX(), doc.CursorY());
+        } else if (doc.IsSelecting() && !shift) {
+            doc.DropSelection();
             if (m_dragColumnMode) {
                 doc.m_columnMode = false;
                 m_dragColumnMode = false;

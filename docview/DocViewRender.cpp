@@ -137,7 +137,7 @@ void DocView::RenderColumnGuides()
 void DocView::RenderCurrentLine()
 {
     Document const &doc = *m_document;
-    long long const row = PlaceOf(doc.m_cursorX, doc.m_cursorY).row;
+    long long const row = PlaceOf(doc.CursorX(), doc.CursorY()).row;
     if (row < FirstVisibleRow() || row > LastVisibleRow())
         return;
     GuiColours const &colours = CurrentGuiColours();
@@ -156,22 +156,46 @@ void DocView::RenderSelection()
 {
     ProfileScope section("SelectionBlock");
     Document &doc = *m_document;
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const colour = IsFaded() ? colours.selectionFaded : colours.selection;
+    Selections const &selections = doc.GetSelections();
+    if (selections.Count() > 1) {
+        int const first = FirstVisibleLine();
+        int const last = LastVisibleLine();
+        for (Selection const &selection : selections) {
+            if (selection.IsEmpty() || selection.End().line < first || selection.Start().line > last)
+                continue;
+            auto const x = [&](TextPosition at) {
+                return static_cast<int>(std::min<int64_t>(at.index, doc.LineLength(at.line)));
+            };
+            RenderStreamSelection(x(selection.Start()), selection.Start().line, x(selection.End()),
+                                  selection.End().line, colour);
+        }
+        return;
+    }
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!doc.GetSelection(x0, y0, x1, y1))
         return;
-    GuiColours const &colours = CurrentGuiColours();
-    Colour colour = IsFaded() ? colours.selectionFaded : colours.selection;
+    if (doc.m_columnMode)
+        RenderColumnSelection(x0, y0, x1, y1, colour);
+    else
+        RenderStreamSelection(x0, y0, x1, y1, colour);
+}
+
+// The rectangle of a column selection: one band when every line between shows one row,
+// else its columns on each shown line's rows.
+void DocView::RenderColumnSelection(int x0, int y0, int x1, int y1, Colour colour)
+{
     int const first = FirstVisibleLine();
     int const last = LastVisibleLine();
     int const c0 = CharToColumn(x0, y0);
     int const c1 = CharToColumn(x1, y1);
-
-    if (doc.m_columnMode && m_rows.IsIdentity()) {
+    int const left = std::min(c0, c1);
+    if (m_rows.IsIdentity()) {
         int const top = LineTop(std::max(y0, first)) + 1;
         int const bottom = LineTop(std::min(y1, last) + 1) + 1;
         if (bottom <= top)
             return;
-        int const left = std::min(c0, c1);
         int const width = std::abs(c1 - c0) * m_charWidth;
         if (width == 0)
             DrawFilledRect(ColumnX(left) + 1, top, 2, bottom - top, colour * 1.3f);
@@ -179,19 +203,24 @@ void DocView::RenderSelection()
             DrawFilledRect(ColumnX(left) + 2, top, width, bottom - top, colour);
         return;
     }
-    if (doc.m_columnMode) {
-        // Rows wrap or lines fold: the rectangle's columns on each shown line.
-        int const left = std::min(c0, c1);
-        int const right = std::max(c0, c1);
-        for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y))
-            ForEachRowPiece(y, left, right, [&](int x, int top, int width) {
-                if (width == 0)
-                    DrawFilledRect(x + 1, top + 1, 2, m_lineHeight, colour * 1.3f);
-                else
-                    DrawFilledRect(x + 2, top + 1, width, m_lineHeight, colour);
-            });
-        return;
-    }
+    int const right = std::max(c0, c1);
+    for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y))
+        ForEachRowPiece(y, left, right, [&](int x, int top, int width) {
+            if (width == 0)
+                DrawFilledRect(x + 1, top + 1, 2, m_lineHeight, colour * 1.3f);
+            else
+                DrawFilledRect(x + 2, top + 1, width, m_lineHeight, colour);
+        });
+}
+
+// The band of one stream selection over the visible lines' rows; a short one within a line
+// is brighter, so that it stands out.
+void DocView::RenderStreamSelection(int x0, int y0, int x1, int y1, Colour colour)
+{
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    int const c0 = CharToColumn(x0, y0);
+    int const c1 = CharToColumn(x1, y1);
     if (y0 == y1 && c1 - c0 < 24)
         colour = colour * (1.6f - 0.025f * static_cast<float>(c1 - c0));
     for (int y = std::max(y0, first); y <= std::min(y1, last); y = m_rows.NextShown(y)) {
@@ -246,8 +275,8 @@ void DocView::RenderMatchMarks()
 void DocView::RenderBraceMatch()
 {
     Document &doc = *m_document;
-    int x = doc.m_cursorX;
-    int const y = doc.m_cursorY;
+    int x = doc.CursorX();
+    int const y = doc.CursorY();
     if (!IsBrace(doc.GetChar(x, y)) && !doc.m_overwrite)
         --x;
     if (x < 0 || !IsBrace(doc.GetChar(x, y)))
@@ -270,7 +299,7 @@ void DocView::RenderCursor()
     if (!CursorBlinks())
         return;
     Document const &at = *m_document;
-    CellPoint const cell = TextPoint(at.m_cursorX, at.m_cursorY);
+    CellPoint const cell = TextPoint(at.CursorX(), at.CursorY());
     int const cursorX = cell.left;
     int const cursorTop = cell.top + 1;
     PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
@@ -282,8 +311,8 @@ void DocView::RenderCursor()
     int top = cursorTop;
     int height = m_lineHeight;
     if (doc.IsColumnCursor() && m_rows.IsIdentity()) {
-        int const from = std::min(doc.m_anchorY, doc.m_cursorY);
-        int const to = std::max(doc.m_anchorY, doc.m_cursorY);
+        int const from = std::min(doc.AnchorY(), doc.CursorY());
+        int const to = std::max(doc.AnchorY(), doc.CursorY());
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
@@ -296,14 +325,27 @@ void DocView::RenderCursor()
     };
     if (doc.IsColumnCursor() && !m_rows.IsIdentity()) {
         // Rows wrap or lines fold: the cursor's column on each shown line between.
-        int const column = CharToColumn(doc.m_cursorX, doc.m_cursorY);
-        int const last = std::min(std::max(doc.m_anchorY, doc.m_cursorY), LastVisibleLine());
-        for (int y = std::max(std::min(doc.m_anchorY, doc.m_cursorY), FirstVisibleLine()); y <= last;
+        int const column = CharToColumn(doc.CursorX(), doc.CursorY());
+        int const last = std::min(std::max(doc.AnchorY(), doc.CursorY()), LastVisibleLine());
+        for (int y = std::max(std::min(doc.AnchorY(), doc.CursorY()), FirstVisibleLine()); y <= last;
              y = m_rows.NextShown(y))
             ForEachRowPiece(y, column, column, [&](int x, int rowTop, int) { draw(x, rowTop + 1, m_lineHeight); });
         return;
     }
     draw(cursorX, top, height);
+    // The other cursors, where they are in sight.
+    Selections const &selections = doc.GetSelections();
+    if (selections.Count() == 1)
+        return;
+    int const first = FirstVisibleLine();
+    int const last = LastVisibleLine();
+    for (size_t i = 0; i < selections.Count(); ++i) {
+        TextPosition const head = selections[i].head;
+        if (i == selections.PrimaryIndex() || head.line < first || head.line > last || m_rows.RowsOf(head.line) == 0)
+            continue;
+        CellPoint const other = TextPoint(static_cast<int>(head.index), head.line);
+        draw(other.left, other.top + 1, m_lineHeight);
+    }
 }
 
 void DocView::RenderGutter()
@@ -360,7 +402,7 @@ void DocView::RenderLineNumbers(Colour fill)
     char digits[16];
     for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
         int const length = std::snprintf(digits, sizeof digits, "%d", line + 1);
-        Colour const colour = line == m_document->m_cursorY ? current : other;
+        Colour const colour = line == m_document->CursorY() ? current : other;
         DrawTextInBitmap(font, *backBuffer, colour.ToPixel(), right - length * m_charWidth, LineTop(line), digits,
                          length);
     }

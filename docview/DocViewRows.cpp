@@ -252,15 +252,15 @@ bool DocView::MoveByRows(int step, bool select)
         return false;
     if (!Wraps() || doc.m_columnMode) {
         // Folds only: the document's own line moves, past the hidden lines.
-        int const target = step > 0 ? m_rows.NextShown(doc.m_cursorY) : m_rows.ShownAtOrBefore(doc.m_cursorY - 1);
-        if (target >= doc.LineCount() || (step < 0 && doc.m_cursorY == 0))
+        int const target = step > 0 ? m_rows.NextShown(doc.CursorY()) : m_rows.ShownAtOrBefore(doc.CursorY() - 1);
+        if (target >= doc.LineCount() || (step < 0 && doc.CursorY() == 0))
             return true;
-        int const moves = std::abs(target - doc.m_cursorY);
+        int const moves = std::abs(target - doc.CursorY());
         if (moves > 1 && !doc.IsColumnCursor()) {
             // Over the fold at once, then the last line's move keeps the column the run
             // started with.
             if (doc.m_desiredColumn == -1)
-                doc.m_desiredColumn = doc.CharToColumn(doc.m_cursorX, doc.m_cursorY, doc.GetTabSize());
+                doc.m_desiredColumn = doc.CharToColumn(doc.CursorX(), doc.CursorY(), doc.GetTabSize());
             int const wanted = doc.m_desiredColumn;
             doc.SetCursor(0, target - (step > 0 ? 1 : -1), select);
             doc.m_desiredColumn = wanted;
@@ -271,7 +271,7 @@ bool DocView::MoveByRows(int step, bool select)
             step > 0 ? CursorDown(doc, select) : CursorUp(doc, select);
         return true;
     }
-    RowPlace const place = PlaceOf(doc.m_cursorX, doc.m_cursorY);
+    RowPlace const place = PlaceOf(doc.CursorX(), doc.CursorY());
     if (doc.m_desiredColumn == -1)
         doc.m_desiredColumn = place.column;
     long long const row = std::clamp(place.row + step, 0LL, m_rows.RowCount() - 1);
@@ -288,11 +288,11 @@ bool DocView::HomeOfRow(bool select)
     if (!Wraps())
         return false;
     Document &doc = *m_document;
-    LineRows const &rows = RowsOfLine(doc.m_cursorY);
-    int const row = RowOfByte(doc.m_cursorY, rows, doc.m_cursorX);
+    LineRows const &rows = RowsOfLine(doc.CursorY());
+    int const row = RowOfByte(doc.CursorY(), rows, doc.CursorX());
     if (row == 0)
         return false; // the line's own Home: its indentation, then its start
-    doc.SetCursor(static_cast<int>(RowBegin(doc.m_cursorY, rows, row).byte), doc.m_cursorY, select);
+    doc.SetCursor(static_cast<int>(RowBegin(doc.CursorY(), rows, row).byte), doc.CursorY(), select);
     return true;
 }
 
@@ -302,23 +302,23 @@ bool DocView::EndOfRow(bool select)
     if (!Wraps())
         return false;
     Document &doc = *m_document;
-    LineRows const &rows = RowsOfLine(doc.m_cursorY);
-    int const row = RowOfByte(doc.m_cursorY, rows, doc.m_cursorX);
+    LineRows const &rows = RowsOfLine(doc.CursorY());
+    int const row = RowOfByte(doc.CursorY(), rows, doc.CursorX());
     if (row + 1 >= rows.count)
         return false;
-    size_t const end = RowEnd(doc.m_cursorY, rows, row);
-    int const last = static_cast<int>(TextCells::PrevCharStart(doc.GetLine(doc.m_cursorY), end));
+    size_t const end = RowEnd(doc.CursorY(), rows, row);
+    int const last = static_cast<int>(TextCells::PrevCharStart(doc.GetLine(doc.CursorY()), end));
     // Again at the row's end: on to the line's end.
-    if (doc.m_cursorX == last)
+    if (doc.CursorX() == last)
         return false;
-    doc.SetCursor(last, doc.m_cursorY, select);
+    doc.SetCursor(last, doc.CursorY(), select);
     return true;
 }
 
 void DocView::RevealCursor()
 {
     Document const &doc = *m_document;
-    if (!m_folds.Empty() && m_folds.Reveal(doc.m_cursorY))
+    if (!m_folds.Empty() && m_folds.Reveal(doc.CursorY()))
         FoldsChanged();
 }
 

@@ -17,6 +17,7 @@ struct DocumentStatus {
     bool hasSelection = false;
     std::int64_t selectionBytes = 0;
     int selectionLines = 0;
+    int selectionCount = 1; // cursors and selections, 1 for a lone cursor
     std::string language; // the syntax language's name, empty for plain text
     std::string branch;   // the git branch of the file's repository, empty outside one
 };

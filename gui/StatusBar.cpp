@@ -100,6 +100,8 @@ std::vector<std::string> DocumentStatusItems(DocumentStatus const &status)
     if (!status.lineEnding.empty())
         items.push_back(status.lineEnding);
     items.push_back("Lines: " + WithThousandsCommas(status.lineCount));
+    if (status.selectionCount > 1)
+        items.push_back(WithThousandsCommas(status.selectionCount) + " selections");
     if (status.hasSelection)
         items.push_back("Selection: Bytes " + std::to_string(status.selectionBytes) + ", Lines " +
                         std::to_string(status.selectionLines));

@@ -52,7 +52,7 @@ bool SelectionIsMatch(Document const &doc, SearchRegex const &regex, bool wholeW
 FindOutcome FindNextInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options, bool invert)
 {
     bool const backwards = options.backwards != invert;
-    int startX = doc.m_cursorX, startY = doc.m_cursorY;
+    int startX = doc.CursorX(), startY = doc.CursorY();
     int x0, y0, x1, y1;
     if (doc.GetSelection(x0, y0, x1, y1)) {
         startX = backwards ? x0 : x1;
@@ -99,15 +99,14 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
                                         regex.CaptureCount());
     std::string text;
     if (options.regularExpression)
-        expansion.Expand(doc.GetLine(doc.m_cursorY), pairs, &text);
+        expansion.Expand(doc.GetLine(doc.CursorY()), pairs, &text);
     else
         text = replacement;
     {
-        PlainTextMode plain(doc);
-        EditUndoGroup group(doc);
-        DeleteSelection(doc);
-        if (!text.empty())
-            InsertText(doc, text);
+        int x0, y0, x1, y1;
+        doc.GetSelection(x0, y0, x1, y1);
+        TextPosition const end = doc.Replace(TextPosition{y0, x0}, TextPosition{y1, x1}, text);
+        doc.SetCursor(static_cast<int>(end.index), end.line, false);
     }
     FindOutcome outcome = FindNextInDocument(doc, regex, options, false);
     outcome.replacements = 1;
@@ -118,10 +117,48 @@ FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::stri
     return outcome;
 }
 
+FindOutcome SelectAllInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options)
+{
+    std::vector<Selection> matches;
+    TextPosition const cursor{doc.CursorY(), doc.CursorX()};
+    size_t primary = 0;
+    bool primaryFound = false;
+    MatchPairs pairs;
+    for (int y = 0; y < doc.LineCount(); ++y) {
+        std::string_view const line = doc.GetLine(y);
+        MatchCursor at;
+        while (at.position <= line.size()) {
+            int const result = FindNextMatch(regex, line, at, options.wholeWord, &pairs);
+            if (result < 0)
+                return MatchError(result);
+            if (result == 0)
+                break;
+            at.MovePast(pairs);
+            if (pairs.Length() == 0)
+                continue;
+            Selection const match{{y, static_cast<int64_t>(pairs.Start())}, {y, static_cast<int64_t>(pairs.End())}, false};
+            if (!primaryFound && cursor <= match.Start()) {
+                primary = matches.size();
+                primaryFound = true;
+            }
+            matches.push_back(match);
+        }
+    }
+    FindOutcome outcome;
+    if (matches.empty()) {
+        outcome.message = "No match found";
+        return outcome;
+    }
+    outcome.found = true;
+    outcome.message = std::to_string(matches.size()) + (matches.size() == 1 ? " match selected" : " matches selected");
+    doc.SetSelections(Selections(std::move(matches), primary));
+    doc.SetScrollHint(kMatchLeadAhead);
+    return outcome;
+}
+
 FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                                  FindOptions const &options)
 {
-    int const keptX = doc.m_cursorX, keptY = doc.m_cursorY;
     ReplacementTemplate const expansion(options.regularExpression ? replacement : std::string_view(),
                                         regex.CaptureCount());
     FindOutcome outcome;
@@ -150,25 +187,17 @@ FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::s
                     expansion.Expand(line, pairs, &text);
                 else
                     text = replacement;
-                doc.SetCursor(static_cast<int>(pairs.Start()), y, false);
-                if (pairs.Length() > 0) {
-                    doc.SetCursor(static_cast<int>(pairs.End()), y, true);
-                    DeleteSelection(doc);
-                }
-                if (!text.empty())
-                    InsertText(doc, text);
+                // The cursor and every other selection stay where they are in the text.
+                TextPosition const end = doc.Replace(TextPosition{y, static_cast<int64_t>(pairs.Start())},
+                                                     TextPosition{y, static_cast<int64_t>(pairs.End())}, text);
                 ++outcome.replacements;
-                // A replacement with line breaks leaves the cursor on a later line: go on
-                // from there.
-                y = doc.m_cursorY;
-                cursor.position = static_cast<size_t>(doc.m_cursorX);
+                // A replacement with line breaks ends on a later line: go on from there.
+                y = end.line;
+                cursor.position = static_cast<size_t>(end.index);
                 cursor.afterEmptyMatch = true;
             }
         }
     }
-    int x = keptX, y = keptY;
-    doc.ClampPosition(x, y);
-    doc.SetCursor(x, y, false);
     if (outcome.isError)
         return outcome;
     outcome.found = outcome.replacements > 0;

@@ -20,6 +20,10 @@ FindOutcome FindNextInDocument(Document &doc, SearchRegex const &regex, FindOpti
 FindOutcome ReplaceInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                               FindOptions const &options);
 
+// Every non-empty match becomes a selection (the first at or after the cursor the primary
+// one); the text is not changed.
+FindOutcome SelectAllInDocument(Document &doc, SearchRegex const &regex, FindOptions const &options);
+
 // Replaces every match, as one undo step, and puts the cursor back (clamped).
 FindOutcome ReplaceAllInDocument(Document &doc, SearchRegex const &regex, std::string_view replacement,
                                  FindOptions const &options);

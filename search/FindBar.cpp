@@ -142,7 +142,7 @@ void FindBar::Open()
     if (Document *doc = CurrentDocument()) {
         int x0, y0, x1, y1;
         std::string text = doc->GetSelection(x0, y0, x1, y1) ? doc->GetText(x0, y0, x1, y1)
-                                                             : doc->GetWordAtCursor(doc->m_cursorX, doc->m_cursorY);
+                                                             : doc->GetWordAtCursor(doc->CursorX(), doc->CursorY());
         if (!text.empty() && text.find('\n') == std::string::npos) {
             m_find.SetText(text);
             m_find.PushHistory();
@@ -199,6 +199,8 @@ Command<FindBar> const FindBar::kCommands[] = {
     {"ReplaceInDoc", "Replace the match and find the next", [](FindBar &b, char const *) { b.Replace(false); }},
     {"ReplaceAllButton", "Replace every match", [](FindBar &b, char const *) { b.Replace(true); }, kCommandInternal},
     {"ReplaceAllInDoc", "Replace every match in the document", [](FindBar &b, char const *) { b.Replace(true); }},
+    {"SelectAllMatches", "Select every match in the document and go back to it",
+     [](FindBar &b, char const *) { b.SelectAllMatches(); }},
     {"GoButton", "Start the search across files", [](FindBar &b, char const *) { b.StartRun(); }},
     {"EditBoxReturn", "Enter in one of the find bar's boxes",
      [](FindBar &b, char const *) {
@@ -273,6 +275,21 @@ void FindBar::FindNext(bool invert)
         return;
     if (std::unique_ptr<SearchRegex> regex = BuildPattern())
         Show(FindNextInDocument(*doc, *regex, Options(), invert));
+}
+
+void FindBar::SelectAllMatches()
+{
+    Document *doc = CurrentDocument();
+    if (!doc || m_mode > ReplaceInDocument)
+        return;
+    std::unique_ptr<SearchRegex> regex = BuildPattern();
+    if (!regex)
+        return;
+    FindOutcome const outcome = SelectAllInDocument(*doc, *regex, Options());
+    Show(outcome);
+    // Typing goes to the selections.
+    if (outcome.found)
+        Service<GuiManager>::Require().SetFocus(nullptr);
 }
 
 void FindBar::Replace(bool all)

@@ -56,6 +56,7 @@ private:
     static Command<FindBar> const kCommands[];
     void FindNext(bool invert);
     void Replace(bool all);
+    void SelectAllMatches();
     void StartRun();
     bool ConfirmReplaceInFiles(FilesRunRequest const &request);
     void StopRun();

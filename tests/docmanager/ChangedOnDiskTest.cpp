@@ -78,8 +78,8 @@ TEST_F(ChangedOnDisk, AnUnmodifiedDocumentIsReadAgainAtItsLineAndScroll)
     Document &doc = m_world->Current();
     EXPECT_EQ(doc.GetText(0, 0, 0, 1), "theirs 0");
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.m_cursorY, 150);
-    EXPECT_EQ(doc.m_cursorX, 3);
+    EXPECT_EQ(doc.CursorY(), 150);
+    EXPECT_EQ(doc.CursorX(), 3);
     EXPECT_EQ(GetStatusMessage().text, "long.txt reloaded");
     // The new view heads for the same place and glides on from where the old one was.
     ScrollTarget const after = m_world->Manager().ViewAt(m_world->Manager().Current())->Scroll();

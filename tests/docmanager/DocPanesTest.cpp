@@ -135,8 +135,8 @@ TEST_F(DocPanesManagerTest, OneDocumentInTwoPanesSharesTextAndUndoButNotPlace)
     EXPECT_EQ(M().PaneWidget(0), view) << "the live view moved to the focused pane";
     EXPECT_EQ(M().Current(), M().GetDocViewIndex(m_a));
     EXPECT_EQ(m_w.World().Gui().GetFocus(), view);
-    EXPECT_EQ(doc.m_cursorY, 0);
-    EXPECT_FALSE(doc.m_selecting);
+    EXPECT_EQ(doc.CursorY(), 0);
+    EXPECT_FALSE(doc.IsSelecting());
     EXPECT_EQ(view->Scroll().m_targetY, 0.0);
 
     // A click into the mirror brings the live view there, and lands in it.
@@ -147,7 +147,7 @@ TEST_F(DocPanesManagerTest, OneDocumentInTwoPanesSharesTextAndUndoButNotPlace)
     Frame();
     EXPECT_EQ(M().PaneWidget(0), view);
     EXPECT_EQ(M().DescribePanes(), "side 1\n" + m_a + "\n" + m_a + "\n");
-    EXPECT_EQ(doc.m_cursorY, 2) << "the click placed the first pane's cursor";
+    EXPECT_EQ(doc.CursorY(), 2) << "the click placed the first pane's cursor";
     doc.SetCursor(0, 0, false);
 
     // Undo in the first pane takes back what was typed in the second.
@@ -163,8 +163,8 @@ TEST_F(DocPanesManagerTest, OneDocumentInTwoPanesSharesTextAndUndoButNotPlace)
     ASSERT_TRUE(doc.GetSelection(x0, y0, x1, y1)) << "the second pane's selection came back";
     EXPECT_EQ(y0, 150);
     ASSERT_TRUE(M().FocusPane(0).Succeeded());
-    EXPECT_EQ(doc.m_cursorX, 2);
-    EXPECT_EQ(doc.m_cursorY, 3);
+    EXPECT_EQ(doc.CursorX(), 2);
+    EXPECT_EQ(doc.CursorY(), 3);
     EXPECT_TRUE(M().FocusPane(2).IsFailed());
 }
 

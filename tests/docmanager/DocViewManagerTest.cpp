@@ -249,11 +249,11 @@ TEST(DocViewManager, TheOpenFilesComeBackAtTheirLinesAfterARestart)
     w.Restart();
     EXPECT_EQ(w.Manager().Count(), 3) << "the deleted file left out, no untitled document written";
     EXPECT_EQ(w.Current().GetFullPath(), paths[1]);
-    EXPECT_EQ(w.Current().m_cursorY, 2);
+    EXPECT_EQ(w.Current().CursorY(), 2);
     int const longIndex = w.Manager().GetDocViewIndex(paths[3]);
     ASSERT_GE(longIndex, 0);
-    EXPECT_EQ(w.Doc(longIndex).m_cursorY, 4);
-    EXPECT_EQ(w.Doc(w.Manager().GetDocViewIndex(paths[0])).m_cursorY, 1);
+    EXPECT_EQ(w.Doc(longIndex).CursorY(), 4);
+    EXPECT_EQ(w.Doc(w.Manager().GetDocViewIndex(paths[0])).CursorY(), 1);
 }
 
 TEST(DocViewManager, TheExitQuestionDoesWhatTheAnswerSays)

@@ -107,8 +107,8 @@ TEST_F(LanguageServersTest, ARequestOvertakenByAnEditIsCancelledAndItsAnswerNeve
     TypeAt(0, 0, "#");
     ASSERT_TRUE(PollUntil([&] { return ReadFile(m_world.Home("servers.log")).find("cancelled") != std::string::npos; }))
         << ReadFile(m_world.Home("servers.log"));
-    EXPECT_EQ(m_world.Current().m_cursorY, 0);
-    EXPECT_EQ(m_world.Current().m_cursorX, 1);
+    EXPECT_EQ(m_world.Current().CursorY(), 0);
+    EXPECT_EQ(m_world.Current().CursorX(), 1);
     EXPECT_EQ(m_servers->ClientFor(path)->PendingRequests(), 0u);
 }
 
@@ -118,8 +118,8 @@ TEST_F(LanguageServersTest, GotoDefinitionLandsOnTheNamedPlaceInBytes)
     ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
     ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
     SendCommandAndFree("test", "LanguageServers", "GotoDefinition", nullptr);
-    ASSERT_TRUE(PollUntil([&] { return m_world.Current().m_cursorY == 2; }));
-    EXPECT_EQ(m_world.Current().m_cursorX, 5);
+    ASSERT_TRUE(PollUntil([&] { return m_world.Current().CursorY() == 2; }));
+    EXPECT_EQ(m_world.Current().CursorX(), 5);
 
     // A document no server serves says so.
     m_world.Manager().NewUntitledDoc();

@@ -221,11 +221,11 @@ TEST_F(DocumentCommandsTest, Bookmarks)
         InsertText(doc, "line\n");
     doc.SetCursor(2, 8, false);
     RunCommand(doc, "GotoBookmark", "");
-    EXPECT_EQ(doc.m_cursorY, 12);
-    EXPECT_EQ(doc.m_cursorX, 1); // index 1 of the line
+    EXPECT_EQ(doc.CursorY(), 12);
+    EXPECT_EQ(doc.CursorX(), 1); // index 1 of the line
     EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
     RunCommand(doc, "GotoBookmark", "");
-    EXPECT_EQ(doc.m_cursorY, 3); // wrapped round
+    EXPECT_EQ(doc.CursorY(), 3); // wrapped round
     EXPECT_EQ(doc.TakeScrollHint(), std::optional<float>(0.1f));
 
     RunCommand(doc, "ToggleBookmark", "");
@@ -234,7 +234,7 @@ TEST_F(DocumentCommandsTest, Bookmarks)
 
     marks.clear();
     RunCommand(doc, "GotoBookmark", "");
-    EXPECT_EQ(doc.m_cursorY, 3);
+    EXPECT_EQ(doc.CursorY(), 3);
     EXPECT_EQ(doc.TakeScrollHint(), std::nullopt);
 }
 

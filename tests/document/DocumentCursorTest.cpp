@@ -21,7 +21,7 @@ TEST(DocumentCursor, ClampingInAndOutOfColumnMode)
                           Case{false, -3, -2, 0, 0}, Case{false, 1, 9, 1, 1}}) {
         document.m_columnMode = c.columnMode;
         document.SetCursor(c.x, c.y, false);
-        EXPECT_EQ(std::tuple(document.m_cursorX, document.m_cursorY), std::tuple(c.wantX, c.wantY))
+        EXPECT_EQ(std::tuple(document.CursorX(), document.CursorY()), std::tuple(c.wantX, c.wantY))
             << c.x << "," << c.y << " column mode " << c.columnMode;
     }
 }
@@ -39,7 +39,7 @@ TEST(DocumentCursor, SelectionIsOrderedAndDroppedByPlainMoves)
     EXPECT_FALSE(document.GetSelection(x0, y0, x1, y1));
     document.SetCursor(0, 0, true);
     document.SetCursor(1, 0, false);
-    EXPECT_FALSE(document.m_selecting);
+    EXPECT_FALSE(document.IsSelecting());
 }
 
 TEST(DocumentCursor, ColumnArithmeticWithTabs)

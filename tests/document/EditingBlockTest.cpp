@@ -55,10 +55,10 @@ TEST_F(EditingBlockTest, UnindentBlock)
 TEST_F(EditingBlockTest, ToggleComment)
 {
     EditRow const rows[] = {
-        {"^ab\ncd|", "ToggleComment", "", "^// ab\n//| cd"},
+        {"^ab\ncd|", "ToggleComment", "", "^// ab\n// cd|"}, // the selection keeps its text
         {"^// ab\n//cd\nef\n|", "ToggleComment", "", "^ab\ncd\nef\n|"},
         {"^ab\n// cd\n|", "ToggleComment", "", "^// ab\n// // cd\n|"},
-        {"^a\n\nb|", "ToggleComment", "", "^// a\n\n/|/ b"},    // blank lines stay blank
+        {"^a\n\nb|", "ToggleComment", "", "^// a\n\n// b|"},    // blank lines stay blank
         {"^\n\n|", "ToggleComment", "", "^// \n// \n|"},         // unless all are
         // At the block's least indentation, and back.
         {"^    if (a)\n        b();\n|", "ToggleComment", "", "^    // if (a)\n    //     b();\n|"},
@@ -67,6 +67,9 @@ TEST_F(EditingBlockTest, ToggleComment)
         {"^\tx\n    y\n|", "ToggleComment", "", "^// \tx\n//     y\n|"}, // no indentation in common
         {"^// a\n  // b|", "ToggleComment", "", "^a\n  b|"},            // after each line's own indentation
         {"^\n  // a\nb\n|", "ToggleComment", "", "^\n  a\nb\n|"},    // the first non-blank line decides
+        // Several selections: each block on its own; selections that share a line, one block.
+        {"^ab|\ncd\n^ef|", "ToggleComment", "", "^// ab|\ncd\n^// ef|"},
+        {"^a|b ^c|d", "ToggleComment", "", "^// ab c|d"},
     };
     for (EditRow const &row : rows)
         CheckRow(row, false, true, &m_cpp);

@@ -66,15 +66,15 @@ Outcome RunCase(Document &doc, LongLineCase const &c)
     }
     Outcome out;
     int const after = doc.LineLength(0);
-    out.cursor = Place(doc.m_cursorX, after);
-    out.anchor = doc.m_selecting ? Place(doc.m_anchorX, after) : "none";
+    out.cursor = Place(doc.CursorX(), after);
+    out.anchor = doc.IsSelecting() ? Place(doc.AnchorX(), after) : "none";
     std::string const selected = GetSelectedText(doc);
     out.selected = selected.size() < 1000 ? selected : "long";
     std::string_view const line = doc.GetLine(0);
     out.head = std::string(line.substr(0, kEndLength + 8));
     out.tail = std::string(line.substr(line.size() - kEndLength - 8));
     int matchX = -1, matchY = -1;
-    int const x = std::max(doc.m_cursorX - 1, 0);
+    int const x = std::max(doc.CursorX() - 1, 0);
     if (doc.FindMatchingBrace(x, 0, &matchX, &matchY, 50))
         out.brace = Place(matchX, after);
     return out;

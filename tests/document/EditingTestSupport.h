@@ -17,21 +17,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <string>
 
-// Fills an empty document with the marked text, without undo history.
+// Fills an empty document with the marked text, without undo history. Several "|" make
+// several selections: a "^" pairs with the "|" next to it (the "|" after it, or the one
+// before it when that "|" has no "^" of its own); the last one is the primary selection.
 inline void SetMarkedText(Document &doc, std::string const &marked)
 {
+    struct Marker {
+        char c;
+        TextPosition at;
+    };
+    std::vector<Marker> markers;
     int x = 0, y = 0;
-    int cursorX = 0, cursorY = 0, anchorX = -1, anchorY = -1;
     for (char c : marked) {
-        if (c == '|') {
-            cursorX = x;
-            cursorY = y;
-        } else if (c == '^') {
-            anchorX = x;
-            anchorY = y;
+        if (c == '|' || c == '^') {
+            markers.push_back({c, TextPosition{y, x}});
         } else {
             doc.InsertNoUndo(x, y, c);
             if (c == '\n') {
@@ -42,43 +46,57 @@ inline void SetMarkedText(Document &doc, std::string const &marked)
             }
         }
     }
-    if (anchorY >= 0) {
-        doc.SetCursor(anchorX, anchorY, false);
-        doc.SetCursor(cursorX, cursorY, true);
-    } else {
-        doc.SetCursor(cursorX, cursorY, false);
+    std::vector<Selection> selections;
+    for (size_t i = 0; i < markers.size(); ++i) {
+        bool const nextIs = i + 1 < markers.size();
+        if (markers[i].c == '^' && nextIs && markers[i + 1].c == '|') {
+            selections.push_back(Selection{markers[i].at, markers[i + 1].at, doc.m_columnMode});
+            ++i;
+        } else if (markers[i].c == '|' && nextIs && markers[i + 1].c == '^' &&
+                   (i + 2 >= markers.size() || markers[i + 2].c != '|')) {
+            selections.push_back(Selection{markers[i + 1].at, markers[i].at, doc.m_columnMode});
+            ++i;
+        } else if (markers[i].c == '|') {
+            selections.push_back(Selection{markers[i].at, markers[i].at, doc.m_columnMode});
+        }
     }
+    if (selections.empty())
+        selections.push_back(Selection{});
+    size_t const primary = selections.size() - 1;
+    doc.SetSelections(Selections(std::move(selections), primary));
     doc.m_desiredColumn = -1;
 }
 
-// The text with the cursor and (while selecting) the anchor marked.
+// The text with every cursor marked and, for a selection that holds text, its anchor.
 inline std::string MarkedText(Document const &doc)
 {
+    struct Mark {
+        TextPosition at;
+        char c;
+    };
+    std::vector<Mark> marks;
+    for (Selection const &selection : doc.GetSelections()) {
+        marks.push_back({selection.head, '|'});
+        if (!selection.IsEmpty())
+            marks.push_back({selection.anchor, '^'});
+    }
+    // The rightmost mark goes in first, so the others keep their index.
+    std::stable_sort(marks.begin(), marks.end(), [](Mark const &a, Mark const &b) { return b.at < a.at; });
+    std::vector<std::string> lines;
+    for (int y = 0; y < doc.LineCount(); ++y)
+        lines.emplace_back(doc.GetLine(y));
+    for (Mark const &mark : marks) {
+        std::string &line = lines[static_cast<size_t>(mark.at.line)];
+        size_t const at = static_cast<size_t>(mark.at.index);
+        if (at > line.size())
+            line.resize(at, '~');
+        line.insert(at, 1, mark.c);
+    }
     std::string out;
-    for (int y = 0; y < doc.LineCount(); ++y) {
-        std::string line(doc.GetLine(y));
-        struct Mark {
-            int x;
-            char c;
-        };
-        Mark marks[2] = {{-1, 0}, {-1, 0}};
-        if (doc.m_cursorY == y)
-            marks[0] = {doc.m_cursorX, '|'};
-        if (doc.m_selecting && doc.m_anchorY == y)
-            marks[1] = {doc.m_anchorX, '^'};
-        // The rightmost mark goes in first, so the other keeps its index.
-        if (marks[1].x > marks[0].x)
-            std::swap(marks[0], marks[1]);
-        for (Mark const &mark : marks) {
-            if (mark.x < 0)
-                continue;
-            if (mark.x > static_cast<int>(line.size()))
-                line.resize(static_cast<size_t>(mark.x), '~');
-            line.insert(static_cast<size_t>(mark.x), 1, mark.c);
-        }
+    for (size_t y = 0; y < lines.size(); ++y) {
         if (y > 0)
             out += '\n';
-        out += line;
+        out += lines[y];
     }
     return out;
 }

@@ -33,16 +33,16 @@ TEST_F(EditingUtf8Test, CursorStepsOverWholeCharacters)
         Document doc;
         doc.m_columnMode = columnMode;
         SetMarkedText(doc, kMixed);
-        std::vector<int> visited = {doc.m_cursorX};
+        std::vector<int> visited = {doc.CursorX()};
         for (size_t i = 1; i < kStarts.size(); ++i) {
             RunCommand(doc, "CursorRight", "");
-            visited.push_back(doc.m_cursorX);
+            visited.push_back(doc.CursorX());
         }
         EXPECT_EQ(visited, kStarts) << columnMode;
         std::vector<int> back;
         for (size_t i = 1; i < kStarts.size(); ++i) {
             RunCommand(doc, "CursorLeft", "");
-            back.insert(back.begin(), doc.m_cursorX);
+            back.insert(back.begin(), doc.CursorX());
         }
         back.push_back(kStarts.back());
         EXPECT_EQ(back, kStarts) << columnMode;
@@ -65,7 +65,7 @@ TEST_F(EditingUtf8Test, DeleteAndBackspaceRemoveOneCharacterAndUndoRestoresTheBy
             doc.SetCursor(static_cast<int>(key.cursor), 0, false);
             RunCommand(doc, "Type", key.typed);
             EXPECT_EQ(TextOf(doc), without) << "char " << k << " key " << int(key.typed[0]);
-            EXPECT_EQ(doc.m_cursorX, static_cast<int>(start));
+            EXPECT_EQ(doc.CursorX(), static_cast<int>(start));
             RunCommand(doc, "Undo", "");
             EXPECT_EQ(TextOf(doc), kMixed) << "char " << k;
         }
@@ -161,7 +161,7 @@ TEST_F(EditingUtf8Test, ACursorSetInsideACharacterGoesToItsStart)
             if (start <= x)
                 expected = start;
         }
-        EXPECT_EQ(doc.m_cursorX, expected) << x;
+        EXPECT_EQ(doc.CursorX(), expected) << x;
     }
 }
 

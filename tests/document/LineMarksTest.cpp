@@ -310,7 +310,7 @@ TEST(MarksManagers, AnswerTheDocumentsCommands)
     EXPECT_EQ(MarksOf(bookmarks, path), "2");
     RunCommand(doc, "CursorTop", "");
     RunCommand(doc, "GotoBookmark", "");
-    EXPECT_EQ(doc.m_cursorY, 2);
+    EXPECT_EQ(doc.CursorY(), 2);
     CommandValue const previous = SendCommand("test", "BookmarksManager", "PreviousBookmark",
                                              ("from=0 to=3 path=" + path).c_str());
     EXPECT_EQ(previous.ToText(), "2");

@@ -87,8 +87,8 @@ TEST(RecoveryText, AnEmptyDocumentTakesTheWholeTextAndItsCursorEndsThere)
     ApplyRecoveredText(doc, "untitled\nwork", false);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(SavedBytes(doc), "untitled\nwork");
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(doc.m_cursorX, 4);
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(doc.CursorX(), 4);
 }
 
 } // namespace

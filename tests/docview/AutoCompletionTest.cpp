@@ -34,7 +34,7 @@ std::vector<std::string> Words(std::vector<CompletionEntry> const &entries)
 std::vector<std::string> Offered(ViewWorld &view, std::string const &text)
 {
     SetTextWithCursor(view, text);
-    return Words(FindCompletions(view.Doc(), view.Doc().m_cursorX, view.Doc().m_cursorY).entries);
+    return Words(FindCompletions(view.Doc(), view.Doc().CursorX(), view.Doc().CursorY()).entries);
 }
 
 CommandValue Send(ViewWorld &view, char const *command, char const *argument = "")

@@ -37,6 +37,25 @@ TEST(DocViewCommands, TypedTextGoesIntoTheDocumentAndOtherCommandsOnToIt)
     EXPECT_EQ((SendCommand("test", "CurrentDoc", "GetCursorY", "")).ToText(), "1");
 }
 
+// Esc closes one thing at a time: the hover (or signature) box first, then the extra
+// cursors; with neither it changes nothing.
+TEST(DocViewCommands, EscapeClosesThePopUpFirstThenLeavesOneCursor)
+{
+    ViewWorld view;
+    view.SetText("one\ntwo\nthree");
+    Send("AddCursorBelow");
+    Send("AddCursorBelow");
+    view.View().SetHover("int one", 0, 0);
+    Send("Escape");
+    EXPECT_EQ(view.View().GetHoverText(), "");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 3u);
+    Send("Escape");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 1u);
+    EXPECT_EQ(view.Doc().CursorY(), 2); // the cursor added last
+    Send("Escape");
+    EXPECT_EQ(view.Doc().GetSelections().Count(), 1u);
+}
+
 TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
 {
     ViewWorld view;
@@ -45,7 +64,7 @@ TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
     int const page = static_cast<int>(view.View().VisibleLines());
     float const leadAhead = view.View().Scroll().m_leadAhead;
     Send("PageDown");
-    EXPECT_EQ(view.Doc().m_cursorY, page);
+    EXPECT_EQ(view.Doc().CursorY(), page);
     EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, double(page) * view.View().LineHeight());
     // A page is not a line-by-line move: the look-ahead keeps its size.
     view.Frame();
@@ -54,7 +73,7 @@ TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
     EXPECT_EQ(GetSelectedText(view.Doc()).substr(0, 6), "line " + std::to_string(page).substr(0, 1));
     Send("PageUp");
     Send("PageUp");
-    EXPECT_EQ(view.Doc().m_cursorY, 0);
+    EXPECT_EQ(view.Doc().CursorY(), 0);
 }
 
 TEST(DocViewCommands, ScrollCommandsAndSettings)
@@ -201,7 +220,7 @@ TEST(DocViewCommands, AClickOnTheVerticalBarsTrackPagesDown)
     DocView &v = view.View();
     view.World().Click(v.Left() + v.Width() - 7, v.Top() + v.Height() - 40);
     EXPECT_GT(v.Scroll().m_targetY, 0.0);
-    EXPECT_EQ(view.Doc().m_cursorY, 0); // the bar scrolls; the cursor stays
+    EXPECT_EQ(view.Doc().CursorY(), 0); // the bar scrolls; the cursor stays
 }
 
 TEST(DocViewCommands, TheRightButtonOpensTheContextMenu)

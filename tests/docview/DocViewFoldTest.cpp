@@ -98,7 +98,7 @@ TEST(DocViewFold, AClickOnAMarkerFoldsAndUnfoldsAndTheKeysFoldAtTheCursor)
     DocView &v = view.View();
     view.ClickMarker(2);
     EXPECT_EQ(v.Folds().All(), (std::vector<FoldRange>{{2, 4}}));
-    EXPECT_FALSE(view.Doc().m_selecting); // not a line selection
+    EXPECT_FALSE(view.Doc().IsSelecting()); // not a line selection
     view.Frame();
     view.Render();
     view.ClickMarker(2);
@@ -106,17 +106,17 @@ TEST(DocViewFold, AClickOnAMarkerFoldsAndUnfoldsAndTheKeysFoldAtTheCursor)
     // A click beside the markers still selects the line.
     view.Frame();
     view.World().Click(v.Left() + 3, v.LineTop(3) + v.LineHeight() / 2);
-    EXPECT_TRUE(view.Doc().m_selecting);
+    EXPECT_TRUE(view.Doc().IsSelecting());
     EXPECT_TRUE(v.Folds().Empty());
 
     // At the cursor: the innermost block, then the one around it; unfold at the fold's line.
     view.Doc().SetCursor(4, 3, false);
     view.Command("Fold");
     EXPECT_EQ(v.Folds().All(), (std::vector<FoldRange>{{2, 4}}));
-    EXPECT_EQ(view.Doc().m_cursorY, 2); // out of the hidden lines
+    EXPECT_EQ(view.Doc().CursorY(), 2); // out of the hidden lines
     view.Command("Fold");
     EXPECT_EQ(v.Folds().All(), (std::vector<FoldRange>{{1, 6}, {2, 4}}));
-    EXPECT_EQ(view.Doc().m_cursorY, 1);
+    EXPECT_EQ(view.Doc().CursorY(), 1);
     view.Command("Unfold");
     EXPECT_EQ(v.Folds().All(), (std::vector<FoldRange>{{2, 4}}));
 }
@@ -130,23 +130,23 @@ TEST(DocViewFold, TheCursorKeysAndPagesSkipFoldsAndWhatReachesInsideOpensThem)
     ASSERT_TRUE(v.FoldLine(2));
     doc.SetCursor(6, 2, false);
     view.Command("CursorDown");
-    EXPECT_EQ(doc.m_cursorY, 5);
-    EXPECT_EQ(doc.m_cursorX, 5); // the end of "    }", nearest the column
+    EXPECT_EQ(doc.CursorY(), 5);
+    EXPECT_EQ(doc.CursorX(), 5); // the end of "    }", nearest the column
     view.Command("CursorUp");
-    EXPECT_EQ(doc.m_cursorY, 2);
+    EXPECT_EQ(doc.CursorY(), 2);
     view.Command("CursorDown", "select=true");
-    EXPECT_EQ(doc.m_cursorY, 5);
-    EXPECT_TRUE(doc.m_selecting);
+    EXPECT_EQ(doc.CursorY(), 5);
+    EXPECT_TRUE(doc.IsSelecting());
     doc.SetCursor(0, 0, false);
     view.Command("PageDown");
-    EXPECT_EQ(doc.m_cursorY, 8);
+    EXPECT_EQ(doc.CursorY(), 8);
     view.Frame();
     EXPECT_FALSE(v.Folds().Empty());
 
     // Go to line 4 (the fourth line, inside the fold): the fold opens.
     view.Command("GotoLine", "4");
     view.Frame();
-    EXPECT_EQ(doc.m_cursorY, 3);
+    EXPECT_EQ(doc.CursorY(), 3);
     EXPECT_TRUE(v.Folds().Empty());
 
     // An edit inside a fold, the cursor elsewhere (a replacement): the fold opens.

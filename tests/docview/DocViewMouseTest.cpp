@@ -42,9 +42,9 @@ TEST(DocViewMouse, AClickPutsTheCursorBeforeOrAfterTheCharacterUnderIt)
     for (ClickCase const &c : cases) {
         SCOPED_TRACE(c.what);
         view.World().Click(view.CellX(c.column, c.fraction), view.CellY(c.line));
-        EXPECT_EQ(view.Doc().m_cursorX, c.wantX);
-        EXPECT_EQ(view.Doc().m_cursorY, c.wantY);
-        EXPECT_FALSE(view.Doc().m_selecting);
+        EXPECT_EQ(view.Doc().CursorX(), c.wantX);
+        EXPECT_EQ(view.Doc().CursorY(), c.wantY);
+        EXPECT_FALSE(view.Doc().IsSelecting());
     }
 }
 
@@ -78,8 +78,8 @@ TEST(DocViewMouse, PointsOutsideTheTextNeverPutTheCursorOutsideTheDocument)
     view.Doc().m_columnMode = false;
     // A drag from the text to far outside it ends inside the document too.
     view.World().Drag(view.CellX(1), view.CellY(0), v.Left() - 300, v.Top() + v.Height() + 500);
-    EXPECT_GE(view.Doc().m_cursorX, 0);
-    EXPECT_LE(view.Doc().m_cursorX, view.Doc().LineLength(view.Doc().m_cursorY));
+    EXPECT_GE(view.Doc().CursorX(), 0);
+    EXPECT_LE(view.Doc().CursorX(), view.Doc().LineLength(view.Doc().CursorY()));
 }
 
 TEST(DocViewMouse, DragShiftClickDoubleClickAndGutterSelect)
@@ -159,8 +159,8 @@ TEST(DocViewMouse, ColumnDragsMakeARectangleAndAPlainClickEndsColumnMode)
         view.Now() += 1.0;
         view.World().Click(view.CellX(4, 0.3), view.CellY(1));
         EXPECT_FALSE(doc.m_columnMode);
-        EXPECT_FALSE(doc.m_selecting);
-        EXPECT_EQ(doc.m_cursorX, 2); // clamped to the line again
+        EXPECT_FALSE(doc.IsSelecting());
+        EXPECT_EQ(doc.CursorX(), 2); // clamped to the line again
     }
 }
 
@@ -170,8 +170,8 @@ TEST(DocViewMouse, ColumnModeClicksReachVirtualSpace)
     view.SetText("ab\nabcdef");
     view.Doc().m_columnMode = true;
     view.World().Click(view.CellX(5), view.CellY(0));
-    EXPECT_EQ(view.Doc().m_cursorX, 5);
-    EXPECT_EQ(view.Doc().m_cursorY, 0);
+    EXPECT_EQ(view.Doc().CursorX(), 5);
+    EXPECT_EQ(view.Doc().CursorY(), 0);
 }
 
 // A press in the gutter selects its line however long the button is held, and a drag from
@@ -213,8 +213,8 @@ TEST(DocViewMouse, AGutterClickSelectsItsLineAndAGutterDragWholeLines)
     view.World().Wait(1.0);
     view.World().Drag(gutterX, view.CellY(2), gutterX, view.CellY(1));
     EXPECT_EQ(GetSelectedText(doc), "{\n\treturn a\xE4\xB8\xAD" "b;\n") << "upwards";
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(doc.m_cursorX, 0);
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(doc.CursorX(), 0);
 }
 
 TEST(DocViewMouse, ATripleClickSelectsTheLineAndItsDragWholeLines)
@@ -239,7 +239,7 @@ TEST(DocViewMouse, ATripleClickSelectsTheLineAndItsDragWholeLines)
         view.World().Wait(1.0);
         view.World().Click(view.CellX(5), view.CellY(2));
     }
-    EXPECT_FALSE(doc.m_selecting);
+    EXPECT_FALSE(doc.IsSelecting());
 }
 
 // The middle button: a click pastes the PRIMARY selection where it was pressed; a selection
@@ -258,7 +258,7 @@ TEST(DocViewMouse, AMiddleClickPastesPrimaryAndASelectionIsOfferedAsPrimary)
     view.Frame();
     EXPECT_EQ(view.Text(), "int x\xC3\xA9main(void)\n{\n}") << "at the click, as UTF-8";
     EXPECT_FALSE(doc.m_columnMode) << "a middle click is no column selection";
-    EXPECT_FALSE(doc.m_selecting);
+    EXPECT_FALSE(doc.IsSelecting());
 
     std::string primary;
     view.World().Drag(view.CellX(6), view.CellY(0), view.CellX(10), view.CellY(0));
@@ -285,3 +285,31 @@ TEST(DocViewMouse, AMiddleClickPastesPrimaryAndASelectionIsOfferedAsPrimary)
 }
 
 } // namespace
+
+// Ctrl+click adds a cursor and Ctrl+drag a selection; typing then writes at each, and a
+// plain click goes back to one cursor.
+TEST(DocViewMouse, CtrlClickAddsCursorsAndCtrlDragASelection)
+{
+    ViewWorld view;
+    view.SetText("abcdef\nabcdef\nabcdef");
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    view.World().Click(view.CellX(1), view.CellY(0));
+    input.OnKeyDown(InputManager::kKeyCtrl);
+    view.Now() += 1.0;
+    view.World().Click(view.CellX(2), view.CellY(1));
+    view.Now() += 1.0;
+    view.World().Drag(view.CellX(1), view.CellY(2), view.CellX(4), view.CellY(2));
+    input.OnKeyUp(InputManager::kKeyCtrl);
+    view.Frame();
+    ASSERT_EQ(doc.GetSelections().Count(), 3u);
+    EXPECT_EQ(doc.GetSelections()[1], Selection::Cursor(1, 2));
+    EXPECT_EQ(doc.GetSelections()[2], (Selection{{2, 1}, {2, 4}, false}));
+
+    InsertChar(doc, 'X');
+    EXPECT_EQ(std::string(doc.GetLine(0)) + "/" + std::string(doc.GetLine(1)) + "/" + std::string(doc.GetLine(2)),
+              "aXbcdef/abXcdef/aXef");
+    view.Now() += 1.0;
+    view.World().Click(view.CellX(0), view.CellY(0));
+    EXPECT_EQ(doc.GetSelections().Count(), 1u);
+}

@@ -44,7 +44,6 @@ public:
             y += c == '\n' ? 1 : 0;
         }
         doc.SetCursor(0, 0, false);
-        doc.m_selecting = false;
     }
     // Loads the file into the view as start-up does with a file named on the command line.
     // The file's document takes the untitled one's place, on the same clock.

@@ -109,38 +109,38 @@ TEST(DocViewWrap, UpDownHomeEndAndPageMoveByRows)
     ASSERT_GT(rows, 4);
     doc.SetCursor(2, 0, false);
     view.Command("CursorDown");
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(doc.m_cursorX, 2); // the first row, at the column it had
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(doc.CursorX(), 2); // the first row, at the column it had
     view.Command("CursorDown");
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 1), 2); // the second row of the long line
-    EXPECT_EQ(v.TextPoint(doc.m_cursorX, 1).left, v.ColumnX(2));
-    int const secondRowX = doc.m_cursorX;
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 1), 2); // the second row of the long line
+    EXPECT_EQ(v.TextPoint(doc.CursorX(), 1).left, v.ColumnX(2));
+    int const secondRowX = doc.CursorX();
     // End goes to the row's end, again to the line's end; Home back to the row's start.
     view.Command("CursorEnd");
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 1), 2);
-    EXPECT_GT(doc.m_cursorX, secondRowX);
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 1), 2);
+    EXPECT_GT(doc.CursorX(), secondRowX);
     view.Command("CursorEnd");
-    EXPECT_EQ(doc.m_cursorX, doc.LineLength(1));
+    EXPECT_EQ(doc.CursorX(), doc.LineLength(1));
     view.Command("CursorUp");
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 1), rows - 1); // the line's row above its last
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 1), rows - 1); // the line's row above its last
     view.Command("CursorHome");
-    EXPECT_EQ(v.TextPoint(doc.m_cursorX, 1).left, v.ColumnX(0));
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 1), rows - 1);
+    EXPECT_EQ(v.TextPoint(doc.CursorX(), 1).left, v.ColumnX(0));
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 1), rows - 1);
     // Down from the last row leaves the line; Up comes back to its last row, Shift selects.
     doc.SetCursor(doc.LineLength(1), 1, false);
     view.Command("CursorDown");
-    EXPECT_EQ(doc.m_cursorY, 2);
+    EXPECT_EQ(doc.CursorY(), 2);
     view.Command("CursorUp", "select=true");
-    EXPECT_EQ(doc.m_cursorY, 1);
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 1), rows);
-    EXPECT_TRUE(doc.m_selecting);
+    EXPECT_EQ(doc.CursorY(), 1);
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 1), rows);
+    EXPECT_TRUE(doc.IsSelecting());
     // A page down from the top goes a page of rows, not of lines.
     doc.SetCursor(0, 0, false);
     view.Command("PageDown");
     long long const page = static_cast<long long>(v.VisibleLines());
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, doc.m_cursorY), std::min<long long>(page, rows + 1));
+    EXPECT_EQ(view.RowOf(doc.CursorX(), doc.CursorY()), std::min<long long>(page, rows + 1));
 }
 
 TEST(DocViewWrap, AClickOnAContinuationRowAndASelectionOverRows)
@@ -156,14 +156,14 @@ TEST(DocViewWrap, AClickOnAContinuationRowAndASelectionOverRows)
     DocView::CellPoint const cell = v.TextPoint(third, 0);
     ASSERT_GT(cell.top, v.LineTop(0) + v.LineHeight());
     view.World().Click(cell.left + v.CharWidth() * 3 / 10, cell.top + v.LineHeight() / 2);
-    EXPECT_EQ(doc.m_cursorY, 0);
-    EXPECT_EQ(doc.m_cursorX, third);
+    EXPECT_EQ(doc.CursorY(), 0);
+    EXPECT_EQ(doc.CursorX(), third);
     // A click right of a row's end stays on that row (the second: the first has the
     // close gadget at its right).
     DocView::CellPoint const firstRow = v.TextPoint(0, 0);
     view.World().Click(v.Left() + v.Width() - 30, firstRow.top + v.LineHeight() * 3 / 2);
     ASSERT_EQ(&v, &view.View());
-    EXPECT_EQ(view.RowOf(doc.m_cursorX, 0), 1);
+    EXPECT_EQ(view.RowOf(doc.CursorX(), 0), 1);
     // A selection from the first row into the third colours every row between.
     doc.SetCursor(2, 0, false);
     doc.SetCursor(third + 3, 0, true);
@@ -198,22 +198,22 @@ TEST(DocViewWrap, ALineOfTenMegabytesWrapsAtFixedColumnsAndPagesThrough)
     view.Settle();
     view.Render();
     long long const page = static_cast<long long>(v.VisibleLines());
-    EXPECT_EQ(doc.m_cursorX, static_cast<int>(5 * page * width));
-    EXPECT_EQ(v.TextPoint(doc.m_cursorX, 0).left, v.ColumnX(0));
+    EXPECT_EQ(doc.CursorX(), static_cast<int>(5 * page * width));
+    EXPECT_EQ(v.TextPoint(doc.CursorX(), 0).left, v.ColumnX(0));
     // The cursor's row is in view.
-    int const top = v.TextPoint(doc.m_cursorX, 0).top;
+    int const top = v.TextPoint(doc.CursorX(), 0).top;
     EXPECT_GE(top, v.Top());
     EXPECT_LT(top, v.Top() + v.Height());
     view.Command("CursorDown");
-    EXPECT_EQ(doc.m_cursorX, static_cast<int>((5 * page + 1) * width));
+    EXPECT_EQ(doc.CursorX(), static_cast<int>((5 * page + 1) * width));
     view.Command("insert_text", "x");
     view.Frame();
-    EXPECT_EQ(doc.m_cursorX, static_cast<int>((5 * page + 1) * width) + 1);
+    EXPECT_EQ(doc.CursorX(), static_cast<int>((5 * page + 1) * width) + 1);
     // The end of the line: the view scrolls as far as its last row.
     view.Command("CursorBottom");
     view.Settle();
-    EXPECT_EQ(doc.m_cursorX, doc.LineLength(0));
-    int const last = v.TextPoint(doc.m_cursorX, 0).top;
+    EXPECT_EQ(doc.CursorX(), doc.LineLength(0));
+    int const last = v.TextPoint(doc.CursorX(), 0).top;
     EXPECT_GE(last, v.Top());
     EXPECT_LT(last, v.Top() + v.Height());
     EXPECT_EQ(last, v.LineTop(0) + (v.Rows().RowsOf(0) - 1) * v.LineHeight());
@@ -234,9 +234,9 @@ TEST(DocViewWrap, AWrappedLineInsideAClosedFoldTakesNoRows)
     EXPECT_EQ(v.LineTop(2), v.LineTop(0) + v.LineHeight());
     // Down from the fold's line goes to "}"; Up from there comes back.
     view.Command("CursorDown");
-    EXPECT_EQ(view.Doc().m_cursorY, 2);
+    EXPECT_EQ(view.Doc().CursorY(), 2);
     view.Command("CursorUp");
-    EXPECT_EQ(view.Doc().m_cursorY, 0);
+    EXPECT_EQ(view.Doc().CursorY(), 0);
     view.Command("UnfoldAll");
     view.Frame();
     EXPECT_EQ(v.Rows().RowCount(), 3 + wrapped);

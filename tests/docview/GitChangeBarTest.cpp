@@ -95,7 +95,7 @@ TEST_F(ChangeBar, NextChangeAndPrevChangeWalkTheHunksAndTheStatusNamesTheBranch)
     EXPECT_EQ(m_view.View().GetDocumentStatus().branch, "main");
     Send("NextChange");
     EXPECT_EQ(GetStatusMessage().text, "No changes against the staged file");
-    EXPECT_EQ(m_view.Doc().m_cursorY, 0);
+    EXPECT_EQ(m_view.Doc().CursorY(), 0);
 
     Document &doc = m_view.Doc();
     doc.Insert(0, 4, 'X');                           // line 4
@@ -105,11 +105,11 @@ TEST_F(ChangeBar, NextChangeAndPrevChangeWalkTheHunksAndTheStatusNamesTheBranch)
     Compared();
     for (int want : {4, 12, 17, 4}) {
         Send("NextChange");
-        EXPECT_EQ(doc.m_cursorY, want);
+        EXPECT_EQ(doc.CursorY(), want);
     }
     for (int want : {17, 12, 4, 17}) {
         Send("PrevChange");
-        EXPECT_EQ(doc.m_cursorY, want);
+        EXPECT_EQ(doc.CursorY(), want);
     }
 }
 

@@ -175,12 +175,12 @@ TEST_F(MinimapView, AClickAndADragScrollTheViewAndLeaveTheCursor)
     double const top = v.Scroll().m_scrollY / v.LineHeight();
     EXPECT_NEAR(top, Minimap::TopForRow(rows / 2, rows, visible, 5000), 1.0);
     EXPECT_GT(top, 1000.0);
-    EXPECT_EQ(m_view.Doc().m_cursorY, 0) << "the press is no click in the text";
+    EXPECT_EQ(m_view.Doc().CursorY(), 0) << "the press is no click in the text";
 
     m_view.World().Drag(MapX(), MapY(rows / 2), MapX(), MapY(rows / 4));
     m_view.Settle();
     EXPECT_NEAR(v.Scroll().m_scrollY / v.LineHeight(), Minimap::TopForRow(rows / 4, rows, visible, 5000), 1.0);
-    EXPECT_EQ(m_view.Doc().m_cursorY, 0);
+    EXPECT_EQ(m_view.Doc().CursorY(), 0);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     EXPECT_FALSE(m_view.Doc().GetSelection(x0, y0, x1, y1));
 }

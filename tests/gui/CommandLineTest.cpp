@@ -214,8 +214,8 @@ TEST_F(CommandLineTest, CtrlGAsksForALineAndGoesThere)
     EXPECT_EQ(Line().Prompt(), "Goto line:");
     Type("3");
     Enter();
-    EXPECT_EQ(m_view.Doc().m_cursorY, 2);
-    EXPECT_EQ(m_view.Doc().m_cursorX, 0);
+    EXPECT_EQ(m_view.Doc().CursorY(), 2);
+    EXPECT_EQ(m_view.Doc().CursorX(), 0);
     EXPECT_TRUE(Line().IsHidden());
     EXPECT_EQ(m_world.Gui().GetFocus(), &m_view);
 
@@ -223,7 +223,7 @@ TEST_F(CommandLineTest, CtrlGAsksForALineAndGoesThere)
     PressKey(m_world, {kCtrl}, 'G');
     Type("99");
     Enter();
-    EXPECT_EQ(m_view.Doc().m_cursorY, 2);
+    EXPECT_EQ(m_view.Doc().CursorY(), 2);
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_NE(GetStatusMessage().text.find("99"), std::string::npos) << GetStatusMessage().text;
 
@@ -238,7 +238,7 @@ TEST_F(CommandLineTest, CtrlGAsksForALineAndGoesThere)
     EXPECT_EQ(Box().GetText(), "99");
     PressKey(m_world, {}, kUp);
     Enter();
-    EXPECT_EQ(m_view.Doc().m_cursorY, 2);
+    EXPECT_EQ(m_view.Doc().CursorY(), 2);
 }
 
 TEST_F(CommandLineTest, EditingKeysActOnTheBoxAndNotOnTheDocument)
@@ -259,8 +259,8 @@ TEST_F(CommandLineTest, EditingKeysActOnTheBoxAndNotOnTheDocument)
     PressKey(m_world, {kCtrl}, 'A');
     EXPECT_EQ(Box().Content().SelectedText(), "one two ");
     EXPECT_EQ(m_view.Text(), document);
-    EXPECT_EQ(m_view.Doc().m_cursorX, 0);
-    EXPECT_FALSE(m_view.Doc().m_selecting);
+    EXPECT_EQ(m_view.Doc().CursorX(), 0);
+    EXPECT_FALSE(m_view.Doc().IsSelecting());
 }
 
 TEST_F(CommandLineTest, TheContextMenuCutsCopiesAndPastesThroughTheBox)

@@ -70,8 +70,8 @@ TEST_F(KeysWorld, EveryShippedBindingIsAnsweredByItsReceiver)
     std::set<std::string> const refusals = {"Can't set breakpoints in untitled documents",
                                             "There is no widget called 'GoAnywhereBox'"};
     // The document view's own commands (docview/ is above this world).
-    std::set<std::string> const viewCommandsToCome = {"PageUp", "PageDown", "NextChange", "PrevChange",
-                                                      "WordWrap", "Fold",   "Unfold"};
+    std::set<std::string> const viewCommandsToCome = {"PageUp",   "PageDown", "Escape", "NextChange",
+                                                      "PrevChange", "WordWrap", "Fold", "Unfold"};
     SetText("one two\nthree\n");
     for (ShortcutRecord const &record : m_shortcuts.Records()) {
         SCOPED_TRACE(record.object + " " + record.command);
@@ -102,12 +102,12 @@ TEST_F(KeysWorld, DocumentBindingsFireWhileTheViewHasTheFocus)
 {
     SetText("abc");
     PressKey(m_world, {kCtrl}, 'A');
-    EXPECT_TRUE(m_view.Doc().m_selecting) << "Ctrl+A selects all while the view is focused";
+    EXPECT_TRUE(m_view.Doc().IsSelecting()) << "Ctrl+A selects all while the view is focused";
 
     m_world.Gui().SetFocus(m_world.Find("CommandHistory"));
     SetText("abc");
     PressKey(m_world, {kCtrl}, 'A');
-    EXPECT_FALSE(m_view.Doc().m_selecting) << "and not while another widget is";
+    EXPECT_FALSE(m_view.Doc().IsSelecting()) << "and not while another widget is";
 }
 
 TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
@@ -134,6 +134,47 @@ TEST_F(KeysWorld, AMacroOfKeysReplaysToTheSameTextAsOneUndoStep)
     EXPECT_FALSE(m_view.Doc().InUndoGroup());
     PressKey(m_world, {kCtrl}, 'Z');
     EXPECT_EQ(m_view.Text(), start) << "one undo takes the whole replay back";
+}
+
+TEST_F(KeysWorld, AMacroWithSeveralCursorsReplaysAtEveryCursor)
+{
+    constexpr int kAlt = InputManager::kKeyAlt;
+    constexpr int kDown = 40;
+    char const *const start = "foo a\nfoo b\nfoo c\nd";
+    SetText(start);
+    m_view.Doc().SetCursor(1, 0, false);
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    PressKey(m_world, {kCtrl}, 'D'); // the word
+    PressKey(m_world, {kCtrl}, 'D'); // and the next "foo"
+    TypeText(m_world, "x");
+    PressKey(m_world, {kShift, kAlt}, kDown); // a third cursor, below the last
+    TypeText(m_world, "!");
+    PressKey(m_world, {kCtrl, kShift}, 'R');
+    std::string const recorded = m_view.Text();
+    ASSERT_EQ(recorded, "x! ax! bf!oo cd"); // the lines, joined
+
+    SetText(start);
+    std::string const startText = m_view.Text();
+    m_view.Doc().SetCursor(1, 0, false);
+    PressKey(m_world, {kCtrl, kShift}, 'Q');
+    EXPECT_EQ(m_view.Text(), recorded);
+    EXPECT_EQ(m_view.Doc().GetSelections().Count(), 3u);
+    PressKey(m_world, {kCtrl}, 'Z');
+    EXPECT_EQ(m_view.Text(), startText) << "one undo takes the whole replay back";
+}
+
+TEST_F(KeysWorld, CtrlDAddsOccurrencesAndCtrlKCtrlDSkipsOne)
+{
+    SetText("ab x ab y ab");
+    m_view.Doc().SetCursor(0, 0, false);
+    PressKey(m_world, {kCtrl}, 'D');
+    PressKey(m_world, {kCtrl}, 'K');
+    PressKey(m_world, {kCtrl}, 'D');
+    PressKey(m_world, {kCtrl}, 'D');
+    Selections const &selections = m_view.Doc().GetSelections();
+    ASSERT_EQ(selections.Count(), 2u);
+    EXPECT_EQ(selections[0].Start(), (TextPosition{0, 5}));
+    EXPECT_EQ(selections[1].Start(), (TextPosition{0, 10}));
 }
 
 TEST_F(KeysWorld, AMacroReplaysABookmarkToggleOnce)

@@ -102,6 +102,9 @@ TEST(StatusBar, DocumentFiguresFromTheCursorToTheSelection)
                                         "DOS", "Lines: 1,234,567", "Selection: Bytes 12, Lines 2"}));
     status.branch = "main"; // the file's repository: its branch comes last, leftmost
     EXPECT_EQ(DocumentStatusItems(status).back(), "Branch: main");
+    // Several cursors: how many, before the primary selection's size.
+    status.selectionCount = 1200;
+    EXPECT_EQ(DocumentStatusItems(status)[7], "1,200 selections");
     EXPECT_EQ(WithThousandsCommas(0), "0");
     EXPECT_EQ(WithThousandsCommas(999), "999");
     EXPECT_EQ(WithThousandsCommas(-1234), "-1,234");

@@ -144,3 +144,38 @@ TEST(DocumentFind, TooHighBackReferenceIsReportedAndInsertsNothing)
 }
 
 } // namespace
+
+TEST(DocumentFind, ReplaceAllLeavesEverySelectionWithItsText)
+{
+    ScopedDocumentSettings settings;
+    Document doc;
+    // A cursor after two matches, a selection between matches, a cursor inside a match.
+    SetMarkedText(doc, "cat dog ^cat\nbird| ca|t");
+    FindOptions const options = Opt(true, false, false, false);
+    std::string message;
+    auto regex = CompileFindPattern("cat", options, message);
+    ASSERT_TRUE(regex);
+    EXPECT_EQ(ReplaceAllInDocument(doc, *regex, "lion\n", options).replacements, 3);
+    EXPECT_EQ(MarkedText(doc), "lion\n dog ^lion\n\nbird| lion\n|");
+}
+
+TEST(DocumentFind, SelectAllMakesASelectionOfEveryMatchAndTypingReplacesThem)
+{
+    ScopedDocumentSettings settings;
+    Document doc;
+    SetMarkedText(doc, "a1 b22\nc333|");
+    FindOptions const options = Opt(true, false, false, true);
+    std::string message;
+    auto regex = CompileFindPattern("\\d+", options, message);
+    ASSERT_TRUE(regex) << message;
+    FindOutcome const outcome = SelectAllInDocument(doc, *regex, options);
+    EXPECT_EQ(outcome.message, "3 matches selected");
+    EXPECT_EQ(MarkedText(doc), "a^1| b^22|\nc^333|");
+    RunCommand(doc, "Type", "#");
+    EXPECT_EQ(MarkedText(doc), "a#| b#|\nc#|");
+    // Empty matches select nothing.
+    auto empty = CompileFindPattern("x*", options, message);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(SelectAllInDocument(doc, *empty, options).message, "No match found");
+    EXPECT_EQ(MarkedText(doc), "a#| b#|\nc#|");
+}

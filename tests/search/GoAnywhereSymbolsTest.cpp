@@ -60,7 +60,7 @@ TEST(GoAnywhereSymbols, AnAtListsTheDocumentsSymbolsAndEnterGoesToOne)
     SendCommandAndFree("test", "GoAnywhereBox", "Next", nullptr);
     SendCommandAndFree("test", "GoAnywhereBox", "insert_text", "\r");
     ASSERT_TRUE(frames([&] { return world.World().Gui().GetModalWidget() == nullptr; }));
-    EXPECT_EQ(world.Current().m_cursorY, 4) << "make_shape's line";
+    EXPECT_EQ(world.Current().CursorY(), 4) << "make_shape's line";
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(GoAnywhereBoxTest, TypingFiltersAndEnterOpensTheFileAtTheLineAskedFor)
     Type("\r");
     EXPECT_EQ(Modal(), nullptr);
     EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/util/strings.h"));
-    EXPECT_EQ(m_view.Doc().m_cursorY, 41);
+    EXPECT_EQ(m_view.Doc().CursorY(), 41);
     EXPECT_EQ(m_view.World().Gui().GetFocus(), &m_view.View());
 }
 
@@ -309,7 +309,7 @@ TEST_F(GoAnywhereBoxTest, ListedPlacesReplaceTheFilesUntilTheBoxCloses)
     Type("\r");
     EXPECT_EQ(Modal(), nullptr);
     EXPECT_EQ(m_view.Doc().GetFullPath(), header);
-    EXPECT_EQ(m_view.Doc().m_cursorY, 39);
+    EXPECT_EQ(m_view.Doc().CursorY(), 39);
 
     OpenBox();
     EXPECT_FALSE(shown().empty());
@@ -405,8 +405,8 @@ TEST_F(GoAnywhereBoxTest, AFileThatCannotBeOpenedLeavesTheDocumentsWhereTheyWere
     Type("gone:3\r");
     EXPECT_EQ(Modal(), nullptr);
     EXPECT_EQ(m_view.Doc().GetFullPath(), m_project.File("src/main.c"));
-    EXPECT_EQ(m_view.Doc().m_cursorY, 0);
-    EXPECT_EQ(m_view.Doc().m_cursorX, 0);
+    EXPECT_EQ(m_view.Doc().CursorY(), 0);
+    EXPECT_EQ(m_view.Doc().CursorX(), 0);
     EXPECT_TRUE(GetStatusMessage().isError);
     EXPECT_NE(GetStatusMessage().text.find("gone.txt"), std::string::npos) << GetStatusMessage().text;
 }

@@ -67,7 +67,7 @@ TEST(ProblemsView, ListsEveryFilesDiagnosticsBesideTheSearchResultsAndEnterOpens
     problems->SetCursorLine(2);
     SendCommandAndFree("test", "ProblemsView", "insert_text", "\r");
     EXPECT_EQ(world.Current().GetFullPath(), first);
-    EXPECT_EQ(world.Current().m_cursorY, 2);
+    EXPECT_EQ(world.Current().CursorY(), 2);
 }
 
 } // namespace

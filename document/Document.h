@@ -21,6 +21,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
+#include "document/OtherLineBreaks.h"
 #include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,7 +92,8 @@ public:
     int DeleteNoUndo(int x, int y);
     // Deletes count characters at (x, y) exactly as count calls of Delete(x, y) would
     // (line breaks join lines, one undo record, listeners told of every join), but in
-    // time proportional to the text removed. Returns the number deleted
+    // time proportional to the text removed (which breaks of a mixed file go follows the
+    // whole stretch, OtherLineBreaks). Returns the number deleted
     // (document/DocumentBulkDelete.cpp).
     long long DeleteChars(int x, int y, long long count);
 
@@ -126,11 +129,17 @@ public:
     int GetSavedUndoIndex() const { return m_savedUndoIndex; }
 
     // ---- Line endings: kLineEndingUnix (LF) or kLineEndingDos (CR LF)
+    // The document's kind is the one of most of its file's breaks; the lines of a mixed
+    // file whose break is of the other kind keep it through edits, and new breaks take the
+    // document's kind. SetLineEnding converts every break (one undo step).
     static constexpr int kLineEndingUnix = 0;
     static constexpr int kLineEndingDos = 1;
     int GetLineEnding() const { return m_lineEnding; }
     // The characters that separate rows in text taken out of the document.
     std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
+    // The break after line y as the file gets it (empty after the last line).
+    std::string_view GetLineBreakAfter(int y) const;
+    bool HasMixedLineBreaks() const { return !m_otherBreaks.Empty(); }
     void SetLineEnding(int mode);
 
     // ---- Cursor, selection and columns
@@ -298,6 +307,18 @@ private:
             m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
     }
     void SetLineEndingMode(int mode);
+    // Where the kinds of a mixed file's breaks go in an edit (OtherLineBreaks).
+    int FirstBreakMoved(int x, int y) const { return OtherLineBreaks::FirstBreakMoved(m_lines, x, y); }
+    int FirstBreakTaken(int x, int y, int endX, int endY) const
+    {
+        return OtherLineBreaks::FirstBreakTaken(m_lines, x, y, endX, endY);
+    }
+    // The lines of a finished load whose break differs from the document's kind.
+    void FindOtherLineBreaks();
+    // The record at the top of the history deleted the other-kind breaks at these offsets
+    // from its line (ascending); undoing it marks them again.
+    void KeepOtherBreaks(UndoRecord &record, std::vector<int> offsets);
+    void RestoreOtherBreaks(UndoRecord const &record, int recordIndex);
     // Every change of the line text passes here with the place where it starts.
     void NoteChange(int x, int y)
     {
@@ -321,6 +342,10 @@ private:
     Path m_path;
     std::string m_untitledName;
     int m_lineEnding = kLineEndingUnix; // the Linux convention for a new file
+    OtherLineBreaks m_otherBreaks;
+    // For each undo record (by index) with m_otherBreaks: the offsets from its line of the
+    // deleted breaks that were of the other kind.
+    std::map<int, std::vector<int>> m_recordOtherBreaks;
     int64_t m_fileSize = 0;
     int m_fileMode = -1; // permissions when last loaded or saved, to re-create a deleted file
     bool m_readOnly = false;

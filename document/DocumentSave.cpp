@@ -16,7 +16,7 @@ bool Document::CanWriteText() const
 
 bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) const
 {
-    return m_lines.WriteText(GetLineBreak(), write);
+    return m_lines.WriteText(GetLineBreak(), m_otherBreaks.Lines(), write);
 }
 
 bool Document::WriteLines(std::string const &path)

@@ -68,4 +68,7 @@ struct UndoRecord {
     int m_y = 0;
     UndoType m_type = UndoInsert;
     bool m_groupStart = false;
+    // UndoDelete: some of the deleted line breaks were of the other kind than the
+    // document's (the document keeps which); such a record takes no further deletions.
+    bool m_otherBreaks = false;
 };

@@ -8,6 +8,7 @@
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
 #include "foundation/TextCells.h"
+#include "syntax/HighlighterLanguage.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -94,10 +95,49 @@ void DeleteForward(Document &doc, bool oneLine)
     DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, false);
 }
 
+std::string_view BlockOpeners(Document const &doc)
+{
+    return doc.GetLanguage() ? std::string_view(doc.GetLanguage()->GetBlockOpeners()) : std::string_view();
+}
+
+std::string_view BlockClosers(Document const &doc)
+{
+    return doc.GetLanguage() ? std::string_view(doc.GetLanguage()->GetBlockClosers()) : std::string_view();
+}
+
+// The text before x ends with a character that opens a block (blanks after it aside).
+bool OpensBlock(Document const &doc, int x, int y)
+{
+    std::string_view const openers = BlockOpeners(doc);
+    std::string_view line = doc.GetLine(y).substr(0, static_cast<size_t>(std::min(x, doc.LineLength(y))));
+    while (!line.empty() && IsBlank(line.back()))
+        line.remove_suffix(1);
+    return !line.empty() && openers.find(line.back()) != std::string_view::npos;
+}
+
+// A closing character typed with only blanks before it takes the line back one level.
+void DedentForCloser(Document &doc, std::string_view character)
+{
+    int const y = doc.m_cursorY;
+    std::string_view const line = doc.GetLine(y);
+    size_t const indent = IndentLength(line);
+    if (character.size() != 1 || BlockClosers(doc).find(character[0]) == std::string_view::npos ||
+        doc.m_cursorX == 0 || static_cast<size_t>(doc.m_cursorX) != std::min(indent, line.size()))
+        return;
+    int const tabSize = doc.GetTabSize();
+    int const width = std::max(0, IndentWidth(line, tabSize) - tabSize);
+    std::string const replacement = MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize);
+    doc.DeleteChars(0, y, static_cast<long long>(indent));
+    for (size_t i = 0; i < replacement.size(); ++i)
+        doc.Insert(static_cast<int>(i), y, replacement[i]);
+    doc.SetCursor(static_cast<int>(replacement.size()), y, false);
+}
+
 void Enter(Document &doc)
 {
     int const tabSize = doc.GetTabSize();
-    int const width = IndentWidth(doc.GetLine(doc.m_cursorY), tabSize);
+    int const width = IndentWidth(doc.GetLine(doc.m_cursorY), tabSize) +
+                      (OpensBlock(doc, doc.m_cursorX, doc.m_cursorY) ? tabSize : 0);
     EditUndoGroup group(doc);
     int const y = doc.m_cursorY;
     doc.Insert(doc.m_cursorX, y, '\n');
@@ -120,6 +160,11 @@ void TypeCharacter(Document &doc, std::string_view character)
         int const spaces = tabSize - doc.CharToColumn(x, y, tabSize) % tabSize;
         InsertAtCursor(doc, std::string(static_cast<size_t>(spaces), ' '));
         return;
+    }
+    std::optional<EditUndoGroup> group;
+    if (character.size() == 1 && BlockClosers(doc).find(character[0]) != std::string_view::npos) {
+        group.emplace(doc);
+        DedentForCloser(doc, character);
     }
     InsertAtCursor(doc, character);
 }

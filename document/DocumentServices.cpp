@@ -18,8 +18,10 @@ constexpr DefaultSetting kDefaults[] = {
     {"TabSize", 4},
     {"TabsAsSpaces", 1},
     {"TrimTrailingSpace", 1},
+    {"AutoClosePairs", 1},
     {"ConvertTabsToSpacesOnSave", 0},
     {"RemoveTrailingSpaceOnSave", 0},
+    {"InsertFinalNewlineOnSave", 0},
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
 #include "foundation/TextCells.h"
-#include "syntax/HighlighterLanguage.h"
+#include "document/SmartTyping.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -74,6 +74,10 @@ void Backspace(Document &doc, bool oneLine)
         return;
     if (!CursorLeft(doc, false) || inVirtualSpace)
         return;
+    if (!oneLine && InsideEmptyPair(doc, doc.m_cursorX + 1, doc.m_cursorY)) {
+        // Between an empty pair: both go (the closer first, then the opener as usual).
+        doc.Delete(doc.m_cursorX + 1, doc.m_cursorY);
+    }
     int const deleted = DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, true);
     if (deleted == Document::kNothingDeleted || deleted == Document::kLineBreakDeleted)
         return;
@@ -93,44 +97,6 @@ void DeleteForward(Document &doc, bool oneLine)
     if (oneLine && doc.m_cursorX >= doc.LineLength(doc.m_cursorY))
         return;
     DeleteCharAt(doc, doc.m_cursorX, doc.m_cursorY, false);
-}
-
-std::string_view BlockOpeners(Document const &doc)
-{
-    return doc.GetLanguage() ? std::string_view(doc.GetLanguage()->GetBlockOpeners()) : std::string_view();
-}
-
-std::string_view BlockClosers(Document const &doc)
-{
-    return doc.GetLanguage() ? std::string_view(doc.GetLanguage()->GetBlockClosers()) : std::string_view();
-}
-
-// The text before x ends with a character that opens a block (blanks after it aside).
-bool OpensBlock(Document const &doc, int x, int y)
-{
-    std::string_view const openers = BlockOpeners(doc);
-    std::string_view line = doc.GetLine(y).substr(0, static_cast<size_t>(std::min(x, doc.LineLength(y))));
-    while (!line.empty() && IsBlank(line.back()))
-        line.remove_suffix(1);
-    return !line.empty() && openers.find(line.back()) != std::string_view::npos;
-}
-
-// A closing character typed with only blanks before it takes the line back one level.
-void DedentForCloser(Document &doc, std::string_view character)
-{
-    int const y = doc.m_cursorY;
-    std::string_view const line = doc.GetLine(y);
-    size_t const indent = IndentLength(line);
-    if (character.size() != 1 || BlockClosers(doc).find(character[0]) == std::string_view::npos ||
-        doc.m_cursorX == 0 || static_cast<size_t>(doc.m_cursorX) != std::min(indent, line.size()))
-        return;
-    int const tabSize = doc.GetTabSize();
-    int const width = std::max(0, IndentWidth(line, tabSize) - tabSize);
-    std::string const replacement = MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize);
-    doc.DeleteChars(0, y, static_cast<long long>(indent));
-    for (size_t i = 0; i < replacement.size(); ++i)
-        doc.Insert(static_cast<int>(i), y, replacement[i]);
-    doc.SetCursor(static_cast<int>(replacement.size()), y, false);
 }
 
 void Enter(Document &doc)
@@ -161,12 +127,23 @@ void TypeCharacter(Document &doc, std::string_view character)
         InsertAtCursor(doc, std::string(static_cast<size_t>(spaces), ' '));
         return;
     }
-    std::optional<EditUndoGroup> group;
-    if (character.size() == 1 && BlockClosers(doc).find(character[0]) != std::string_view::npos) {
-        group.emplace(doc);
-        DedentForCloser(doc, character);
+    if (!doc.m_overwrite && StepsOverCloser(doc, x, y, character)) {
+        doc.SetCursor(x + 1, y, false);
+        return;
     }
+    // Blanks taken back and a closer added make one step with the character.
+    char const partner = doc.m_overwrite ? 0 : AutoClosingPartner(doc, x, y, character);
+    bool const dedent = character.size() == 1 && ClosesBlockAt(doc, x, y, character[0]);
+    std::optional<EditUndoGroup> group;
+    if (partner || dedent)
+        group.emplace(doc);
+    if (dedent)
+        doc.SetCursor(DedentForCloser(doc, x, y, character[0]), y, false);
     InsertAtCursor(doc, character);
+    if (partner) {
+        doc.Insert(doc.m_cursorX, y, partner);
+        doc.m_desiredColumn = -1;
+    }
 }
 
 } // namespace

@@ -72,6 +72,7 @@ char const kDefaultFile[] =
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
     "GuiTextColourString = null\n"
+    "InsertFinalNewlineOnSave = 0\n"
     "ScrollRate = 1.00\n"
     "GuiTextColourNormal = null\n"
     "TabSize = 4\n"
@@ -83,6 +84,7 @@ char const kDefaultFile[] =
     "ConsoleScrollBackLines = 10000\n"
     "GuiStrongHighlightColour = null\n"
     "Theme = auto\n"
+    "AutoClosePairs = 1\n"
     "ReloadUnmodifiedFiles = 1\n"
     "FileTreeShowIgnored = 0\n"
     "GuiHighlightColour = null\n"
@@ -181,11 +183,11 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "MainFontSize = 12\n";
     for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "ConvertTabsToSpacesOnSave = 0\n",
                              "DisplayTrailingSpace = 1\n", "GuiTextColourString = null\n",
-                             "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
+                             "InsertFinalNewlineOnSave = 0\n", "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
                              "GuiSelectionBlockColour = null\n", "TrimTrailingSpace = 1\n",
                              "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
-                             "Theme = auto\n", "ReloadUnmodifiedFiles = 1\n", "FileTreeShowIgnored = 0\n",
+                             "Theme = auto\n", "AutoClosePairs = 1\n", "ReloadUnmodifiedFiles = 1\n", "FileTreeShowIgnored = 0\n",
                              "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n", "TabsAsSpaces = 1\n",
                              "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n",
                              "GuiTextColourComment = null\n", "LoadPreviousFilesOnStartup = 1\n",

@@ -161,9 +161,15 @@ public:
     std::string GetWordAtCursor(int x, int y) const;
     static bool IsWordChar(int c);
 
-    // ---- Settings for this document's language
-    int GetSetting(char const *name) const { return GetDocumentSetting(name, m_language); }
+    // ---- Settings: the document's own (its .editorconfig files), else its language's
+    int GetSetting(char const *name) const;
     int GetTabSize() const;
+    // Reads the .editorconfig files for the path into the document's own settings (a load
+    // does it for its file); for a file that is new (newFile), its line ending too.
+    void ApplyEditorConfig(std::string const &fullPath, bool newFile);
+    std::map<std::string, int, std::less<>> const &GetOwnSettings() const { return m_ownSettings; }
+    // Why the .editorconfig files were not used, for the caller to show; empty when they were.
+    std::string const &GetEditorConfigError() const { return m_editorConfigError; }
 
     // ---- File
     Path const &GetPath() const { return m_path; }
@@ -367,6 +373,8 @@ private:
     std::optional<TextPlace> m_firstChange;
     std::optional<LineEdit> m_lineEdit;
     HighlighterLanguage *m_language = nullptr;
+    std::map<std::string, int, std::less<>> m_ownSettings;
+    std::string m_editorConfigError;
     std::shared_ptr<TextChangeListener> m_changeListener;
     SavedFile m_savedFile = SavedFile::None;
 };

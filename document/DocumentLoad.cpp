@@ -46,6 +46,7 @@ bool Document::BeginLoad(std::string const &path)
     m_loadError.clear();
     m_modTime = FileStamp();
     m_path.Set(path);
+    ApplyEditorConfig(m_path.Full(), false);
 
     // Read the file that saving will write: the normalised full path, not the text as
     // passed, so that the two can never name different files.

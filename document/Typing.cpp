@@ -102,8 +102,11 @@ void DeleteForward(Document &doc, bool oneLine)
 void Enter(Document &doc)
 {
     int const tabSize = doc.GetTabSize();
-    int const width = IndentWidth(doc.GetLine(doc.m_cursorY), tabSize) +
-                      (OpensBlock(doc, doc.m_cursorX, doc.m_cursorY) ? tabSize : 0);
+    bool const tabsAsSpaces = doc.GetSetting("TabsAsSpaces") != 0;
+    int const width = IndentWidth(doc.GetLine(doc.m_cursorY), tabSize);
+    bool const opensBlock = OpensBlock(doc, doc.m_cursorX, doc.m_cursorY);
+    // Enter between the brackets of an empty block puts the closer on a line of its own.
+    bool const opensPair = opensBlock && InsideEmptyPair(doc, doc.m_cursorX, doc.m_cursorY);
     EditUndoGroup group(doc);
     int const y = doc.m_cursorY;
     doc.Insert(doc.m_cursorX, y, '\n');
@@ -112,7 +115,15 @@ void Enter(Document &doc)
     doc.SetCursor(0, y + 1, false);
     while (doc.LineLength(y + 1) > 0 && IsBlank(doc.GetChar(0, y + 1)))
         doc.Delete(0, y + 1);
-    InsertAtCursor(doc, MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize));
+    InsertAtCursor(doc, MakeIndent(width + (opensBlock ? tabSize : 0), tabsAsSpaces, tabSize));
+    if (opensPair) {
+        int const x = doc.m_cursorX;
+        doc.Insert(x, y + 1, '\n');
+        std::string const indent = MakeIndent(width, tabsAsSpaces, tabSize);
+        for (size_t i = 0; i < indent.size(); ++i)
+            doc.Insert(static_cast<int>(i), y + 2, indent[i]);
+        doc.SetCursor(x, y + 1, false);
+    }
 }
 
 void TypeCharacter(Document &doc, std::string_view character)

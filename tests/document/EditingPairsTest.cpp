@@ -3,6 +3,10 @@
 // (per language) that turns it off.
 #include "tests/document/EditingTestSupport.h"
 
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/SyntaxFileReader.h"
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 class EditingPairsTest : public ::testing::Test {
@@ -42,6 +46,22 @@ TEST_F(EditingPairsTest, WhereNothingIsPaired)
     };
     for (EditRow const &row : rows)
         CheckRow(row);
+}
+
+TEST_F(EditingPairsTest, EnterInsideAnEmptyBlockPutsTheCloserOnALineOfItsOwn)
+{
+    auto const c = ReadSyntaxFile(std::string(PLINKET_DATA_DIR) + "/syntax/c.syntax", nullptr);
+    ASSERT_TRUE(c);
+    EditRow const rows[] = {
+        {"  f() {|}", "Type", "\r", "  f() {\n      |\n  }"},
+        {"  x = [|];", "Type", "\r", "  x = [\n      |\n  ];"},
+        {"  x = (|a)", "Type", "\r", "  x = (\n      |a)"}, // not an empty pair
+    };
+    for (EditRow const &row : rows)
+        CheckRow(row, false, true, c.get());
+    // Typed from the start: the opener pairs, Enter opens the block, the closer is typed over
+    // after the body.
+    CheckRow({"|", "Type", "if (x) {\ry();", "if (x) {\n    y();|\n}"}, false, false, c.get());
 }
 
 TEST_F(EditingPairsTest, TheSettingTurnsPairsOff)

@@ -141,6 +141,9 @@ public:
     std::string_view GetLineBreakAfter(int y) const;
     bool HasMixedLineBreaks() const { return !m_otherBreaks.Empty(); }
     void SetLineEnding(int mode);
+    // The document's kind, and the lines (ascending) whose break is of the other one; one
+    // undo step (a recovered text puts its breaks back so).
+    void SetLineBreaksAs(int mode, std::vector<int> otherBreaks);
 
     // ---- Cursor, selection and columns
     void SetCursor(int x, int y, bool extend);
@@ -313,6 +316,10 @@ private:
             m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
     }
     void SetLineEndingMode(int mode);
+    // The kind and the other-kind lines, the listener told.
+    void SetLineBreaks(int mode, std::vector<int> otherBreaks);
+    // A line-ending record's lists of other-kind lines: before it, or after.
+    static std::vector<int> LineBreaksOfRecord(UndoRecord const &record, bool after);
     // Where the kinds of a mixed file's breaks go in an edit (OtherLineBreaks).
     int FirstBreakMoved(int x, int y) const { return OtherLineBreaks::FirstBreakMoved(m_lines, x, y); }
     int FirstBreakTaken(int x, int y, int endX, int endY) const

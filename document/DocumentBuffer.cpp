@@ -185,10 +185,7 @@ bool Document::Undo(int &x, int &y)
         UndoRecord &record = m_undoRecords[static_cast<size_t>(index)];
         --m_undoIndex;
         if (record.m_type == UndoLineEnding) {
-            SetLineEndingMode(record.m_x);
-            m_otherBreaks.Assign(OtherLineBreaks::Deserialise(record.m_chars.View()));
-            if (m_changeListener && !m_otherBreaks.Empty())
-                m_changeListener->OtherLineBreaksRestored(m_otherBreaks.Lines());
+            SetLineBreaks(record.m_x, LineBreaksOfRecord(record, false));
         } else {
             UndoRecordText(record, x, y);
             RestoreOtherBreaks(record, index);
@@ -211,8 +208,7 @@ bool Document::Redo(int &x, int &y)
         }
         redone = true;
         if (record.m_type == UndoLineEnding) {
-            m_otherBreaks.Clear();
-            SetLineEndingMode(record.m_y);
+            SetLineBreaks(record.m_y, LineBreaksOfRecord(record, true));
         } else {
             RedoRecordText(record, x, y);
         }
@@ -256,18 +252,45 @@ void Document::EndCommandUndoGroups()
 
 void Document::SetLineEnding(int mode)
 {
+    SetLineBreaksAs(mode, {});
+}
+
+void Document::SetLineBreaksAs(int mode, std::vector<int> otherBreaks)
+{
     mode = mode != kLineEndingUnix ? kLineEndingDos : kLineEndingUnix;
-    if (mode == m_lineEnding && m_otherBreaks.Empty())
+    std::erase_if(otherBreaks, [this](int y) { return y < 0 || y + 1 >= LineCount(); });
+    if (mode == m_lineEnding && otherBreaks == m_otherBreaks.Lines())
         return;
+    // The record keeps the lines of the other kind before and after: their count before,
+    // then both lists.
     UndoRecord &record = NewUndoRecord(UndoLineEnding);
     record.m_x = m_lineEnding;
     record.m_y = mode;
-    std::string const other = m_otherBreaks.Serialise();
-    record.m_chars.Reserve(other.size());
-    for (char const c : other)
+    std::string const bytes = OtherLineBreaks::Serialise({static_cast<int>(m_otherBreaks.Lines().size())}) +
+                              OtherLineBreaks::Serialise(m_otherBreaks.Lines()) +
+                              OtherLineBreaks::Serialise(otherBreaks);
+    record.m_chars.Reserve(bytes.size());
+    for (char const c : bytes)
         record.m_chars.PushBack(c);
-    m_otherBreaks.Clear();
+    SetLineBreaks(mode, std::move(otherBreaks));
+}
+
+std::vector<int> Document::LineBreaksOfRecord(UndoRecord const &record, bool after)
+{
+    std::vector<int> const all = OtherLineBreaks::Deserialise(record.m_chars.View());
+    if (all.empty())
+        return {};
+    size_t const before = std::min(static_cast<size_t>(std::max(all[0], 0)), all.size() - 1);
+    return after ? std::vector<int>(all.begin() + 1 + static_cast<long>(before), all.end())
+                 : std::vector<int>(all.begin() + 1, all.begin() + 1 + static_cast<long>(before));
+}
+
+void Document::SetLineBreaks(int mode, std::vector<int> otherBreaks)
+{
     SetLineEndingMode(mode);
+    m_otherBreaks.Assign(std::move(otherBreaks));
+    if (m_changeListener && !m_otherBreaks.Empty())
+        m_changeListener->OtherLineBreaksRestored(m_otherBreaks.Lines());
 }
 
 std::string_view Document::GetLineBreakAfter(int y) const

@@ -55,11 +55,11 @@ std::vector<int> OtherLineBreaks::OfFileText(std::string_view text, bool dos)
     return lines;
 }
 
-std::string OtherLineBreaks::Serialise() const
+std::string OtherLineBreaks::Serialise(std::vector<int> const &lines)
 {
-    std::string bytes(m_lines.size() * sizeof(int32_t), '\0');
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        int32_t const value = m_lines[i];
+    std::string bytes(lines.size() * sizeof(int32_t), '\0');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int32_t const value = lines[i];
         std::memcpy(bytes.data() + i * sizeof value, &value, sizeof value);
     }
     return bytes;

@@ -58,7 +58,8 @@ public:
     static std::vector<int> OfFileText(std::string_view text, bool dos);
 
     // The set as bytes (for an undo record) and back.
-    std::string Serialise() const;
+    std::string Serialise() const { return Serialise(m_lines); }
+    static std::string Serialise(std::vector<int> const &lines);
     static std::vector<int> Deserialise(std::string_view bytes);
 
 private:

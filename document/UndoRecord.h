@@ -62,7 +62,8 @@ void AskForHugePages(void *memory, size_t size);
 struct UndoRecord {
     UndoChars m_chars;
     // UndoInsert: index of the last character inserted; UndoDelete: index of the last
-    // deletion; UndoLineEnding: the old line-ending mode.
+    // deletion; UndoLineEnding: the old line-ending mode (the chars: the lines whose break is
+    // of the other kind before and after, Document::SetLineBreaksAs).
     int m_x = 0;
     // Line of the edits; UndoLineEnding: the new line-ending mode.
     int m_y = 0;

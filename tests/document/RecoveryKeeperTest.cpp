@@ -187,6 +187,8 @@ TEST_F(RecoveryKeeperTest, AFileChangedBehindTheDocumentsBackIsNotTakenForItsTex
     } const cases[] = {
         {"rewritten", "original text\n", [](std::string const &path) { WriteFileBytes(path, "ORIGINAL TEXT\n"); }},
         {"removed", "original text\n", [](std::string const &path) { unlink(path.c_str()); }},
+        // The base is written from the document: each line with its own break.
+        {"mixed breaks, removed", "a\r\nb\nc\r\n", [](std::string const &path) { unlink(path.c_str()); }},
     };
     for (Case const &c : cases) {
         Document doc;

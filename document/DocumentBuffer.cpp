@@ -7,6 +7,8 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 
+#include <algorithm>
+
 Document::Document()
 {
     m_lines.InsertLine(0, std::string_view());
@@ -259,6 +261,8 @@ void Document::SetLineBreaksAs(int mode, std::vector<int> otherBreaks)
 {
     mode = mode != kLineEndingUnix ? kLineEndingDos : kLineEndingUnix;
     std::erase_if(otherBreaks, [this](int y) { return y < 0 || y + 1 >= LineCount(); });
+    std::sort(otherBreaks.begin(), otherBreaks.end());
+    otherBreaks.erase(std::unique(otherBreaks.begin(), otherBreaks.end()), otherBreaks.end());
     if (mode == m_lineEnding && otherBreaks == m_otherBreaks.Lines())
         return;
     // The record keeps the lines of the other kind before and after: their count before,

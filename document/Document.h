@@ -140,6 +140,8 @@ public:
     // The break after line y as the file gets it (empty after the last line).
     std::string_view GetLineBreakAfter(int y) const;
     bool HasMixedLineBreaks() const { return !m_otherBreaks.Empty(); }
+    // The lines (ascending) whose break is not of the document's kind.
+    std::vector<int> const &GetOtherLineBreaks() const { return m_otherBreaks.Lines(); }
     void SetLineEnding(int mode);
     // The document's kind, and the lines (ascending) whose break is of the other one; one
     // undo step (a recovered text puts its breaks back so).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,12 +121,42 @@ void DuplicateText(Document &doc, int x0, int y0, int x1, int y1)
     InsertAt(doc, x1, y1, text);
 }
 
+// Whether each line of [from, to] has a break of the other kind than the document's.
+std::vector<bool> OtherKinds(Document const &doc, int from, int to)
+{
+    std::vector<bool> kinds;
+    for (int y = from; y <= to; ++y)
+        kinds.push_back(!doc.GetLineBreakAfter(y).empty() && doc.GetLineBreakAfter(y) != doc.GetLineBreak());
+    return kinds;
+}
+
+// Gives the lines of [from, to] these kinds of break, the others' left as they are.
+void SetOtherKinds(Document &doc, int from, std::vector<bool> const &kinds)
+{
+    std::vector<int> lines;
+    for (int const y : doc.GetOtherLineBreaks())
+        if (y < from || y >= from + static_cast<int>(kinds.size()))
+            lines.push_back(y);
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i])
+            lines.push_back(from + static_cast<int>(i));
+    doc.SetLineBreaksAs(doc.GetLineEnding(), std::move(lines));
+}
+
 bool MoveLines(Document &doc, LineRange lines, int delta)
 {
     int const last = doc.LineCount() - 1;
     if ((delta < 0 && lines.first == 0) || (delta > 0 && lines.last >= last))
         return false;
     EditUndoGroup group(doc);
+    // The moved lines take their breaks with them (a file with both kinds keeps each).
+    int const from = delta < 0 ? lines.first - 1 : lines.first;
+    int const to = delta < 0 ? lines.last : lines.last + 1;
+    std::vector<bool> kinds = OtherKinds(doc, from, to);
+    if (delta < 0)
+        std::rotate(kinds.begin(), kinds.begin() + 1, kinds.end());
+    else
+        std::rotate(kinds.rbegin(), kinds.rbegin() + 1, kinds.rend());
     if (delta < 0) {
         // The line above goes below the range.
         int const above = lines.first - 1;
@@ -138,6 +169,8 @@ bool MoveLines(Document &doc, LineRange lines, int delta)
         doc.DeleteChars(doc.LineLength(lines.last), lines.last, static_cast<long long>(text.size()) + 1);
         InsertAt(doc, 0, lines.first, text + "\n");
     }
+    if (doc.HasMixedLineBreaks() || std::find(kinds.begin(), kinds.end(), true) != kinds.end())
+        SetOtherKinds(doc, from, kinds);
     return true;
 }
 

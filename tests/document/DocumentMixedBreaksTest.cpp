@@ -101,6 +101,11 @@ TEST_F(DocumentMixedBreaksTest, EditsKeepEveryOtherLinesBreak)
         {"a\r\nb\nc\r\nd\ne\r\nf\r\n", 1, 0, "CursorDown,CursorDown,CursorDown,DeleteSelection", "select=true",
          "a\r\ne\r\nf\r\n"},
         {"a\r\nb\nc\r\nd\ne\r\nf\r\n", 0, 0, "SelectAll,Cut,Paste", "", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},
+        // Moved lines take their breaks with them.
+        {"a\nb\r\nc\n", 0, 1, "MoveLinesUp", "", "b\r\na\nc\n"},
+        {"a\nb\r\nc\nd", 0, 1, "MoveLinesDown", "", "a\nc\nb\r\nd"},
+        {"a\nb\r\nc\nd", 0, 2, "MoveLinesUp,MoveLinesUp", "", "c\na\nb\r\nd"},
+        {"a\nb\r\nc", 0, 2, "MoveLinesUp", "", "a\nc\r\nb"},
         // Converting converts every break, and undo gives the mixture back.
         {"a\r\nb\nc\r\n", 0, 0, "ConvertToDos", "", "a\r\nb\r\nc\r\n"},
         {"a\r\nb\nc\r\n", 0, 0, "ConvertToUnix", "", "a\nb\nc\n"},

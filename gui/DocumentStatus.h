@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct DocumentStatus {
@@ -18,6 +19,8 @@ struct DocumentStatus {
     std::int64_t selectionBytes = 0;
     int selectionLines = 0;
     std::string language; // the syntax language's name, empty for plain text
+    // The document's own settings (its .editorconfig files), over its language's.
+    std::map<std::string, int, std::less<>> ownSettings;
 };
 
 class DocumentStatusSource {

@@ -153,11 +153,7 @@ constexpr Command<Document> kCommands[] = {
     {"ToggleBreakpoint", "Set or clear a breakpoint on the cursor's line",
      [](Document &d, char const *) { ToggleBreakpoint(d); }},
     {"GotoDefinition", "Go to the definition of the name at the cursor (its language server, else the go-anywhere box)",
-     [](Document &d, char const *) {
-         DefinitionFinder *finder = Service<DefinitionFinder>::Get();
-         if (!finder || !finder->FindDefinition(d))
-             SendCommandAndFree("CurrentDoc", "GuiManager", "SetModalWidget", "GoAnywhereBox");
-     }},
+     GotoDefinition},
     {"GotoLine", "Go to a line (asks for it when none is given)", [](Document &d, char const *a) { GotoLine(d, a); },
      0, MayTake("line number")},
     // The command line's answer to the question "GotoLine" asked.

@@ -707,6 +707,8 @@ bool LineBuffer::WriteText(std::string_view lineBreak, std::vector<int> const &o
         bool const lastChunk = c + 1 == m_chunks.size();
         int const first = FirstOf(c);
         int const chunkEnd = first + static_cast<int>(chunk.Size());
+        while (nextOther != otherBreaks.end() && *nextOther < first)
+            ++nextOther;
         bool const othersHere = nextOther != otherBreaks.end() && *nextOther < chunkEnd;
         auto breakIsOther = [&](size_t i) {
             int const y = first + static_cast<int>(i);

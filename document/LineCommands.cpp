@@ -90,37 +90,6 @@ void PutSelection(Document &doc, SelectionEnds const &ends, int lineDelta)
     doc.m_desiredColumn = -1;
 }
 
-} // namespace
-
-LineRange SelectedLines(Document const &doc)
-{
-    int x0, y0, x1, y1;
-    if (!doc.GetSelection(x0, y0, x1, y1))
-        return {doc.m_cursorY, doc.m_cursorY};
-    return {y0, x1 == 0 && y1 > y0 ? y1 - 1 : y1};
-}
-
-void DuplicateLines(Document &doc, LineRange lines)
-{
-    EditUndoGroup group(doc);
-    InsertAt(doc, doc.LineLength(lines.last), lines.last, "\n" + LinesText(doc, lines));
-}
-
-void DuplicateText(Document &doc, int x0, int y0, int x1, int y1)
-{
-    EditUndoGroup group(doc);
-    std::string text;
-    for (int y = y0; y <= y1; ++y) {
-        std::string_view const line = doc.GetLine(y);
-        size_t const from = y == y0 ? static_cast<size_t>(x0) : 0;
-        size_t const to = y == y1 ? static_cast<size_t>(x1) : line.size();
-        if (y > y0)
-            text += '\n';
-        text += line.substr(from, to - from);
-    }
-    InsertAt(doc, x1, y1, text);
-}
-
 // Whether each line of [from, to] has a break of the other kind than the document's.
 std::vector<bool> OtherKinds(Document const &doc, int from, int to)
 {
@@ -141,6 +110,44 @@ void SetOtherKinds(Document &doc, int from, std::vector<bool> const &kinds)
         if (kinds[i])
             lines.push_back(from + static_cast<int>(i));
     doc.SetLineBreaksAs(doc.GetLineEnding(), std::move(lines));
+}
+
+} // namespace
+
+LineRange SelectedLines(Document const &doc)
+{
+    int x0, y0, x1, y1;
+    if (!doc.GetSelection(x0, y0, x1, y1))
+        return {doc.m_cursorY, doc.m_cursorY};
+    return {y0, x1 == 0 && y1 > y0 ? y1 - 1 : y1};
+}
+
+void DuplicateLines(Document &doc, LineRange lines)
+{
+    EditUndoGroup group(doc);
+    bool const mixed = doc.HasMixedLineBreaks();
+    std::vector<bool> kinds = mixed ? OtherKinds(doc, lines.first, lines.last) : std::vector<bool>();
+    InsertAt(doc, doc.LineLength(lines.last), lines.last, "\n" + LinesText(doc, lines));
+    if (mixed) {
+        // The copies have the breaks of the lines they copy.
+        kinds.insert(kinds.end(), kinds.begin(), kinds.end());
+        SetOtherKinds(doc, lines.first, kinds);
+    }
+}
+
+void DuplicateText(Document &doc, int x0, int y0, int x1, int y1)
+{
+    EditUndoGroup group(doc);
+    std::string text;
+    for (int y = y0; y <= y1; ++y) {
+        std::string_view const line = doc.GetLine(y);
+        size_t const from = y == y0 ? static_cast<size_t>(x0) : 0;
+        size_t const to = y == y1 ? static_cast<size_t>(x1) : line.size();
+        if (y > y0)
+            text += '\n';
+        text += line.substr(from, to - from);
+    }
+    InsertAt(doc, x1, y1, text);
 }
 
 bool MoveLines(Document &doc, LineRange lines, int delta)

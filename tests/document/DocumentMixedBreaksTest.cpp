@@ -101,6 +101,9 @@ TEST_F(DocumentMixedBreaksTest, EditsKeepEveryOtherLinesBreak)
         {"a\r\nb\nc\r\nd\ne\r\nf\r\n", 1, 0, "CursorDown,CursorDown,CursorDown,DeleteSelection", "select=true",
          "a\r\ne\r\nf\r\n"},
         {"a\r\nb\nc\r\nd\ne\r\nf\r\n", 0, 0, "SelectAll,Cut,Paste", "", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},
+        // Copies have the breaks of the lines they copy.
+        {"a\nb\r\nc\n", 0, 1, "DuplicateLine", "", "a\nb\r\nb\r\nc\n"},
+        {"a\r\nb\nc\r\n", 0, 0, "SelectAll,DuplicateLine", "", "a\r\nb\nc\r\na\r\nb\nc\r\n"},
         // Moved lines take their breaks with them.
         {"a\nb\r\nc\n", 0, 1, "MoveLinesUp", "", "b\r\na\nc\n"},
         {"a\nb\r\nc\nd", 0, 1, "MoveLinesDown", "", "a\nc\nb\r\nd"},

@@ -321,6 +321,8 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload, std::stri
         return -1;
     }
     doc.SetLanguage(ChooseLanguageForPath(doc.GetFullPath()));
+    if (!doc.GetEditorConfigError().empty())
+        ShowError("%s", doc.GetEditorConfigError().c_str());
     ReplaceAutomaticUntitled();
     m_openFilesChanged = true;
     return InsertEntry(MakeEntry(std::move(view)));

@@ -24,6 +24,7 @@
 #include "document/DocumentServices.h"
 #include "document/LineBuffer.h"
 #include "document/Selection.h"
+#include "document/OtherLineBreaks.h"
 #include "document/TextChangeListener.h"
 #include "document/UndoRecord.h"
 #include "foundation/FileStamp.h"
@@ -94,7 +95,8 @@ public:
     int DeleteNoUndo(int x, int y);
     // Deletes count characters at (x, y) exactly as count calls of Delete(x, y) would
     // (line breaks join lines, one undo record, listeners told of every join), but in
-    // time proportional to the text removed. Returns the number deleted
+    // time proportional to the text removed (which breaks of a mixed file go follows the
+    // whole stretch, OtherLineBreaks). Returns the number deleted
     // (document/DocumentBulkDelete.cpp).
     long long DeleteChars(int x, int y, long long count);
 
@@ -144,12 +146,23 @@ public:
     int GetSavedUndoIndex() const { return m_savedUndoIndex; }
 
     // ---- Line endings: kLineEndingUnix (LF) or kLineEndingDos (CR LF)
+    // The document's kind is the one of most of its file's breaks; the lines of a mixed
+    // file whose break is of the other kind keep it through edits, and new breaks take the
+    // document's kind. SetLineEnding converts every break (one undo step).
     static constexpr int kLineEndingUnix = 0;
     static constexpr int kLineEndingDos = 1;
     int GetLineEnding() const { return m_lineEnding; }
     // The characters that separate rows in text taken out of the document.
     std::string_view GetLineBreak() const { return m_lineEnding == kLineEndingDos ? "\r\n" : "\n"; }
+    // The break after line y as the file gets it (empty after the last line).
+    std::string_view GetLineBreakAfter(int y) const;
+    bool HasMixedLineBreaks() const { return !m_otherBreaks.Empty(); }
+    // The lines (ascending) whose break is not of the document's kind.
+    std::vector<int> const &GetOtherLineBreaks() const { return m_otherBreaks.Lines(); }
     void SetLineEnding(int mode);
+    // The document's kind, and the lines (ascending) whose break is of the other one; one
+    // undo step (a recovered text puts its breaks back so).
+    void SetLineBreaksAs(int mode, std::vector<int> otherBreaks);
 
     // ---- Cursors and selections (document/Selection.h)
     // Every selection the document has, sorted and merged; the primary one is the cursor.
@@ -207,9 +220,15 @@ public:
     std::string GetWordAtCursor(int x, int y) const;
     static bool IsWordChar(int c);
 
-    // ---- Settings for this document's language
-    int GetSetting(char const *name) const { return GetDocumentSetting(name, m_language); }
+    // ---- Settings: the document's own (its .editorconfig files), else its language's
+    int GetSetting(char const *name) const;
     int GetTabSize() const;
+    // Reads the .editorconfig files for the path into the document's own settings (a load
+    // does it for its file); for a file that is new (newFile), its line ending too.
+    void ApplyEditorConfig(std::string const &fullPath, bool newFile);
+    std::map<std::string, int, std::less<>> const &GetOwnSettings() const { return m_ownSettings; }
+    // Why the .editorconfig files were not used, for the caller to show; empty when they were.
+    std::string const &GetEditorConfigError() const { return m_editorConfigError; }
 
     // ---- File
     Path const &GetPath() const { return m_path; }
@@ -359,6 +378,22 @@ private:
             m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
     }
     void SetLineEndingMode(int mode);
+    // The kind and the other-kind lines, the listener told.
+    void SetLineBreaks(int mode, std::vector<int> otherBreaks);
+    // A line-ending record's lists of other-kind lines: before it, or after.
+    static std::vector<int> LineBreaksOfRecord(UndoRecord const &record, bool after);
+    // Where the kinds of a mixed file's breaks go in an edit (OtherLineBreaks).
+    int FirstBreakMoved(int x, int y) const { return OtherLineBreaks::FirstBreakMoved(m_lines, x, y); }
+    int FirstBreakTaken(int x, int y, int endX, int endY) const
+    {
+        return OtherLineBreaks::FirstBreakTaken(m_lines, x, y, endX, endY);
+    }
+    // The lines of a finished load whose break differs from the document's kind.
+    void FindOtherLineBreaks();
+    // The record at the top of the history deleted the other-kind breaks at these offsets
+    // from its line (ascending); undoing it marks them again.
+    void KeepOtherBreaks(UndoRecord &record, std::vector<int> offsets);
+    void RestoreOtherBreaks(UndoRecord const &record, int recordIndex);
     // Every change of the line text passes here with the place where it starts.
     void NoteChange(int x, int y)
     {
@@ -390,6 +425,10 @@ private:
     Path m_path;
     std::string m_untitledName;
     int m_lineEnding = kLineEndingUnix; // the Linux convention for a new file
+    OtherLineBreaks m_otherBreaks;
+    // For each undo record (by index) with m_otherBreaks: the offsets from its line of the
+    // deleted breaks that were of the other kind.
+    std::map<int, std::vector<int>> m_recordOtherBreaks;
     int64_t m_fileSize = 0;
     int m_fileMode = -1; // permissions when last loaded or saved, to re-create a deleted file
     bool m_readOnly = false;
@@ -411,6 +450,8 @@ private:
     std::optional<TextPlace> m_firstChange;
     std::optional<LineEdit> m_lineEdit;
     HighlighterLanguage *m_language = nullptr;
+    std::map<std::string, int, std::less<>> m_ownSettings;
+    std::string m_editorConfigError;
     std::shared_ptr<TextChangeListener> m_changeListener;
     SavedFile m_savedFile = SavedFile::None;
 };

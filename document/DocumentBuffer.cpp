@@ -7,6 +7,8 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 
+#include <algorithm>
+
 Document::Document()
 {
     m_lines.InsertLine(0, std::string_view());
@@ -55,7 +57,9 @@ void Document::RestoreChar(int x, int y, char c)
     NoteEdit(x, y, 0, std::string_view(&c, 1));
     if (c == '\n') {
         NoteChange(x, y);
+        int const moved = FirstBreakMoved(x, y);
         m_lines.SplitLine(y, x);
+        m_otherBreaks.BreaksInserted(moved, 1);
         NotifyLineInserted(GetFullPath(), y, HoldsText(GetLine(y + 1)));
     } else {
         NoteLineEdit(x, y, 0, 1);
@@ -74,7 +78,9 @@ int Document::DeleteNoUndo(int x, int y)
         NoteChange(x, y);
         NoteEdit(x, y, 1, {});
         bool const headHasText = HoldsText(GetLine(y));
+        int const taken = FirstBreakTaken(x, y, 0, y + 1);
         m_lines.JoinWithNext(y);
+        m_otherBreaks.BreaksRemoved(taken, 1);
         NotifyLineDeleted(GetFullPath(), y, headHasText);
         return kLineBreakDeleted;
     }
@@ -93,6 +99,7 @@ UndoRecord &Document::NewUndoRecord(UndoType type)
     if (m_savedUndoIndex > m_undoIndex)
         m_savedUndoIndex = -2;
     m_undoRecords.resize(static_cast<size_t>(m_undoIndex + 1));
+    m_recordOtherBreaks.erase(m_recordOtherBreaks.upper_bound(m_undoIndex), m_recordOtherBreaks.end());
     UndoRecord &record = m_undoRecords.emplace_back();
     record.m_type = type;
     record.m_groupStart = m_forceNewUndoRecord || !InUndoGroup();
@@ -140,19 +147,26 @@ int Document::Delete(int x, int y)
     ReleaseAssert(x >= -1, "Document::Delete specified column < -1");
     if (x < 0 || y < 0 || y >= LineCount() || x > LineLength(y))
         return kNothingDeleted;
+    // A break of the other kind gets a record of its own that remembers its kind.
+    bool const atBreak = x == LineLength(y) && y + 1 < LineCount();
+    int const breakOffset = atBreak ? FirstBreakTaken(x, y, 0, y + 1) - y : 0;
+    bool const otherBreak = atBreak && m_otherBreaks.Contains(y + breakOffset);
     int const c = DeleteNoUndo(x, y);
     if (c == kNothingDeleted)
         return kNothingDeleted;
 
     UndoRecord *record = nullptr;
-    if (m_undoIndex == UndoRecordCount() - 1 && m_undoIndex >= 0 && !m_forceNewUndoRecord) {
+    if (m_undoIndex == UndoRecordCount() - 1 && m_undoIndex >= 0 && !m_forceNewUndoRecord && !otherBreak) {
         UndoRecord &current = m_undoRecords[static_cast<size_t>(m_undoIndex)];
-        if (current.m_type == UndoDelete && (x == current.m_x || x == current.m_x - 1) && y == current.m_y)
+        if (current.m_type == UndoDelete && !current.m_otherBreaks && (x == current.m_x || x == current.m_x - 1) &&
+            y == current.m_y)
             record = &current;
     }
     if (!record) {
         record = &NewUndoRecord(UndoDelete);
         record->m_x = x; // so that the character goes to the front, like a forward deletion
+        if (otherBreak)
+            KeepOtherBreaks(*record, {breakOffset});
     }
     char const stored = static_cast<char>(c); // a joined line break is '\n'
     if (x == record->m_x)
@@ -169,12 +183,15 @@ bool Document::Undo(int &x, int &y)
     if (m_undoIndex < 0)
         return false;
     for (;;) {
-        UndoRecord &record = m_undoRecords[static_cast<size_t>(m_undoIndex)];
+        int const index = m_undoIndex;
+        UndoRecord &record = m_undoRecords[static_cast<size_t>(index)];
         --m_undoIndex;
-        if (record.m_type == UndoLineEnding)
-            SetLineEndingMode(record.m_x);
-        else
+        if (record.m_type == UndoLineEnding) {
+            SetLineBreaks(record.m_x, LineBreaksOfRecord(record, false));
+        } else {
             UndoRecordText(record, x, y);
+            RestoreOtherBreaks(record, index);
+        }
         if (record.m_groupStart || m_undoIndex < 0)
             return true;
     }
@@ -192,10 +209,11 @@ bool Document::Redo(int &x, int &y)
             break;
         }
         redone = true;
-        if (record.m_type == UndoLineEnding)
-            SetLineEndingMode(record.m_y);
-        else
+        if (record.m_type == UndoLineEnding) {
+            SetLineBreaks(record.m_y, LineBreaksOfRecord(record, true));
+        } else {
             RedoRecordText(record, x, y);
+        }
     }
     return redone;
 }
@@ -236,13 +254,91 @@ void Document::EndCommandUndoGroups()
 
 void Document::SetLineEnding(int mode)
 {
+    SetLineBreaksAs(mode, {});
+}
+
+void Document::SetLineBreaksAs(int mode, std::vector<int> otherBreaks)
+{
     mode = mode != kLineEndingUnix ? kLineEndingDos : kLineEndingUnix;
-    if (mode == m_lineEnding)
+    std::erase_if(otherBreaks, [this](int y) { return y < 0 || y + 1 >= LineCount(); });
+    std::sort(otherBreaks.begin(), otherBreaks.end());
+    otherBreaks.erase(std::unique(otherBreaks.begin(), otherBreaks.end()), otherBreaks.end());
+    if (mode == m_lineEnding && otherBreaks == m_otherBreaks.Lines())
         return;
+    // The record keeps the lines of the other kind before and after: their count before,
+    // then both lists.
     UndoRecord &record = NewUndoRecord(UndoLineEnding);
     record.m_x = m_lineEnding;
     record.m_y = mode;
+    std::string const bytes = OtherLineBreaks::Serialise({static_cast<int>(m_otherBreaks.Lines().size())}) +
+                              OtherLineBreaks::Serialise(m_otherBreaks.Lines()) +
+                              OtherLineBreaks::Serialise(otherBreaks);
+    record.m_chars.Reserve(bytes.size());
+    for (char const c : bytes)
+        record.m_chars.PushBack(c);
+    SetLineBreaks(mode, std::move(otherBreaks));
+}
+
+std::vector<int> Document::LineBreaksOfRecord(UndoRecord const &record, bool after)
+{
+    std::vector<int> const all = OtherLineBreaks::Deserialise(record.m_chars.View());
+    if (all.empty())
+        return {};
+    size_t const before = std::min(static_cast<size_t>(std::max(all[0], 0)), all.size() - 1);
+    return after ? std::vector<int>(all.begin() + 1 + static_cast<long>(before), all.end())
+                 : std::vector<int>(all.begin() + 1, all.begin() + 1 + static_cast<long>(before));
+}
+
+void Document::SetLineBreaks(int mode, std::vector<int> otherBreaks)
+{
     SetLineEndingMode(mode);
+    m_otherBreaks.Assign(std::move(otherBreaks));
+    if (m_changeListener && !m_otherBreaks.Empty())
+        m_changeListener->OtherLineBreaksRestored(m_otherBreaks.Lines());
+}
+
+std::string_view Document::GetLineBreakAfter(int y) const
+{
+    if (y < 0 || y + 1 >= LineCount())
+        return {};
+    bool const dos = (m_lineEnding == kLineEndingDos) != m_otherBreaks.Contains(y);
+    return dos ? "\r\n" : "\n";
+}
+
+void Document::KeepOtherBreaks(UndoRecord &record, std::vector<int> offsets)
+{
+    if (offsets.empty())
+        return;
+    record.m_otherBreaks = true;
+    m_recordOtherBreaks[static_cast<int>(&record - m_undoRecords.data())] = std::move(offsets);
+}
+
+void Document::RestoreOtherBreaks(UndoRecord const &record, int recordIndex)
+{
+    if (!record.m_otherBreaks)
+        return;
+    auto const found = m_recordOtherBreaks.find(recordIndex);
+    if (found == m_recordOtherBreaks.end())
+        return;
+    std::vector<int> lines;
+    for (int const offset : found->second) {
+        lines.push_back(record.m_y + offset);
+        m_otherBreaks.Add(lines.back());
+    }
+    if (m_changeListener)
+        m_changeListener->OtherLineBreaksRestored(lines);
+}
+
+void Document::FindOtherLineBreaks()
+{
+    m_otherBreaks.Clear();
+    std::vector<int> lines;
+    bool const dos = m_lineEnding == kLineEndingDos;
+    for (int y = 0; y + 1 < LineCount(); ++y) {
+        if (m_lines.LoadedBreakIsCrlf(y) != dos)
+            lines.push_back(y);
+    }
+    m_otherBreaks.Assign(std::move(lines));
 }
 
 void Document::SetLineEndingMode(int mode)

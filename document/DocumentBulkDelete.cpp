@@ -42,11 +42,13 @@ void Document::EraseTextNoUndo(int x, int y, int endX, int endY, long long count
     }
     NoteChange(x, y);
     // Line y keeps its start and takes the end of line endY.
+    int const taken = FirstBreakTaken(x, y, endX, endY);
     m_lines.EraseChars(y, x, LineLength(y) - x);
     bool const headHasText = HoldsText(GetLine(y));
     m_lines.EraseChars(endY, 0, endX);
     m_lines.RemoveLines(y + 1, endY - y - 1);
     m_lines.JoinWithNext(y);
+    m_otherBreaks.BreaksRemoved(taken, endY - y);
     // Single deletions at one place join line y with the next every time.
     std::string const &path = GetFullPath();
     for (int line = y; line < endY; ++line)
@@ -66,6 +68,11 @@ long long Document::DeleteChars(int x, int y, long long count)
     UndoRecord &record = NewUndoRecord(UndoDelete);
     record.m_x = x;
     record.m_y = y;
+    int const taken = FirstBreakTaken(x, y, endX, endY);
+    std::vector<int> others = m_otherBreaks.InRange(taken, taken + (endY - y));
+    for (int &offset : others)
+        offset += taken - y;
+    KeepOtherBreaks(record, std::move(others));
     record.m_chars.Reserve(static_cast<size_t>(deleted));
     for (int line = endY; line >= y; --line) {
         std::string_view const text = GetLine(line);

@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/DocumentEditing.h"
 #include "document/MultiCursor.h"
+#include "document/LineCommands.h"
 #include "foundation/Service.h"
 #include "syntax/LanguageList.h"
 
@@ -197,6 +198,20 @@ constexpr Command<Document> kCommands[] = {
      [](Document &d, char const *) { d.EndCommandUndoGroups(); }, kCommandInternal},
     {"RemoveTrailingSpace", "Remove the blanks at the ends of lines",
      [](Document &d, char const *) { RemoveTrailingSpaceEdit(d); }, kCommandEdits},
+    // Line commands.
+    {"DuplicateLine", "Duplicate the selection, or the selected lines",
+     [](Document &d, char const *) { DuplicateLineOrSelection(d); }, kCommandEdits},
+    {"MoveLinesUp", "Move the selected lines up a line", [](Document &d, char const *) { MoveSelectedLines(d, -1); },
+     kCommandEdits},
+    {"MoveLinesDown", "Move the selected lines down a line",
+     [](Document &d, char const *) { MoveSelectedLines(d, 1); }, kCommandEdits},
+    {"DeleteLine", "Delete the selected lines", [](Document &d, char const *) { DeleteSelectedLines(d); },
+     kCommandEdits},
+    {"JoinLines", "Join the selected lines (or the line and the next)",
+     [](Document &d, char const *) { JoinSelectedLines(d); }, kCommandEdits},
+    {"SelectLine", "Select the line (again: the next one too)", [](Document &d, char const *) { SelectLine(d); }},
+    {"ExpandSelectionToBrackets", "Select inside the enclosing brackets (again: with them)",
+     [](Document &d, char const *) { ExpandSelectionToBrackets(d); }},
 };
 
 bool HasPrefix(char const *command, char const *prefix)

@@ -1,6 +1,8 @@
 // Cursor and selection, display columns, words and text extraction.
 #include "document/Document.h"
 
+#include "document/EditorConfig.h"
+
 #include "foundation/TextCells.h"
 
 #include <algorithm>
@@ -10,6 +12,21 @@
 bool Document::IsWordChar(int c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+int Document::GetSetting(char const *name) const
+{
+    auto const own = m_ownSettings.find(std::string_view(name));
+    return own != m_ownSettings.end() ? own->second : GetDocumentSetting(name, m_language);
+}
+
+void Document::ApplyEditorConfig(std::string const &fullPath, bool newFile)
+{
+    EditorConfigSettings config = ReadEditorConfig(fullPath);
+    m_ownSettings = std::move(config.settings);
+    m_editorConfigError = std::move(config.error);
+    if (newFile && config.lineEnding)
+        SetLineEnding(*config.lineEnding);
 }
 
 int Document::GetTabSize() const

@@ -30,6 +30,8 @@ bool Document::BeginLoad(std::string const &path)
     StopWatching();
     m_loader.reset();
     m_lines.RemoveAll();
+    m_otherBreaks.Clear();
+    m_recordOtherBreaks.clear();
     NoteChange(0, 0);
     m_savedFile = SavedFile::None;
     if (m_changeListener)
@@ -44,6 +46,7 @@ bool Document::BeginLoad(std::string const &path)
     m_loadError.clear();
     m_modTime = FileStamp();
     m_path.Set(path);
+    ApplyEditorConfig(m_path.Full(), false);
 
     // Read the file that saving will write: the normalised full path, not the text as
     // passed, so that the two can never name different files.
@@ -87,6 +90,8 @@ LoadState Document::ReadChunkFor(double seconds)
     }
 
     m_lineEnding = m_loader->LineEnding();
+    if (m_loader->HasMixedBreaks())
+        FindOtherLineBreaks();
     m_savedFile = SavedFile::Read;
     m_fileSize = m_loader->BytesRead();
     // The status seen when the file was opened: a change made while it was being read

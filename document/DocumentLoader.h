@@ -38,6 +38,8 @@ public:
     // The kind used by most line breaks (the later kind on a tie): Document::kLineEndingUnix
     // or kLineEndingDos; a file without line breaks gets the Linux convention, LF.
     int LineEnding() const;
+    // Both kinds occur.
+    bool HasMixedBreaks() const { return m_breaks.crlf > 0 && m_breaks.lf > 0; }
     // The file's status when it was opened.
     FileStamp const &Stamp() const { return m_stamp; }
     int64_t BytesRead() const { return m_consumed; }

@@ -16,7 +16,7 @@ bool Document::CanWriteText() const
 
 bool Document::WriteLinesTo(std::function<bool(std::string_view)> const &write) const
 {
-    return m_lines.WriteText(GetLineBreak(), write);
+    return m_lines.WriteText(GetLineBreak(), m_otherBreaks.Lines(), write);
 }
 
 bool Document::WriteLines(std::string const &path)
@@ -99,6 +99,8 @@ bool Document::SaveAs(std::string const &newPath)
         m_saveError = "The file is read only";
         return false;
     }
+    if (target.Full() != m_path.Full())
+        ApplyEditorConfig(target.Full(), !HasFile() && m_savedFile == SavedFile::None);
     if (!WriteLines(target.Full()))
         return false;
     StopWatching();
@@ -122,6 +124,11 @@ bool Document::SaveWithCleanUp(DocumentSaveOptions const &options)
         RemoveTrailingSpace();
     if (options.convertTabsToSpaces)
         ConvertTabsToSpaces(options.tabSize);
+    int const last = LineCount() - 1;
+    if (options.insertFinalNewline && LineLength(last) > 0) {
+        ForceNewUndoRecord();
+        Insert(LineLength(last), last, '\n');
+    }
     return Save();
 }
 

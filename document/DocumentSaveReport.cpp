@@ -67,7 +67,7 @@ bool SaveDocumentAndReport(Document &doc, DocumentSaveOptions const &options)
 
 bool SaveDocumentAndReport(Document &doc)
 {
-    return SaveDocumentAndReport(doc, DocumentSaveOptions::ForLanguage(doc.GetLanguage()));
+    return SaveDocumentAndReport(doc, DocumentSaveOptions::ForDocument(doc));
 }
 
 bool MakeWritableAndReport(Document &doc)

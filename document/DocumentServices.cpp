@@ -1,5 +1,6 @@
 #include "document/DocumentServices.h"
 
+#include "document/Document.h"
 #include "foundation/Service.h"
 #include "syntax/LanguageList.h"
 #include "syntax/LanguageSettings.h"
@@ -18,8 +19,10 @@ constexpr DefaultSetting kDefaults[] = {
     {"TabSize", 4},
     {"TabsAsSpaces", 1},
     {"TrimTrailingSpace", 1},
+    {"AutoClosePairs", 1},
     {"ConvertTabsToSpacesOnSave", 0},
     {"RemoveTrailingSpaceOnSave", 0},
+    {"InsertFinalNewlineOnSave", 0},
 };
 
 } // namespace
@@ -49,6 +52,17 @@ DocumentSaveOptions DocumentSaveOptions::ForLanguage(HighlighterLanguage const *
     DocumentSaveOptions options;
     options.removeTrailingSpace = GetDocumentSetting("RemoveTrailingSpaceOnSave", language) != 0;
     options.convertTabsToSpaces = GetDocumentSetting("ConvertTabsToSpacesOnSave", language) != 0;
+    options.insertFinalNewline = GetDocumentSetting("InsertFinalNewlineOnSave", language) != 0;
     options.tabSize = GetDocumentSetting("TabSize", language);
+    return options;
+}
+
+DocumentSaveOptions DocumentSaveOptions::ForDocument(Document const &document)
+{
+    DocumentSaveOptions options;
+    options.removeTrailingSpace = document.GetSetting("RemoveTrailingSpaceOnSave") != 0;
+    options.convertTabsToSpaces = document.GetSetting("ConvertTabsToSpacesOnSave") != 0;
+    options.insertFinalNewline = document.GetSetting("InsertFinalNewlineOnSave") != 0;
+    options.tabSize = document.GetTabSize();
     return options;
 }

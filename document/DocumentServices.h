@@ -1,13 +1,14 @@
 // What the document needs from the settings and the languages, and the frame loop's
 // clean-up of undo groups left open. The settings: a few integer settings
-// ("TabSize", "TabsAsSpaces", "TrimTrailingSpace", "ConvertTabsToSpacesOnSave",
-// "RemoveTrailingSpaceOnSave") looked up for its language at the moment of use, and the
+// ("TabSize", "TabsAsSpaces", "TrimTrailingSpace", "AutoClosePairs", "ConvertTabsToSpacesOnSave",
+// "RemoveTrailingSpaceOnSave", "InsertFinalNewlineOnSave") looked up for its language at the moment of use, and the
 // choice of a language for a file name. Without the settings or language services (tests)
 // the built-in defaults answer and no language is chosen.
 #pragma once
 
 #include <string>
 
+class Document;
 class HighlighterLanguage;
 
 // The integer setting for the language (nullptr: no language).
@@ -28,7 +29,10 @@ int DefaultDocumentSetting(char const *name);
 struct DocumentSaveOptions {
     bool removeTrailingSpace = false;
     bool convertTabsToSpaces = false;
+    bool insertFinalNewline = false;
     int tabSize = 4;
 
     static DocumentSaveOptions ForLanguage(HighlighterLanguage const *language);
+    // The document's own settings over its language's.
+    static DocumentSaveOptions ForDocument(Document const &document);
 };

@@ -62,7 +62,9 @@ void Document::UndoRecordText(UndoRecord &record, int &x, int &y)
     NoteEdit(start, record.m_y, count, {});
     if (endsWithBreak) {
         bool const headHasText = HoldsText(GetLine(record.m_y));
+        int const taken = FirstBreakTaken(record.m_x, record.m_y, 0, record.m_y + 1);
         m_lines.JoinWithNext(record.m_y);
+        m_otherBreaks.BreaksRemoved(taken, 1);
         NotifyLineDeleted(GetFullPath(), record.m_y, headHasText);
     }
     m_lines.EraseChars(record.m_y, start, characters);
@@ -102,7 +104,9 @@ void Document::RedoRecordText(UndoRecord &record, int &x, int &y)
     NoteEdit(record.m_x, record.m_y, 0, chars);
     m_lines.InsertChars(record.m_y, record.m_x, chars.substr(0, static_cast<size_t>(characters)));
     if (endsWithBreak) {
+        int const moved = FirstBreakMoved(record.m_x + characters, record.m_y);
         m_lines.SplitLine(record.m_y, record.m_x + characters);
+        m_otherBreaks.BreaksInserted(moved, 1);
         NotifyLineInserted(GetFullPath(), record.m_y, HoldsText(GetLine(record.m_y + 1)));
     }
     record.m_x += count - 1;
@@ -145,6 +149,7 @@ void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool revers
     size_t const lastBreak = text.rfind('\n');
     // What follows the insertion point goes down past every inserted line.
     bool const tailHasText = HoldsText(GetLine(y).substr(static_cast<size_t>(x)));
+    int const moved = FirstBreakMoved(x, y);
     std::string_view const front = text.substr(0, firstBreak);
     std::string_view const back = text.substr(lastBreak + 1);
     m_lines.SplitLine(y, x);
@@ -153,6 +158,7 @@ void Document::InsertTextNoUndo(int x, int y, std::string_view text, bool revers
     int breaks = 1;
     if (lastBreak > firstBreak)
         breaks += m_lines.InsertLines(y + 1, text.substr(firstBreak + 1, lastBreak - firstBreak - 1), reversed);
+    m_otherBreaks.BreaksInserted(moved, breaks);
     // Single insertions at one place split line y every time.
     std::string const &path = GetFullPath();
     for (int i = 0; i < breaks; ++i)

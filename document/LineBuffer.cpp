@@ -761,9 +761,24 @@ void LineBuffer::Compact()
 
 // ---- Saving
 
-bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const
+bool LineBuffer::LoadedBreakIsCrlf(int y) const
+{
+    size_t const c = FindChunk(y);
+    Chunk const &chunk = m_chunks[c];
+    size_t const i = static_cast<size_t>(y - FirstOf(c));
+    if (chunk.packed)
+        return i + 2 < chunk.starts.size() || !chunk.openEnd ? chunk.BreakIsCrlf(i) : false;
+    // A loaded line that kept its bytes in the block is followed there by its break.
+    Line const &line = chunk.lines[i];
+    return line.capacity == 0 && line.data && line.data[line.length] == '\r';
+}
+
+bool LineBuffer::WriteText(std::string_view lineBreak, std::vector<int> const &otherBreaks,
+                           std::function<bool(std::string_view)> const &write) const
 {
     bool const crlf = lineBreak == "\r\n";
+    std::string_view const otherBreak = crlf ? "\n" : "\r\n";
+    auto nextOther = otherBreaks.begin();
     // Edited lines are gathered, so that the writer sees large pieces either way; untouched
     // chunks that follow each other in their block go as one piece.
     std::string pending;
@@ -777,12 +792,36 @@ bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::s
     for (size_t c = 0; c < m_chunks.size(); ++c) {
         Chunk const &chunk = m_chunks[c];
         bool const lastChunk = c + 1 == m_chunks.size();
-        if (chunk.packed && (crlf ? chunk.lfBreaks : chunk.crlfBreaks) == 0) {
+        int const first = FirstOf(c);
+        int const chunkEnd = first + static_cast<int>(chunk.Size());
+        while (nextOther != otherBreaks.end() && *nextOther < first)
+            ++nextOther;
+        bool const othersHere = nextOther != otherBreaks.end() && *nextOther < chunkEnd;
+        auto breakIsOther = [&](size_t i) {
+            int const y = first + static_cast<int>(i);
+            while (nextOther != otherBreaks.end() && *nextOther < y)
+                ++nextOther;
+            return nextOther != otherBreaks.end() && *nextOther == y;
+        };
+        // With breaks of both kinds the block's bytes fit only when every line's break does.
+        auto packedBreaksFit = [&] {
+            auto const saved = nextOther;
+            bool fit = true;
+            for (size_t i = 0; fit && i < chunk.Size(); ++i) {
+                bool const lastLine = i + 1 == chunk.Size();
+                if (lastLine && lastChunk)
+                    break; // written without a break
+                fit = !(lastLine && chunk.openEnd) && chunk.BreakIsCrlf(i) == (crlf != breakIsOther(i));
+            }
+            nextOther = saved;
+            return fit;
+        };
+        if (chunk.packed && (othersHere ? packedBreaksFit() : (crlf ? chunk.lfBreaks : chunk.crlfBreaks) == 0)) {
             // The lines lie in the block as they will be written.
             size_t const begin = chunk.starts.front();
             size_t end = chunk.starts.back();
-            if (lastChunk && !chunk.openEnd)
-                end -= lineBreak.size(); // no break after the last line
+            if (lastChunk && !chunk.openEnd && chunk.Size() > 0)
+                end -= chunk.BreakIsCrlf(chunk.Size() - 1) ? 2 : 1; // no break after the last line
             std::string_view const piece(chunk.base + begin, end - begin);
             if (!run.empty() && run.data() + run.size() == piece.data())
                 run = std::string_view(run.data(), run.size() + piece.size());
@@ -798,7 +837,7 @@ bool LineBuffer::WriteText(std::string_view lineBreak, std::function<bool(std::s
         for (size_t i = 0; i < size; ++i) {
             pending.append(chunk.Get(i));
             if (!lastChunk || i + 1 < size)
-                pending.append(lineBreak);
+                pending.append(breakIsOther(i) ? otherBreak : lineBreak);
             if (pending.size() >= kWritePiece && !flush())
                 return false;
         }

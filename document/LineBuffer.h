@@ -96,11 +96,20 @@ public:
     void AppendLastLoadedLine(char const *block, size_t from, size_t length);
     // Gives back unused room once a load is done.
     void Compact();
+    // Whether line y's break in the file was CR LF; only meaningful for a line no edit has
+    // touched since the load.
+    bool LoadedBreakIsCrlf(int y) const;
 
     // Hands the text to write as it is on disk with this line break after every line but
-    // the last, in as few pieces as it can: untouched loaded lines whose breaks already are
-    // of that kind go as one piece per chunk. False as soon as write answers false.
-    bool WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const;
+    // the last, and the other kind (LF or CR LF) after the lines of otherBreaks (sorted),
+    // in as few pieces as it can: untouched loaded lines whose breaks already are what
+    // they get go as one piece per chunk. False as soon as write answers false.
+    bool WriteText(std::string_view lineBreak, std::function<bool(std::string_view)> const &write) const
+    {
+        return WriteText(lineBreak, {}, write);
+    }
+    bool WriteText(std::string_view lineBreak, std::vector<int> const &otherBreaks,
+                   std::function<bool(std::string_view)> const &write) const;
 
     // Bytes used by the line table and the line texts (for diagnostics and benchmarks).
     size_t MemoryUse() const;
@@ -159,6 +168,12 @@ private:
 
         size_t Size() const { return packed ? starts.size() - 1 : lines.size(); }
         size_t Length(size_t i) const { return packed ? Get(i).size() : static_cast<size_t>(lines[i].length); }
+        // Packed: line i's break in the block is CR LF.
+        bool BreakIsCrlf(size_t i) const
+        {
+            size_t const end = starts[i + 1];
+            return end >= starts[i] + 2 && base[end - 1] == '\n' && base[end - 2] == '\r';
+        }
         std::string_view Get(size_t i) const
         {
             if (!packed) {

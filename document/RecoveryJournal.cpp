@@ -76,8 +76,20 @@ void AppendLineEndingRecord(std::string &out, bool dosLineEndings)
     AppendChecksum(out, start);
 }
 
+void AppendOtherBreaksRecord(std::string &out, std::vector<int> const &lines)
+{
+    std::string list;
+    for (int const y : lines)
+        list += ' ' + std::to_string(y);
+    size_t const start = out.size();
+    out += "b " + std::to_string(list.size()) + "\n" + list;
+    AppendChecksum(out, start);
+}
+
 ReplayedText::ReplayedText(std::string_view base, bool dosLineEndings, bool asRead) : m_dos(dosLineEndings)
 {
+    if (asRead)
+        m_otherBreaks.Assign(OtherLineBreaks::OfFileText(base, dosLineEndings));
     if (!dosLineEndings && !asRead) {
         m_lines.InsertLines(0, base);
         return;
@@ -109,12 +121,25 @@ bool ReplayedText::Insert(int x, int y, std::string_view text)
         return true;
     }
     size_t const lastBreak = text.rfind('\n');
+    m_otherBreaks.BeforeInsert(m_lines, x, y, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
     m_lines.SplitLine(y, x);
     m_lines.InsertChars(y + 1, 0, text.substr(lastBreak + 1));
     m_lines.Append(y, text.substr(0, firstBreak));
     if (lastBreak > firstBreak)
         m_lines.InsertLines(y + 1, text.substr(firstBreak + 1, lastBreak - firstBreak - 1));
     return true;
+}
+
+bool ReplayedText::MarkOtherBreaks(std::string_view list)
+{
+    Fields read(list);
+    int y = 0;
+    while (read.Next(y)) {
+        if (y < 0 || y + 1 >= m_lines.Count())
+            return false;
+        m_otherBreaks.Add(y);
+    }
+    return read.AtEnd();
 }
 
 bool ReplayedText::Remove(int x, int y, long long count)
@@ -140,6 +165,7 @@ bool ReplayedText::Remove(int x, int y, long long count)
         m_lines.EraseChars(y, x, endX - x);
         return true;
     }
+    m_otherBreaks.BeforeRemove(m_lines, x, y, endX, endY);
     m_lines.EraseChars(y, x, m_lines.Length(y) - x);
     m_lines.EraseChars(endY, 0, endX);
     m_lines.RemoveLines(y + 1, endY - y - 1);
@@ -162,12 +188,18 @@ JournalEnd ReplayedText::Apply(std::string_view journal, size_t &records, size_t
         long long removed = 0;
         size_t inserted = 0;
         bool edit = false;
+        bool others = false;
         bool dos = false;
         if (fields.substr(0, 1) == "e") {
             Fields read(fields.substr(1));
             if (!read.Next(x) || !read.Next(y) || !read.Next(removed) || !read.Next(inserted) || !read.AtEnd())
                 return JournalEnd::BadRecord;
             edit = true;
+        } else if (fields.substr(0, 1) == "b") {
+            Fields read(fields.substr(1));
+            if (!read.Next(inserted) || !read.AtEnd())
+                return JournalEnd::BadRecord;
+            others = true;
         } else if (fields == "l lf" || fields == "l crlf") {
             dos = fields == "l crlf";
         } else {
@@ -187,8 +219,12 @@ JournalEnd ReplayedText::Apply(std::string_view journal, size_t &records, size_t
         if (edit) {
             if (!Remove(x, y, removed) || !Insert(x, y, text))
                 return JournalEnd::BadRecord;
+        } else if (others) {
+            if (!MarkOtherBreaks(text))
+                return JournalEnd::BadRecord;
         } else {
             m_dos = dos;
+            m_otherBreaks.Clear();
         }
         bytesUsed += length + kChecksumLength;
         ++records;
@@ -198,7 +234,7 @@ JournalEnd ReplayedText::Apply(std::string_view journal, size_t &records, size_t
 
 bool ReplayedText::WriteText(std::function<bool(std::string_view)> const &write) const
 {
-    return m_lines.WriteText(m_dos ? "\r\n" : "\n", write);
+    return m_lines.WriteText(m_dos ? "\r\n" : "\n", m_otherBreaks.Lines(), write);
 }
 
 std::string ReplayedText::Text() const

@@ -8,7 +8,11 @@
 //                                                          characters out (a line break
 //                                                          counts one), then the bytes in
 //                                                          ('\n' a line break)
-//   l lf\n<crc32>\n   or   l crlf\n<crc32>\n              the line ending changed
+//   l lf\n<crc32>\n   or   l crlf\n<crc32>\n              the line ending changed (every
+//                                                          break is of that kind)
+//   b <n>\n<n bytes><crc32>\n                             the breaks after these lines
+//                                                          (each a space and decimal)
+//                                                          are of the other kind
 //
 // Replay stops at the first record that is not whole, whose checksum does not match or
 // that does not fit the text: a record cut short by a kill or a power cut is dropped, never
@@ -16,15 +20,18 @@
 #pragma once
 
 #include "document/LineBuffer.h"
+#include "document/OtherLineBreaks.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Appends the record of one edit, or of a line-ending change, to out.
 void AppendEditRecord(std::string &out, int x, int y, long long removed, std::string_view inserted);
 void AppendLineEndingRecord(std::string &out, bool dosLineEndings);
+void AppendOtherBreaksRecord(std::string &out, std::vector<int> const &lines);
 
 enum class JournalEnd {
     Complete,  // every byte belonged to a good record
@@ -46,6 +53,8 @@ public:
     JournalEnd Apply(std::string_view journal, size_t &records, size_t &bytesUsed);
 
     bool DosLineEndings() const { return m_dos; }
+    // Some breaks are not of the DosLineEndings() kind.
+    bool HasOtherBreaks() const { return !m_otherBreaks.Empty(); }
     // The text as a save would write it.
     bool WriteText(std::function<bool(std::string_view)> const &write) const;
     std::string Text() const;
@@ -54,7 +63,9 @@ public:
 private:
     bool Insert(int x, int y, std::string_view text);
     bool Remove(int x, int y, long long count);
+    bool MarkOtherBreaks(std::string_view list);
 
     LineBuffer m_lines;
     bool m_dos = false;
+    OtherLineBreaks m_otherBreaks;
 };

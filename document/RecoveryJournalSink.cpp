@@ -64,6 +64,14 @@ void RecoveryJournalSink::LineEndingChanged(int mode)
     AppendLineEndingRecord(m_records, mode == Document::kLineEndingDos);
 }
 
+void RecoveryJournalSink::OtherLineBreaksRestored(std::vector<int> const &lines)
+{
+    if (m_broken)
+        return;
+    CloseOpen();
+    AppendOtherBreaksRecord(m_records, lines);
+}
+
 void RecoveryJournalSink::TextReset()
 {
     m_broken = true;

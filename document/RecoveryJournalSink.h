@@ -13,6 +13,7 @@ class RecoveryJournalSink : public TextChangeListener {
 public:
     void TextReplaced(int x, int y, long long removed, std::string_view inserted, bool reversed) override;
     void LineEndingChanged(int mode) override;
+    void OtherLineBreaksRestored(std::vector<int> const &lines) override;
     void TextReset() override;
 
     // The records gathered since the last call, in order.

@@ -100,7 +100,10 @@ bool RecoveryKeeper::MakeBase(std::uint64_t id, Kept &kept, Document const &docu
         auto produce = [&](std::function<bool(std::string_view)> const &write) {
             return fromEmpty || document.WriteLinesTo(write);
         };
-        if (!WriteRecoveryBase(temp, Header(document, dos), length, produce, error)) {
+        // Breaks of both kinds: the base is cut as a load cuts a file.
+        RecoveryRecord header = Header(document, dos);
+        header.baseAsRead = !fromEmpty && document.HasMixedLineBreaks();
+        if (!WriteRecoveryBase(temp, std::move(header), length, produce, error)) {
             m_errors.push_back("Couldn't write the recovery file for '" + kept.path + "': " + error);
             return false;
         }

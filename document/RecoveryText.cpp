@@ -11,8 +11,23 @@
 namespace {
 
 // The text with '\n' between lines, as the document and its undo records hold it.
-std::string WithLineFeeds(std::string_view text, bool dosLineEndings)
+// asRead: cut at every line feed, a carriage return before one belonging to the break, as
+// a load cuts a file; the lines whose break is not of the given kind go to otherBreaks.
+std::string WithLineFeeds(std::string_view text, bool dosLineEndings, bool asRead, std::vector<int> &otherBreaks)
 {
+    if (asRead) {
+        otherBreaks = OtherLineBreaks::OfFileText(text, dosLineEndings);
+        std::string joined;
+        joined.reserve(text.size());
+        size_t at = 0;
+        for (size_t found; (found = text.find('\n', at)) != std::string_view::npos; at = found + 1) {
+            size_t const end = found > at && text[found - 1] == '\r' ? found - 1 : found;
+            joined.append(text.substr(at, end - at));
+            joined.push_back('\n');
+        }
+        joined.append(text.substr(at));
+        return joined;
+    }
     if (!dosLineEndings)
         return std::string(text);
     std::string joined;
@@ -129,7 +144,12 @@ void Replace(Document &doc, Hunk const &hunk, Place &place)
 
 void ApplyRecoveredText(Document &doc, std::string_view text, bool dosLineEndings)
 {
-    std::string const wanted = WithLineFeeds(text, dosLineEndings);
+    // A lone line feed in a CR LF text is a break of the other kind; so is a CR LF in an LF
+    // text where the document's file has breaks of both kinds (else the carriage return is
+    // the line's own, as it was before the crash).
+    bool const asRead = dosLineEndings || doc.HasMixedLineBreaks();
+    std::vector<int> otherBreaks;
+    std::string const wanted = WithLineFeeds(text, dosLineEndings, asRead, otherBreaks);
     std::string const current = DocumentText(doc);
     std::vector<Hunk> const hunks = Differences(current, wanted);
 
@@ -139,7 +159,7 @@ void ApplyRecoveredText(Document &doc, std::string_view text, bool dosLineEnding
     // From the last to the first, so that the places of the earlier ones stay as they are.
     for (size_t i = hunks.size(); i-- > 0;)
         Replace(doc, hunks[i], places[i]);
-    doc.SetLineEnding(dosLineEndings ? Document::kLineEndingDos : Document::kLineEndingUnix);
+    doc.SetLineBreaksAs(dosLineEndings ? Document::kLineEndingDos : Document::kLineEndingUnix, std::move(otherBreaks));
     if (!hunks.empty()) {
         // Hunks on lines of their own add no lines: the end of the last one holds.
         doc.SetCursor(places.back().x, places.back().y, false);

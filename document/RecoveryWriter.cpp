@@ -217,6 +217,8 @@ struct RecoveryWriter::State {
                 Refuse(request.file);
                 return "Couldn't read the recovery file '" + request.file + "' back: " + error;
             }
+            // Breaks of both kinds are written as a file has them, cut again as a load cuts it.
+            header.baseAsRead = header.baseAsRead || text->HasOtherBreaks();
             auto produce = [&](std::function<bool(std::string_view)> const &write) { return text->WriteText(write); };
             if (!WriteRecoveryBase(request.temp, header, text->Size(), produce, error))
                 return "Couldn't write the recovery file '" + request.file + "': " + error; // the old one holds

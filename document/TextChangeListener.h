@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 class TextChangeListener {
 public:
@@ -13,8 +14,12 @@ public:
     // `inserted` put in, '\n' standing for a line break and every other byte for itself.
     // A reversed text is stored back to front: its last byte comes first in the document.
     virtual void TextReplaced(int x, int y, long long removed, std::string_view inserted, bool reversed) = 0;
-    // The line ending the text is written with changed (Document::kLineEndingUnix or Dos).
+    // The line ending the text is written with changed (Document::kLineEndingUnix or Dos):
+    // every break is of that kind now.
     virtual void LineEndingChanged(int mode) = 0;
+    // The breaks after these lines (ascending) are of the other kind again (an undo put
+    // them back).
+    virtual void OtherLineBreaksRestored(std::vector<int> const &lines) = 0;
     // The whole text was replaced (a new load): nothing said before holds.
     virtual void TextReset() = 0;
 };

@@ -9,6 +9,7 @@
 #include "document/EditingText.h"
 #include "document/MultiCursor.h"
 #include "foundation/TextCells.h"
+#include "document/SmartTyping.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -74,6 +75,10 @@ void Backspace(Document &doc, bool oneLine)
         return;
     if (!CursorLeft(doc, false) || inVirtualSpace)
         return;
+    if (!oneLine && InsideEmptyPair(doc, doc.CursorX() + 1, doc.CursorY())) {
+        // Between an empty pair: both go (the closer first, then the opener as usual).
+        doc.Delete(doc.CursorX() + 1, doc.CursorY());
+    }
     int const deleted = DeleteCharAt(doc, doc.CursorX(), doc.CursorY(), true);
     if (deleted == Document::kNothingDeleted || deleted == Document::kLineBreakDeleted)
         return;
@@ -98,7 +103,11 @@ void DeleteForward(Document &doc, bool oneLine)
 void Enter(Document &doc)
 {
     int const tabSize = doc.GetTabSize();
+    bool const tabsAsSpaces = doc.GetSetting("TabsAsSpaces") != 0;
     int const width = IndentWidth(doc.GetLine(doc.CursorY()), tabSize);
+    bool const opensBlock = OpensBlock(doc, doc.CursorX(), doc.CursorY());
+    // Enter between the brackets of an empty block puts the closer on a line of its own.
+    bool const opensPair = opensBlock && InsideEmptyPair(doc, doc.CursorX(), doc.CursorY());
     EditUndoGroup group(doc);
     int const y = doc.CursorY();
     doc.Insert(doc.CursorX(), y, '\n');
@@ -107,7 +116,15 @@ void Enter(Document &doc)
     doc.SetCursor(0, y + 1, false);
     while (doc.LineLength(y + 1) > 0 && IsBlank(doc.GetChar(0, y + 1)))
         doc.Delete(0, y + 1);
-    InsertAtCursor(doc, MakeIndent(width, doc.GetSetting("TabsAsSpaces") != 0, tabSize));
+    InsertAtCursor(doc, MakeIndent(width + (opensBlock ? tabSize : 0), tabsAsSpaces, tabSize));
+    if (opensPair) {
+        int const x = doc.CursorX();
+        doc.Insert(x, y + 1, '\n');
+        std::string const indent = MakeIndent(width, tabsAsSpaces, tabSize);
+        for (size_t i = 0; i < indent.size(); ++i)
+            doc.Insert(static_cast<int>(i), y + 2, indent[i]);
+        doc.SetCursor(x, y + 1, false);
+    }
 }
 
 void TypeCharacter(Document &doc, std::string_view character)
@@ -122,7 +139,23 @@ void TypeCharacter(Document &doc, std::string_view character)
         InsertAtCursor(doc, std::string(static_cast<size_t>(spaces), ' '));
         return;
     }
+    if (!doc.m_overwrite && StepsOverCloser(doc, x, y, character)) {
+        doc.SetCursor(x + 1, y, false);
+        return;
+    }
+    // Blanks taken back and a closer added make one step with the character.
+    char const partner = doc.m_overwrite ? 0 : AutoClosingPartner(doc, x, y, character);
+    bool const dedent = character.size() == 1 && ClosesBlockAt(doc, x, y, character[0]);
+    std::optional<EditUndoGroup> group;
+    if (partner || dedent)
+        group.emplace(doc);
+    if (dedent)
+        doc.SetCursor(DedentForCloser(doc, x, y, character[0]), y, false);
     InsertAtCursor(doc, character);
+    if (partner) {
+        doc.Insert(doc.CursorX(), y, partner);
+        doc.m_desiredColumn = -1;
+    }
 }
 
 // Over several cursors, characters typed one after another undo together, and so do runs

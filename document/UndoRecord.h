@@ -66,13 +66,17 @@ struct UndoRecord {
     UndoChars m_chars;
     // UndoInsert: index of the last character inserted; UndoDelete: index of the last
     // deletion; UndoReplace: where the range starts; UndoLineEnding: the old line-ending
-    // mode.
+    // mode (the chars: the lines whose break is of the other kind before and after,
+    // Document::SetLineBreaksAs).
     int m_x = 0;
     // Line of the edits; UndoLineEnding: the new line-ending mode.
     int m_y = 0;
     UndoType m_type = UndoInsert;
     bool m_groupStart = false;
-    // UndoReplace: how many of m_chars are the text taken out (in the padding the record
-    // has anyway).
+    // UndoDelete: some of the deleted line breaks were of the other kind than the
+    // document's (the document keeps which); such a record takes no further deletions.
+    bool m_otherBreaks = false;
+    // UndoReplace: how many of m_chars are the text taken out. Both fields sit in the
+    // padding the record has anyway.
     uint32_t m_removed = 0;
 };

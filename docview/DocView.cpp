@@ -399,6 +399,7 @@ DocumentStatus DocView::GetDocumentStatus()
     status.selectionCount = static_cast<int>(doc.GetSelections().Count());
     if (HighlighterLanguage const *language = doc.GetLanguage())
         status.language = language->GetName();
+    status.ownSettings = doc.GetOwnSettings();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     status.hasSelection = doc.GetSelection(x0, y0, x1, y1);
     if (status.hasSelection) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct DocumentStatus {
@@ -20,6 +21,8 @@ struct DocumentStatus {
     int selectionCount = 1; // cursors and selections, 1 for a lone cursor
     std::string language; // the syntax language's name, empty for plain text
     std::string branch;   // the git branch of the file's repository, empty outside one
+    // The document's own settings (its .editorconfig files), over its language's.
+    std::map<std::string, int, std::less<>> ownSettings;
 };
 
 class DocumentStatusSource {

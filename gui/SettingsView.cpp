@@ -26,12 +26,13 @@ namespace {
 constexpr ScaledLength kValueX{300};
 constexpr ScaledLength kEffectiveX{420};
 
-// The current document's language name; empty for plain text or without a document.
-std::string CurrentDocumentLanguage()
+// The current document's status: its language's name (empty for plain text) and its own
+// settings; empty without a document.
+DocumentStatus CurrentDocumentStatus()
 {
     GuiManager *gui = Service<GuiManager>::Get();
     auto *source = gui ? dynamic_cast<DocumentStatusSource *>(gui->GetWidgetByName("CurrentDoc")) : nullptr;
-    return source ? source->GetDocumentStatus().language : std::string();
+    return source ? source->GetDocumentStatus() : DocumentStatus();
 }
 constexpr double kMaxGlideSeconds = 0.3;
 
@@ -359,7 +360,10 @@ std::string SettingsView::EffectiveText(SettingRow const &row) const
     PrefsItem const *item = prefs && !row.languageRow ? prefs->FindSetting(row.name.c_str()) : nullptr;
     if (!item || !item->m_perLanguage)
         return "";
-    EffectiveSetting const effective = EffectiveSettingValue(*prefs, m_languages, row.name, CurrentDocumentLanguage());
+    DocumentStatus const status = CurrentDocumentStatus();
+    if (auto const own = status.ownSettings.find(row.name); own != status.ownSettings.end())
+        return "this document: " + std::to_string(own->second) + " (.editorconfig)";
+    EffectiveSetting const effective = EffectiveSettingValue(*prefs, m_languages, row.name, status.language);
     return "this document: " + effective.value + " (" + effective.source + ")";
 }
 

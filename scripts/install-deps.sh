@@ -4,7 +4,8 @@
 # man-db the manual page; dpkg-dev and file make the Debian package; librsvg2-bin (rsvg-convert)
 # renders the application icon's PNG sizes (scripts/icon-pngs.sh).
 # zlib1g-dev gives the CRC-32 that recovery files are checked with.
-# libgit2-dev reads the index for the changes shown in the gutter.
+# libgit2-dev reads the index for the changes shown in the gutter; libeditorconfig-dev reads
+# the .editorconfig files of opened files.
 # xclip sets and reads the X selections in the windowed tests; stress-ng loads every core to
 # check that the windowed tests pass on a busy machine (stress-ng --cpu 0 beside
 # scripts/test.sh).
@@ -17,7 +18,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
-  libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev libgit2-dev
+  libpcre2-dev libutf8proc-dev python3-dev libglib2.0-dev zlib1g-dev libgit2-dev libeditorconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-apps x11-utils x11-xserver-utils imagemagick zenity gdb xclip stress-ng
   desktop-file-utils librsvg2-bin appstream man-db file dpkg-dev ripgrep

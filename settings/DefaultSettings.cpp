@@ -58,6 +58,8 @@ void RegisterDefaultSettings(PrefsManager &prefs)
     prefs.RegisterIntSetting("TabSize", 4, 1, 16, true);
     prefs.RegisterIntSetting("TabsAsSpaces", 1, 0, 2, true);
     prefs.RegisterIntSetting("TrimTrailingSpace", 1, 0, 1, true);
+    prefs.RegisterIntSetting("AutoClosePairs", 1, 0, 1, true);
     prefs.RegisterIntSetting("ConvertTabsToSpacesOnSave", 0, 0, 1, true);
     prefs.RegisterIntSetting("RemoveTrailingSpaceOnSave", 0, 0, 1, true);
+    prefs.RegisterIntSetting("InsertFinalNewlineOnSave", 0, 0, 1, true);
 }

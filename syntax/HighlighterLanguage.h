@@ -79,6 +79,8 @@ public:
     void ContinueStringScan(std::string_view text, StringScan &scan, size_t until) const;
 
     HighlightToken const *GetLineComment() const { return m_lineComment.get(); }
+    std::string const &GetBlockOpeners() const { return m_blockOpeners; }
+    std::string const &GetBlockClosers() const { return m_blockClosers; }
     HighlightToken const *GetBlockCommentStart() const { return m_blockCommentStart.get(); }
     HighlightToken const *GetBlockCommentEnd() const { return m_blockCommentEnd.get(); }
     HighlightToken const *GetMultilineString() const { return m_multilineString.get(); }
@@ -106,6 +108,11 @@ public:
     void SetBlockCommentEnd(std::string_view marker) { m_blockCommentEnd = MakeMarker(marker, kTokenBlockCommentEnd); }
     void SetMultilineString(std::string_view marker) { m_multilineString = MakeMarker(marker, kTokenMultilineString); }
     void SetFilenameColour(Colour colour) { m_filenameColour = colour; }
+    // Characters that open a block at the end of a line (Enter indents the next line one
+    // level more), and those that close one (typed at the start of a line, they take it
+    // back a level).
+    void SetBlockOpeners(std::string_view characters) { m_blockOpeners.assign(characters); }
+    void SetBlockClosers(std::string_view characters) { m_blockClosers.assign(characters); }
     // Stores the item under its dotted name, replacing an earlier value.
     void SetSetting(char const *dottedName, std::unique_ptr<PrefsItem> item);
 
@@ -127,6 +134,8 @@ private:
     std::unique_ptr<HighlightToken> m_blockCommentStart;
     std::unique_ptr<HighlightToken> m_blockCommentEnd;
     std::unique_ptr<HighlightToken> m_multilineString;
+    std::string m_blockOpeners;
+    std::string m_blockClosers;
     Colour m_filenameColour = kDefaultFilenameColour;
     mutable HighlightToken m_scratchToken; // numbers and strings
 };

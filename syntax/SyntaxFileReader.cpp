@@ -110,6 +110,12 @@ private:
         } else if (strcasecmp(key, "MultilineString") == 0) {
             if (char const *value = Value(reader, key, line))
                 ParseMultilineString(value, line);
+        } else if (strcasecmp(key, "BlockOpeners") == 0) {
+            if (char const *value = Value(reader, key, line))
+                m_language->SetBlockOpeners(WithoutBackslashes(value));
+        } else if (strcasecmp(key, "BlockClosers") == 0) {
+            if (char const *value = Value(reader, key, line))
+                m_language->SetBlockClosers(WithoutBackslashes(value));
         } else if (strcasecmp(key, "FilenameColour") == 0) {
             if (char const *value = Value(reader, key, line))
                 ParseColour(value, line);
@@ -124,12 +130,18 @@ private:
         }
     }
 
-    void ParseMultilineString(char const *value, int line)
+    static std::string WithoutBackslashes(char const *value)
     {
-        std::string marker;
+        std::string text;
         for (char const *c = value; *c; ++c)
             if (*c != '\\')
-                marker += *c;
+                text += *c;
+        return text;
+    }
+
+    void ParseMultilineString(char const *value, int line)
+    {
+        std::string const marker = WithoutBackslashes(value);
         if (marker.empty())
             Problem(line, ": MultilineString needs a marker other than backslashes; the line was skipped");
         else

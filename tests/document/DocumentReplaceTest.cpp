@@ -33,6 +33,7 @@ public:
         m_edits.push_back(std::to_string(y) + ":" + std::to_string(x) + " -" + std::to_string(removed) + " +" + text);
     }
     void LineEndingChanged(int) override {}
+    void OtherLineBreaksRestored(std::vector<int> const &) override {}
     void TextReset() override {}
 
     std::vector<std::string> m_edits;

@@ -48,11 +48,12 @@ std::vector<RoundTripCase> Cases()
         {"Line5000", longLine + "\nz", {longLine, "z"}, kLf, longLine + "\nz"},
         {"Line1000000", hugeLine + "\r\nz\r\n", {hugeLine, "z", ""}, kCrLf, hugeLine + "\r\nz\r\n"},
         {"CrLfAcrossReadBoundary", split, {Repeat('a', 65535), "b"}, kCrLf, split},
-        // Mixed endings: the kind most breaks use wins; the others follow it on save.
-        {"MostlyCrLfLastLf", "a\r\nb\r\nc\nd", {"a", "b", "c", "d"}, kCrLf, "a\r\nb\r\nc\r\nd"},
-        {"MostlyLfLastCrLf", "a\nb\nc\r\nd", {"a", "b", "c", "d"}, kLf, "a\nb\nc\nd"},
-        {"TieTakesLastKind", "a\nb\r\nc", {"a", "b", "c"}, kCrLf, "a\r\nb\r\nc"},
-        {"TieTakesLastKindLf", "a\r\nb\nc", {"a", "b", "c"}, kLf, "a\nb\nc"},
+        // Mixed endings: the kind most breaks use is the document's; every line keeps its own.
+        {"MostlyCrLfLastLf", "a\r\nb\r\nc\nd", {"a", "b", "c", "d"}, kCrLf, "a\r\nb\r\nc\nd"},
+        {"MostlyLfLastCrLf", "a\nb\nc\r\nd", {"a", "b", "c", "d"}, kLf, "a\nb\nc\r\nd"},
+        {"TieTakesLastKind", "a\nb\r\nc", {"a", "b", "c"}, kCrLf, "a\nb\r\nc"},
+        {"TieTakesLastKindLf", "a\r\nb\nc", {"a", "b", "c"}, kLf, "a\r\nb\nc"},
+        {"MixedWithFinalBreaks", "a\r\nb\n\r\n", {"a", "b", "", ""}, kCrLf, "a\r\nb\n\r\n"},
     };
 }
 

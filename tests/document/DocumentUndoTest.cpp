@@ -328,10 +328,31 @@ TEST(DocumentListeners, JoinAndSplitReachEveryListenerAlsoOnUndo)
 }
 
 // Random edits checked against a plain model; then the history is walked both ways.
+// Each line's break is of the document's kind, or of the other one (a mixed file): a new
+// break pushes the one it splits down with the rest of its line, except at the end of a line
+// with text, where the line keeps its break; a join takes the break of the line that ends,
+// except when an empty line follows a line with text, where it takes the empty line's.
 class EditModel {
 public:
     std::vector<std::string> lines{""};
+    std::vector<bool> otherBreak{false};
     int lineEnding = 1;
+
+    void SetLineEnding(int mode)
+    {
+        lineEnding = mode;
+        otherBreak.assign(otherBreak.size(), false);
+    }
+    std::string Bytes() const
+    {
+        std::string bytes;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                bytes += (lineEnding == 1) != otherBreak[i - 1] ? "\r\n" : "\n";
+            bytes += lines[i];
+        }
+        return bytes;
+    }
 
     void Insert(int x, int y, char c)
     {
@@ -339,6 +360,8 @@ public:
         if (static_cast<size_t>(x) > line.size())
             line.resize(static_cast<size_t>(x), ' ');
         if (c == '\n' || c == '\r') {
+            bool const keepsBreak = x > 0 && static_cast<size_t>(x) == line.size() && static_cast<size_t>(y) + 1 < lines.size();
+            otherBreak.insert(otherBreak.begin() + y + (keepsBreak ? 1 : 0), false);
             std::string rest = line.substr(static_cast<size_t>(x));
             line.resize(static_cast<size_t>(x));
             lines.insert(lines.begin() + y + 1, rest);
@@ -352,6 +375,8 @@ public:
         if (static_cast<size_t>(x) < line.size()) {
             line.erase(static_cast<size_t>(x), 1);
         } else if (static_cast<size_t>(x) == line.size() && static_cast<size_t>(y) + 1 < lines.size()) {
+            bool const takesNext = x > 0 && lines[static_cast<size_t>(y) + 1].empty() && static_cast<size_t>(y) + 2 < lines.size();
+            otherBreak.erase(otherBreak.begin() + y + (takesNext ? 1 : 0));
             line += lines[static_cast<size_t>(y) + 1];
             lines.erase(lines.begin() + y + 1);
         }
@@ -369,6 +394,10 @@ EditModel ModelOf(Document const &document)
     EditModel model;
     model.lines = LinesOf(document);
     model.lineEnding = document.GetLineEnding();
+    model.otherBreak.assign(model.lines.size(), false);
+    std::string_view const own = model.lineEnding == 1 ? "\r\n" : "\n";
+    for (int y = 0; y + 1 < document.LineCount(); ++y)
+        model.otherBreak[static_cast<size_t>(y)] = document.GetLineBreakAfter(y) != own;
     return model;
 }
 
@@ -382,10 +411,9 @@ TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
         // Start from a file with lone carriage returns and NULs inside lines: they can only
         // come from a file, and deleting and restoring them must keep them characters.
         ASSERT_TRUE(document.Load(dir.Write("start.txt", std::string("a\rb\n\r\rc\0d\r\nx\ry\n\r", 16))));
-        EditModel model;
-        model.lines = LinesOf(document);
-        model.lineEnding = document.GetLineEnding();
+        EditModel model = ModelOf(document);
         ASSERT_EQ(model.lines.size(), 4u);
+        ASSERT_EQ(model.otherBreak, (std::vector<bool>{false, true, false, false}));
         std::vector<Snapshot> states{{model, -1}};
         int savedUndoIndex = -1;
         bool inGroup = false;
@@ -408,7 +436,7 @@ TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
             } else if (action < 90) {
                 int const mode = pick(2);
                 document.SetLineEnding(mode);
-                model.lineEnding = mode;
+                model.SetLineEnding(mode);
             } else if (action < 99) {
                 inGroup ? document.CloseUndoGroup() : document.OpenUndoGroup();
                 inGroup = !inGroup;
@@ -417,12 +445,7 @@ TEST(DocumentRandomEdits, HistoryWalksBackAndForthThroughTheSameStates)
                 ASSERT_TRUE(document.SaveAs(dir.File("saved.txt"))) << document.GetSaveError();
                 savedUndoIndex = document.GetUndoIndex();
                 EXPECT_FALSE(document.IsModified());
-                EXPECT_EQ(ReadFileBytes(dir.File("saved.txt")), [&] {
-                    std::string bytes;
-                    for (size_t i = 0; i < model.lines.size(); ++i)
-                        bytes += (i ? (model.lineEnding ? "\r\n" : "\n") : "") + model.lines[i];
-                    return bytes;
-                }());
+                EXPECT_EQ(ReadFileBytes(dir.File("saved.txt")), model.Bytes());
                 continue;
             }
             ASSERT_EQ(ModelOf(document), model) << "seed " << seed << " step " << step;

@@ -51,8 +51,9 @@ std::vector<ReplayCase> const kCases = {
      2, JournalEnd::Complete},
     {"NulBytesInBaseAndEdits", "nul\0here\n\0"s, false, {{3, 0, 1, "\0\0"s}, {1, 1, 0, "z"}}, Damage::None,
      "nul\0\0here\n\0z"s, 2, JournalEnd::Complete},
-    {"AFileAsReadLosesOneCarriageReturnPerBreak", "one\r\ntwo\nthree\r\r\nend\r", false, {{3, 1, 0, "!"}},
-     Damage::None, "one\ntwo!\nthree\r\nend\r", 1, JournalEnd::Complete, true},
+    // As read, a carriage return before a line feed is the break's: each line keeps its own.
+    {"AFileAsReadKeepsEachLinesBreak", "one\r\ntwo\nthree\r\r\nend\r", false, {{3, 1, 0, "!"}},
+     Damage::None, "one\r\ntwo!\nthree\r\r\nend\r", 1, JournalEnd::Complete, true},
     {"AFileAsReadWrittenWithCrLf", "a\nb\r\n", true, {{1, 0, 1, ""}}, Damage::None, "ab\r\n", 1,
      JournalEnd::Complete, true},
     {"EmptyBaseGrows", "", false, {{0, 0, 0, "hello\n"}, {0, 1, 0, "world"}}, Damage::None, "hello\nworld", 2,

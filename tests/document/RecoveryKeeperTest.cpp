@@ -165,7 +165,7 @@ TEST_F(RecoveryKeeperTest, AFilesOwnTextIsTheBaseAndOnlyTheEditsAreAdded)
 
 TEST_F(RecoveryKeeperTest, AFileOfMixedBreaksIsTheBaseAsItWasRead)
 {
-    // Saving writes every break as the document's kind (CR LF, the most common here).
+    // Saving keeps every line's own break, and so does the recovery file.
     std::string const text = "one\r\ntwo\nthree\r\r\nfour\r\n";
     std::string const path = m_home.Write("mixed.txt", text);
     ASSERT_TRUE(m_doc.Load(path));
@@ -173,7 +173,7 @@ TEST_F(RecoveryKeeperTest, AFileOfMixedBreaksIsTheBaseAsItWasRead)
     InsertText(m_doc, ">");
     Frame();
     ExpectFileHoldsTheDocument("an edit");
-    EXPECT_EQ(Recovered(File()).text, ">one\r\ntwo\r\nthree\r\r\nfour\r\n");
+    EXPECT_EQ(Recovered(File()).text, ">one\r\ntwo\nthree\r\r\nfour\r\n");
     std::string const base = "line-ending crlf as-read\nbase " + std::to_string(text.size()) + "\n" + text;
     EXPECT_NE(ReadFileBytes(File()).find(base), std::string::npos) << ReadFileBytes(File());
 }
@@ -187,6 +187,8 @@ TEST_F(RecoveryKeeperTest, AFileChangedBehindTheDocumentsBackIsNotTakenForItsTex
     } const cases[] = {
         {"rewritten", "original text\n", [](std::string const &path) { WriteFileBytes(path, "ORIGINAL TEXT\n"); }},
         {"removed", "original text\n", [](std::string const &path) { unlink(path.c_str()); }},
+        // The base is written from the document: each line with its own break.
+        {"mixed breaks, removed", "a\r\nb\nc\r\n", [](std::string const &path) { unlink(path.c_str()); }},
     };
     for (Case const &c : cases) {
         Document doc;

@@ -35,6 +35,9 @@ RecoveryCase const kCases[] = {
     {"lines added at the start and the end", "middle\n", "first\nmiddle\nlast\n", false},
     {"a lone CR on a line between two changed ones", "one\na\rb\nthree\n", "one!\na\rb\nthree!\n", false},
     {"changes in many lines of a CR LF file", "1\r\n2\r\n3\r\n4\r\n", "1a\r\n2\r\nb3\r\n4c\r\n", true},
+    // A file with both kinds of break: each line's comes back.
+    {"CR LF lines in an LF file", "a\nb\r\nc\n", "a\nbx\r\nc\nd\r\ne", false},
+    {"an LF line in a CR LF file", "a\r\nb\nc\r\n", "a\r\nb\nc!\r\n\n", true},
 };
 
 class RecoveryTextTest : public ::testing::TestWithParam<RecoveryCase> {};

@@ -106,6 +106,11 @@ TEST_F(DocumentLanguage, TheSettingsViewShowsWhatTheCurrentDocumentUses)
     EXPECT_EQ(m_view.View().GetDocumentStatus().language, "YAML");
     m_view.Doc().SetCursor(1, 0, false);
     EXPECT_EQ(m_view.View().GetDocumentStatus().visualColumn, 6);
+    // A .editorconfig beside the file comes first.
+    m_files.Write(".editorconfig", "[*.yml]\nindent_size = 3\n");
+    ASSERT_TRUE(m_view.Open(m_files.Write("deploy.yml", "a: 1\n")));
+    EXPECT_EQ(shown("TabSize"), "this document: 3 (.editorconfig)");
+    EXPECT_EQ(shown("TabsAsSpaces"), "this document: 1 (global)");
 }
 
 TEST_F(DocumentLanguage, ViewLanguageListsPlainTextAndEveryLanguage)

@@ -125,7 +125,7 @@ TEST_F(SettingsViewTest, ListsTheSettingsByNameWithALanguageRowUnderEachPerLangu
     for (SettingRow const &row : rows)
         if (!row.languageRow)
             names.push_back(row.name);
-    EXPECT_EQ(names.size(), 44u);
+    EXPECT_EQ(names.size(), 46u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](std::string const &a, std::string const &b) {
         return strcasecmp(a.c_str(), b.c_str()) < 0;
     }));

@@ -73,6 +73,7 @@ char const kDefaultFile[] =
     "DisplayTrailingSpace = 1\n"
     "MainFontSize = 10\n"
     "GuiTextColourString = null\n"
+    "InsertFinalNewlineOnSave = 0\n"
     "ScrollRate = 1.00\n"
     "GuiTextColourNormal = null\n"
     "TabSize = 4\n"
@@ -85,6 +86,7 @@ char const kDefaultFile[] =
     "GuiStrongHighlightColour = null\n"
     "Theme = auto\n"
     "ShowFps = 0\n"
+    "AutoClosePairs = 1\n"
     "ReloadUnmodifiedFiles = 1\n"
     "UiScale = 0.00\n"
     "FileTreeShowIgnored = 0\n"
@@ -190,20 +192,23 @@ TEST(PrefsManager, HandWrittenFileRoundTrip)
         "TabsAsSpaces.c++ = 0\n"
         "   \t\n"
         "MainFontSize = 12\n";
-    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "WordWrap = 0\n", "ConvertTabsToSpacesOnSave = 0\n",
-                             "DisplayTrailingSpace = 1\n", "GuiTextColourString = null\n",
+    for (char const *line : {"ShowTabs = 1\n", "PropFontSize = 8\n", "WordWrap = 0\n",
+                             "ConvertTabsToSpacesOnSave = 0\n", "DisplayTrailingSpace = 1\n",
+                             "GuiTextColourString = null\n", "InsertFinalNewlineOnSave = 0\n",
                              "GuiTextColourNormal = null\n", "GuiTextColourNumber = null\n",
                              "RemoveTrailingSpaceOnSave = 0\n", "GuiWindowBackgroundColour = null\n",
                              "GuiSelectionBlockColour = null\n", "TrimTrailingSpace = 1\n",
                              "ConsoleScrollBackLines = 10000\n", "GuiStrongHighlightColour = null\n",
-                             "Theme = auto\n", "ShowFps = 0\n", "ReloadUnmodifiedFiles = 1\n",
-                             "UiScale = 0.00\n", "FileTreeShowIgnored = 0\n", "GuiHighlightColour = null\n",
-                             "GuiFocusBoxColour = null\n", "GuiChangeModifiedColour = null\n", "ShowLineNumbers = 1\n",
-                             "IndentGuides = 1\n", "GuiChangeDeletedColour = null\n", "TabsAsSpaces = 1\n",
-                             "WheelScrollLines = 3\n", "GuiTextColourKeyword = null\n", "ShowMinimap = 0\n",
+                             "Theme = auto\n", "ShowFps = 0\n", "AutoClosePairs = 1\n",
+                             "ReloadUnmodifiedFiles = 1\n", "UiScale = 0.00\n", "FileTreeShowIgnored = 0\n",
+                             "GuiHighlightColour = null\n", "GuiFocusBoxColour = null\n",
+                             "GuiChangeModifiedColour = null\n", "ShowLineNumbers = 1\n", "IndentGuides = 1\n",
+                             "GuiChangeDeletedColour = null\n", "TabsAsSpaces = 1\n", "WheelScrollLines = 3\n",
+                             "GuiTextColourKeyword = null\n", "ShowMinimap = 0\n",
                              "GuiTextColourComment = null\n", "DocumentZoom = 0\n",
                              "LoadPreviousFilesOnStartup = 1\n", "FontAntiAliasing = 1\n",
-                             "GuiChangeAddedColour = null\n", "FileDialog = auto\n", "GuiTextColourFrame = null\n", "ShowWhitespace = 0\n"})
+                             "GuiChangeAddedColour = null\n", "FileDialog = auto\n",
+                             "GuiTextColourFrame = null\n", "ShowWhitespace = 0\n"})
         expected += line;
     std::string const written = loaded.SaveAndRead();
     EXPECT_EQ(written, expected);

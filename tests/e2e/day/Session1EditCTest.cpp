@@ -1,7 +1,9 @@
 // A user's day, first session: a C file named on the command line, a function typed with
-// the keyboard (the editor carries each line's indentation to the next, Tab indents by the
-// language's four spaces and Shift+Backspace takes them back), two undos and two redos, and
-// Ctrl+S; the bytes on disk are checked before and after the save.
+// the keyboard (the editor carries each line's indentation to the next, indents a level
+// after an opening brace by the language's four spaces, closes brackets as they are opened
+// and types over the closer, and Enter inside an empty block puts its brace on a line of its
+// own), two undos and two redos, and Ctrl+S; the bytes on disk are checked before and after
+// the save.
 #include "tests/e2e/day/DayWorld.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +32,24 @@ TEST_F(DaySession1, TypingAFunctionInACFileIndentsUndoesRedoesAndSavesTheExactBy
 
     m_session.Keys({"ctrl+End"});
     m_session.TypeLines({"int sum(int n)", "{"});
-    m_session.Keys({"Tab"});
     m_session.TypeLines({"int total = 0;", "for (int i = 0; i < n; i++) {"});
-    m_session.Keys({"Tab"});
-    m_session.TypeLines({"total += i;"});
-    m_session.Keys({"shift+BackSpace"});
-    m_session.TypeLines({"}", "return total;"});
-    m_session.Keys({"shift+BackSpace"});
-    m_session.TypeLines({"}"});
+    m_session.Type("total += i;");
+    m_session.Keys({"Down", "End", "Return"});
+    m_session.Type("return total;");
+    m_session.Keys({"Down", "End", "Return"});
     std::string const typed = kHeader + kFunction;
     ASSERT_TRUE(m_session.WaitForProbe("DocumentText()", typed)) << Diagnostics();
     EXPECT_EQ(ReadFileBytes(file), kHeader) << "nothing is saved before Ctrl+S";
 
-    // The last Enter and the last brace are separate steps of the undo history.
+    // The last Enter and the line typed before it are separate steps of the undo history; the
+    // line's indentation came with its Enter.
     m_session.Keys({"ctrl+z"});
     EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 1)))
         << Diagnostics();
     m_session.Keys({"ctrl+z"});
-    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed.substr(0, typed.size() - 2)))
-        << Diagnostics();
+    std::string withoutReturn = typed.substr(0, typed.size() - 1);
+    withoutReturn.replace(withoutReturn.find("return total;"), 13, "");
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", withoutReturn)) << Diagnostics();
     m_session.Keys({"ctrl+y", "ctrl+shift+z"});
     EXPECT_TRUE(m_session.WaitForProbe("DocumentText()", typed)) << Diagnostics();
 

@@ -1,6 +1,7 @@
 #include "docview/FoldRegions.h"
 
 #include "document/BraceMatch.h"
+#include "document/EditingText.h"
 #include "document/LineBuffer.h"
 
 #include <algorithm>
@@ -27,16 +28,7 @@ bool IsClosing(char c)
 // Columns of the line's leading blanks, or -1 for a blank line.
 int IndentOf(std::string_view text, int tabSize)
 {
-    int column = 0;
-    for (char c : text) {
-        if (c == ' ')
-            ++column;
-        else if (c == '\t')
-            column += tabSize - column % tabSize;
-        else
-            return column;
-    }
-    return -1;
+    return IsBlankLine(text) ? -1 : IndentWidth(text, tabSize);
 }
 
 // The first opening bracket of the line left open at its end, or -1.

@@ -1,32 +1,10 @@
 #include "docview/LineWrap.h"
 
+#include "document/EditingText.h"
 #include "foundation/TextCells.h"
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-int LeadingColumns(std::string_view text, int tabSize)
-{
-    int column = 0;
-    for (char c : text) {
-        if (c == ' ')
-            ++column;
-        else if (c == '\t')
-            column += tabSize - column % tabSize;
-        else
-            break;
-    }
-    return column;
-}
-
-} // namespace
 
 int ContinuationIndent(int indentColumns, int width)
 {
@@ -37,7 +15,7 @@ LineRows WrapLine(std::string_view text, int width, int tabSize)
 {
     LineRows rows;
     rows.width = std::max(width, 1);
-    rows.indent = ContinuationIndent(LeadingColumns(text, std::max(tabSize, 1)), rows.width);
+    rows.indent = ContinuationIndent(IndentWidth(text, std::max(tabSize, 1)), rows.width);
     rows.starts.push_back(RowStart{});
     // The columns that the current row ends before, and the last word start in it.
     long long rowEnd = rows.width;

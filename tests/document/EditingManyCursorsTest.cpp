@@ -17,13 +17,7 @@ protected:
         SetMarkedText(doc, row.before);
         std::string const before = MarkedText(doc);
         int const records = doc.UndoRecordCount();
-        std::string const commands = row.command;
-        for (size_t start = 0, comma = 0; start <= commands.size(); start = comma + 1) {
-            comma = commands.find(',', start);
-            if (comma == std::string::npos)
-                comma = commands.size();
-            RunCommand(doc, commands.substr(start, comma - start), row.argument);
-        }
+        RunRowCommands(doc, row);
         std::string const after = MarkedText(doc);
         EXPECT_EQ(after, row.after) << row;
         if (doc.UndoRecordCount() == records)

@@ -170,6 +170,18 @@ inline std::ostream &operator<<(std::ostream &out, EditRow const &row)
     return out << row.command << "(" << row.argument << ") on \"" << row.before << "\"";
 }
 
+// "A,B" runs the row's commands one after the other, each with the row's argument.
+inline void RunRowCommands(Document &doc, EditRow const &row)
+{
+    std::string const commands = row.command;
+    for (size_t start = 0, comma = 0; start <= commands.size(); start = comma + 1) {
+        comma = commands.find(',', start);
+        if (comma == std::string::npos)
+            comma = commands.size();
+        RunCommand(doc, commands.substr(start, comma - start), row.argument);
+    }
+}
+
 // Runs the row on a fresh document and checks the result (and, with undoInOneStep, that
 // a single "Undo" brings the starting text back).
 inline void CheckRow(EditRow const &row, bool columnMode = false, bool undoInOneStep = false,
@@ -179,14 +191,7 @@ inline void CheckRow(EditRow const &row, bool columnMode = false, bool undoInOne
     doc.m_columnMode = columnMode;
     doc.SetLanguage(language);
     SetMarkedText(doc, row.before);
-    // "A,B" runs the commands one after the other, each with the argument.
-    std::string const commands = row.command;
-    for (size_t start = 0, comma = 0; start <= commands.size(); start = comma + 1) {
-        comma = commands.find(',', start);
-        if (comma == std::string::npos)
-            comma = commands.size();
-        RunCommand(doc, commands.substr(start, comma - start), row.argument);
-    }
+    RunRowCommands(doc, row);
     EXPECT_EQ(MarkedText(doc), row.after) << row;
     if (undoInOneStep) {
         RunCommand(doc, "Undo", "");

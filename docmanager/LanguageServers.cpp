@@ -94,6 +94,9 @@ LanguageServers::LanguageServers(std::vector<LanguageServerEntry> entries, std::
 
 LanguageServers::~LanguageServers()
 {
+    for (auto const &open : m_open)
+        if (open.tracker)
+            open.tracker->Stop();
     UnregisterCommandReceiver(this);
     if (g_registered == this)
         g_registered = nullptr;
@@ -151,8 +154,7 @@ void LanguageServers::Poll(double now, DocViewManager *manager)
     ShowDiagnosticAtCursor(manager);
 }
 
-// Documents that came, changed, were saved or went since the last frame. Full text each
-// time: the servers take it, and it needs no record of the edits.
+// Documents that came, changed, were saved or went since the last frame.
 void LanguageServers::SyncDocuments(DocViewManager *manager)
 {
     std::vector<Document const *> present;
@@ -160,7 +162,7 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
         DocView *view = manager->ViewAt(i);
         if (!view)
             continue;
-        Document const &doc = view->GetDocument();
+        Document &doc = view->GetDocument();
         if (doc.IsLoading())
             continue;
         LanguageClient *client = ClientForDocument(doc, true);
@@ -170,6 +172,7 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
         auto open = std::find_if(m_open.begin(), m_open.end(), [&](OpenDocument const &o) { return o.document == &doc; });
         if (open != m_open.end() && open->path != doc.GetFullPath()) {
             Close(*open); // saved under another name
+            doc.RemoveTextChangeListener(open->tracker.get());
             m_open.erase(open);
             open = m_open.end();
         }
@@ -187,12 +190,8 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
             Open(*open, doc, *client);
             continue;
         }
-        if (open->textVersion != doc.GetTextVersion()) {
-            open->textVersion = doc.GetTextVersion();
-            client->Notify("textDocument/didChange",
-                           {{"textDocument", {{"uri", PathToUri(open->path)}, {"version", ++open->version}}},
-                            {"contentChanges", json::array({{{"text", DocumentText(doc)}}})}});
-        }
+        if (open->textVersion != doc.GetTextVersion())
+            SendChange(*open, doc, *client);
         if (!(open->savedStamp == doc.GetModTime())) {
             open->savedStamp = doc.GetModTime();
             client->Notify("textDocument/didSave", {{"textDocument", {{"uri", PathToUri(open->path)}}}});
@@ -208,8 +207,12 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
     }
 }
 
-void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClient &client)
+void LanguageServers::Open(OpenDocument &open, Document &doc, LanguageClient &client)
 {
+    if (open.tracker)
+        doc.RemoveTextChangeListener(open.tracker.get());
+    open.tracker = std::make_shared<LanguageSyncTracker>(doc, client.Encoding());
+    doc.AddTextChangeListener(open.tracker);
     open.generation = client.Generation();
     open.version = 1;
     open.textVersion = doc.GetTextVersion();
@@ -221,8 +224,26 @@ void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClie
                                              {"text", DocumentText(doc)}}}});
 }
 
+// The edits as one range when the server takes ranges and they were all told of; else the
+// whole text (a new load, a server that wants it whole, a change made past the tracker).
+void LanguageServers::SendChange(OpenDocument &open, Document const &doc, LanguageClient &client)
+{
+    open.textVersion = doc.GetTextVersion();
+    LanguageSyncTracker::Change change = open.tracker->Take();
+    json contentChange = {{"text", std::move(change.text)}};
+    if (change.kind == LanguageSyncTracker::Change::Kind::Range && client.TakesRangedChanges())
+        contentChange["range"] = {{"start", {{"line", change.start.line}, {"character", change.start.character}}},
+                                  {"end", {{"line", change.end.line}, {"character", change.end.character}}}};
+    else
+        contentChange["text"] = DocumentText(doc);
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", PathToUri(open.path)}, {"version", ++open.version}}},
+                                             {"contentChanges", json::array({std::move(contentChange)})}});
+}
+
 void LanguageServers::Close(OpenDocument const &open)
 {
+    if (open.tracker)
+        open.tracker->Stop();
     LanguageClient *client = Client(open.key);
     if (client && client->IsRunning() && open.generation == client->Generation())
         client->Notify("textDocument/didClose", {{"textDocument", {{"uri", PathToUri(open.path)}}}});
@@ -707,7 +728,8 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
     m_completionDocument = doc;
     m_completionVersion = doc->GetTextVersion();
     LanguageClient *client = changed ? ClientForDocument(*doc, false) : nullptr;
-    if (!client || !client->IsRunning() || doc->m_cursorX <= 0 || doc->m_columnMode)
+    if (!client || !client->IsRunning() || doc->m_cursorX <= 0 || doc->m_columnMode ||
+        doc->m_cursorY >= doc->LineCount())
         return;
     std::string_view const line = doc->GetLine(doc->m_cursorY);
     int const x = std::min(doc->m_cursorX, static_cast<int>(line.size()));
@@ -934,7 +956,8 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
         if (m_hover.signature) {
             // Typing on inside the call keeps it; leaving the line, going back before the
             // call or closing it ends it.
-            std::string_view const line = current ? doc->GetLine(doc->m_cursorY) : std::string_view();
+            std::string_view const line =
+                current && doc->m_cursorY < doc->LineCount() ? doc->GetLine(doc->m_cursorY) : std::string_view();
             int const x = doc->m_cursorX;
             gone = gone || doc->m_cursorY != m_hover.cursorY || x < m_hover.cursorX ||
                    (x > 0 && x <= static_cast<int>(line.size()) && line[static_cast<size_t>(x - 1)] == ')');

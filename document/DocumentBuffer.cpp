@@ -7,6 +7,8 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Service.h"
 
+#include <algorithm>
+
 Document::Document()
 {
     m_lines.InsertLine(0, std::string_view());
@@ -248,8 +250,24 @@ void Document::SetLineEnding(int mode)
 void Document::SetLineEndingMode(int mode)
 {
     m_lineEnding = mode;
-    if (m_changeListener)
-        m_changeListener->LineEndingChanged(mode);
+    for (auto const &listener : m_changeListeners)
+        listener->LineEndingChanged(mode);
+}
+
+void Document::AddTextChangeListener(std::shared_ptr<TextChangeListener> listener)
+{
+    m_changeListeners.push_back(std::move(listener));
+}
+
+void Document::RemoveTextChangeListener(TextChangeListener const *listener)
+{
+    std::erase_if(m_changeListeners, [listener](auto const &each) { return each.get() == listener; });
+}
+
+bool Document::HasTextChangeListener(TextChangeListener const *listener) const
+{
+    return std::any_of(m_changeListeners.begin(), m_changeListeners.end(),
+                       [listener](auto const &each) { return each.get() == listener; });
 }
 
 void Document::MarkSaved()

@@ -925,6 +925,12 @@ bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
     return true;
 }
 
+std::string LanguageServers::ShownHover(DocViewManager *manager) const
+{
+    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    return view ? view->GetHoverText() : std::string();
+}
+
 void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, int x, int y, bool byMouse)
 {
     RequestAbout(doc, client, "textDocument/hover", {{"position", Position(doc, x, y, client.Encoding())}},

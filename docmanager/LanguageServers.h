@@ -84,6 +84,8 @@ public:
     std::string WordAtCursor(DocViewManager *manager) const;
     // What the server says about the name at the cursor, in a box below it.
     bool Hover(DocViewManager *manager, std::string &reason);
+    // The text of the current view's hover box, empty when it shows none.
+    std::string ShownHover(DocViewManager *manager) const;
     // DefinitionFinder: the same for the document, when a server serves it.
     bool FindDefinition(Document const &doc) override;
     // Opens the file (or shows its document) with the cursor at the place.

@@ -1,34 +1,33 @@
-// With clangd attached to a 5,000-line C file at full HD: a frame that types one character
-// (the view's edit, the document sent to the server, the answers handled, the GUI advanced
-// and drawn). Target: every frame under 16 ms, so the counters report the slowest one.
+// With clangd attached to a 5,000-line C file at full HD:
+// - a frame that types one character (the view's edit, the change sent to the server, the
+//   answers handled, the GUI advanced and drawn). Target: every frame under 16 ms, so the
+//   counters report the slowest one.
+// - a diagnostic drawn after the server publishes it: from the moment its message wakes
+//   the resting frame loop to the end of the frame that draws it (an error line typed in,
+//   then taken out again). Target: at most 50 ms; the time is that latency, the counters
+//   its slowest.
 // Skipped when clangd is not installed.
-#include "docmanager/DocViewManager.h"
-#include "docmanager/FileUpdateWatcher.h"
 #include "docmanager/LanguageServers.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
-#include "foundation/Bitmap.h"
+#include "foundation/FrameLoopWaker.h"
 #include "foundation/HighResTime.h"
 #include "foundation/RunProgram.h"
-#include "foundation/Service.h"
-#include "foundation/TextRenderer.h"
-#include "gui/GuiManager.h"
-#include "gui/WidgetTree.h"
-#include "platform/InputManager.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/SyntaxFileReader.h"
-#include "tests/support/TempDir.h"
+
+#include "bench/ManagerScreen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 
 std::string SourceDirectory()
 {
@@ -51,32 +50,53 @@ std::string FiveThousandLines()
     return text;
 }
 
+// Stands in for the window system's wait: the frame loop rests here until a thread wakes
+// it (the language server's reader, when a message came), and the time of the first wake
+// since the last rest is kept.
+class RestingLoop : public FrameLoopWaker {
+public:
+    void WakeFrameLoop() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_woken) {
+            m_woken = true;
+            m_wokenAt = GetHighResTime();
+        }
+        m_wake.notify_one();
+    }
+    // Rests until woken; the wake's time, or a negative number after the time-out.
+    double Rest(double timeoutSeconds)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_wake.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return m_woken; }))
+            return -1.0;
+        m_woken = false;
+        return m_wokenAt;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_woken = false;
+    double m_wokenAt = 0.0;
+};
+
 class ClangdWorld {
 public:
     ClangdWorld()
     {
-        m_fonts.prop = CreateTextRenderer("DejaVu Sans", 8);
-        m_fonts.main = CreateTextRenderer("DejaVu Sans Mono", 10);
-        m_input.SetClientSize(kScreenWidth, kScreenHeight);
-        SetBackBuffer(&m_backBuffer);
-        BuildWidgetTree(m_gui);
-        m_manager = InstallDocViewManager(m_gui, "");
+        TempDir &dir = m_screen.Dir();
         m_language = ReadSyntaxFile(SourceDirectory() + "/../data/syntax/c.syntax", nullptr);
-        std::string const folder = m_dir.Path() + "/project";
-        m_dir.Write("project/compile_commands.json", "[{\"directory\": \"" + folder +
-                                                         "\", \"file\": \"big.c\", \"arguments\": [\"cc\", \"-c\", \"big.c\"]}]\n");
-        int const index = m_manager->OpenDoc(m_dir.Write("project/big.c", FiveThousandLines()));
-        m_view = m_manager->ViewAt(index);
+        std::string const folder = dir.Path() + "/project";
+        dir.Write("project/compile_commands.json",
+                  "[{\"directory\": \"" + folder + "\", \"file\": \"big.c\", \"arguments\": [\"cc\", \"-c\", \"big.c\"]}]\n");
+        int const index = m_screen.Manager().OpenDoc(dir.Write("project/big.c", FiveThousandLines()));
+        m_view = m_screen.Manager().ViewAt(index);
         m_view->GetDocument().SetLanguage(m_language.get());
         LanguageServerEntry entry{"C", {"clangd"}, {"compile_commands.json"}};
         m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerEntry>{entry}, "");
         Document &doc = m_view->GetDocument();
         doc.SetCursor(0, doc.LineCount() - 3, false); // inside main
-    }
-    ~ClangdWorld()
-    {
-        m_servers.reset();
-        SetBackBuffer(nullptr);
     }
 
     // Until the server has published its first diagnostics for the file (at most 60 s).
@@ -94,46 +114,38 @@ public:
 
     void Frame(char const *typed)
     {
-        m_now += 1.0 / 60.0;
-        m_input.Publish(m_now);
         if (typed)
             m_view->HandleCommand("bench", "insert_text", typed);
-        m_servers->Poll(GetHighResTime(), m_manager);
-        m_gui.SetRect(0, 0, kScreenWidth, kScreenHeight);
-        m_gui.Advance();
-        m_gui.Render();
-        benchmark::DoNotOptimize(m_backBuffer.Pixels());
+        m_servers->Poll(GetHighResTime(), &m_screen.Manager());
+        m_screen.Frame();
     }
+    DocView &View() { return *m_view; }
 
 private:
     std::unique_ptr<HighlighterLanguage> m_language; // outlives the documents that use it
-    Fonts m_fonts;
-    ScopedService<Fonts> m_installedFonts{m_fonts};
-    InputManager m_input;
-    ScopedService<InputManager> m_installedInput{m_input};
-    FileUpdateWatcher m_watcher;
-    ScopedService<FileWatch> m_installedWatcher{m_watcher};
-    Bitmap m_backBuffer{kScreenWidth, kScreenHeight};
-    GuiManager m_gui;
-    ScopedService<GuiManager> m_installedGui{m_gui};
-    TempDir m_dir{"plinket-bench"};
-    DocViewManager *m_manager = nullptr;
+    bench::ManagerScreen m_screen;
     DocView *m_view = nullptr;
     std::unique_ptr<LanguageServers> m_servers;
-    double m_now = 0.0;
 };
 
-void BM_TypingFrameWithClangdAttached(benchmark::State &state)
+bool ReadyClangd(benchmark::State &state, ClangdWorld &world)
 {
     if (FindProgramOnPath("clangd").empty()) {
         state.SkipWithError("clangd is not installed");
-        return;
+        return false;
     }
-    ClangdWorld world;
     if (!world.WaitForServer()) {
         state.SkipWithError("clangd published nothing within 60 s");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_TypingFrameWithClangdAttached(benchmark::State &state)
+{
+    ClangdWorld world;
+    if (!ReadyClangd(state, world))
+        return;
     std::string const typed = "total = total + f1(total); ";
     size_t next = 0;
     double slowest = 0.0;
@@ -146,5 +158,51 @@ void BM_TypingFrameWithClangdAttached(benchmark::State &state)
     state.counters["slowest_ms"] = slowest * 1000.0;
 }
 BENCHMARK(BM_TypingFrameWithClangdAttached)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_DiagnosticDrawnAfterClangdPublishesIt(benchmark::State &state)
+{
+    RestingLoop loop;
+    ScopedService<FrameLoopWaker> installedLoop(loop);
+    ClangdWorld world;
+    if (!ReadyClangd(state, world))
+        return;
+    Document &doc = world.View().GetDocument();
+    int const y = doc.m_cursorY;
+    char const error[] = "int broken = undefined_name;\n";
+    auto showsError = [&] {
+        auto const &marks = world.View().GetDiagnostics();
+        return std::any_of(marks.begin(), marks.end(), [](DiagnosticMark const &mark) {
+            return mark.message.find("undefined_name") != std::string::npos;
+        });
+    };
+    bool withError = false;
+    double slowest = 0.0;
+    for (auto _ : state) {
+        withError = !withError;
+        doc.SetCursor(0, y, false);
+        if (withError)
+            world.Frame(error);
+        else
+            doc.DeleteChars(0, y, static_cast<long long>(sizeof error - 1));
+        world.Frame(nullptr); // the change goes to the server
+        double latency = -1.0;
+        while (latency < 0.0) {
+            double const woken = loop.Rest(60.0);
+            if (woken < 0.0)
+                break;
+            world.Frame(nullptr);
+            if (showsError() == withError)
+                latency = GetHighResTime() - woken;
+        }
+        if (latency < 0.0) {
+            state.SkipWithError("clangd published nothing for the change within 60 s");
+            return;
+        }
+        state.SetIterationTime(latency);
+        slowest = std::max(slowest, latency);
+    }
+    state.counters["slowest_ms"] = slowest * 1000.0;
+}
+BENCHMARK(BM_DiagnosticDrawnAfterClangdPublishesIt)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

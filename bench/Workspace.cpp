@@ -2,19 +2,11 @@
 // 10,000 files (100 folders of 100, every folder expanded) and the tabs of 20 open
 // documents, laid out, advanced and drawn. Target: under 2 ms a frame. Also the listing of
 // the whole tree (every folder expanded at once), which opening a large project costs.
-#include "docmanager/DocViewManager.h"
 #include "docmanager/DocumentTabs.h"
-#include "docmanager/FileUpdateWatcher.h"
-#include "foundation/Bitmap.h"
 #include "foundation/RunProgram.h"
-#include "foundation/Service.h"
-#include "foundation/TextRenderer.h"
-#include "gui/GuiManager.h"
-#include "gui/WidgetTree.h"
-#include "platform/InputManager.h"
 #include "search/FileTree.h"
-#include "tests/support/TempDir.h"
 
+#include "bench/ManagerScreen.h"
 #include "bench/ScreenOfText.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +16,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
 constexpr int kOpenDocuments = 20;
@@ -42,56 +32,31 @@ class Workspace {
 public:
     Workspace()
     {
-        m_fonts.prop = CreateTextRenderer("DejaVu Sans", 8);
-        m_fonts.main = CreateTextRenderer("DejaVu Sans Mono", 10);
-        m_input.SetClientSize(kScreenWidth, kScreenHeight);
-        SetBackBuffer(&m_backBuffer);
+        TempDir &dir = m_screen.Dir();
         std::string text;
         for (std::string const &line : ScreenOfText(60))
             text += line + "\n";
         for (int f = 0; f < kFolders; ++f)
             for (int i = 0; i < kFilesPerFolder; ++i)
-                m_dir.Write("folder" + std::to_string(f) + "/file" + std::to_string(i) + ".cpp",
-                            i < 1 && f < kOpenDocuments ? text : "");
+                dir.Write("folder" + std::to_string(f) + "/file" + std::to_string(i) + ".cpp",
+                          i < 1 && f < kOpenDocuments ? text : "");
         // A repository where every file is new: git's answer marks all of them.
-        RunProgram({"git", "-C", m_dir.Path(), "init", "-q"});
-        BuildWidgetTree(m_gui);
-        m_manager = InstallDocViewManager(m_gui, "");
-        InstallDocumentTabs(m_gui, *m_manager);
-        m_tree = InstallFileTree(m_gui, m_dir.Path());
+        RunProgram({"git", "-C", dir.Path(), "init", "-q"});
+        InstallDocumentTabs(m_screen.Gui(), m_screen.Manager());
+        m_tree = InstallFileTree(m_screen.Gui(), dir.Path());
         for (int f = 0; f < kOpenDocuments; ++f)
-            m_manager->OpenDoc(m_dir.File("folder" + std::to_string(f) + "/file0.cpp"));
+            m_screen.Manager().OpenDoc(dir.File("folder" + std::to_string(f) + "/file0.cpp"));
         m_tree->Model().ExpandFolders(AllFolders());
         m_tree->FollowDiskNow();
     }
-    ~Workspace() { SetBackBuffer(nullptr); }
 
-    void Frame()
-    {
-        m_now += 1.0 / 60.0;
-        m_input.Publish(m_now);
-        m_gui.SetRect(0, 0, kScreenWidth, kScreenHeight);
-        m_gui.Advance();
-        m_gui.Render();
-        benchmark::DoNotOptimize(m_backBuffer.Pixels());
-    }
+    void Frame() { m_screen.Frame(); }
     FileTree &Tree() { return *m_tree; }
-    std::string const &Root() const { return m_dir.Path(); }
+    std::string const &Root() { return m_screen.Dir().Path(); }
 
 private:
-    Fonts m_fonts;
-    ScopedService<Fonts> m_installedFonts{m_fonts};
-    InputManager m_input;
-    ScopedService<InputManager> m_installedInput{m_input};
-    FileUpdateWatcher m_watcher;
-    ScopedService<FileWatch> m_installedWatcher{m_watcher};
-    Bitmap m_backBuffer{kScreenWidth, kScreenHeight};
-    GuiManager m_gui;
-    ScopedService<GuiManager> m_installedGui{m_gui};
-    TempDir m_dir{"plinket-bench"};
-    DocViewManager *m_manager = nullptr;
+    bench::ManagerScreen m_screen;
     FileTree *m_tree = nullptr;
-    double m_now = 0.0;
 };
 
 void BM_FrameWithTheTreeOfTenThousandFilesAndTabs(benchmark::State &state)

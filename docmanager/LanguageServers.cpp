@@ -37,6 +37,12 @@ DocView *ViewShowing(Document const &doc)
     return nullptr;
 }
 
+// The manager's current view, or nullptr.
+DocView *CurrentView(DocViewManager *manager)
+{
+    return manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+}
+
 } // namespace
 
 namespace {
@@ -211,8 +217,11 @@ void LanguageServers::Open(OpenDocument &open, Document &doc, LanguageClient &cl
 {
     if (open.tracker)
         doc.RemoveTextChangeListener(open.tracker.get());
-    open.tracker = std::make_shared<LanguageSyncTracker>(doc, client.Encoding());
-    doc.AddTextChangeListener(open.tracker);
+    open.tracker.reset();
+    if (client.TakesRangedChanges()) {
+        open.tracker = std::make_shared<LanguageSyncTracker>(doc, client.Encoding());
+        doc.AddTextChangeListener(open.tracker);
+    }
     open.generation = client.Generation();
     open.version = 1;
     open.textVersion = doc.GetTextVersion();
@@ -224,14 +233,14 @@ void LanguageServers::Open(OpenDocument &open, Document &doc, LanguageClient &cl
                                              {"text", DocumentText(doc)}}}});
 }
 
-// The edits as one range when the server takes ranges and they were all told of; else the
-// whole text (a new load, a server that wants it whole, a change made past the tracker).
+// The edits as one range when the server takes ranges (it has a tracker) and they were all
+// told of; else the whole text (a new load, a change made past the tracker).
 void LanguageServers::SendChange(OpenDocument &open, Document const &doc, LanguageClient &client)
 {
     open.textVersion = doc.GetTextVersion();
-    LanguageSyncTracker::Change change = open.tracker->Take();
+    LanguageSyncTracker::Change change = open.tracker ? open.tracker->Take() : LanguageSyncTracker::Change();
     json contentChange = {{"text", std::move(change.text)}};
-    if (change.kind == LanguageSyncTracker::Change::Kind::Range && client.TakesRangedChanges())
+    if (change.kind == LanguageSyncTracker::Change::Kind::Range)
         contentChange["range"] = {{"start", {{"line", change.start.line}, {"character", change.start.character}}},
                                   {"end", {{"line", change.end.line}, {"character", change.end.character}}}};
     else
@@ -364,7 +373,7 @@ void LanguageServers::ListProblems()
 
 void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     if (!view)
         return;
     Document const &doc = view->GetDocument();
@@ -381,7 +390,7 @@ void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
 
 std::string LanguageServers::DescribeDiagnostics(DocViewManager *manager) const
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     if (!view)
         return {};
     std::string text;
@@ -927,7 +936,7 @@ bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
 
 std::string LanguageServers::ShownHover(DocViewManager *manager) const
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     return view ? view->GetHoverText() : std::string();
 }
 
@@ -953,7 +962,7 @@ void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, 
 void LanguageServers::FollowHover(double now, DocViewManager *manager)
 {
     InputManager const *input = Service<InputManager>::Get();
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     bool const moved = input && (input->GetMouseX() != m_mouseX || input->GetMouseY() != m_mouseY);
     if (m_hover.document) {
         Document const *doc = m_hover.document;
@@ -1003,7 +1012,7 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
 
 Document const *LanguageServers::CurrentDocument(DocViewManager *manager)
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     return view ? &view->GetDocument() : nullptr;
 }
 

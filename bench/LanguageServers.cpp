@@ -3,9 +3,9 @@
 //   answers handled, the GUI advanced and drawn). Target: every frame under 16 ms, so the
 //   counters report the slowest one.
 // - a diagnostic drawn after the server publishes it: from the moment its message wakes
-//   the resting frame loop to the end of the frame that draws it (an error line typed in,
-//   then taken out again). Target: at most 50 ms; the time is that latency, the counters
-//   its slowest.
+//   the resting frame loop (paced as the program's, at most 60 frames a second) to the end
+//   of the frame that draws it (an error line typed in, then taken out again). Target: at
+//   most 50 ms; the time is that latency, the counters its slowest.
 // Skipped when clangd is not installed.
 #include "docmanager/LanguageServers.h"
 #include "document/Document.h"
@@ -13,6 +13,7 @@
 #include "foundation/FrameLoopWaker.h"
 #include "foundation/HighResTime.h"
 #include "foundation/RunProgram.h"
+#include "platform/FramePacer.h"
 #include "syntax/HighlighterLanguage.h"
 #include "syntax/SyntaxFileReader.h"
 
@@ -23,9 +24,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -51,34 +54,37 @@ std::string FiveThousandLines()
 }
 
 // Stands in for the window system's wait: the frame loop rests here until a thread wakes
-// it (the language server's reader, when a message came), and the time of the first wake
-// since the last rest is kept.
+// it (the language server's reader, when a message came) or its time is up, and the time
+// of the earliest wake not yet taken is kept.
 class RestingLoop : public FrameLoopWaker {
 public:
     void WakeFrameLoop() override
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_woken) {
-            m_woken = true;
+        if (m_wokenAt < 0.0)
             m_wokenAt = GetHighResTime();
-        }
+        m_woken = true;
         m_wake.notify_one();
     }
-    // Rests until woken; the wake's time, or a negative number after the time-out.
-    double Rest(double timeoutSeconds)
+    // True when a wake ended the rest (or came before it).
+    bool Rest(double seconds)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        if (!m_wake.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return m_woken; }))
-            return -1.0;
-        m_woken = false;
-        return m_wokenAt;
+        m_wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_woken; });
+        return std::exchange(m_woken, false);
+    }
+    // The time of the earliest wake since the last call, or a negative number.
+    double TakeWakeTime()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return std::exchange(m_wokenAt, -1.0);
     }
 
 private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_woken = false;
-    double m_wokenAt = 0.0;
+    double m_wokenAt = -1.0;
 };
 
 class ClangdWorld {
@@ -114,11 +120,18 @@ public:
 
     void Frame(char const *typed)
     {
+        Advance(typed);
+        m_screen.Render();
+    }
+    // The frame's update: the typed text, the servers' answers, the GUI.
+    void Advance(char const *typed)
+    {
         if (typed)
             m_view->HandleCommand("bench", "insert_text", typed);
         m_servers->Poll(GetHighResTime(), &m_screen.Manager());
-        m_screen.Frame();
+        m_screen.Advance();
     }
+    void Render() { m_screen.Render(); }
     DocView &View() { return *m_view; }
 
 private:
@@ -159,6 +172,35 @@ void BM_TypingFrameWithClangdAttached(benchmark::State &state)
 }
 BENCHMARK(BM_TypingFrameWithClangdAttached)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// The program's frame loop as it runs: rests until the pacer's next frame is due or a
+// wake-up comes, updates, and draws when the pacer lets it (never faster than 60 Hz).
+// Returns the time from the wake that brought the diagnostics to the end of the frame that
+// drew them, or a negative number when none came within a minute.
+double DiagnosticLatency(ClangdWorld &world, RestingLoop &loop, std::function<bool()> const &shown)
+{
+    FramePacer &pacer = GetFramePacer();
+    double const end = GetHighResTime() + 60.0;
+    double arrived = -1.0; // the wake before the update that took the diagnostics
+    while (GetHighResTime() < end) {
+        if (double const rest = pacer.TakeRestSeconds(GetHighResTime()); rest > 0.0)
+            pacer.RestEnded(loop.Rest(std::min(rest, 1.0)), GetHighResTime());
+        double const woken = loop.TakeWakeTime();
+        world.Advance(nullptr);
+        if (arrived < 0.0 && shown())
+            arrived = woken >= 0.0 ? woken : GetHighResTime();
+        if (pacer.ShouldDraw(GetHighResTime(), false)) {
+            pacer.FrameDrawn(GetHighResTime());
+            world.Render();
+            if (arrived >= 0.0) {
+                pacer.FrameEnded();
+                return GetHighResTime() - arrived;
+            }
+        }
+        pacer.FrameEnded();
+    }
+    return -1.0;
+}
+
 void BM_DiagnosticDrawnAfterClangdPublishesIt(benchmark::State &state)
 {
     RestingLoop loop;
@@ -169,13 +211,13 @@ void BM_DiagnosticDrawnAfterClangdPublishesIt(benchmark::State &state)
     Document &doc = world.View().GetDocument();
     int const y = doc.m_cursorY;
     char const error[] = "int broken = undefined_name;\n";
-    auto showsError = [&] {
+    bool withError = false;
+    auto shown = [&] {
         auto const &marks = world.View().GetDiagnostics();
-        return std::any_of(marks.begin(), marks.end(), [](DiagnosticMark const &mark) {
+        return withError == std::any_of(marks.begin(), marks.end(), [](DiagnosticMark const &mark) {
             return mark.message.find("undefined_name") != std::string::npos;
         });
     };
-    bool withError = false;
     double slowest = 0.0;
     for (auto _ : state) {
         withError = !withError;
@@ -185,15 +227,7 @@ void BM_DiagnosticDrawnAfterClangdPublishesIt(benchmark::State &state)
         else
             doc.DeleteChars(0, y, static_cast<long long>(sizeof error - 1));
         world.Frame(nullptr); // the change goes to the server
-        double latency = -1.0;
-        while (latency < 0.0) {
-            double const woken = loop.Rest(60.0);
-            if (woken < 0.0)
-                break;
-            world.Frame(nullptr);
-            if (showsError() == withError)
-                latency = GetHighResTime() - woken;
-        }
+        double const latency = DiagnosticLatency(world, loop, shown);
         if (latency < 0.0) {
             state.SkipWithError("clangd published nothing for the change within 60 s");
             return;

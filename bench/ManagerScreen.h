@@ -39,10 +39,19 @@ public:
     // One frame: the input published, the GUI laid out, advanced and drawn.
     void Frame()
     {
+        Advance();
+        Render();
+    }
+    // The frame's halves, for a loop that draws only the frames its pacer allows.
+    void Advance()
+    {
         m_now += 1.0 / 60.0;
         m_input.Publish(m_now);
         m_gui.SetRect(0, 0, kWidth, kHeight);
         m_gui.Advance();
+    }
+    void Render()
+    {
         m_gui.Render();
         benchmark::DoNotOptimize(m_backBuffer.Pixels());
     }

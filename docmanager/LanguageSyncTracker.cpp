@@ -11,6 +11,19 @@ bool IsAscii(char c)
     return static_cast<unsigned char>(c) < 0x80;
 }
 
+// Whether the bytes hold a character outside the Basic Multilingual Plane (four bytes in
+// UTF-8, two units in UTF-16). Servers count those differently: some that take UTF-16
+// columns count code points (pylsp), so in UTF-16 no end of a range has one before it on
+// its line: the start goes to the line's start, the end to the next line's start (or the
+// last line's end, which those servers take as the end however they count).
+bool HasOutsideBmp(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        auto const byte = static_cast<unsigned char>(c);
+        return byte >= 0xF0 && byte < 0xF5;
+    });
+}
+
 } // namespace
 
 LanguageSyncTracker::LanguageSyncTracker(Document const &doc, PositionEncoding encoding)
@@ -66,19 +79,24 @@ void LanguageSyncTracker::TextReplaced(int x, int y, long long removed, std::str
 
     // Up to the stretch's start (before p) and from its end (from q) the document is the
     // server's text, so the server's columns there are the document's, converted.
+    bool const utf16 = m_encoding == PositionEncoding::Utf16;
     if (!m_changed || p < m_start) {
+        if (utf16 && HasOutsideBmp(first.substr(0, static_cast<size_t>(p.x))))
+            p.x = 0;
         m_start = p;
         m_serverStart = {p.y, Units(p.y, 0, p.x)};
     }
-    if (!m_changed) {
-        m_end = q;
-        m_serverEnd = {q.y, Units(q.y, 0, q.x)};
-    } else if (m_end < q) {
-        // The server's text from m_end on is the document's: walk it on to q.
-        if (q.y == m_end.y)
+    if (!m_changed || m_end < q) {
+        // The server's text from m_end on is the document's: its columns are counted on
+        // from m_end on the same line, else from the line's start.
+        int const from = m_changed && q.y == m_end.y ? m_end.x : 0;
+        if (utf16 && HasOutsideBmp(last.substr(static_cast<size_t>(from), static_cast<size_t>(q.x - from))))
+            q = q.y + 1 < m_doc.LineCount() ? Place{0, q.y + 1} : Place{static_cast<int>(last.size()), q.y};
+        int const lineShift = m_changed ? m_serverEnd.line - m_end.y : 0; // the server's line less the document's
+        if (m_changed && q.y == m_end.y)
             m_serverEnd.character += Units(q.y, m_end.x, q.x);
         else
-            m_serverEnd = {m_serverEnd.line + q.y - m_end.y, Units(q.y, 0, q.x)};
+            m_serverEnd = {q.y + lineShift, Units(q.y, 0, q.x)};
         m_end = q;
     }
     m_end = shifted(m_end);

@@ -3,7 +3,8 @@
 // server's text that the edits touched (in the server's columns) and where that stretch
 // lies in the document now (in bytes); the range and the stretch's new text bring the
 // server up to date. The stretch's ends are widened to an ASCII byte or a line's end, so
-// a character typed a byte at a time is never cut in two.
+// a character typed a byte at a time is never cut in two, and in UTF-16 past a line's
+// characters outside the BMP (see HasOutsideBmp).
 #pragma once
 
 #include "document/ProtocolColumns.h"

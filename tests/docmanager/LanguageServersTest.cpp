@@ -356,6 +356,8 @@ TEST_P(DocumentSyncTest, TheServersCopyIsTheDocumentAfterRandomEdits)
 INSTANTIATE_TEST_SUITE_P(Encodings, DocumentSyncTest,
                          ::testing::Values(SyncCase{{"plain", "incremental"}, true},
                                            SyncCase{{"plain", "incremental", "utf8"}, true},
+                                           // columns counted in code points, as pylsp does
+                                           SyncCase{{"plain", "incremental", "codepoints"}, true},
                                            SyncCase{{"plain"}, false}),
                          [](auto const &info) {
                              std::string name;

@@ -37,12 +37,19 @@ TEST(LanguageSyncTracker, TheEditsOfAFrameBecomeTheSmallestRangeOfWholeCharacter
          PositionEncoding::Utf16, 0, 1, 0, 2, ""},
         {"the same in UTF-8", "x\xe2\x82\xacy", [](Document &doc) { doc.DeleteChars(1, 0, 3); }, PositionEncoding::Utf8,
          0, 1, 0, 4, ""},
-        {"a character of four bytes deleted a byte at a time, its neighbours kept", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80",
+        {"a character of three bytes deleted a byte at a time, its neighbours kept", "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac",
          [](Document &doc) {
-             for (int i = 0; i < 4; ++i)
-                 doc.Delete(4, 0);
+             for (int i = 0; i < 3; ++i)
+                 doc.Delete(3, 0);
          },
-         PositionEncoding::Utf16, 0, 0, 0, 4, "\xf0\x9f\x98\x80"},
+         PositionEncoding::Utf16, 0, 0, 0, 3, "\xe2\x82\xac\xe2\x82\xac"},
+        {"after a character outside the BMP, from the line's start to the next line's",
+         "\xf0\x9f\x98\x80" "ab\nnext", [](Document &doc) { doc.Insert(5, 0, 'X'); }, PositionEncoding::Utf16, 0, 0, 1, 0,
+         "\xf0\x9f\x98\x80" "aXb\n"},
+        {"the same on the last line: to its end", "\xf0\x9f\x98\x80" "ab", [](Document &doc) { doc.Insert(5, 0, 'X'); },
+         PositionEncoding::Utf16, 0, 0, 0, 4, "\xf0\x9f\x98\x80" "aXb"},
+        {"the same in UTF-8: no need", "\xf0\x9f\x98\x80" "ab\nnext", [](Document &doc) { doc.Insert(5, 0, 'X'); },
+         PositionEncoding::Utf8, 0, 5, 0, 5, "X"},
         {"a line joined", "ab\ncd", [](Document &doc) { doc.Delete(2, 0); }, PositionEncoding::Utf16, 0, 2, 1, 0, ""},
         {"a line split", "ab\ncd", [](Document &doc) { TypeText(doc, 1, 1, "\n"); }, PositionEncoding::Utf16, 1, 1, 1, 1,
          "\n"},

@@ -174,13 +174,20 @@ TEST_F(LanguageServersOnXvfb, PylspWarnsOfAnUnusedImportF12GoesToTheFunctionAndC
 TEST_F(LanguageServersOnXvfb, PylspFormatsListsReferencesAndRenamesInEveryFile)
 {
     auto const [helpers, use] =
-        WritePythonPackage("def helper():\n    return 1\n", "from pkg.helpers import helper\n\nprint(helper())\nx=[1,2]\n");
+        WritePythonPackage("def helper():\n    return 1\n",
+                           "from pkg.helpers import helper\n\nprint(helper())\nx=[1,2]  # \xf0\x9f\x98\x80 ok\n");
     ASSERT_NO_FATAL_FAILURE(StartWithServer("pylsp", use));
     if (IsSkipped())
         return;
 
+    // Typed after a character of two UTF-16 units, which pylsp counts as one: its copy of
+    // the line must still be the document's for the layout to come out right.
+    ASSERT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'SetCursorPos', 'x=0 y=3')"), "None");
+    m_session.Keys({"End"});
+    m_session.Type(" fine");
     m_session.Keys({"ctrl+shift+i"});
-    EXPECT_TRUE(m_session.WaitForProbe("DocumentText().split('\\n')[3]", "x = [1, 2]", 60.0)) << Diagnostics();
+    EXPECT_TRUE(m_session.WaitForProbe("DocumentText().split('\\n')[3]", "x = [1, 2]  # \xf0\x9f\x98\x80 ok fine", 60.0))
+        << m_session.Probe("repr(DocumentText())") << "\n" << Diagnostics();
 
     // The references to helper: its definition, the import and the call, under their files.
     ASSERT_EQ(m_session.Probe("editor.send_command('CurrentDoc', 'SetCursorPos', 'x=8 y=2')"), "None");
@@ -196,7 +203,7 @@ TEST_F(LanguageServersOnXvfb, PylspFormatsListsReferencesAndRenamesInEveryFile)
         << ReadFileBytes(helpers) << "\n" << Diagnostics();
     EXPECT_TRUE(m_session.WaitForProbe("DocumentText().split('\\n')[2]", "print(assist())", 60.0)) << Diagnostics();
     SaveAllAndQuit();
-    EXPECT_EQ(ReadFileBytes(use), "from pkg.helpers import assist\n\nprint(assist())\nx = [1, 2]\n");
+    EXPECT_EQ(ReadFileBytes(use), "from pkg.helpers import assist\n\nprint(assist())\nx = [1, 2]  # \xf0\x9f\x98\x80 ok fine\n");
 }
 
 // The pop-up's entries are drawn on this colour.

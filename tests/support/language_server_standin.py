@@ -2,7 +2,8 @@
 do only by accident. The first argument picks the behaviour:
 
   plain      answers initialize (with positionEncoding utf-8 when "utf8" is also given,
-             and asking for ranged changes when "incremental" is), echoes "test/echo", holds "test/slow" until it is cancelled and then says
+             and asking for ranged changes when "incremental" is; "codepoints" applies
+             them counting code points, leniently, as pylsp does), echoes "test/echo", holds "test/slow" until it is cancelled and then says
              "test/cancelled", publishes diagnostics for every didOpen/didChange
   malformed  as plain, but sends a header without a length and a body that is not JSON
              before each answer
@@ -28,6 +29,7 @@ import sys
 mode = sys.argv[1] if len(sys.argv) > 1 else "plain"
 utf8 = "utf8" in sys.argv[2:]
 incremental = "incremental" in sys.argv[2:]
+codepoints = "codepoints" in sys.argv[2:]
 stdin = sys.stdin.buffer
 stdout = sys.stdout.buffer
 held = {}
@@ -56,6 +58,8 @@ def offset(text, position):
     if not 0 <= line < len(lines):
         raise ValueError("line %d of %d" % (line, len(lines)))
     index = sum(len(each) + 1 for each in lines[:line])
+    if codepoints:
+        return index + min(character, len(lines[line]))
     counted = 0
     for c in lines[line]:
         if counted >= character:

@@ -275,3 +275,13 @@ void LanguageClient::SendNow(json const &message)
     if (m_process)
         m_process->Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
 }
+
+bool LanguageClient::TakesRangedChanges() const
+{
+    constexpr int kIncremental = 2;
+    // A number, or an object whose "change" is the number.
+    nlohmann::json const *kind = m_capabilities.contains("textDocumentSync") ? &m_capabilities["textDocumentSync"] : nullptr;
+    if (kind && kind->is_object())
+        kind = kind->contains("change") ? &(*kind)["change"] : nullptr;
+    return kind && kind->is_number_integer() && kind->get<int>() == kIncremental;
+}

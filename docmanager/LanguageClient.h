@@ -49,6 +49,8 @@ public:
     bool IsRunning() const { return m_state == State::Running; }
     PositionEncoding Encoding() const { return m_encoding; }
     nlohmann::json const &Capabilities() const { return m_capabilities; }
+    // The server's textDocumentSync asks for ranged changes rather than the whole text.
+    bool TakesRangedChanges() const;
     LanguageServerEntry const &Entry() const { return m_entry; }
     std::string const &Root() const { return m_root; }
     int Restarts() const { return m_restarts; }

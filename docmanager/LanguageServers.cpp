@@ -37,6 +37,12 @@ DocView *ViewShowing(Document const &doc)
     return nullptr;
 }
 
+// The manager's current view, or nullptr.
+DocView *CurrentView(DocViewManager *manager)
+{
+    return manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+}
+
 } // namespace
 
 namespace {
@@ -94,6 +100,9 @@ LanguageServers::LanguageServers(std::vector<LanguageServerEntry> entries, std::
 
 LanguageServers::~LanguageServers()
 {
+    for (auto const &open : m_open)
+        if (open.tracker)
+            open.tracker->Stop();
     UnregisterCommandReceiver(this);
     if (g_registered == this)
         g_registered = nullptr;
@@ -151,8 +160,7 @@ void LanguageServers::Poll(double now, DocViewManager *manager)
     ShowDiagnosticAtCursor(manager);
 }
 
-// Documents that came, changed, were saved or went since the last frame. Full text each
-// time: the servers take it, and it needs no record of the edits.
+// Documents that came, changed, were saved or went since the last frame.
 void LanguageServers::SyncDocuments(DocViewManager *manager)
 {
     std::vector<Document const *> present;
@@ -160,7 +168,7 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
         DocView *view = manager->ViewAt(i);
         if (!view)
             continue;
-        Document const &doc = view->GetDocument();
+        Document &doc = view->GetDocument();
         if (doc.IsLoading())
             continue;
         LanguageClient *client = ClientForDocument(doc, true);
@@ -170,6 +178,7 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
         auto open = std::find_if(m_open.begin(), m_open.end(), [&](OpenDocument const &o) { return o.document == &doc; });
         if (open != m_open.end() && open->path != doc.GetFullPath()) {
             Close(*open); // saved under another name
+            doc.RemoveTextChangeListener(open->tracker.get());
             m_open.erase(open);
             open = m_open.end();
         }
@@ -187,12 +196,8 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
             Open(*open, doc, *client);
             continue;
         }
-        if (open->textVersion != doc.GetTextVersion()) {
-            open->textVersion = doc.GetTextVersion();
-            client->Notify("textDocument/didChange",
-                           {{"textDocument", {{"uri", PathToUri(open->path)}, {"version", ++open->version}}},
-                            {"contentChanges", json::array({{{"text", DocumentText(doc)}}})}});
-        }
+        if (open->textVersion != doc.GetTextVersion())
+            SendChange(*open, doc, *client);
         if (!(open->savedStamp == doc.GetModTime())) {
             open->savedStamp = doc.GetModTime();
             client->Notify("textDocument/didSave", {{"textDocument", {{"uri", PathToUri(open->path)}}}});
@@ -208,8 +213,15 @@ void LanguageServers::SyncDocuments(DocViewManager *manager)
     }
 }
 
-void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClient &client)
+void LanguageServers::Open(OpenDocument &open, Document &doc, LanguageClient &client)
 {
+    if (open.tracker)
+        doc.RemoveTextChangeListener(open.tracker.get());
+    open.tracker.reset();
+    if (client.TakesRangedChanges()) {
+        open.tracker = std::make_shared<LanguageSyncTracker>(doc, client.Encoding());
+        doc.AddTextChangeListener(open.tracker);
+    }
     open.generation = client.Generation();
     open.version = 1;
     open.textVersion = doc.GetTextVersion();
@@ -221,8 +233,26 @@ void LanguageServers::Open(OpenDocument &open, Document const &doc, LanguageClie
                                              {"text", DocumentText(doc)}}}});
 }
 
+// The edits as one range when the server takes ranges (it has a tracker) and they were all
+// told of; else the whole text (a new load, a change made past the tracker).
+void LanguageServers::SendChange(OpenDocument &open, Document const &doc, LanguageClient &client)
+{
+    open.textVersion = doc.GetTextVersion();
+    LanguageSyncTracker::Change change = open.tracker ? open.tracker->Take() : LanguageSyncTracker::Change();
+    json contentChange = {{"text", std::move(change.text)}};
+    if (change.kind == LanguageSyncTracker::Change::Kind::Range)
+        contentChange["range"] = {{"start", {{"line", change.start.line}, {"character", change.start.character}}},
+                                  {"end", {{"line", change.end.line}, {"character", change.end.character}}}};
+    else
+        contentChange["text"] = DocumentText(doc);
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", PathToUri(open.path)}, {"version", ++open.version}}},
+                                             {"contentChanges", json::array({std::move(contentChange)})}});
+}
+
 void LanguageServers::Close(OpenDocument const &open)
 {
+    if (open.tracker)
+        open.tracker->Stop();
     LanguageClient *client = Client(open.key);
     if (client && client->IsRunning() && open.generation == client->Generation())
         client->Notify("textDocument/didClose", {{"textDocument", {{"uri", PathToUri(open.path)}}}});
@@ -343,7 +373,7 @@ void LanguageServers::ListProblems()
 
 void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     if (!view)
         return;
     Document const &doc = view->GetDocument();
@@ -360,7 +390,7 @@ void LanguageServers::ShowDiagnosticAtCursor(DocViewManager *manager)
 
 std::string LanguageServers::DescribeDiagnostics(DocViewManager *manager) const
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     if (!view)
         return {};
     std::string text;
@@ -707,7 +737,8 @@ void LanguageServers::RequestCompletionAfterTyping(DocViewManager *manager)
     m_completionDocument = doc;
     m_completionVersion = doc->GetTextVersion();
     LanguageClient *client = changed ? ClientForDocument(*doc, false) : nullptr;
-    if (!client || !client->IsRunning() || doc->CursorX() <= 0 || doc->m_columnMode)
+    if (!client || !client->IsRunning() || doc->CursorX() <= 0 || doc->m_columnMode ||
+        doc->CursorY() >= doc->LineCount())
         return;
     std::string_view const line = doc->GetLine(doc->CursorY());
     int const x = std::min(doc->CursorX(), static_cast<int>(line.size()));
@@ -903,6 +934,12 @@ bool LanguageServers::Hover(DocViewManager *manager, std::string &reason)
     return true;
 }
 
+std::string LanguageServers::ShownHover(DocViewManager *manager) const
+{
+    DocView *view = CurrentView(manager);
+    return view ? view->GetHoverText() : std::string();
+}
+
 void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, int x, int y, bool byMouse)
 {
     RequestAbout(doc, client, "textDocument/hover", {{"position", Position(doc, x, y, client.Encoding())}},
@@ -925,7 +962,7 @@ void LanguageServers::RequestHover(Document const &doc, LanguageClient &client, 
 void LanguageServers::FollowHover(double now, DocViewManager *manager)
 {
     InputManager const *input = Service<InputManager>::Get();
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     bool const moved = input && (input->GetMouseX() != m_mouseX || input->GetMouseY() != m_mouseY);
     if (m_hover.document) {
         Document const *doc = m_hover.document;
@@ -934,7 +971,8 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
         if (m_hover.signature) {
             // Typing on inside the call keeps it; leaving the line, going back before the
             // call or closing it ends it.
-            std::string_view const line = current ? doc->GetLine(doc->CursorY()) : std::string_view();
+            std::string_view const line =
+                current && doc->CursorY() < doc->LineCount() ? doc->GetLine(doc->CursorY()) : std::string_view();
             int const x = doc->CursorX();
             gone = gone || doc->CursorY() != m_hover.cursorY || x < m_hover.cursorX ||
                    (x > 0 && x <= static_cast<int>(line.size()) && line[static_cast<size_t>(x - 1)] == ')');
@@ -974,7 +1012,7 @@ void LanguageServers::FollowHover(double now, DocViewManager *manager)
 
 Document const *LanguageServers::CurrentDocument(DocViewManager *manager)
 {
-    DocView *view = manager && manager->Current() >= 0 ? manager->ViewAt(manager->Current()) : nullptr;
+    DocView *view = CurrentView(manager);
     return view ? &view->GetDocument() : nullptr;
 }
 

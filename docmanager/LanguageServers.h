@@ -9,6 +9,7 @@
 #include "commands/CommandTable.h"
 #include "docmanager/LanguageClient.h"
 #include "docmanager/LanguageServerConfig.h"
+#include "docmanager/LanguageSyncTracker.h"
 #include "document/DefinitionFinder.h"
 #include "docview/DiagnosticMarks.h"
 #include "foundation/FileStamp.h"
@@ -83,6 +84,8 @@ public:
     std::string WordAtCursor(DocViewManager *manager) const;
     // What the server says about the name at the cursor, in a box below it.
     bool Hover(DocViewManager *manager, std::string &reason);
+    // The text of the current view's hover box, empty when it shows none.
+    std::string ShownHover(DocViewManager *manager) const;
     // DefinitionFinder: the same for the document, when a server serves it.
     bool FindDefinition(Document const &doc) override;
     // Opens the file (or shows its document) with the cursor at the place.
@@ -102,6 +105,7 @@ private:
         int version = 0;        // the protocol's, up with every change sent
         std::uint64_t textVersion = 0;
         FileStamp savedStamp;
+        std::shared_ptr<LanguageSyncTracker> tracker; // the edits since the last change sent
     };
     // A request about a document that its next change makes pointless.
     struct PositionRequest {
@@ -131,7 +135,8 @@ private:
     static constexpr double kHoverDelay = 0.6; // seconds the mouse rests before it asks
     static constexpr size_t kServerCompletions = 8; // the pop-up's share for the server
     void SyncDocuments(DocViewManager *manager);
-    void Open(OpenDocument &open, Document const &doc, LanguageClient &client);
+    void Open(OpenDocument &open, Document &doc, LanguageClient &client);
+    void SendChange(OpenDocument &open, Document const &doc, LanguageClient &client);
     void Close(OpenDocument const &open);
     void CancelOverTakenRequests();
     void HandleNotification(std::string const &key, std::string const &method, nlohmann::json const &params);

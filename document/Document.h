@@ -315,10 +315,11 @@ public:
     // Goes up with every change of the text, for copies of it that must know whether they
     // are still current (recovery files).
     std::uint64_t GetTextVersion() const { return m_textVersion; }
-    // One listener follows every edit (the recovery journal); the document shares its
-    // ownership so that either side may go first. None: nobody listens.
-    void SetTextChangeListener(std::shared_ptr<TextChangeListener> listener) { m_changeListener = std::move(listener); }
-    TextChangeListener *GetTextChangeListener() const { return m_changeListener.get(); }
+    // Listeners follow every edit (the recovery journal, a language server's copy); the
+    // document shares their ownership so that either side may go first.
+    void AddTextChangeListener(std::shared_ptr<TextChangeListener> listener);
+    void RemoveTextChangeListener(TextChangeListener const *listener);
+    bool HasTextChangeListener(TextChangeListener const *listener) const;
     // How the text at the saved state (as IsModified sees it) comes from the file as
     // GetModTime() describes it, so that a copy of the file can stand for that text.
     enum class SavedFile {
@@ -371,11 +372,11 @@ private:
     void StopWatching();
     void MarkSaved();
     bool CanWriteText() const;
-    // Tells the listener of an edit (see TextChangeListener).
+    // Tells the listeners of an edit (see TextChangeListener).
     void NoteEdit(int x, int y, long long removed, std::string_view inserted, bool reversed = false)
     {
-        if (m_changeListener)
-            m_changeListener->TextReplaced(x, y, removed, inserted, reversed);
+        for (auto const &listener : m_changeListeners)
+            listener->TextReplaced(x, y, removed, inserted, reversed);
     }
     void SetLineEndingMode(int mode);
     // The kind and the other-kind lines, the listener told.
@@ -452,6 +453,6 @@ private:
     HighlighterLanguage *m_language = nullptr;
     std::map<std::string, int, std::less<>> m_ownSettings;
     std::string m_editorConfigError;
-    std::shared_ptr<TextChangeListener> m_changeListener;
+    std::vector<std::shared_ptr<TextChangeListener>> m_changeListeners;
     SavedFile m_savedFile = SavedFile::None;
 };

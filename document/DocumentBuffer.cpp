@@ -293,8 +293,9 @@ void Document::SetLineBreaks(int mode, std::vector<int> otherBreaks)
 {
     SetLineEndingMode(mode);
     m_otherBreaks.Assign(std::move(otherBreaks));
-    if (m_changeListener && !m_otherBreaks.Empty())
-        m_changeListener->OtherLineBreaksRestored(m_otherBreaks.Lines());
+    if (!m_otherBreaks.Empty())
+        for (auto const &listener : m_changeListeners)
+            listener->OtherLineBreaksRestored(m_otherBreaks.Lines());
 }
 
 std::string_view Document::GetLineBreakAfter(int y) const
@@ -325,8 +326,8 @@ void Document::RestoreOtherBreaks(UndoRecord const &record, int recordIndex)
         lines.push_back(record.m_y + offset);
         m_otherBreaks.Add(lines.back());
     }
-    if (m_changeListener)
-        m_changeListener->OtherLineBreaksRestored(lines);
+    for (auto const &listener : m_changeListeners)
+        listener->OtherLineBreaksRestored(lines);
 }
 
 void Document::FindOtherLineBreaks()
@@ -344,8 +345,24 @@ void Document::FindOtherLineBreaks()
 void Document::SetLineEndingMode(int mode)
 {
     m_lineEnding = mode;
-    if (m_changeListener)
-        m_changeListener->LineEndingChanged(mode);
+    for (auto const &listener : m_changeListeners)
+        listener->LineEndingChanged(mode);
+}
+
+void Document::AddTextChangeListener(std::shared_ptr<TextChangeListener> listener)
+{
+    m_changeListeners.push_back(std::move(listener));
+}
+
+void Document::RemoveTextChangeListener(TextChangeListener const *listener)
+{
+    std::erase_if(m_changeListeners, [listener](auto const &each) { return each.get() == listener; });
+}
+
+bool Document::HasTextChangeListener(TextChangeListener const *listener) const
+{
+    return std::any_of(m_changeListeners.begin(), m_changeListeners.end(),
+                       [listener](auto const &each) { return each.get() == listener; });
 }
 
 void Document::MarkSaved()

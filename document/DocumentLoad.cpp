@@ -34,8 +34,8 @@ bool Document::BeginLoad(std::string const &path)
     m_recordOtherBreaks.clear();
     NoteChange(0, 0);
     m_savedFile = SavedFile::None;
-    if (m_changeListener)
-        m_changeListener->TextReset();
+    for (auto const &listener : m_changeListeners)
+        listener->TextReset();
     m_undoRecords.clear();
     m_undoIndex = -1;
     m_savedUndoIndex = -1;

@@ -46,10 +46,12 @@ std::vector<std::string> RecoveryKeeper::TakeErrors()
 
 void RecoveryKeeper::Attach(Kept &kept, Document &document)
 {
-    if (kept.sink && document.GetTextChangeListener() == kept.sink.get())
+    if (kept.sink && document.HasTextChangeListener(kept.sink.get()))
         return;
+    if (kept.sink)
+        document.RemoveTextChangeListener(kept.sink.get());
     kept.sink = std::make_shared<RecoveryJournalSink>();
-    document.SetTextChangeListener(kept.sink);
+    document.AddTextChangeListener(kept.sink);
     kept.saved = SavedText::Unknown;
     kept.based = false;
 }

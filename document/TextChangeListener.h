@@ -13,6 +13,7 @@ public:
     // At (x, y) `removed` characters were taken out (a line break counts as one) and then
     // `inserted` put in, '\n' standing for a line break and every other byte for itself.
     // A reversed text is stored back to front: its last byte comes first in the document.
+    // Told before the text changes, so that the document still reads as it was.
     virtual void TextReplaced(int x, int y, long long removed, std::string_view inserted, bool reversed) = 0;
     // The line ending the text is written with changed (Document::kLineEndingUnix or Dos):
     // every break is of that kind now.

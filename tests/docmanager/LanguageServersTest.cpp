@@ -1,7 +1,7 @@
 // Documents kept in step with a language server and its diagnostics given back to the
 // views, against the scripted stand-in server (tests/support/language_server_standin.py):
-// open, unsaved edits, columns in UTF-16, close, a request overtaken by an edit, and
-// going to the definition it names.
+// open, unsaved edits (whole or as ranges), columns in UTF-16, close, a request
+// overtaken by an edit, and going to the definition it names.
 #include "docmanager/LanguageServers.h"
 
 #include "commands/PostedCommands.h"
@@ -15,18 +15,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <unistd.h>
 
 namespace {
 
 class LanguageServersTest : public ::testing::Test {
 protected:
-    explicit LanguageServersTest(char const *mode = "plain")
+    // The stand-in's mode and its options.
+    explicit LanguageServersTest(std::vector<std::string> const &arguments = {"plain"})
     {
         LanguageServerEntry entry;
         entry.language = "Python";
-        entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py",
-                        mode};
+        entry.command = {"/usr/bin/python3", std::string(PLINKET_SOURCE_DIR) + "/tests/support/language_server_standin.py"};
+        entry.command.insert(entry.command.end(), arguments.begin(), arguments.end());
         entry.rootMarkers = {"pyproject.toml"};
         m_servers = std::make_unique<LanguageServers>(std::vector<LanguageServerEntry>{entry}, m_world.Home("servers.log"));
     }
@@ -227,9 +229,146 @@ TEST_F(LanguageServersTest, TheSignatureShowsWhileTheArgumentsAreTypedAndGoesWit
     ASSERT_TRUE(PollUntil([&] { return view->GetHoverText().empty(); })) << view->GetHoverText();
 }
 
+// The stand-in's arguments, and whether it takes ranged changes.
+struct SyncCase {
+    std::vector<std::string> arguments;
+    bool ranged;
+};
+
+void PrintTo(SyncCase const &sync, std::ostream *out)
+{
+    for (std::string const &argument : sync.arguments)
+        *out << argument << ' ';
+}
+
+class DocumentSyncTest : public LanguageServersTest, public ::testing::WithParamInterface<SyncCase> {
+protected:
+    DocumentSyncTest() : LanguageServersTest(GetParam().arguments) {}
+
+    // What the server holds for the file once it has had the changes made so far: its
+    // text and how many ranged and whole-text changes made it.
+    nlohmann::json ServerState(std::string const &path)
+    {
+        m_servers->Poll(GetHighResTime(), &m_world.Manager()); // sends the edits first
+        nlohmann::json state;
+        bool answered = false;
+        m_servers->ClientFor(path)->Request("test/text", {{"uri", PathToUri(path)}}, [&](bool, nlohmann::json const &result) {
+            state = result;
+            answered = true;
+        });
+        EXPECT_TRUE(PollUntil([&] { return answered; }));
+        return state;
+    }
+};
+
+std::string TextOf(Document const &doc)
+{
+    std::string text;
+    for (int y = 0; y < doc.LineCount(); ++y)
+        text += (y > 0 ? "\n" : "") + std::string(doc.GetLine(y));
+    return text;
+}
+
+// The byte index of each character's start in the line, and its end.
+std::vector<int> CharacterStarts(std::string_view line)
+{
+    std::vector<int> starts;
+    for (size_t i = 0; i <= line.size(); ++i)
+        if (i == line.size() || (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
+            starts.push_back(static_cast<int>(i));
+    return starts;
+}
+
+// Random edits a few to a frame: characters of one to four bytes typed a byte at a time,
+// pasted runs with line breaks, deletions across line ends, line joins and undo. After
+// each frame the server's copy is the document's text, every change a range (or the whole
+// text, for a server that asks for that); a reload is the whole text again.
+TEST_P(DocumentSyncTest, TheServersCopyIsTheDocumentAfterRandomEdits)
+{
+    std::string const path = m_world.File("sync.py", "first line\n\xc3\xa9t\xc3\xa9 \xe2\x82\xac\n\nlast\n");
+    ASSERT_GE(m_world.Manager().OpenDoc(path), 0);
+    Document &doc = m_world.Current();
+    ASSERT_TRUE(PollUntil([&] { return m_servers->AllDiagnostics().count(path) != 0; }));
+
+    char const *const pieces[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\n", "x\xc3\xa9\ny\n\nz", " = 1"};
+    std::mt19937 random(42);
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int edits = 1 + pick(4); edits > 0; --edits) {
+            int const y = pick(doc.LineCount());
+            std::vector<int> const starts = CharacterStarts(doc.GetLine(y));
+            int const x = starts[static_cast<size_t>(pick(static_cast<int>(starts.size())))];
+            int undoX = 0, undoY = 0;
+            int const op = pick(5);
+            switch (op) {
+            case 0: { // typed, a byte at a time
+                int cx = x, cy = y;
+                for (char const *c = pieces[pick(std::size(pieces))]; *c; ++c) {
+                    doc.Insert(cx, cy, *c);
+                    cx = *c == '\n' ? 0 : cx + 1;
+                    cy += *c == '\n';
+                }
+                break;
+            }
+            case 1:
+                TypeAt(x, y, pieces[pick(std::size(pieces))]);
+                break;
+            case 2: { // whole characters, line breaks counting one
+                long long count = 0;
+                int cx = x, cy = y;
+                for (int characters = 1 + pick(6); characters > 0 && cy < doc.LineCount(); --characters) {
+                    std::vector<int> const line = CharacterStarts(doc.GetLine(cy));
+                    auto const next = std::upper_bound(line.begin(), line.end(), cx);
+                    if (next == line.end()) {
+                        count += 1;
+                        ++cy;
+                        cx = 0;
+                    } else {
+                        count += *next - cx;
+                        cx = *next;
+                    }
+                }
+                doc.DeleteChars(x, y, count);
+                break;
+            }
+            case 3: // the line joined with the next
+                doc.Delete(doc.LineLength(y), y);
+                break;
+            default:
+                doc.Undo(undoX, undoY);
+                break;
+            }
+        }
+        nlohmann::json const state = ServerState(path);
+        ASSERT_EQ(state.value("text", ""), TextOf(doc)) << "after frame " << frame;
+    }
+    nlohmann::json const edited = ServerState(path);
+    EXPECT_EQ(edited["ranged"].get<int>() > 0, GetParam().ranged) << edited.dump();
+    EXPECT_EQ(edited["whole"].get<int>() > 0, !GetParam().ranged) << edited.dump();
+
+    m_world.File("sync.py", "reloaded \xe2\x82\xac\ntext\n");
+    ASSERT_TRUE(doc.Load(path));
+    nlohmann::json const reloaded = ServerState(path);
+    EXPECT_EQ(reloaded.value("text", ""), "reloaded \xe2\x82\xac\ntext\n");
+    EXPECT_EQ(reloaded["whole"].get<int>(), edited["whole"].get<int>() + 1) << reloaded.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, DocumentSyncTest,
+                         ::testing::Values(SyncCase{{"plain", "incremental"}, true},
+                                           SyncCase{{"plain", "incremental", "utf8"}, true},
+                                           // columns counted in code points, as pylsp does
+                                           SyncCase{{"plain", "incremental", "codepoints"}, true},
+                                           SyncCase{{"plain"}, false}),
+                         [](auto const &info) {
+                             std::string name;
+                             for (std::string const &argument : info.param.arguments)
+                                 name += argument;
+                             return name;
+                         });
+
 class FragileServerTest : public LanguageServersTest {
 protected:
-    FragileServerTest() : LanguageServersTest("fragile") {}
+    FragileServerTest() : LanguageServersTest({"fragile"}) {}
 };
 
 // The server ending costs one message; it starts again after its pause, is given the

@@ -39,7 +39,7 @@ protected:
         Document doc;
         ASSERT_TRUE(doc.Load(path));
         auto sink = std::make_shared<RecoveryJournalSink>();
-        doc.SetTextChangeListener(sink);
+        doc.AddTextChangeListener(sink);
         bool const dosAtLoad = doc.GetLineEnding() == Document::kLineEndingDos;
         std::string journal;
         auto expectJournalGives = [&](std::string const &bytes, char const *when) {

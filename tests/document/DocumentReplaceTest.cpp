@@ -79,7 +79,7 @@ TEST(DocumentReplace, ListenerHearsTheRemovalAndTheInsertionAndOneRecordIsWritte
     Document doc;
     SetMarkedText(doc, "one\ntwo\nthree|");
     auto listener = std::make_shared<RecordingListener>();
-    doc.SetTextChangeListener(listener);
+    doc.AddTextChangeListener(listener);
     int const records = doc.UndoRecordCount();
     TextPosition const end = doc.Replace({0, 1}, {2, 2}, "N\nE");
     EXPECT_EQ(end, (TextPosition{1, 1}));

@@ -14,14 +14,7 @@ constexpr unsigned kPopUpColour = 0x005050;
 
 int PopUpPixels(XvfbSession &session, char const *name)
 {
-    Screenshot shot;
-    if (!session.TakeScreenshot(name, shot))
-        return -1;
-    int count = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            count += shot.PixelAt(x, y) == kPopUpColour;
-    return count;
+    return session.CountPixelsOnScreen(name, kPopUpColour);
 }
 
 TEST_F(CompletionOnXvfb, TheStartOfAWordShowsThePopUpAndTabCompletesIt)

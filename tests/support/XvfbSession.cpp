@@ -413,6 +413,18 @@ bool XvfbSession::TakeScreenshot(std::string const &name, Screenshot &shot)
     return result.exitStatus == 0 && ReadPpm(ReadFileBytes(m_lastScreenshot), shot);
 }
 
+int XvfbSession::CountPixelsOnScreen(std::string const &name, unsigned colour)
+{
+    Screenshot shot;
+    if (!TakeScreenshot(name, shot))
+        return -1;
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            count += shot.PixelAt(x, y) == colour;
+    return count;
+}
+
 // Xlib is loaded at run time so that the tests need no X11 link.
 bool XvfbSession::SendCloseRequest(unsigned long window)
 {

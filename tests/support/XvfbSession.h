@@ -133,6 +133,8 @@ public:
     WindowGeometry Geometry(unsigned long window);
     // A screenshot of the whole screen, kept as "<name>.ppm" in the working folder.
     bool TakeScreenshot(std::string const &name, Screenshot &shot);
+    // How many pixels of such a screenshot have the colour (0xRRGGBB); -1 without one.
+    int CountPixelsOnScreen(std::string const &name, unsigned colour);
     // Polls until the condition holds; false after the time-out.
     static bool WaitFor(std::function<bool()> const &condition, double timeoutSeconds);
 

@@ -1,8 +1,9 @@
 """A scripted language server for the client's tests: it does on cue what real servers
 do only by accident. The first argument picks the behaviour:
 
-  plain      answers initialize (with positionEncoding utf-8 when "utf8" is also given),
-             echoes "test/echo", holds "test/slow" until it is cancelled and then says
+  plain      answers initialize (with positionEncoding utf-8 when "utf8" is also given,
+             and asking for ranged changes when "incremental" is; "codepoints" applies
+             them counting code points, leniently, as pylsp does), echoes "test/echo", holds "test/slow" until it is cancelled and then says
              "test/cancelled", publishes diagnostics for every didOpen/didChange
   malformed  as plain, but sends a header without a length and a body that is not JSON
              before each answer
@@ -15,7 +16,9 @@ and every "def y" at the margin. Signature help is "compute(first, second)" with
 position count. Formatting puts spaces around every "=" (of the lines of the range, for a range). A rename
 replaces every whole occurrence of the word at the position in every document it
 has been given. A hover names the word at the position and the position itself, in Markdown with a code
-fence. A definition request is held (like "test/slow") while the document holds the word "hold";
+fence. "test/text" answers the text the server holds for a document and how many ranged and
+whole-text changes made it; a range that does not fit the text (a line past the end, a column
+past its line or inside a character) leaves "bad range: ..." as the text. A definition request is held (like "test/slow") while the document holds the word "hold";
 otherwise it names the document's first "target". Cancellations of held
 requests are also written to standard error as "cancelled <id>".
 """
@@ -25,10 +28,13 @@ import sys
 
 mode = sys.argv[1] if len(sys.argv) > 1 else "plain"
 utf8 = "utf8" in sys.argv[2:]
+incremental = "incremental" in sys.argv[2:]
+codepoints = "codepoints" in sys.argv[2:]
 stdin = sys.stdin.buffer
 stdout = sys.stdout.buffer
 held = {}
 texts = {}
+changes_made = {}
 
 
 def send(message):
@@ -43,6 +49,40 @@ def send(message):
 def units(text):
     """The length of the text in the columns the server speaks."""
     return len(text.encode("utf-8")) if utf8 else len(text.encode("utf-16-le")) // 2
+
+
+def offset(text, position):
+    """The index in the text of a position, as strict about it as a real server."""
+    lines = text.split("\n")
+    line, character = position["line"], position["character"]
+    if not 0 <= line < len(lines):
+        raise ValueError("line %d of %d" % (line, len(lines)))
+    index = sum(len(each) + 1 for each in lines[:line])
+    if codepoints:
+        return index + min(character, len(lines[line]))
+    counted = 0
+    for c in lines[line]:
+        if counted >= character:
+            break
+        counted += units(c)
+        index += 1
+    if counted != character:
+        raise ValueError("column %d of line %d (%r)" % (character, line, lines[line]))
+    return index
+
+
+def apply_change(uri, text, change):
+    counts = changes_made.setdefault(uri, {"ranged": 0, "whole": 0})
+    if "range" not in change:
+        counts["whole"] += 1
+        return change["text"]
+    counts["ranged"] += 1
+    try:
+        start = offset(text, change["range"]["start"])
+        end = offset(text, change["range"]["end"])
+    except ValueError as problem:
+        return "bad range: %s" % problem
+    return text[:start] + change["text"] + text[end:]
 
 
 def read():
@@ -72,7 +112,8 @@ while True:
     if mode == "mute":
         continue
     if method == "initialize":
-        capabilities = {"textDocumentSync": 1, "documentRangeFormattingProvider": True}
+        capabilities = {"textDocumentSync": {"openClose": True, "change": 2} if incremental else 1,
+                        "documentRangeFormattingProvider": True}
         if utf8:
             capabilities["positionEncoding"] = "utf-8"
         send({"jsonrpc": "2.0", "id": ident, "result": {"capabilities": capabilities}})
@@ -84,6 +125,10 @@ while True:
         if mode == "crash":
             sys.exit(3)
         send({"jsonrpc": "2.0", "id": ident, "result": params})
+    elif method == "test/text":
+        result = {"text": texts.get(params["uri"])}
+        result.update(changes_made.get(params["uri"], {"ranged": 0, "whole": 0}))
+        send({"jsonrpc": "2.0", "id": ident, "result": result})
     elif method == "test/slow":
         held[ident] = True
     elif method == "$/cancelRequest":
@@ -93,9 +138,14 @@ while True:
             send({"jsonrpc": "2.0", "method": "test/cancelled", "params": {"id": params.get("id")}})
     elif method in ("textDocument/didOpen", "textDocument/didChange"):
         document = params["textDocument"]
-        text = params["contentChanges"][-1]["text"] if method.endswith("didChange") else document["text"]
-        if mode == "fragile" and method.endswith("didChange") and "crash" in text:
-            sys.exit(4)
+        text = document.get("text", "")
+        if method.endswith("didChange"):
+            text = texts.get(document["uri"], "")
+            for change in params["contentChanges"]:
+                if mode == "fragile" and "crash" in change["text"]:
+                    sys.exit(4)
+                if not text.startswith("bad range"):
+                    text = apply_change(document["uri"], text, change)
         texts[document["uri"]] = text
         diagnostics = []
         for number, line in enumerate(text.split("\n")):

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -102,7 +101,7 @@ void DocView::RowsTextChanged(int changed, int delta, bool oneLineEdit)
 int DocView::MeasureRows(int line)
 {
     std::string_view const text = m_document->GetLine(line);
-    if (text.size() <= static_cast<size_t>(m_wrapWidth) && !std::memchr(text.data(), '\t', text.size()))
+    if (text.size() <= static_cast<size_t>(m_wrapWidth) && text.find('\t') == std::string_view::npos)
         return 1;
     return RowsOfLine(line).count;
 }

@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,6 +209,11 @@ private:
     // moves serve (nothing wraps).
     bool MoveOverRows(char const *command, char const *argument);
     bool MoveByRows(int rows, bool select);
+    struct CursorRow {
+        LineRows const *rows = nullptr;
+        int row = 0;
+    };
+    std::optional<CursorRow> CursorRowWhenWrapped();
     bool HomeOfRow(bool select);
     bool EndOfRow(bool select);
     // The cursor never stays on a hidden line: the folds around it open.

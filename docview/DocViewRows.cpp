@@ -12,6 +12,7 @@
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <cmath>
 
@@ -281,31 +282,34 @@ bool DocView::MoveByRows(int step, bool select)
     return true;
 }
 
-bool DocView::HomeOfRow(bool select)
+// The cursor's line's rows and the row the cursor is on; nothing when lines do not wrap.
+std::optional<DocView::CursorRow> DocView::CursorRowWhenWrapped()
 {
     UpdateLayout();
     if (!Wraps())
-        return false;
-    Document &doc = *m_document;
+        return std::nullopt;
+    Document const &doc = *m_document;
     LineRows const &rows = RowsOfLine(doc.CursorY());
-    int const row = RowOfByte(doc.CursorY(), rows, doc.CursorX());
-    if (row == 0)
+    return CursorRow{&rows, RowOfByte(doc.CursorY(), rows, doc.CursorX())};
+}
+
+bool DocView::HomeOfRow(bool select)
+{
+    std::optional<CursorRow> const at = CursorRowWhenWrapped();
+    if (!at || at->row == 0)
         return false; // the line's own Home: its indentation, then its start
-    doc.SetCursor(static_cast<int>(RowBegin(doc.CursorY(), rows, row).byte), doc.CursorY(), select);
+    Document &doc = *m_document;
+    doc.SetCursor(static_cast<int>(RowBegin(doc.CursorY(), *at->rows, at->row).byte), doc.CursorY(), select);
     return true;
 }
 
 bool DocView::EndOfRow(bool select)
 {
-    UpdateLayout();
-    if (!Wraps())
+    std::optional<CursorRow> const at = CursorRowWhenWrapped();
+    if (!at || at->row + 1 >= at->rows->count)
         return false;
     Document &doc = *m_document;
-    LineRows const &rows = RowsOfLine(doc.CursorY());
-    int const row = RowOfByte(doc.CursorY(), rows, doc.CursorX());
-    if (row + 1 >= rows.count)
-        return false;
-    size_t const end = RowEnd(doc.CursorY(), rows, row);
+    size_t const end = RowEnd(doc.CursorY(), *at->rows, at->row);
     int const last = static_cast<int>(TextCells::PrevCharStart(doc.GetLine(doc.CursorY()), end));
     // Again at the row's end: on to the line's end.
     if (doc.CursorX() == last)

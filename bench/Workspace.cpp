@@ -26,9 +26,11 @@
 
 #include "bench/CSource.h"
 #include "bench/ScreenOfText.h"
+#include "bench/ViewScreen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -198,6 +200,31 @@ void BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapOnA100MBFile(benchmark::State &
     state.counters["minimapRowsPainted"] = double(world.Live().GetMinimap().RowsPaintedLastUpdate());
 }
 BENCHMARK(BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapOnA100MBFile)->Unit(benchmark::kMillisecond);
+
+// The same while the second pane pages down, a page every 20 frames: its minimap moves
+// its picture and paints the rows that come in. Reported: the slowest frame.
+void BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapPagingDown(benchmark::State &state)
+{
+    Workspace world;
+    if (!world.SplitOnAHugeFile()) {
+        state.SkipWithError("the file did not open in two panes with the minimap, in C");
+        return;
+    }
+    bench::Slowest slowest;
+    int frame = 0;
+    int painted = 0;
+    for (auto _ : state) {
+        if (++frame % 20 == 0)
+            world.Live().HandleCommand("bench", "PageDown", "");
+        slowest.Start();
+        world.Frame();
+        slowest.Stop();
+        painted = std::max(painted, world.Live().GetMinimap().RowsPaintedLastUpdate());
+    }
+    slowest.Report(state, "max_frame");
+    state.counters["maxMinimapRowsPainted"] = painted;
+}
+BENCHMARK(BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapPagingDown)->Unit(benchmark::kMillisecond);
 
 void BM_ListTheWholeTree(benchmark::State &state)
 {

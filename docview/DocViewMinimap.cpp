@@ -97,7 +97,7 @@ void DocView::RenderMinimap()
     ProfileScope section("Minimap");
     Document &doc = *m_document;
     GuiColours const &colours = CurrentGuiColours();
-    Colour const paper = IsFocused() ? colours.background : colours.panelBackground;
+    Colour const paper = ShowsFocus() ? colours.background : colours.panelBackground;
     Colour const background = paper.BlendTowards(colours.textNormal, 0.04f);
     int const rowHeight = Minimap::kRowHeight;
     int const rows = Height() / rowHeight;

@@ -247,9 +247,9 @@ TEST_F(DocPanesManagerTest, ThePanesShareTheAreaAndOnePaneIsAsBefore)
     ASSERT_EQ(M().PaneWidget(0), view);
     std::vector<Pixel> const live = region(view);
     ASSERT_EQ(mirrored.size(), live.size());
-    Document const &doc = view->GetDocument();
-    ASSERT_EQ(doc.m_cursorY, 0);
-    int const barLeft = view->ColumnX(doc.m_cursorX) + 2 - view->Left();
+    ASSERT_EQ(view->HandleCommand("test", "GetCursorY", "").GetInteger(), 0);
+    ASSERT_EQ(view->HandleCommand("test", "GetCursorX", "").GetInteger(), 0);
+    int const barLeft = view->ColumnX(0) + 2 - view->Left();
     int const barTop = view->LineTop(0) + 1 - view->Top();
     int differing = 0;
     Colour const text = m_w.World().Gui().Colours().textNormal;

@@ -1,13 +1,15 @@
 // The workspace at full HD: one frame of the GUI with the file tree showing a project of
 // 10,000 files (100 folders of 100, every folder expanded) and the tabs of 20 open
 // documents, laid out, advanced and drawn; and the same with the documents split side by
-// side, both panes on one 100 MB file (the first at its top, the second in its middle).
+// side, both panes on one 100 MB file (the first at its top, the second in its middle)
+// and the minimap shown beside each.
 // Target: under 2 ms a frame. Also the listing of the whole tree (every folder expanded at
 // once), which opening a large project costs.
 #include "docmanager/DocViewManager.h"
 #include "docmanager/DocumentTabs.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
+#include "docview/Minimap.h"
 #include "docmanager/FileUpdateWatcher.h"
 #include "foundation/Bitmap.h"
 #include "foundation/RunProgram.h"
@@ -17,12 +19,18 @@
 #include "gui/WidgetTree.h"
 #include "platform/InputManager.h"
 #include "search/FileTree.h"
+#include "settings/DefaultSettings.h"
+#include "settings/PrefsManager.h"
+#include "syntax/LanguageList.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/CSource.h"
 #include "bench/ScreenOfText.h"
+#include "bench/ViewScreen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -77,6 +85,8 @@ public:
     {
         m_fonts.prop = CreateTextRenderer("DejaVu Sans", 8);
         m_fonts.main = CreateTextRenderer("DejaVu Sans Mono", 10);
+        RegisterDefaultSettings(m_prefs);
+        m_languages.Load(BenchSourceDirectory() + "/../data/syntax", &m_prefs);
         m_input.SetClientSize(kScreenWidth, kScreenHeight);
         SetBackBuffer(&m_backBuffer);
         std::string text;
@@ -110,9 +120,11 @@ public:
     }
     FileTree &Tree() { return *m_tree; }
     // Opens a 100 MB file, splits side by side and sends the second pane to the middle of
-    // the file (the first, drawn a second time from the same view, stays at the top).
+    // the file (the first, drawn a second time from the same view, stays at the top); both
+    // show the minimap.
     bool SplitOnAHugeFile()
     {
+        m_prefs.SetInt("ShowMinimap", 1);
         std::string const path = m_dir.File("huge.c");
         WriteHugeFile(path);
         if (m_manager->OpenDoc(path) < 0 || !m_manager->SplitPanes(SplitDirection::SideBySide).Succeeded())
@@ -122,7 +134,8 @@ public:
         doc.SetScrollHint(0.3f);
         for (int k = 0; k < 600; ++k)
             Frame();
-        return m_manager->Panes().IsMirrored(0) && m_manager->DescribePanes().starts_with("side 2");
+        return m_manager->Panes().IsMirrored(0) && m_manager->DescribePanes().starts_with("side 2") &&
+               Live().MinimapWidth() > 0 && Live().GetDocument().GetLanguage() != nullptr;
     }
     DocView &Live() { return *m_manager->ViewAt(m_manager->Current()); }
     // Distinct colours in a widget's rectangle: a drawn page of text has several.
@@ -140,6 +153,10 @@ public:
 private:
     Fonts m_fonts;
     ScopedService<Fonts> m_installedFonts{m_fonts};
+    PrefsManager m_prefs;
+    ScopedService<PrefsManager> m_installedPrefs{m_prefs};
+    LanguageList m_languages;
+    ScopedService<LanguageList> m_installedLanguages{m_languages};
     InputManager m_input;
     ScopedService<InputManager> m_installedInput{m_input};
     FileUpdateWatcher m_watcher;
@@ -167,11 +184,11 @@ void BM_FrameWithTheTreeOfTenThousandFilesAndTabs(benchmark::State &state)
 }
 BENCHMARK(BM_FrameWithTheTreeOfTenThousandFilesAndTabs)->Unit(benchmark::kMillisecond);
 
-void BM_FrameWithTheTreeTabsAndTwoPanesOnA100MBFile(benchmark::State &state)
+void BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapOnA100MBFile(benchmark::State &state)
 {
     Workspace world;
     if (!world.SplitOnAHugeFile()) {
-        state.SkipWithError("the file did not open in two panes");
+        state.SkipWithError("the file did not open in two panes with the minimap, in C");
         return;
     }
     for (auto _ : state)
@@ -179,8 +196,35 @@ void BM_FrameWithTheTreeTabsAndTwoPanesOnA100MBFile(benchmark::State &state)
     state.counters["lines"] = double(world.Live().GetDocument().LineCount());
     state.counters["paneTopLine"] = world.Live().Scroll().m_scrollY / world.Live().LineHeight();
     state.counters["firstPaneColours"] = double(world.ColoursIn(world.FirstPane()));
+    state.counters["minimapWidth"] = double(world.Live().MinimapWidth());
+    state.counters["minimapRowsPainted"] = double(world.Live().GetMinimap().RowsPaintedLastUpdate());
 }
-BENCHMARK(BM_FrameWithTheTreeTabsAndTwoPanesOnA100MBFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapOnA100MBFile)->Unit(benchmark::kMillisecond);
+
+// The same while the second pane pages down, a page every 20 frames: its minimap moves
+// its picture and paints the rows that come in. Reported: the slowest frame.
+void BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapPagingDown(benchmark::State &state)
+{
+    Workspace world;
+    if (!world.SplitOnAHugeFile()) {
+        state.SkipWithError("the file did not open in two panes with the minimap, in C");
+        return;
+    }
+    bench::Slowest slowest;
+    int frame = 0;
+    int painted = 0;
+    for (auto _ : state) {
+        if (++frame % 20 == 0)
+            world.Live().HandleCommand("bench", "PageDown", "");
+        slowest.Start();
+        world.Frame();
+        slowest.Stop();
+        painted = std::max(painted, world.Live().GetMinimap().RowsPaintedLastUpdate());
+    }
+    slowest.Report(state, "max_frame");
+    state.counters["maxMinimapRowsPainted"] = painted;
+}
+BENCHMARK(BM_FrameWithTheTreeTabsTwoPanesAndTheMinimapPagingDown)->Unit(benchmark::kMillisecond);
 
 void BM_ListTheWholeTree(benchmark::State &state)
 {

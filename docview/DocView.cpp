@@ -48,6 +48,7 @@ DocView::DocView(Widget *parent, std::unique_ptr<Document> document)
     m_vScrollBar = std::make_unique<VScrollBar>(this);
     m_gitChanges = std::make_unique<GitChangeTracker>();
     m_minimap = std::make_unique<Minimap>();
+    m_mirrorMinimap = std::make_unique<Minimap>();
     m_contextMenu = std::make_unique<Menu>("DocView Context Menu", this);
     // Label, command (to "DocView") and the index of the hotkey letter.
     for (auto [label, hotkey] : {std::pair{"Cut", 2}, {"Copy", 0}, {"Paste", 0}}) {
@@ -212,7 +213,7 @@ void DocView::TakeDocumentChanges()
     m_lineCountSeen = lineCount;
     if (std::optional<Document::TextPlace> change = m_document->TakeFirstChange()) {
         m_syntaxStates.LineChanged(change->y);
-        m_minimap->TextChanged(change->y);
+        MinimapRowsChanged(m_rows.FirstRowOf(std::min(change->y, m_rows.LineCount())));
         for (auto it = m_lineIndexes.begin(); it != m_lineIndexes.end();) {
             if (it->first < change->y) {
                 ++it;

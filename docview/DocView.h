@@ -268,7 +268,11 @@ private:
     bool IsOverMinimap(int x, int y) const;
     void AdvanceMinimap();
     void RenderMinimap();
-    void PaintMinimapRow(int line, Pixel *row, int width, HighlightState &state, Colour background);
+    int MinimapRowCount() const;
+    Minimap &DrawnMinimap();
+    // The view's rows from this one down may show other text (an edit, another wrap, a fold).
+    void MinimapRowsChanged(long long fromRow);
+    void PaintMinimapRow(VisualRows::LineRow at, Pixel *row, int width, HighlightState &state, Colour background);
     void RenderLineNumbers(Colour fill);
     void RenderScrollBars();
     bool IsFaded() const;
@@ -349,6 +353,7 @@ private:
     std::unique_ptr<VScrollBar> m_vScrollBar;
     std::unique_ptr<GitChangeTracker> m_gitChanges;
     std::unique_ptr<Minimap> m_minimap;
+    std::unique_ptr<Minimap> m_mirrorMinimap;
     std::function<double()> m_clock;
     ScrollTarget m_scroll;
     double m_lastAdvanceTime = -1.0;

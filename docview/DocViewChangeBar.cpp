@@ -9,10 +9,17 @@
 #include "document/GitChangeTracker.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Profiler.h"
+#include "foundation/UiScale.h"
 #include "gui/WidgetDrawing.h"
 #include "platform/FramePacer.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr ScaledLength kDeletedWedgeHeight{4};
+
+} // namespace
 
 void DocView::FollowGitChanges()
 {
@@ -37,14 +44,19 @@ void DocView::RenderChangeBar()
     });
     for (; change != changes.end() && change->firstLine <= last; ++change) {
         if (change->kind == LineChange::Deleted) {
+            // A wedge across the gap between the two lines, a little into the gutter.
             int const y = LineTop(change->firstLine + 1);
-            DrawFilledRect(x - 1, y - 2, kChangeBarWidth + 1, 4, colours.changeDeleted);
+            int const wedge = kDeletedWedgeHeight;
+            DrawFilledRect(x - ScaledPixels(1), y - wedge / 2, kChangeBarWidth + ScaledPixels(1), wedge,
+                           colours.changeDeleted);
             continue;
         }
         Colour const colour = change->kind == LineChange::Added ? colours.changeAdded : colours.changeModified;
         int const from = std::max(change->firstLine, first);
         int const to = std::min(change->firstLine + change->lineCount - 1, last);
-        DrawFilledRect(x, LineTop(from), kChangeBarWidth - 1, (to - from + 1) * m_lineHeight, colour);
+        // All the rows of the lines (a wrapped line's several, a closed fold's none), and a
+        // pixel's gap (at the scale) between the bar and the text.
+        DrawFilledRect(x, LineTop(from), kChangeBarWidth - ScaledPixels(1), LineTop(to + 1) - LineTop(from), colour);
     }
 }
 

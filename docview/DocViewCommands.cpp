@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <strings.h>
 
@@ -88,6 +89,14 @@ Command<DocView> const DocView::kCommands[] = {
     {"Unfold", "Unfold the block at the cursor", [](DocView &v, char const *) { v.UnfoldAtCursor(); }},
     {"FoldAll", "Fold every block", [](DocView &v, char const *) { v.FoldAll(); }},
     {"UnfoldAll", "Unfold every block", [](DocView &v, char const *) { v.UnfoldAll(); }},
+    {"GetFolds", "The closed folds, a line each: the line that stays and the last hidden one (from 0)",
+     [](DocView &v, char const *) {
+         std::string folds;
+         for (FoldRange const &fold : v.Folds().All())
+             folds += std::to_string(fold.start) + " " + std::to_string(fold.end) + "\n";
+         return CommandValue::Text(std::move(folds));
+     },
+     kCommandInternal},
     {"GetGutterWidth", "The width of the whole gutter, in pixels",
      [](DocView &v, char const *) { return CommandValue::Integer(v.GetGutterWidth()); }, kCommandInternal},
 };

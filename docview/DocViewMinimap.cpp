@@ -1,6 +1,7 @@
-// The minimap: a strip between the text and the vertical scroll bar showing the document
-// a line to two rows of pixels, in the syntax colours, with the lines the view shows
-// marked. A press or a drag on it brings the line under the mouse to the middle of the view.
+// The minimap: a strip between the text and the vertical scroll bar showing the view's
+// rows (a wrapped line's rows each, a closed fold's hidden lines not at all) a row to two
+// rows of pixels, in the syntax colours, with the rows the view shows marked. A press or a
+// drag on it brings the row under the mouse to the middle of the view.
 #include "docview/DocView.h"
 
 #include "docview/HighlightColours.h"
@@ -17,6 +18,7 @@
 #include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -54,6 +56,25 @@ bool DocView::IsOverMinimap(int x, int y) const
     return MinimapWidth() > 0 && x >= left && x < left + MinimapWidth() && y >= Top() && y < Top() + Height();
 }
 
+int DocView::MinimapRowCount() const
+{
+    return static_cast<int>(std::min<long long>(m_rows.RowCount(), INT_MAX));
+}
+
+// The second pane's drawing of this view keeps a picture of its own, so that two panes at
+// different places do not paint each other's rows every frame.
+Minimap &DocView::DrawnMinimap()
+{
+    return m_drawnUnfocused ? *m_mirrorMinimap : *m_minimap;
+}
+
+void DocView::MinimapRowsChanged(long long fromRow)
+{
+    int const row = static_cast<int>(std::min<long long>(fromRow, INT_MAX));
+    m_minimap->TextChanged(row);
+    m_mirrorMinimap->TextChanged(row);
+}
+
 void DocView::AdvanceMinimap()
 {
     InputManager const *input = Service<InputManager>::Get();
@@ -62,9 +83,10 @@ void DocView::AdvanceMinimap()
     int const y = input->GetMouseY();
     if (!m_minimap->FollowPress(*input, IsMouseOver() && IsOverMinimap(input->GetMouseX(), y)))
         return;
+    UpdateLayout();
     int const rows = Height() / Minimap::kRowHeight;
     int const row = std::clamp((y - Top()) / Minimap::kRowHeight, 0, std::max(rows - 1, 0));
-    double const top = Minimap::TopForRow(row, rows, VisibleLines(), m_document->LineCount());
+    double const top = Minimap::TopForRow(row, rows, VisibleLines(), MinimapRowCount());
     m_scroll.m_targetY = top * m_lineHeight;
 }
 
@@ -75,73 +97,98 @@ void DocView::RenderMinimap()
     ProfileScope section("Minimap");
     Document &doc = *m_document;
     GuiColours const &colours = CurrentGuiColours();
-    Colour const paper = IsFocused() ? colours.background : colours.panelBackground;
+    Colour const paper = ShowsFocus() ? colours.background : colours.panelBackground;
     Colour const background = paper.BlendTowards(colours.textNormal, 0.04f);
-    int const rows = Height() / Minimap::kRowHeight;
-    int const lineCount = doc.LineCount();
+    int const rowHeight = Minimap::kRowHeight;
+    int const rows = Height() / rowHeight;
+    int const rowCount = MinimapRowCount();
     double const top = m_scroll.m_scrollY / m_lineHeight;
     double const visible = VisibleLines();
-    int const first = Minimap::FirstLine(lineCount, rows, top, visible);
+    int const first = Minimap::FirstLine(rowCount, rows, top, visible);
 
     std::uint64_t style = reinterpret_cast<std::uintptr_t>(doc.GetLanguage());
     style = style * 31 + static_cast<std::uint64_t>(doc.GetTabSize());
     for (Colour const &c : {colours.textNormal, colours.textComment, colours.textKeyword, colours.textString,
                             colours.textNumber})
         style = style * 31 + c.ToPixel();
-    m_minimap->SetStyle(style);
-    // Rows are painted top to bottom: each line's state carries to the next.
-    int carriedLine = -1;
-    HighlightState carried;
-    m_minimap->Update(first, rows, lineCount, background.ToPixel(), [&](int line, Pixel *row, int width) {
-        HighlightState state = line == carriedLine ? carried : StateAtLine(line);
-        PaintMinimapRow(line, row, width, state, background);
-        carriedLine = line + 1;
+    Minimap &minimap = DrawnMinimap();
+    minimap.SetStyle(style);
+    // Rows are painted top to bottom: each line's state carries to its next row and to the
+    // next line.
+    int startLine = -1, carriedLine = -1;
+    HighlightState start, carried;
+    minimap.Update(first, rows, rowCount, background.ToPixel(), [&](int row, Pixel *pixels, int width) {
+        VisualRows::LineRow const at = m_rows.LineAt(row);
+        if (at.line != startLine)
+            start = at.line == carriedLine ? carried : StateAtLine(at.line);
+        startLine = at.line;
+        HighlightState state = start;
+        PaintMinimapRow(at, pixels, width, state, background);
+        carriedLine = at.line + 1;
         carried = state;
     });
 
     int const left = MinimapLeft();
-    ScopedClip clip(left, Top(), Minimap::kWidth, Height());
-    if (Bitmap *backBuffer = GetBackBuffer(); backBuffer && m_minimap->Picture())
-        Blit(*backBuffer, left, Top(), *m_minimap->Picture());
-    // The lines the view shows.
-    int const markTop = Top() + static_cast<int>(std::lround((top - first) * Minimap::kRowHeight));
-    int const markHeight = std::max(2, static_cast<int>(std::lround(visible * Minimap::kRowHeight)));
+    int const width = MinimapWidth();
+    ScopedClip clip(left, Top(), width, Height());
+    if (Bitmap *backBuffer = GetBackBuffer(); backBuffer && minimap.Picture())
+        Blit(*backBuffer, left, Top(), *minimap.Picture());
+    // The rows the view shows.
+    int const markTop = Top() + static_cast<int>(std::lround((top - first) * rowHeight));
+    int const markHeight = std::max(rowHeight, static_cast<int>(std::lround(visible * rowHeight)));
     Colour shade = colours.textNormal;
     shade.a = 40;
-    DrawFilledRect(left, markTop, Minimap::kWidth, markHeight, shade);
+    DrawFilledRect(left, markTop, width, markHeight, shade);
     DrawVLine(left, Top(), Height(), colours.frameMid);
 }
 
-// One line's characters a pixel each (tabs as blanks to their stop); state is the one at
-// the line's start and becomes the one at the next line's, or is left alone for a long line.
-void DocView::PaintMinimapRow(int line, Pixel *row, int width, HighlightState &state, Colour background)
+// One row's characters a pixel each (tabs as blanks to their stop), from the row's first
+// character, a continuation row after its indent; state is the one at the line's start and
+// becomes the one at the next line's, or is left alone for a long line.
+void DocView::PaintMinimapRow(VisualRows::LineRow at, Pixel *row, int width, HighlightState &state, Colour background)
 {
+    int const line = at.line;
     std::string_view const text = m_document->GetLine(line);
+    RowStart begin;
+    size_t end = text.size();
+    int indent = 0;
+    if (Wraps()) {
+        LineRows const &rows = RowsOfLine(line);
+        begin = RowBegin(line, rows, at.row);
+        end = RowEnd(line, rows, at.row);
+        indent = at.row > 0 ? rows.indent : 0;
+    }
     int const tabSize = std::max(m_document->GetTabSize(), 1);
-    int column = 0;
+    // A long line is walked from the row's start, a short one from its own, for its colours.
+    bool const longLine = text.size() > kLongLine;
+    size_t const from = longLine ? begin.byte : 0;
+    int column = longLine ? begin.column : 0;
     auto paint = [&](size_t start, size_t length, HighlightColour colour) {
         Pixel const pixel = MinimapPixel(colour, background);
-        for (size_t at = start; at < start + length && column < width; ++at) {
+        for (size_t at = start; at < start + length && at < end; ++at) {
             unsigned char const c = static_cast<unsigned char>(text[at]);
-            if (c == '\t')
+            if (c == '	') {
                 column += tabSize - column % tabSize;
-            else if ((c & 0xc0) == 0x80)
+                continue;
+            }
+            if ((c & 0xc0) == 0x80)
                 continue; // inside a character
-            else if (c <= ' ')
-                ++column;
-            else
-                row[column++] = pixel;
+            int const x = column++ - begin.column + indent;
+            if (x >= width)
+                return;
+            if (c > ' ' && at >= begin.byte && x >= 0)
+                row[x] = pixel;
         }
     };
-    size_t const limit = static_cast<size_t>(width) * 2 + kLookahead;
+    size_t const limit = std::min(end, begin.byte + static_cast<size_t>(width) * 2 + kLookahead);
     HighlighterLanguage const *language = m_document->GetLanguage();
     if (!language) {
-        paint(0, std::min(text.size(), limit), HighlightColour::Normal);
+        paint(from, limit - from, HighlightColour::Normal);
         return;
     }
-    if (text.size() > kLongLine) {
+    if (longLine) {
         HighlightState walk = state;
-        HighlightLineFrom(*language, text, 0, walk, paint, limit, [](size_t, HighlightState const &) {});
+        HighlightLineFrom(*language, text, from, walk, paint, limit, [](size_t, HighlightState const &) {});
         state = StateAtLine(std::min(line + 1, m_document->LineCount() - 1));
         return;
     }

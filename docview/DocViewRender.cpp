@@ -294,19 +294,24 @@ void DocView::RenderBraceMatch()
         mark(matchX, matchY);
 }
 
+// The keyboard's cursor blinks; the other pane's drawing of the view shows where that
+// pane's cursor is, faint and steady.
 void DocView::RenderCursor()
 {
-    if (!CursorBlinks())
+    bool const faint = m_drawnUnfocused;
+    if (!faint && !CursorBlinks())
         return;
     Document const &at = *m_document;
     CellPoint const cell = TextPoint(at.CursorX(), at.CursorY());
     int const cursorX = cell.left;
     int const cursorTop = cell.top + 1;
-    PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
-    if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
-        return; // the composition has a cursor of its own
-    if (!m_cursorShown)
-        return;
+    if (!faint) {
+        PlaceTextInput(cursorX + 2, cursorTop, m_charWidth, m_lineHeight);
+        if (DrawComposition(GetMainFont(), cursorX + 2, cursorTop, m_lineHeight))
+            return; // the composition has a cursor of its own
+        if (!m_cursorShown)
+            return;
+    }
     Document &doc = *m_document;
     int top = cursorTop;
     int height = m_lineHeight;
@@ -316,7 +321,8 @@ void DocView::RenderCursor()
         top = LineTop(from) + 1;
         height = (to - from + 1) * m_lineHeight;
     }
-    Colour const colour = CurrentGuiColours().textNormal;
+    GuiColours const &colours = CurrentGuiColours();
+    Colour const colour = faint ? colours.textNormal.BlendTowards(colours.panelBackground, 0.6f) : colours.textNormal;
     auto draw = [&](int x, int barTop, int barHeight) {
         if (doc.m_overwrite)
             DrawStipple(x + 3, barTop, m_charWidth, barHeight, colour);

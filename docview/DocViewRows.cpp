@@ -52,8 +52,10 @@ void DocView::CheckVisibleRows()
     int const last = LastVisibleLine();
     for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
         int const rows = m_document->LineLength(line) <= m_wrapWidth ? MeasureRows(line) : RowsOfLine(line).count;
-        if (rows != m_rows.RowsOf(line))
+        if (rows != m_rows.RowsOf(line)) {
             m_rows.SetRows(line, rows);
+            MinimapRowsChanged(m_rows.FirstRowOf(line));
+        }
     }
 }
 
@@ -62,6 +64,10 @@ void DocView::RebuildRows()
     m_rowsStale = false;
     m_lineRows.clear();
     int const count = m_document->LineCount();
+    // Lines that were one row each stay so without wrapping or folds: edits tell the
+    // minimap what changed. Other rows may all have moved.
+    if (!m_rows.IsIdentity() || Wraps() || !m_folds.Empty())
+        MinimapRowsChanged(0);
     if (!Wraps() && m_folds.Empty()) {
         m_rows.Reset(count);
         return;

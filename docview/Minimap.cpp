@@ -30,9 +30,12 @@ void Minimap::Update(int firstLine, int rows, int lineCount, Pixel background, R
 {
     m_paintedLastUpdate = 0;
     rows = std::max(rows, 0);
-    int const height = rows * kRowHeight;
-    if (!m_picture || m_picture->Height() != height || background != m_background) {
+    int const rowHeight = kRowHeight;
+    int const height = rows * rowHeight;
+    if (!m_picture || m_picture->Height() != height || m_picture->Width() != kWidth || rowHeight != m_rowHeight ||
+        background != m_background) {
         m_picture = std::make_unique<Bitmap>(kWidth, height);
+        m_rowHeight = rowHeight;
         m_rowPainted.assign(static_cast<size_t>(rows), false);
         m_background = background;
     } else if (firstLine != m_firstLine) {
@@ -41,14 +44,14 @@ void Minimap::Update(int firstLine, int rows, int lineCount, Pixel background, R
         if (std::abs(shift) >= rows) {
             std::fill(m_rowPainted.begin(), m_rowPainted.end(), false);
         } else if (shift > 0) {
-            std::memmove(m_picture->Row(0), m_picture->Row(shift * kRowHeight),
-                         static_cast<size_t>((rows - shift) * kRowHeight) * m_picture->Pitch());
+            std::memmove(m_picture->Row(0), m_picture->Row(shift * rowHeight),
+                         static_cast<size_t>((rows - shift) * rowHeight) * m_picture->Pitch());
             std::move(m_rowPainted.begin() + shift, m_rowPainted.end(), m_rowPainted.begin());
             std::fill(m_rowPainted.end() - shift, m_rowPainted.end(), false);
         } else {
             int const down = -shift;
-            std::memmove(m_picture->Row(down * kRowHeight), m_picture->Row(0),
-                         static_cast<size_t>((rows - down) * kRowHeight) * m_picture->Pitch());
+            std::memmove(m_picture->Row(down * rowHeight), m_picture->Row(0),
+                         static_cast<size_t>((rows - down) * rowHeight) * m_picture->Pitch());
             std::move_backward(m_rowPainted.begin(), m_rowPainted.end() - down, m_rowPainted.end());
             std::fill(m_rowPainted.begin(), m_rowPainted.begin() + down, false);
         }
@@ -62,12 +65,29 @@ void Minimap::Update(int firstLine, int rows, int lineCount, Pixel background, R
             continue;
         m_rowPainted[static_cast<size_t>(row)] = true;
         ++m_paintedLastUpdate;
-        for (int y = 0; y < kRowHeight; ++y)
-            std::fill_n(m_picture->Row(row * kRowHeight + y), kWidth, background);
-        int const line = firstLine + row;
-        if (line < lineCount)
-            paint(line, m_picture->Row(row * kRowHeight) + kMargin, kWidth - kMargin);
+        for (int y = 0; y < rowHeight; ++y)
+            std::fill_n(m_picture->Row(row * rowHeight + y), m_picture->Width(), m_background);
+        if (firstLine + row < lineCount)
+            PaintRow(row, firstLine + row, paint);
     }
+}
+
+// The line's characters, each widened to a square of CellSize() pixels at the row's top.
+void Minimap::PaintRow(int row, int line, RowPainter const &paint)
+{
+    int const cell = CellSize();
+    int const columns = Columns();
+    Pixel *top = m_picture->Row(row * m_rowHeight);
+    if (cell == 1) {
+        paint(line, top + kMargin, columns);
+        return;
+    }
+    m_cells.assign(static_cast<size_t>(columns), m_background);
+    paint(line, m_cells.data(), columns);
+    for (int column = 0; column < columns; ++column)
+        std::fill_n(top + kMargin + column * cell, cell, m_cells[static_cast<size_t>(column)]);
+    for (int y = 1; y < cell; ++y)
+        std::memcpy(m_picture->Row(row * m_rowHeight + y), top, static_cast<size_t>(m_picture->Width()) * sizeof(Pixel));
 }
 
 void Minimap::TextChanged(int fromLine)

@@ -1,13 +1,17 @@
-// The minimap's model: which document lines it shows, and a cached picture of them, a
-// row of pixels per line with a pixel per character. The picture is painted a line at a
-// time through the caller's painter and kept: when the view scrolls the rows it still
-// shows are moved rather than painted again, and an edit repaints only the rows from its
-// line down. A frame copies the picture; it never walks the document.
+// The minimap's model: which lines it shows, and a cached picture of them, a row of
+// pixels per line with a pixel per character (a square of pixels at a larger interface
+// scale). Its lines are the view's rows, so that a wrapped line takes several and the
+// lines of a closed fold none. The picture is painted a line at a time through the
+// caller's painter and kept: when the view scrolls the rows it still shows are moved
+// rather than painted again, and an edit repaints only the rows from its line down. A
+// frame copies the picture; it never walks the document.
 #pragma once
 
 #include "foundation/Bitmap.h"
+#include "foundation/UiScale.h"
 #include "gui/PressBehaviour.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,11 +21,16 @@ class InputManager;
 
 class Minimap {
 public:
-    static constexpr int kWidth = 90;     // pixels, the margin included
-    static constexpr int kMargin = 4;     // blank pixels on the left of the picture
-    static constexpr int kRowHeight = 2;  // pixels for each line: its pixels and a gap
+    static constexpr ScaledLength kWidth{90};    // pixels, the margin included
+    static constexpr ScaledLength kMargin{4};    // blank pixels on the left of the picture
+    static constexpr ScaledLength kRowHeight{2}; // pixels for each line: its pixels and a gap
+    // The side of a character's square of pixels: half a row.
+    static int CellSize() { return std::max(1, kRowHeight / 2); }
+    // The characters a row shows.
+    static int Columns() { return (kWidth - kMargin) / CellSize(); }
 
-    // Paints the line's pixels into row, width of them (the background already there).
+    // Paints the line's pixels into row, a pixel for each of `width` characters (the
+    // background already there).
     using RowPainter = std::function<void(int line, Pixel *row, int width)>;
 
     // The first line shown for a document of lineCount lines in `rows` rows, when the view
@@ -53,7 +62,11 @@ public:
     bool FollowPress(InputManager const &input, bool inside);
 
 private:
+    void PaintRow(int row, int line, RowPainter const &paint);
+
     std::unique_ptr<Bitmap> m_picture;
+    int m_rowHeight = 0; // of the picture, at the scale it was made
+    std::vector<Pixel> m_cells; // a row's characters before they are widened to squares
     std::vector<bool> m_rowPainted;
     int m_firstLine = 0;
     int m_lineCount = 0;

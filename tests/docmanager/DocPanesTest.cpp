@@ -4,6 +4,7 @@
 #include "docmanager/DocPaneMirror.h"
 #include "docmanager/DocPanes.h"
 #include "docmanager/DocumentTabs.h"
+#include "foundation/UiScale.h"
 #include "gui/ContainerLine.h"
 #include "tests/docmanager/ManagerTestSupport.h"
 
@@ -227,8 +228,8 @@ TEST_F(DocPanesManagerTest, ThePanesShareTheAreaAndOnePaneIsAsBefore)
     EXPECT_EQ(first->Width() + ContainerLine::kGap + view->Width(), width);
 
     // The mirror draws the first pane as the live view draws it there without the
-    // keyboard: no cursor, the background of a view that is not being typed in, the
-    // current line faded.
+    // keyboard: the background of a view that is not being typed in, the current line
+    // faded; and the pane's own cursor, faint, where the live view shows none.
     auto region = [&](Widget const *pane) {
         Bitmap const &screen = m_w.World().BackBuffer();
         std::vector<Pixel> pixels;
@@ -245,7 +246,23 @@ TEST_F(DocPanesManagerTest, ThePanesShareTheAreaAndOnePaneIsAsBefore)
     Frame();
     ASSERT_EQ(M().PaneWidget(0), view);
     std::vector<Pixel> const live = region(view);
-    EXPECT_TRUE(mirrored == live);
+    ASSERT_EQ(mirrored.size(), live.size());
+    ASSERT_EQ(view->HandleCommand("test", "GetCursorY", "").GetInteger(), 0);
+    ASSERT_EQ(view->HandleCommand("test", "GetCursorX", "").GetInteger(), 0);
+    int const barLeft = view->ColumnX(0) + 2 - view->Left();
+    int const barTop = view->LineTop(0) + 1 - view->Top();
+    int differing = 0;
+    Colour const text = m_w.World().Gui().Colours().textNormal;
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (mirrored[i] == live[i])
+            continue;
+        ++differing;
+        int const x = int(i) % view->Width(), y = int(i) / view->Width();
+        ASSERT_TRUE(x >= barLeft && x < barLeft + ScaledPixels(2) && y >= barTop && y < barTop + view->LineHeight())
+            << "the mirror differs at " << x << "," << y << " beyond its cursor's bar at " << barLeft << "," << barTop;
+        EXPECT_NE(mirrored[i], text.ToPixel()) << "the other pane's cursor is faint";
+    }
+    EXPECT_EQ(differing, ScaledPixels(2) * view->LineHeight()) << "the other pane's cursor";
     std::vector<Pixel> const background(live.size(), live.front());
     EXPECT_FALSE(live == background) << "text was drawn";
     EXPECT_FALSE(mirrored == focused) << "the pane with the keyboard looks it";

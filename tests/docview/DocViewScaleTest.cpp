@@ -1,8 +1,13 @@
-// The interface's scale on a document view: at 2 the marks' column, the scroll bar and the
-// gutter's marks are twice their size at 1, the marks drawn in code in the bitmaps' shapes.
+// The interface's scale on a document view: at 2 the marks' column, the scroll bar, the
+// gutter's marks, the change bar and the minimap are twice their size at 1, the marks drawn
+// in code in the bitmaps' shapes.
 #include "tests/docview/DocViewTestSupport.h"
 
 #include "tests/docview/GutterMarksServices.h"
+#include "tests/support/TestGitRepository.h"
+
+#include "document/GitChangeTracker.h"
+#include "docview/Minimap.h"
 
 #include "foundation/Service.h"
 #include "gui/GuiColours.h"
@@ -21,12 +26,13 @@ void SetScale(char const *scale)
     ApplySettingChange("UiScale");
 }
 
-// Back to scale 1 and the line numbers on, for the tests that follow.
+// Back to scale 1, the line numbers on and the minimap off, for the tests that follow.
 struct ScaleOne {
     ~ScaleOne()
     {
         SetScale("1");
         EXPECT_TRUE(Service<PrefsManager>::Get()->SetInt("ShowLineNumbers", 1));
+        EXPECT_TRUE(Service<PrefsManager>::Get()->SetInt("ShowMinimap", 0));
     }
 };
 
@@ -61,6 +67,23 @@ int RunOf(ViewWorld &view, int x, int y, Colour colour)
     while (view.PixelAt(x + length, y) == colour)
         ++length;
     return length;
+}
+
+// The box of the pixels that differ from the fill in the rectangle.
+Box InkIn(ViewWorld &view, int left, int top, int width, int height, Colour fill)
+{
+    int right = -1, lowest = -1, first = 1 << 30, highest = 1 << 30;
+    Box box;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            if (view.PixelAt(x, y) != fill) {
+                first = std::min(first, x), right = std::max(right, x);
+                highest = std::min(highest, y), lowest = std::max(lowest, y);
+                ++box.pixels;
+            }
+    if (right >= 0)
+        box.width = right - first + 1, box.height = lowest - highest + 1;
+    return box;
 }
 
 TEST(DocViewScale, TheGutterMarksAreTwiceAsLargeAtTwiceTheScale)
@@ -134,6 +157,79 @@ TEST(DocViewScale, TheMarksColumnAndTheScrollBarAreTwiceAsWideAtTwiceTheScale)
     EXPECT_EQ(one.scrollBar, 15);
     EXPECT_EQ(two.marks, 2 * one.marks);
     EXPECT_EQ(two.scrollBar, 2 * one.scrollBar);
+}
+
+TEST(DocViewScale, TheMinimapAndItsCharactersAreTwiceAsLargeAtTwiceTheScale)
+{
+    ViewWorld view(1600, 900); // room for the minimap at twice the scale
+    ScaleOne restore;
+    ASSERT_TRUE(Service<PrefsManager>::Get()->SetInt("ShowMinimap", 1));
+    view.SetText("x\n\ny\n");
+    struct Map {
+        int width;
+        Box x, y; // the ink of the first and the third line's character
+    };
+    auto measure = [&](char const *scale) {
+        SetScale(scale);
+        view.Frame();
+        view.Render();
+        DocView &v = view.View();
+        int const left = v.MinimapLeft() + Minimap::kMargin;
+        int const rowHeight = Minimap::kRowHeight;
+        Colour const fill = view.PixelAt(left - 1, v.Top() + 1);
+        return Map{v.MinimapWidth(), InkIn(view, left, v.Top(), 8, 2 * rowHeight, fill),
+                   InkIn(view, left, v.Top() + 2 * rowHeight, 8, rowHeight, fill)};
+    };
+    Map const one = measure("1");
+    Map const two = measure("2");
+    EXPECT_EQ(one.width, 90);
+    EXPECT_EQ(two.width, 2 * one.width);
+    EXPECT_EQ(one.x.pixels, 1) << "a pixel for a character";
+    EXPECT_EQ(two.x.width, 2);
+    EXPECT_EQ(two.x.height, 2);
+    EXPECT_EQ(two.y.pixels, 4) << "the third line two rows down, at its scale";
+}
+
+TEST(DocViewScale, TheChangeBarAndTheDeletedLinesWedgeAreTwiceAsLargeAtTwiceTheScale)
+{
+    TestGitRepository repository;
+    ASSERT_TRUE(repository.IsReady()) << "git is needed";
+    std::string text;
+    for (int i = 1; i <= 20; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    std::string const path = repository.Write("notes.txt", text);
+    ASSERT_TRUE(repository.CommitAll());
+    ViewWorld view;
+    ScaleOne restore;
+    ASSERT_TRUE(view.Open(path));
+    Document &doc = view.Doc();
+    doc.Insert(0, 2, 'X');                          // line 3 changed
+    doc.DeleteChars(0, 10, doc.LineLength(10) + 1); // "line 11" goes
+    struct Bar {
+        int width, wedge;
+    };
+    auto measure = [&](char const *scale) {
+        SetScale(scale);
+        for (int i = 0; i < 4; ++i) {
+            view.Frame();
+            view.View().GetGitChanges().WaitForComparison();
+        }
+        view.Frame();
+        view.Render();
+        DocView &v = view.View();
+        GuiColours const &colours = view.World().Gui().Colours();
+        int const x = v.Left() + v.GetGutterWidth() - DocView::kChangeBarWidth;
+        int height = 0;
+        for (int y = v.LineTop(10) - v.LineHeight() / 2; y < v.LineTop(10) + v.LineHeight() / 2; ++y)
+            height += view.PixelAt(x + 1, y) == colours.changeDeleted;
+        return Bar{RunOf(view, x, v.LineTop(2) + v.LineHeight() / 2, colours.changeModified), height};
+    };
+    Bar const one = measure("1");
+    Bar const two = measure("2");
+    EXPECT_EQ(one.width, 3);
+    EXPECT_EQ(one.wedge, 4);
+    EXPECT_EQ(two.width, 2 * one.width);
+    EXPECT_EQ(two.wedge, 2 * one.wedge);
 }
 
 } // namespace

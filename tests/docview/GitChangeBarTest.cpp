@@ -6,6 +6,8 @@
 #include "commands/CommandSender.h"
 #include "commands/StatusMessages.h"
 #include "document/GitChangeTracker.h"
+#include "foundation/Service.h"
+#include "settings/PrefsManager.h"
 #include "tests/support/TestGitRepository.h"
 
 #include <string>
@@ -88,6 +90,25 @@ TEST_F(ChangeBar, AddedChangedAndDeletedLinesInTheirColours)
     Compared();
     EXPECT_EQ(BarAt(5), Colours().changeModified);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ChangeBar, TheBarCoversEveryRowOfAWrappedLine)
+{
+    Document &doc = m_view.Doc();
+    for (int i = 0; i < 60; ++i)
+        for (char c : std::string("word "))
+            doc.Insert(0, 2, c); // line 3 changed, and long
+    Service<PrefsManager>::Get()->SetInt("WordWrap", 1);
+    Compared();
+    DocView &v = m_view.View();
+    int const rows = v.Rows().RowsOf(2);
+    ASSERT_GT(rows, 1);
+    int const x = v.Left() + v.GetGutterWidth() - DocView::kChangeBarWidth + 1;
+    for (int row = 0; row < rows; ++row)
+        EXPECT_EQ(m_view.PixelAt(x, v.LineTop(2) + row * v.LineHeight() + v.LineHeight() / 2), Colours().changeModified)
+            << "row " << row;
+    EXPECT_NE(BarAt(3), Colours().changeModified);
+    Service<PrefsManager>::Get()->SetInt("WordWrap", 0);
 }
 
 TEST_F(ChangeBar, NextChangeAndPrevChangeWalkTheHunksAndTheStatusNamesTheBranch)

@@ -114,11 +114,24 @@ protected:
     }
     ~MinimapView() override { Service<PrefsManager>::Get()->SetInt("ShowMinimap", 0); }
 
-    void Open(int lines)
+    void Open(int lines) { OpenText(PythonLines(lines)); }
+    void OpenText(std::string const &text)
     {
-        ASSERT_TRUE(m_view.Open(m_files.Write("lines.py", PythonLines(lines))));
+        ASSERT_TRUE(m_view.Open(m_files.Write("lines.py", text)));
         m_view.Frame();
         m_view.Render();
+    }
+    void Redraw()
+    {
+        m_view.Frame();
+        m_view.Render();
+    }
+    // Whether the minimap's row shows a character at the column: it differs from the
+    // row's blank margin (the band shades both alike).
+    bool InkAt(int row, int column)
+    {
+        Colour const margin = m_view.PixelAt(View().MinimapLeft() + Minimap::kMargin / 2, MapY(row));
+        return MapPixel(row, column) != margin;
     }
     DocView &View() { return m_view.View(); }
     // The pixel of the minimap's row for the line, at a column of the picture.
@@ -183,6 +196,73 @@ TEST_F(MinimapView, AClickAndADragScrollTheViewAndLeaveTheCursor)
     EXPECT_EQ(m_view.Doc().CursorY(), 0);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     EXPECT_FALSE(m_view.Doc().GetSelection(x0, y0, x1, y1));
+}
+
+TEST_F(MinimapView, AClosedFoldsLinesAreLeftOutAndAWrappedLineTakesItsRows)
+{
+    std::string text = "def f():\n";
+    for (int i = 0; i < 10; ++i)
+        text += "    pass\n";
+    std::string longLine;
+    while (longLine.size() < 300)
+        longLine += "word ";
+    // 11: "x = 1", 13: the long line, 15: "y = 2".
+    OpenText(text + "x = 1\n\n" + longLine + "\n\ny = 2\n");
+    DocView &v = View();
+    EXPECT_FALSE(InkAt(1, 0));
+    EXPECT_TRUE(InkAt(1, 4)) << "the body's indented line";
+
+    ASSERT_TRUE(v.FoldLine(0));
+    Redraw();
+    EXPECT_TRUE(InkAt(0, 0)) << "the fold's first line stays";
+    EXPECT_TRUE(InkAt(1, 0)) << "the line after the fold comes next";
+    EXPECT_FALSE(InkAt(2, 0));
+    EXPECT_TRUE(InkAt(3, 0));
+    EXPECT_FALSE(InkAt(4, 0)) << "unwrapped, the long line is one row";
+    EXPECT_TRUE(InkAt(5, 0));
+
+    Service<PrefsManager>::Get()->SetInt("WordWrap", 1);
+    Redraw();
+    int const wrapped = v.Rows().RowsOf(13);
+    ASSERT_GT(wrapped, 1);
+    for (int row = 3; row < 3 + wrapped; ++row)
+        EXPECT_TRUE(InkAt(row, 0) || InkAt(row, 1)) << "row " << row - 3 << " of the long line";
+    EXPECT_FALSE(InkAt(3 + wrapped, 0));
+    EXPECT_TRUE(InkAt(4 + wrapped, 0)) << "\"y = 2\" after the long line's rows";
+    Service<PrefsManager>::Get()->SetInt("WordWrap", 0);
+}
+
+TEST_F(MinimapView, OnAFoldedDocumentAClickScrollsByRowsAndTheBandIsWhereTheViewIs)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "def f():\n    pass\n    pass\n";
+    OpenText(text);
+    DocView &v = View();
+    v.FoldAll();
+    Redraw();
+    long long const rowCount = v.Rows().RowCount();
+    ASSERT_LT(rowCount, 2100) << "every body folded";
+    int const rows = v.Height() / Minimap::kRowHeight;
+    double const visible = v.VisibleLines();
+    m_view.World().Click(MapX(), MapY(rows / 2));
+    m_view.Settle();
+    m_view.Render();
+    double const top = v.Scroll().m_scrollY / v.LineHeight();
+    EXPECT_NEAR(top, Minimap::TopForRow(rows / 2, rows, visible, int(rowCount)), 1.0);
+    EXPECT_GT(top, 200.0);
+    long long const topLine = v.HandleCommand("test", "GetFirstVisibleLine", "").GetInteger();
+    EXPECT_EQ(topLine % 3, 0) << "a function's first line at the top: " << topLine;
+    // The row under the press is in the middle of the view, and the band over it.
+    int const first = Minimap::FirstLine(int(rowCount), rows, top, visible);
+    EXPECT_NEAR(first + rows / 2, top + visible / 2, 1.0);
+    auto margin = [&](int row) { return m_view.PixelAt(v.MinimapLeft() + Minimap::kMargin / 2, MapY(row)); };
+    int const bandTop = int(std::ceil(top - first)) + 1;
+    int const bandEnd = int(top - first + visible) - 1;
+    ASSERT_LT(bandEnd + 2, rows);
+    EXPECT_EQ(margin(bandTop), margin(bandEnd));
+    EXPECT_NE(margin(bandTop - 2), margin(bandTop)) << "above the band";
+    EXPECT_NE(margin(bandEnd + 2), margin(bandEnd)) << "below the band";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Two panes in the real window: a file opened from the tree, Ctrl+\ splits, what is typed
 // in the second pane shows in the first, Ctrl+1 and Ctrl+2 move the keyboard, an undo in
-// the first pane takes back what the second typed.
+// the first pane takes back what the second typed, both panes' typing reaches the saved
+// file, and Ctrl+Shift+[ folds the function's body.
+#include "tests/support/TempDir.h"
 #include "tests/support/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ TEST(SplitOnXvfb, TypedInOnePaneShowsInTheOtherAndTheKeysMoveTheFocus)
     TempDir const &work = session.Work();
     std::string const project = work.Path() + "/project";
     // The first line is empty, so that typed text is all there is on it.
-    std::string const main = work.Write("project/main.c", "\nint main(void) { return 0; }\n");
+    std::string const main = work.Write("project/main.c", "\nint main(void) {\n    return 0;\n}\n");
 
     session.InstallProbe();
     auto editor = session.StartEditor({project});
@@ -77,8 +79,31 @@ TEST(SplitOnXvfb, TypedInOnePaneShowsInTheOtherAndTheKeysMoveTheFocus)
     EXPECT_TRUE(XvfbSession::WaitFor(
         [&] { return session.TakeScreenshot("undone", shot) && ColoursIn(shot, firstLine) <= 2; }, 15.0))
         << "an undo in the first pane did not take back the second's typing: " << session.LastScreenshotPath();
+
+    // Typed in the first pane at its cursor, then in the second at the end.
+    session.Type("one");
+    ASSERT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorX')", "3"))
+        << session.Diagnostics(*editor);
     session.Keys({"ctrl+2"});
     ASSERT_TRUE(session.WaitForProbe(kPanes, "side 2\n" + main + "\n" + main + "\n")) << session.Diagnostics(*editor);
+    session.Keys({"ctrl+End"});
+    session.Type("// two");
+    session.Keys({"ctrl+s"});
+    std::string const saved = "one\nint main(void) {\n    return 0;\n}\n// two";
+    EXPECT_TRUE(XvfbSession::WaitFor([&] { return ReadFileBytes(main) == saved; }, 15.0))
+        << "the saved file: " << ReadFileBytes(main) << "\n"
+        << session.Diagnostics(*editor);
+
+    // On the function's first line: its body folds, the braces' line stays.
+    std::string const folds = "editor.send_command('CurrentDoc', 'GetFolds')";
+    ASSERT_TRUE(session.WaitForProbe(folds, "")) << session.Diagnostics(*editor);
+    session.Keys({"ctrl+Home", "Down", "ctrl+shift+bracketleft"});
+    EXPECT_TRUE(session.WaitForProbe(folds, "1 2\n")) << "after Ctrl+Shift+[ on line 1\n"
+                                                      << session.Diagnostics(*editor);
+    session.Keys({"Down"});
+    EXPECT_TRUE(session.WaitForProbe("editor.send_command('CurrentDoc', 'GetCursorY')", "3"))
+        << "Down from the folded line\n"
+        << session.Diagnostics(*editor);
 
     ProcessResult result;
     ASSERT_TRUE(session.Quit(*editor, result)) << session.Diagnostics(*editor);

@@ -59,6 +59,7 @@ public:
     GuiManager &Gui() { return m_gui; }
     DocViewManager &Manager() { return *m_manager; }
     TempDir &Dir() { return m_dir; }
+    Bitmap const &BackBuffer() const { return m_backBuffer; }
 
 private:
     Fonts m_fonts;

@@ -38,11 +38,8 @@ TEST(SplitOnXvfb, TypedInOnePaneShowsInTheOtherAndTheKeysMoveTheFocus)
     // The first line is empty, so that typed text is all there is on it.
     std::string const main = work.Write("project/main.c", "\nint main(void) {\n    return 0;\n}\n");
 
-    session.InstallProbe();
-    auto editor = session.StartEditor({project});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({project});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     ASSERT_TRUE(session.WaitForProbe("editor.send_command('FileTree', 'GetRoot')", project))
         << session.Diagnostics(*editor);
     // project, then main.c: down and Enter.

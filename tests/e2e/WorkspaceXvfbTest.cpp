@@ -37,11 +37,8 @@ TEST(WorkspaceOnXvfb, AFolderOpensInTheTreeItsFilesOpenByKeysAndATabClickSwitche
     ASSERT_TRUE(Git(project, {"add", "-A"}));
     ASSERT_TRUE(Git(project, {"commit", "-q", "-m", "first"}));
 
-    session.InstallProbe();
-    auto editor = session.StartEditor({project});
-    unsigned long const window = session.WaitForWindow();
+    auto [editor, window] = session.StartFocusedEditor({project});
     ASSERT_NE(window, 0u) << session.Diagnostics(*editor);
-    session.Focus(window);
     ASSERT_TRUE(session.WaitForProbe("editor.send_command('FileTree', 'GetRoot')", project))
         << session.Diagnostics(*editor);
 

@@ -141,11 +141,6 @@ void SetOtherKinds(Document &doc, int from, std::vector<bool> const &kinds)
 
 } // namespace
 
-LineRange SelectedLines(Document const &doc)
-{
-    return LinesOf(doc.GetSelections().Primary());
-}
-
 void DuplicateLines(Document &doc, LineRange lines)
 {
     EditUndoGroup group(doc);

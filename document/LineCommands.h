@@ -15,10 +15,6 @@ struct LineRange {
     int last = 0;
 };
 
-// The lines the primary selection covers (the cursor's line without one); a selection
-// ending at index 0 of a later line leaves that line out.
-LineRange SelectedLines(Document const &doc);
-
 // ---- On ranges
 // Puts a copy of the lines below them.
 void DuplicateLines(Document &doc, LineRange lines);

@@ -4,15 +4,10 @@
 
 PaneSelection TakePaneSelection(Document const &doc)
 {
-    return {doc.CursorX(), doc.CursorY(), doc.AnchorX(), doc.AnchorY(), doc.IsSelecting()};
+    return {doc.GetSelections()};
 }
 
 void PutPaneSelection(Document &doc, PaneSelection const &selection)
 {
-    if (selection.selecting) {
-        doc.SetCursor(selection.anchorX, selection.anchorY, false);
-        doc.SetCursor(selection.cursorX, selection.cursorY, true);
-    } else {
-        doc.SetCursor(selection.cursorX, selection.cursorY, false);
-    }
+    doc.SetSelections(selection.selections);
 }

@@ -342,6 +342,9 @@ public:
         Selections of;
         std::vector<int> columns;
     } m_desiredColumns;
+    // While an operation runs at one of several selections: the end of the selection before
+    // it, where anything the operation reaches back for (Shift+Backspace's spaces) stops.
+    TextPosition m_editFloor;
     bool m_overwrite = false;
     bool m_columnMode = false;
 

@@ -5,8 +5,10 @@
 #include "document/DocumentEditing.h"
 #include "document/EditUndoGroup.h"
 #include "document/EditingText.h"
+#include "document/MultiCursor.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,31 +65,56 @@ bool IsCloser(char c)
     return c == ')' || c == ']' || c == '}';
 }
 
-// Keeps the selection's anchor and cursor where they were, moved by lines.
-struct SelectionEnds {
-    int anchorX, anchorY, cursorX, cursorY;
-    bool selecting;
-};
-
-SelectionEnds TakeSelection(Document const &doc)
-{
-    return {doc.AnchorX(), doc.AnchorY(), doc.CursorX(), doc.CursorY(), doc.IsSelecting()};
-}
-
-void PutSelection(Document &doc, SelectionEnds const &ends, int lineDelta)
+// Moves every selection by lines, each end kept inside its line.
+void ShiftSelections(Document &doc, int lineDelta)
 {
     int const last = doc.LineCount() - 1;
-    auto place = [&](int x, int y, bool extend) {
-        y = std::clamp(y + lineDelta, 0, last);
-        doc.SetCursor(std::min(x, doc.LineLength(y)), y, extend);
+    auto place = [&](TextPosition at) {
+        int const line = std::clamp(at.line + lineDelta, 0, last);
+        return TextPosition{line, std::min<int64_t>(at.index, doc.LineLength(line))};
     };
-    if (ends.selecting) {
-        place(ends.anchorX, ends.anchorY, false);
-        place(ends.cursorX, ends.cursorY, true);
-    } else {
-        place(ends.cursorX, ends.cursorY, false);
-    }
+    std::vector<Selection> items;
+    for (Selection const &selection : doc.GetSelections())
+        items.push_back(Selection{place(selection.anchor), place(selection.head), selection.column});
+    doc.SetSelections(Selections(std::move(items), doc.GetSelections().PrimaryIndex()));
     doc.m_desiredColumn = -1;
+}
+
+// The lines a selection covers; one ending at index 0 of a later line leaves that line out.
+LineRange LinesOf(Selection const &selection)
+{
+    TextPosition const start = selection.Start();
+    TextPosition const end = selection.End();
+    return {start.line, end.index == 0 && end.line > start.line ? end.line - 1 : end.line};
+}
+
+// The document's selections in blocks of lines: selections sharing a line are one block
+// (with touching, so are those on neighbouring lines). Returns each block's size.
+std::vector<size_t> LineBlocks(Document const &doc, bool touching)
+{
+    std::vector<size_t> sizes;
+    int last = -2;
+    for (Selection const &selection : doc.GetSelections()) {
+        LineRange const lines = LinesOf(selection);
+        if (!sizes.empty() && lines.first <= last + (touching ? 1 : 0))
+            ++sizes.back();
+        else
+            sizes.push_back(1);
+        last = std::max(last, lines.last);
+    }
+    return sizes;
+}
+
+// Runs the operation once for each block of lines, on the lines all its selections cover,
+// with the block's selections the document's; over several selections one undo step.
+void ForEachLineBlock(Document &doc, bool touching, std::function<void(Document &doc, LineRange lines)> const &operation)
+{
+    ForEachSelectionGroup(doc, LineBlocks(doc, touching), [&](Document &one, size_t) {
+        LineRange lines = LinesOf(one.GetSelections()[0]);
+        for (Selection const &selection : one.GetSelections())
+            lines.last = std::max(lines.last, LinesOf(selection).last);
+        operation(one, lines);
+    });
 }
 
 // Whether each line of [from, to] has a break of the other kind than the document's.
@@ -113,14 +140,6 @@ void SetOtherKinds(Document &doc, int from, std::vector<bool> const &kinds)
 }
 
 } // namespace
-
-LineRange SelectedLines(Document const &doc)
-{
-    int x0, y0, x1, y1;
-    if (!doc.GetSelection(x0, y0, x1, y1))
-        return {doc.CursorY(), doc.CursorY()};
-    return {y0, x1 == 0 && y1 > y0 ? y1 - 1 : y1};
-}
 
 void DuplicateLines(Document &doc, LineRange lines)
 {
@@ -255,55 +274,85 @@ void DuplicateLineOrSelection(Document &doc)
 {
     if (!CheckEditable(doc))
         return;
-    int x0, y0, x1, y1;
-    SelectionEnds const ends = TakeSelection(doc);
-    if (doc.GetSelection(x0, y0, x1, y1) && !doc.m_columnMode && y0 == y1 && x0 != x1) {
-        x0 = std::min(x0, doc.LineLength(y0));
-        x1 = std::min(x1, doc.LineLength(y1));
-        DuplicateText(doc, x0, y0, x1, y1);
-        PutSelection(doc, ends, 0);
-        return;
-    }
-    LineRange const lines = SelectedLines(doc);
-    DuplicateLines(doc, lines);
-    PutSelection(doc, ends, lines.last - lines.first + 1);
+    ForEachLineBlock(doc, false, [](Document &one, LineRange lines) {
+        Selections const &selections = one.GetSelections();
+        bool const inLine = !one.m_columnMode && std::all_of(selections.begin(), selections.end(), [](Selection const &s) {
+            return !s.IsEmpty() && s.Start().line == s.End().line;
+        });
+        if (!inLine) {
+            DuplicateLines(one, lines);
+            ShiftSelections(one, lines.last - lines.first + 1);
+            return;
+        }
+        // Selections in one line: each copied after itself, the last first so that the
+        // others keep their place; each stays on the text it had.
+        Selections const kept = selections;
+        for (size_t i = kept.Count(); i-- > 0;) {
+            int const y = kept[i].Start().line;
+            int const x0 = static_cast<int>(std::min<int64_t>(kept[i].Start().index, one.LineLength(y)));
+            int const x1 = static_cast<int>(std::min<int64_t>(kept[i].End().index, one.LineLength(y)));
+            DuplicateText(one, x0, y, x1, y);
+        }
+        std::vector<Selection> items;
+        int64_t shift = 0;
+        for (Selection const &selection : kept) {
+            int64_t const length = selection.End().index - selection.Start().index;
+            auto moved = [&](TextPosition at) { return TextPosition{at.line, at.index + shift}; };
+            items.push_back(Selection{moved(selection.anchor), moved(selection.head), false});
+            shift += length;
+        }
+        one.SetSelections(Selections(std::move(items), kept.PrimaryIndex()));
+        one.m_desiredColumn = -1;
+    });
 }
 
 void MoveSelectedLines(Document &doc, int delta)
 {
     if (!CheckEditable(doc))
         return;
-    SelectionEnds const ends = TakeSelection(doc);
-    if (MoveLines(doc, SelectedLines(doc), delta))
-        PutSelection(doc, ends, delta);
+    // At the edge nothing moves, so the blocks keep their order and distance.
+    Selections const &selections = doc.GetSelections();
+    int last = 0;
+    for (Selection const &selection : selections)
+        last = std::max(last, LinesOf(selection).last);
+    if ((delta < 0 && selections[0].Start().line == 0) || (delta > 0 && last >= doc.LineCount() - 1))
+        return;
+    ForEachLineBlock(doc, true, [delta](Document &one, LineRange lines) {
+        if (MoveLines(one, lines, delta))
+            ShiftSelections(one, delta);
+    });
 }
 
 void DeleteSelectedLines(Document &doc)
 {
     if (!CheckEditable(doc))
         return;
-    LineRange const lines = SelectedLines(doc);
-    int const x = doc.CursorX();
-    DeleteLines(doc, lines);
-    int const y = std::min(lines.first, doc.LineCount() - 1);
-    doc.SetCursor(std::min(x, doc.LineLength(y)), y, false);
-    doc.m_desiredColumn = -1;
+    ForEachLineBlock(doc, true, [](Document &one, LineRange lines) {
+        int const x = one.CursorX();
+        DeleteLines(one, lines);
+        int const y = std::min(lines.first, one.LineCount() - 1);
+        one.SetCursor(std::min(x, one.LineLength(y)), y, false);
+        one.m_desiredColumn = -1;
+    });
 }
 
 void JoinSelectedLines(Document &doc)
 {
     if (!CheckEditable(doc))
         return;
-    LineRange const lines = SelectedLines(doc);
-    int const at = JoinLines(doc, lines);
-    if (at < 0)
-        return;
-    doc.SetCursor(at, lines.first, false);
-    doc.m_desiredColumn = -1;
+    ForEachLineBlock(doc, false, [](Document &one, LineRange lines) {
+        int const at = JoinLines(one, lines);
+        if (at < 0)
+            return;
+        one.SetCursor(at, lines.first, false);
+        one.m_desiredColumn = -1;
+    });
 }
 
 void SelectLine(Document &doc)
 {
+    if (RunForEverySelection(doc, [](Document &one) { SelectLine(one); }))
+        return;
     int x0, y0, x1, y1;
     if (!doc.GetSelection(x0, y0, x1, y1)) {
         y0 = y1 = doc.CursorY();
@@ -323,6 +372,8 @@ void SelectLine(Document &doc)
 
 void ExpandSelectionToBrackets(Document &doc)
 {
+    if (RunForEverySelection(doc, [](Document &one) { ExpandSelectionToBrackets(one); }))
+        return;
     int x0, y0, x1, y1;
     if (!doc.GetSelection(x0, y0, x1, y1)) {
         x0 = x1 = std::min(doc.CursorX(), doc.LineLength(doc.CursorY()));

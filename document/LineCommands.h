@@ -1,8 +1,10 @@
 // Line commands: duplicate, move, delete and join lines, select lines, select to the
 // enclosing brackets. Each works on a line range or a position range through the
-// document's edit primitives, so that it can be applied once per selection; the
-// commands of the document's table apply it to the selection (or the cursor's line) and
-// place the selection after it. Every edit is one undo step (joining an open group).
+// document's edit primitives; the commands of the document's table apply it to every
+// selection's lines (or cursor's line) and place the selections after it. Selections that
+// share a line are one block of lines, done once; for moving and deleting, so are blocks on
+// neighbouring lines. Every command is one undo step (joining an open group), which brings
+// the selections back too.
 #pragma once
 
 class Document;
@@ -12,10 +14,6 @@ struct LineRange {
     int first = 0;
     int last = 0;
 };
-
-// The lines the selection covers (the cursor's line without one); a selection ending at
-// index 0 of a later line leaves that line out.
-LineRange SelectedLines(Document const &doc);
 
 // ---- On ranges
 // Puts a copy of the lines below them.
@@ -36,12 +34,13 @@ bool FindEnclosingBrackets(Document const &doc, int x0, int y0, int x1, int y1, 
                            int &closeX, int &closeY);
 
 // ---- Commands on the selection
-// A selection inside one line is copied after itself; otherwise the lines are.
+// Selections inside one line are each copied after themselves; otherwise the lines are.
 void DuplicateLineOrSelection(Document &doc);
+// At the top or bottom edge nothing moves, so the blocks keep their distances.
 void MoveSelectedLines(Document &doc, int delta);
 void DeleteSelectedLines(Document &doc);
 void JoinSelectedLines(Document &doc);
-// Selects the cursor's line; again, the next line too.
+// At every selection: selects the cursor's line; again, the next line too.
 void SelectLine(Document &doc);
 // Selects what is inside the enclosing brackets; again, the brackets too, then outwards.
 void ExpandSelectionToBrackets(Document &doc);

@@ -113,8 +113,8 @@ void AddCursorBeside(Document &doc, int step)
 
 } // namespace
 
-void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
-                      int runKind)
+void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
+                           std::function<void(Document &doc, size_t group)> const &operation, int runKind)
 {
     Selections const before = doc.GetSelections();
     if (before.Count() == 1) {
@@ -129,35 +129,62 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
         FromEnd anchor;
         FromEnd head;
     };
-    std::vector<Done> done(before.Count());
-    bool const columnsKept = doc.m_desiredColumns.of == before && doc.m_desiredColumns.columns.size() == before.Count();
-    std::vector<int> columns(before.Count(), -1);
+    // Where each group's selections start in the set.
+    std::vector<size_t> firsts;
+    for (size_t first = 0, g = 0; g < groupSizes.size(); first += groupSizes[g++])
+        firsts.push_back(first);
+    std::vector<std::vector<Done>> done(groupSizes.size());
+    bool const oneEach = std::all_of(groupSizes.begin(), groupSizes.end(), [](size_t n) { return n == 1; });
+    bool const columnsKept = oneEach && doc.m_desiredColumns.of == before &&
+                             doc.m_desiredColumns.columns.size() == before.Count();
+    std::vector<int> columns(groupSizes.size(), -1);
+    bool leftOneEach = oneEach;
     {
         EditUndoGroup group(doc);
         if (continued >= 0)
             doc.ContinueUndoStep();
-        for (size_t i = before.Count(); i-- > 0;) {
-            doc.SetSelections(Selections(before[i]));
-            doc.m_desiredColumn = columnsKept ? doc.m_desiredColumns.columns[i] : -1;
-            operation(doc, i);
-            columns[i] = doc.m_desiredColumn;
-            Selection const &after = doc.GetSelections().Primary();
-            done[i] = Done{ToFromEnd(doc, after.anchor), ToFromEnd(doc, after.head)};
+        for (size_t g = groupSizes.size(); g-- > 0;) {
+            std::vector<Selection> const items(before.begin() + static_cast<long>(firsts[g]),
+                                               before.begin() + static_cast<long>(firsts[g] + groupSizes[g]));
+            size_t const primary = before.PrimaryIndex() >= firsts[g] && before.PrimaryIndex() < firsts[g] + groupSizes[g]
+                                       ? before.PrimaryIndex() - firsts[g]
+                                       : items.size() - 1;
+            doc.SetSelections(Selections(items, primary));
+            doc.m_editFloor = firsts[g] > 0 ? before[firsts[g] - 1].End() : TextPosition{};
+            doc.m_desiredColumn = columnsKept ? doc.m_desiredColumns.columns[g] : -1;
+            operation(doc, g);
+            doc.m_editFloor = TextPosition{};
+            columns[g] = doc.m_desiredColumn;
+            leftOneEach = leftOneEach && doc.GetSelections().Count() == 1;
+            for (Selection const &after : doc.GetSelections())
+                done[g].push_back(Done{ToFromEnd(doc, after.anchor), ToFromEnd(doc, after.head)});
         }
     }
     std::vector<Selection> items;
-    items.reserve(done.size());
-    for (Done const &d : done)
-        items.push_back(Selection{FromEndToPosition(doc, d.anchor), FromEndToPosition(doc, d.head), doc.m_columnMode});
-    doc.SetSelections(Selections(std::move(items), before.PrimaryIndex()));
+    size_t primary = 0;
+    for (size_t g = 0; g < done.size(); ++g) {
+        bool const holdsPrimary = before.PrimaryIndex() >= firsts[g] && before.PrimaryIndex() < firsts[g] + groupSizes[g];
+        for (Done const &d : done[g]) {
+            if (holdsPrimary)
+                primary = items.size(); // the group's last selection
+            items.push_back(Selection{FromEndToPosition(doc, d.anchor), FromEndToPosition(doc, d.head), doc.m_columnMode});
+        }
+    }
+    doc.SetSelections(Selections(std::move(items), primary));
     // Each cursor keeps its own column through a run of vertical moves (while none merge).
     doc.m_desiredColumn = -1;
-    if (doc.GetSelections().Count() == columns.size())
+    if (leftOneEach && doc.GetSelections().Count() == columns.size())
         doc.m_desiredColumns = Document::DesiredColumns{doc.GetSelections(), std::move(columns)};
     else
         doc.m_desiredColumns = Document::DesiredColumns{};
     if (doc.GetUndoIndex() >= firstRecord)
         doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), stepBefore, doc.GetSelections(), runKind);
+}
+
+void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
+                      int runKind)
+{
+    ForEachSelectionGroup(doc, std::vector<size_t>(doc.GetSelections().Count(), 1), operation, runKind);
 }
 
 bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation, int runKind)

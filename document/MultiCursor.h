@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class Document;
 
@@ -15,6 +16,11 @@ class Document;
 // cursors, one after the other, undo together as a single cursor's typing does.
 void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
                       int runKind = 0);
+// The same over groups of selections: groupSizes splits the set, in order, into runs that
+// the operation handles together (index is the group's), each run the document's
+// selections while it runs; all the selections each leaves are kept.
+void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
+                           std::function<void(Document &doc, size_t group)> const &operation, int runKind = 0);
 // True when the call ran the operation over several selections (the caller is done).
 bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation, int runKind = 0);
 

@@ -86,7 +86,8 @@ void Backspace(Document &doc, bool oneLine)
         return;
     // Shift+Backspace takes the spaces back to the previous tab stop.
     int const tabSize = doc.GetTabSize();
-    while (doc.CursorX() > 0 && doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize) % tabSize != 0 &&
+    while (doc.CursorX() > 0 && TextPosition{doc.CursorY(), doc.CursorX()} > doc.m_editFloor &&
+           doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize) % tabSize != 0 &&
            IsBlank(doc.GetChar(doc.CursorX() - 1, doc.CursorY()))) {
         doc.SetCursor(doc.CursorX() - 1, doc.CursorY(), false);
         doc.Delete(doc.CursorX(), doc.CursorY());

@@ -68,7 +68,8 @@ void DocView::RestoreFolds()
 
 bool DocView::FoldLine(int line)
 {
-    std::optional<FoldRange> const range = FindFoldRange(m_document->Lines(), line, m_document->GetTabSize());
+    std::optional<FoldRange> const range = FindFoldRange(m_document->Lines(), line, m_document->GetTabSize(),
+                                                         FoldBrackets(m_document->GetLanguage()));
     if (!range)
         return false;
     m_folds.Close(*range);
@@ -89,9 +90,10 @@ void DocView::FoldAll()
 {
     LineBuffer const &lines = m_document->Lines();
     int const tabSize = m_document->GetTabSize();
+    std::string_view const brackets = FoldBrackets(m_document->GetLanguage());
     for (int line = 0; line + 1 < lines.Count(); ++line)
-        if (MayStartFold(lines, line, tabSize))
-            if (std::optional<FoldRange> const range = FindFoldRange(lines, line, tabSize))
+        if (MayStartFold(lines, line, tabSize, brackets))
+            if (std::optional<FoldRange> const range = FindFoldRange(lines, line, tabSize, brackets))
                 m_folds.Close(*range);
     KeepCursorShown(*m_document, m_folds);
     FoldsChanged();
@@ -110,12 +112,13 @@ void DocView::FoldAtCursor()
 {
     LineBuffer const &lines = m_document->Lines();
     int const tabSize = m_document->GetTabSize();
+    std::string_view const brackets = FoldBrackets(m_document->GetLanguage());
     int const cursorLine = m_document->CursorY();
     constexpr int kLookUp = 10000;
     for (int line = cursorLine; line >= 0 && line > cursorLine - kLookUp; --line) {
         if (m_folds.IsHidden(line) || m_folds.IsClosedAt(line))
             continue;
-        std::optional<FoldRange> const range = FindFoldRange(lines, line, tabSize);
+        std::optional<FoldRange> const range = FindFoldRange(lines, line, tabSize, brackets);
         if (range && range->end >= cursorLine) {
             FoldLine(line);
             return;
@@ -144,12 +147,13 @@ void DocView::RenderFoldMarkers(Colour fill)
 {
     LineBuffer const &lines = m_document->Lines();
     int const tabSize = m_document->GetTabSize();
+    std::string_view const brackets = FoldBrackets(m_document->GetLanguage());
     Colour const colour = CurrentGuiColours().textNormal.BlendTowards(fill, 0.5f);
     int const left = FoldMarkerLeft() + 1;
     int const last = LastVisibleLine();
     for (int line = FirstVisibleLine(); line <= last; line = m_rows.NextShown(line)) {
         bool const closed = m_folds.IsClosedAt(line);
-        if (!closed && !MayStartFold(lines, line, tabSize))
+        if (!closed && !MayStartFold(lines, line, tabSize, brackets))
             continue;
         int const top = LineTop(line) + 1 + (m_lineHeight - kBoxSize) / 2;
         DrawRectOutline(left, top, kBoxSize, kBoxSize, colour);

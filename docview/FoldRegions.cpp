@@ -3,6 +3,7 @@
 #include "document/BraceMatch.h"
 #include "document/EditingText.h"
 #include "document/LineBuffer.h"
+#include "syntax/HighlighterLanguage.h"
 
 #include <algorithm>
 #include <string_view>
@@ -15,14 +16,20 @@ constexpr size_t kFoldSearchBytes = 16 * 1024 * 1024;
 // How many lines a cheap test looks down for the next line with text.
 constexpr int kLookDown = 64;
 
-bool IsOpening(char c)
+constexpr std::string_view kAllBrackets = "([{";
+constexpr std::string_view kClosers = ")]}";
+
+// The closer of one of brackets' openers, or 0.
+char CloserOf(char c, std::string_view brackets)
 {
-    return c == '(' || c == '[' || c == '{';
+    size_t const kind = kAllBrackets.find(c);
+    return kind != std::string_view::npos && brackets.find(c) != std::string_view::npos ? kClosers[kind] : 0;
 }
 
-bool IsClosing(char c)
+bool IsClosing(char c, std::string_view brackets)
 {
-    return c == ')' || c == ']' || c == '}';
+    size_t const kind = kClosers.find(c);
+    return kind != std::string_view::npos && brackets.find(kAllBrackets[kind]) != std::string_view::npos;
 }
 
 // Columns of the line's leading blanks, or -1 for a blank line.
@@ -32,13 +39,13 @@ int IndentOf(std::string_view text, int tabSize)
 }
 
 // The first opening bracket of the line left open at its end, or -1.
-int UnclosedOpening(std::string_view text)
+int UnclosedOpening(std::string_view text, std::string_view brackets)
 {
     std::vector<size_t> open;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsOpening(text[i]))
+        if (CloserOf(text[i], brackets) != 0)
             open.push_back(i);
-        else if (IsClosing(text[i]) && !open.empty())
+        else if (IsClosing(text[i], brackets) && !open.empty())
             open.pop_back();
     }
     return open.empty() ? -1 : static_cast<int>(open.front());
@@ -81,32 +88,40 @@ std::optional<FoldRange> IndentRange(LineBuffer const &lines, int line, int tabS
 
 } // namespace
 
-bool MayStartFold(LineBuffer const &lines, int line, int tabSize)
+std::string_view FoldBrackets(HighlighterLanguage const *language)
+{
+    if (!language || language->GetBlockOpeners().empty())
+        return kAllBrackets;
+    return language->GetBlockOpeners();
+}
+
+bool MayStartFold(LineBuffer const &lines, int line, int tabSize, std::string_view brackets)
 {
     if (line < 0 || line + 1 >= lines.Count())
         return false;
     std::string_view const text = lines.Get(line);
     if (text.size() > kBraceSearchBytes)
         return false; // a line of megabytes is not walked every frame
-    if (UnclosedOpening(text) >= 0)
+    if (UnclosedOpening(text, brackets) >= 0)
         return true;
     return IndentRange(lines, line, std::max(tabSize, 1), kLookDown).has_value();
 }
 
-std::optional<FoldRange> FindFoldRange(LineBuffer const &lines, int line, int tabSize)
+std::optional<FoldRange> FindFoldRange(LineBuffer const &lines, int line, int tabSize, std::string_view brackets)
 {
     if (line < 0 || line + 1 >= lines.Count() || lines.Get(line).size() > kFoldSearchBytes)
         return std::nullopt;
-    int const opening = UnclosedOpening(lines.Get(line));
+    int const opening = UnclosedOpening(lines.Get(line), brackets);
     if (opening >= 0)
         return BracketRange(lines, line, opening);
     return IndentRange(lines, line, std::max(tabSize, 1), 0);
 }
 
-std::optional<FoldRange> FindFoldAround(LineBuffer const &lines, int line, int tabSize, int maxLines)
+std::optional<FoldRange> FindFoldAround(LineBuffer const &lines, int line, int tabSize, std::string_view brackets,
+                                        int maxLines)
 {
     for (int y = line; y >= 0 && y > line - maxLines; --y) {
-        std::optional<FoldRange> range = FindFoldRange(lines, y, tabSize);
+        std::optional<FoldRange> range = FindFoldRange(lines, y, tabSize, brackets);
         if (range && range->end >= line)
             return range;
     }

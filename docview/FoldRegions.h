@@ -5,6 +5,10 @@
 // before the partner's line when the partner opens that line (so "}" stays in view), on it
 // otherwise. By indentation, for a line without such a bracket: the lines after it that
 // are blank or indented deeper, up to the last one with text.
+//
+// Which brackets count is the language's: of ( [ {, those its definition lists as block
+// openers (Python lists only ":", so it folds by indentation alone); all three for a
+// language that lists none, or for plain text.
 #pragma once
 
 #include <map>
@@ -12,7 +16,11 @@
 #include <string_view>
 #include <vector>
 
+class HighlighterLanguage;
 class LineBuffer;
+
+// The brackets folds follow in the language (nullptr: plain text).
+std::string_view FoldBrackets(HighlighterLanguage const *language);
 
 struct FoldRange {
     int start = 0; // the line that stays in view
@@ -22,12 +30,14 @@ struct FoldRange {
 
 // Whether a region may start at the line, from the line and the next lines with text
 // alone (cheap enough for every line of a frame's gutter).
-bool MayStartFold(LineBuffer const &lines, int line, int tabSize);
+// brackets is FoldBrackets' (any other characters in it are passed over).
+bool MayStartFold(LineBuffer const &lines, int line, int tabSize, std::string_view brackets);
 // The region that starts at the line, or none when it would hide nothing.
-std::optional<FoldRange> FindFoldRange(LineBuffer const &lines, int line, int tabSize);
+std::optional<FoldRange> FindFoldRange(LineBuffer const &lines, int line, int tabSize, std::string_view brackets);
 // The innermost region that holds the line (starting on it or above it), looking no
 // further up than maxLines.
-std::optional<FoldRange> FindFoldAround(LineBuffer const &lines, int line, int tabSize, int maxLines = 10000);
+std::optional<FoldRange> FindFoldAround(LineBuffer const &lines, int line, int tabSize, std::string_view brackets,
+                                        int maxLines = 10000);
 
 // The closed folds of a document. Nested folds may be closed inside closed ones; a line
 // is hidden when any closed fold hides it.

@@ -169,6 +169,47 @@ TEST_F(DocPanesManagerTest, OneDocumentInTwoPanesSharesTextAndUndoButNotPlace)
     EXPECT_TRUE(M().FocusPane(2).IsFailed());
 }
 
+TEST_F(DocPanesManagerTest, EachPaneKeepsAllItsCursors)
+{
+    DocView *view = Live();
+    Document &doc = view->GetDocument();
+    ASSERT_TRUE(SendCommand("test", "DocViewManager", "Split", "side").Succeeded());
+    Frame();
+    // The second pane: three cursors, one of them a selection, the primary in the middle.
+    Selections const second({Selection::Cursor(3, 1), Selection{{10, 0}, {10, 4}, false}, Selection::Cursor(20, 2)}, 1);
+    doc.SetSelections(second);
+    ASSERT_TRUE(M().FocusPane(0).Succeeded());
+    Frame();
+    EXPECT_EQ(doc.GetSelections().Count(), 1u) << "the first pane has its own one cursor";
+    Selections const first({Selection::Cursor(0, 0), Selection::Cursor(1, 0)}, 0);
+    doc.SetSelections(first);
+    // An edit above the second pane's cursors, made in the first pane.
+    m_w.Type("X");
+
+    ASSERT_TRUE(M().FocusPane(1).Succeeded());
+    Frame();
+    EXPECT_EQ(doc.GetSelections(), second) << "every cursor of the second pane came back";
+    ASSERT_TRUE(M().FocusPane(0).Succeeded());
+    Frame();
+    EXPECT_EQ(doc.GetSelections(), Selections({Selection::Cursor(0, 1), Selection::Cursor(1, 1)}, 0));
+    EXPECT_EQ(doc.GetLine(0), "Xline 0");
+    EXPECT_EQ(doc.GetLine(1), "Xline 1");
+
+    // A pane's cursors beyond a text since cut short are put inside it.
+    doc.SetSelections(Selections({Selection::Cursor(0, 0)}, 0));
+    ASSERT_TRUE(M().FocusPane(1).Succeeded());
+    Frame();
+    doc.SetSelections(Selections({Selection::Cursor(150, 3), Selection::Cursor(190, 5)}, 1));
+    ASSERT_TRUE(M().FocusPane(0).Succeeded());
+    Frame();
+    doc.SetSelection(0, 100, 0, 199);
+    m_w.Type("\b");
+    ASSERT_TRUE(M().FocusPane(1).Succeeded());
+    Frame();
+    ASSERT_EQ(doc.GetSelections().Count(), 1u) << "both now stand at the end of the text";
+    EXPECT_LE(doc.GetSelections().Primary().head.line, doc.LineCount() - 1);
+}
+
 TEST_F(DocPanesManagerTest, TwoDocumentsAClickFocusesAPaneAndClosingGoesBackToOne)
 {
     DocView *a = Live();

@@ -3,6 +3,9 @@
 // selections; the clipboard with one line per cursor.
 #include "tests/document/EditingTestSupport.h"
 
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/SyntaxFileReader.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakePlatform.h"
 
 namespace {
@@ -11,9 +14,10 @@ class EditingManyCursorsTest : public ::testing::Test {
 protected:
     // Runs the row and checks the result; an edit must undo in one step to the marked text
     // before (selections included) and redo to the marked text after.
-    void Check(EditRow const &row)
+    void Check(EditRow const &row, HighlighterLanguage *language = nullptr)
     {
         Document doc;
+        doc.SetLanguage(language);
         SetMarkedText(doc, row.before);
         std::string const before = MarkedText(doc);
         int const records = doc.UndoRecordCount();
@@ -70,6 +74,73 @@ TEST_F(EditingManyCursorsTest, MovingEveryCursor)
         // Each cursor keeps its own column past a short line.
         {"abc|d\nx\nabcd\nab|cd\nx\nabcd", "CursorDown,CursorDown", "", "abcd\nx\nabc|d\nabcd\nx\nab|cd"},
         {"^ab|\n^cd|", "CursorRight", "", "ab\n|cd|"},
+    };
+    for (EditRow const &row : rows)
+        Check(row);
+}
+
+TEST_F(EditingManyCursorsTest, LineCommandsAtEverySelection)
+{
+    EditRow const rows[] = {
+        // Duplicate: each cursor's line, the cursors on the copies; selections in a line
+        // after themselves, each keeping its text.
+        {"a|b\nc|d", "DuplicateLine", "", "ab\na|b\ncd\nc|d"},
+        {"a|b c|d\nef", "DuplicateLine", "", "ab cd\na|b c|d\nef"}, // one line, once
+        {"^ab| ^cd|", "DuplicateLine", "", "^ab|ab ^cd|cd"},
+        {"^ab\nc|de|f", "DuplicateLine", "", "ab\ncdef\n^ab\nc|de|f"}, // sharing a line
+        // Move: each block with its selections; blocks on neighbouring lines as one; at the
+        // edge nothing moves.
+        {"a|b\ncd\ne|f\ngh", "MoveLinesDown", "", "cd\na|b\ngh\ne|f"},
+        {"ab\nc|d\ne|f", "MoveLinesUp", "", "c|d\ne|f\nab"},
+        {"ab\n^cd\ne|f\ng|h\nij", "MoveLinesDown", "", "ab\nij\n^cd\ne|f\ng|h"},
+        {"a|b\ncd\ne|f", "MoveLinesUp", "", "a|b\ncd\ne|f"},
+        {"a|b\ncd\ne|f", "MoveLinesDown", "", "a|b\ncd\ne|f"},
+        // Delete: the cursors keep their columns on the lines that come up.
+        {"a|b\ncd\ne|f\ngh", "DeleteLine", "", "c|d\ng|h"},
+        {"a|b\nc|d\nef", "DeleteLine", "", "e|f"},
+        // Join: at every cursor, one after another on neighbouring lines.
+        {"a|b\ncd\ne|f\ngh", "JoinLines", "", "ab| cd\nef| gh"},
+        {"a|b\nc|d\nef", "JoinLines", "", "ab| cd| ef"},
+        {"^ab\ncd|\nef\ng|h\nij", "JoinLines", "", "ab| cd\nef\ngh| ij"},
+        // Selecting lines and brackets: each selection on its own.
+        {"a|b\ncd\ne|f", "SelectLine", "", "^ab\n|cd\n^ef|"},
+        {"(a|) [b|]", "ExpandSelectionToBrackets", "", "(^a|) [^b|]"},
+    };
+    for (EditRow const &row : rows)
+        Check(row);
+}
+
+TEST_F(EditingManyCursorsTest, PairsAndSmartIndentationAtEveryCursor)
+{
+    m_settings.Set("AutoClosePairs", 1);
+    auto const python = ReadSyntaxFile(std::string(PLINKET_DATA_DIR) + "/syntax/python.syntax", nullptr);
+    auto const c = ReadSyntaxFile(std::string(PLINKET_DATA_DIR) + "/syntax/c.syntax", nullptr);
+    ASSERT_TRUE(python && c);
+    struct Case {
+        HighlighterLanguage *language;
+        EditRow row;
+    } const cases[] = {
+        {nullptr, {"a|\nb|", "Type", "(", "a(|)\nb(|)"}},
+        {nullptr, {"f(|) g(|)", "Type", ")", "f()| g()|"}}, // typed over
+        {nullptr, {"f(|) g(|)", "Type", "\b", "f| g|"}},   // the empty pairs go
+        {nullptr, {"|x\n|", "Type", "\"", "\"|x\n\"|\""}}, // before a word, none
+        {python.get(), {"def f():|\ndef g():|", "Type", "\r", "def f():\n    |\ndef g():\n    |"}},
+        {c.get(), {"f() {|}\ng() {|}", "Type", "\r", "f() {\n    |\n}\ng() {\n    |\n}"}},
+        {c.get(), {"  {\n      |\n  {\n      |", "Type", "}", "  {\n  }|\n  {\n  }|"}},
+    };
+    for (Case const &c : cases)
+        Check(c.row, c.language);
+}
+
+TEST_F(EditingManyCursorsTest, ShiftBackspaceTakesEveryCursorBackToATabStop)
+{
+    ShiftHeld shift;
+    EditRow const rows[] = {
+        {"        |x\n      |y", "Type", "\b", "    |x\n    |y"},
+        {"    |    |x", "Type", "\b", "|x"},        // each a stop back
+        {"  |  |x", "Type", "\b", "|x"},           // no further back than the cursor before
+        {"      |   |x", "Type", "\b", "    |  |x"},
+        {"ab  |  |x", "Type", "\b", "ab|x"},
     };
     for (EditRow const &row : rows)
         Check(row);

@@ -12,6 +12,7 @@
 #include "document/DocumentServices.h"
 #include "foundation/Service.h"
 #include "foundation/TextCells.h"
+#include "platform/InputManager.h"
 #include "settings/DefaultSettings.h"
 #include "settings/PrefsManager.h"
 
@@ -198,3 +199,17 @@ inline void CheckRow(EditRow const &row, bool columnMode = false, bool undoInOne
         EXPECT_EQ(TextOf(doc), PlainText(row.before)) << "undo of " << row;
     }
 }
+
+// Shift held down for as long as it lives (Shift+Backspace).
+class ShiftHeld {
+public:
+    ShiftHeld()
+    {
+        m_input.OnKeyDown(InputManager::kKeyShift);
+        m_input.Publish(0.0);
+    }
+
+private:
+    InputManager m_input;
+    ScopedService<InputManager> m_installed{m_input};
+};

@@ -3,7 +3,6 @@
 #include "tests/document/EditingTestSupport.h"
 
 #include "foundation/Service.h"
-#include "platform/InputManager.h"
 
 namespace {
 
@@ -116,19 +115,6 @@ TEST_F(EditingTypingTest, ATabSizeBelowOneIsOne)
         CheckRow({"a^b\n\tc|d", "ToggleColumnMode,DeleteSelection", "", "a|\n\td"}); // a tab is one column
     }
 }
-
-class ShiftHeld {
-public:
-    ShiftHeld()
-    {
-        m_input.OnKeyDown(InputManager::kKeyShift);
-        m_input.Publish(0.0);
-    }
-
-private:
-    InputManager m_input;
-    ScopedService<InputManager> m_installed{m_input};
-};
 
 TEST_F(EditingTypingTest, ShiftBackspaceTakesSpacesBackToATabStop)
 {

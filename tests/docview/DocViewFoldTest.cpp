@@ -8,6 +8,9 @@
 #include "docview/FoldMemory.h"
 #include "foundation/Service.h"
 #include "gui/GuiColours.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/SyntaxFileReader.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -200,4 +203,20 @@ TEST(DocViewFold, AFilesFoldsComeBackWhenItIsOpenedAgain)
     ASSERT_TRUE(view.Open(path));
     view.Frame();
     EXPECT_EQ(view.View().Folds().All(), (std::vector<FoldRange>{{1, 6}}));
+}
+
+TEST(DocViewFold, TheDocumentsLanguageSaysWhichBracketsFold)
+{
+    auto const python = ReadSyntaxFile(std::string(BuildDataDirectory()) + "/syntax/python.syntax", nullptr);
+    ASSERT_TRUE(python);
+    for (bool const asPython : {true, false}) {
+        FoldWorld view;
+        view.SetText("def f(a,\n      b):\n    return a\nz");
+        view.View().GetDocument().SetLanguage(asPython ? python.get() : nullptr);
+        view.Frame();
+        ASSERT_TRUE(view.View().FoldLine(0));
+        // Python: the whole function by its indentation; plain text: up to the bracket's partner.
+        EXPECT_EQ(view.View().Folds().All(), (std::vector<FoldRange>{{0, asPython ? 2 : 1}})) << asPython;
+        view.View().GetDocument().SetLanguage(nullptr);
+    }
 }

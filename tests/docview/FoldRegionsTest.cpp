@@ -6,6 +6,9 @@
 #include "docview/VisualRows.h"
 
 #include "document/LineBuffer.h"
+#include "syntax/HighlighterLanguage.h"
+#include "syntax/SyntaxFileReader.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +46,9 @@ constexpr char const *kPython = "def f(x):\n"    // 0
                                 "\n"             // 5
                                 "z = 2";         // 6
 
+// Plain text's brackets.
+std::string_view const kPlain = FoldBrackets(nullptr);
+
 } // namespace
 
 TEST(FoldRegions, RegionsByBracketsAndByIndentation)
@@ -72,17 +78,58 @@ TEST(FoldRegions, RegionsByBracketsAndByIndentation)
     for (Case const &c : cases) {
         LineBuffer lines;
         Fill(lines, c.text);
-        std::optional<FoldRange> const range = FindFoldRange(lines, c.line, 4);
+        std::optional<FoldRange> const range = FindFoldRange(lines, c.line, 4, kPlain);
         EXPECT_EQ(range ? range->end : -1, c.end) << c.what;
         if (c.end >= 0) {
-            EXPECT_TRUE(MayStartFold(lines, c.line, 4)) << c.what;
+            EXPECT_TRUE(MayStartFold(lines, c.line, 4, kPlain)) << c.what;
         }
     }
     LineBuffer lines;
     Fill(lines, kC);
     // The innermost region around a line.
-    EXPECT_EQ(FindFoldAround(lines, 3, 4), (FoldRange{2, 5}));
-    EXPECT_EQ(FindFoldAround(lines, 8, 4), (FoldRange{1, 8}));
+    EXPECT_EQ(FindFoldAround(lines, 3, 4, kPlain), (FoldRange{2, 5}));
+    EXPECT_EQ(FindFoldAround(lines, 8, 4, kPlain), (FoldRange{1, 8}));
+}
+
+TEST(FoldRegions, EachLanguageFoldsByItsOwnBlockOpeners)
+{
+    auto const python = ReadSyntaxFile(std::string(BuildDataDirectory()) + "/syntax/python.syntax", nullptr);
+    auto const c = ReadSyntaxFile(std::string(BuildDataDirectory()) + "/syntax/c.syntax", nullptr);
+    ASSERT_TRUE(python && c);
+    HighlighterLanguage braces; // a language whose blocks are braces alone
+    braces.SetBlockOpeners("{");
+    braces.SetBlockClosers("}");
+    EXPECT_EQ(FoldBrackets(python.get()), ":");
+    EXPECT_EQ(FoldBrackets(c.get()), "{([");
+
+    struct Case {
+        char const *what;
+        HighlighterLanguage const *language;
+        char const *text;
+        int line;
+        int end; // -1: no region
+    } const cases[] = {
+        {"C: a bracket's region, whatever the indentation", c.get(), "x = [1,\n2,\n3];\ny", 0, 2},
+        {"Python: the same lines by indentation, so none", python.get(), "x = [1,\n2,\n3]\ny", 0, -1},
+        {"Python: an indented bracket body", python.get(), "x = [\n    1,\n    2,\n]", 0, 2},
+        {"Python: a function whose parameters run over two lines", python.get(), "def f(a,\n      b):\n    return a\nz", 0, 2},
+        {"plain text: the same lines by the bracket", nullptr, "def f(a,\n      b):\n    return a\nz", 0, 1},
+        {"Python: a bracket closing at the end of a deeper line", python.get(), "y = g(1,\n      2)\nz", 0, 1},
+        {"C: a call left open on the line, closed before an indented line", c.get(),
+         "f(a,\nb);\n    c;", 0, 1},
+        {"plain text: every bracket", nullptr, "f(a,\nb);\n    c;", 0, 1},
+        {"braces alone: a parenthesis opens nothing", &braces, "f(a,\nb);\nc;", 0, -1},
+        {"braces alone: a brace does", &braces, "s {\na(\n)\n}", 0, 2},
+        {"braces alone: a parenthesis inside a brace's line is passed over", &braces, "s { f(\nx\n}", 0, 1},
+    };
+    for (Case const &k : cases) {
+        LineBuffer lines;
+        Fill(lines, k.text);
+        std::string_view const brackets = FoldBrackets(k.language);
+        std::optional<FoldRange> const range = FindFoldRange(lines, k.line, 4, brackets);
+        EXPECT_EQ(range ? range->end : -1, k.end) << k.what;
+        EXPECT_EQ(MayStartFold(lines, k.line, 4, brackets), k.end >= 0) << k.what;
+    }
 }
 
 TEST(FoldRegions, ClosedFoldsHideTheirLinesNestedOrNot)

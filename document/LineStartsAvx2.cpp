@@ -3,8 +3,12 @@
 #include "document/LineStarts.h"
 
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,popcnt,bmi")
+#endif
 
 #include "document/LineStartsWalk.h"
 
@@ -36,7 +40,11 @@ LineStartsFound CollectLineStartsAvx2(char const *text, size_t end, size_t from,
     return WalkLineStarts<Avx2Windows>(text, end, from, count, out);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #else
 LineStartsFound CollectLineStartsAvx2(char const *text, size_t end, size_t from, size_t count, uint32_t *out)
 {

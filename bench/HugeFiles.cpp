@@ -131,7 +131,7 @@ constexpr Key kKeys[] = {
     {"Down", "CursorDown", "", false},
     {"Up", "CursorUp", "", false},
 };
-constexpr int kKeyCount = 8; // the keys of every file
+constexpr int kKeyCount = 9; // the keys of every file
 
 bool Settled(Screen const &screen)
 {
@@ -243,12 +243,12 @@ void BM_KeyOnWrapped100MBLine(benchmark::State &state)
 BENCHMARK(BM_KeyOnWrapped100MBLine)
     ->Arg(0)  // Type
     ->Arg(1)  // Backspace
-    ->Arg(2)  // Home
-    ->Arg(3)  // End
-    ->Arg(6)  // PageDown
-    ->Arg(8)  // PageUp
-    ->Arg(9)  // Down
-    ->Arg(10) // Up
+    ->Arg(3)  // Home
+    ->Arg(4)  // End
+    ->Arg(7)  // PageDown
+    ->Arg(9)  // PageUp
+    ->Arg(10) // Down
+    ->Arg(11) // Up
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 

@@ -131,7 +131,7 @@ constexpr Key kKeys[] = {
     {"Down", "CursorDown", "", false},
     {"Up", "CursorUp", "", false},
 };
-constexpr int kKeyCount = 8; // the keys of every file
+constexpr int kKeyCount = 9; // the keys of every file
 
 bool Settled(Screen const &screen)
 {
@@ -204,6 +204,29 @@ void BM_KeyOn100MBLine(benchmark::State &state)
     });
 }
 BENCHMARK(BM_KeyOn100MBLine)->DenseRange(0, kKeyCount - 1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// End just after a letter typed far along the line (the typing untimed): the colours at
+// the end of the line come from the syntax states the edit moved, confirmed by a short walk
+// from the edit, instead of a walk from the edit to the end of the line.
+void BM_EndAfterAnEditOn100MBLine(benchmark::State &state)
+{
+    Screen screen("json");
+    if (!screen.Load(LongLineFile()) || !screen.language) {
+        state.SkipWithError("could not load the long line or the JSON language");
+        return;
+    }
+    Document &doc = screen.view->GetDocument();
+    screen.view->HandleCommand("bench", "CursorEnd", ""); // the end's colours once, as after a first visit
+    FramesUntilSettled(screen);
+    TimeKeys(state, screen, [&](int64_t k) {
+        int const length = doc.LineLength(0);
+        int const x = static_cast<int>((1000 + k * 1000003) % (length - 1000) + 500);
+        doc.SetCursor(x, 0, false);
+        screen.view->HandleCommand("bench", "insert_text", "x");
+        FramesUntilSettled(screen);
+    });
+}
+BENCHMARK(BM_EndAfterAnEditOn100MBLine)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Each key at a place of its own far along the first line.
 void TimeKeysAlongTheFirstLine(benchmark::State &state, Screen &screen)

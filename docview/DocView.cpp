@@ -331,6 +331,10 @@ void DocView::PageMove(bool down, bool select)
     int const lines = std::max(static_cast<int>(VisibleLines()), 1);
     m_scroll.m_targetY += (down ? 1 : -1) * static_cast<double>(lines) * m_lineHeight;
     m_scroll.m_targetY = std::max(0.0, m_scroll.m_targetY);
+    // A page away nothing of the screen before stays in view: gliding there would only
+    // redraw the whole view a score of times. The page lands at once.
+    LimitTargetToText(m_scroll, static_cast<double>(m_rows.RowCount()) * m_lineHeight);
+    m_scroll.m_scrollY = m_scroll.m_targetY;
     if (m_rows.IsIdentity()) {
         int const y = std::clamp(doc.CursorY() + (down ? lines : -lines), 0, doc.LineCount() - 1);
         doc.SetCursor(doc.CursorX(), y, select);

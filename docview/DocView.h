@@ -238,6 +238,7 @@ private:
     void HandleMouse();
     // The selection goes to other programs as PRIMARY.
     void OfferSelection();
+    static long long SelectedBytesUpTo(Document const &doc, int x0, int y0, int x1, int y1);
     bool HandleMiddleButton(InputManager &input, GuiManager &gui, MousePlace const &place);
     void HandleLeftButton(InputManager &input, GuiManager &gui, MousePlace const &place, bool otherHolds);
     bool HandleAddedSelection(InputManager &input, GuiManager &gui, MousePlace const &place, bool pressed, bool held);

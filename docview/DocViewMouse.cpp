@@ -98,7 +98,22 @@ void DocView::OfferSelection()
     // Only while the user works in the view: opening a document never takes PRIMARY.
     bool const selected = IsFocused() && doc.GetSelection(x0, y0, x1, y1);
     m_primaryOffer.Update(selected, {x0, y0, x1, y1 + (doc.m_columnMode ? 1LL << 40 : 0)},
-                          [&] { return GetSelectedText(doc); });
+                          [&] { return GetSelectedText(doc); },
+                          [&] { return SelectedBytesUpTo(doc, x0, y0, x1, y1); }, Now());
+}
+
+// The bytes from (x0, y0) to (x1, y1), counted no further than a large selection's size.
+long long DocView::SelectedBytesUpTo(Document const &doc, int x0, int y0, int x1, int y1)
+{
+    long long const limit = PrimarySelectionOffer::kLargeBytes + 1;
+    if (y0 == y1)
+        return std::max(0, x1 - x0);
+    if (y1 - y0 >= limit) // every line holds at least its break
+        return limit;
+    long long bytes = static_cast<long long>(doc.LineLength(y0)) - x0 + x1;
+    for (int y = y0 + 1; y < y1 && bytes < limit; ++y)
+        bytes += doc.LineLength(y) + 1;
+    return std::min(bytes, limit);
 }
 
 void DocView::HandleMouse()

@@ -141,7 +141,9 @@ size_t LineIndex::HighlightStart(HighlighterLanguage const &language, std::strin
     if (m_states.empty()) {
         m_states.push_back(StatePlace{0, lineStart});
         m_statesReachEnd = false;
+        m_unconfirmed = SIZE_MAX;
     }
+    ConfirmStates(language, text, byteIndex);
     if (!m_statesReachEnd && m_states.back().byte + kSpacing <= byteIndex) {
         HighlightState walk = m_states.back().state;
         size_t const stopped = HighlightLineFrom(
@@ -165,11 +167,76 @@ HighlightState LineIndex::StateAfter(HighlighterLanguage const &language, std::s
     return m_lineEnd.StateAfter(language, text, before);
 }
 
+void LineIndex::ConfirmStates(HighlighterLanguage const &language, std::string_view text, size_t byteIndex)
+{
+    while (m_unconfirmed < m_states.size() && m_states[m_unconfirmed].byte <= byteIndex) {
+        StatePlace const from = m_states[m_unconfirmed - 1];
+        StatePlace const next = m_states[m_unconfirmed];
+        std::vector<StatePlace> found;
+        size_t last = from.byte;
+        HighlightState walk = from.state;
+        size_t const stopped = HighlightLineFrom(
+            language, text, from.byte, walk, [](size_t, size_t, HighlightColour) {}, next.byte,
+            [&](size_t p, HighlightState const &s) {
+                if (p >= last + kSpacing && p < next.byte) {
+                    found.push_back(StatePlace{p, s});
+                    last = p;
+                }
+            });
+        auto const at = m_states.begin() + static_cast<long>(m_unconfirmed);
+        if (stopped >= text.size()) {
+            // A line comment: the walk jumps to the end, and no place after it is needed.
+            m_states.erase(at, m_states.end());
+            m_states.insert(m_states.end(), found.begin(), found.end());
+            m_statesReachEnd = true;
+            m_unconfirmed = SIZE_MAX;
+            return;
+        }
+        if (stopped == next.byte && walk == next.state) {
+            // Met with the same state: from here on the text and the walk are as before.
+            m_states.insert(at, found.begin(), found.end());
+            m_unconfirmed = SIZE_MAX;
+            return;
+        }
+        // Not yet: the places passed go, the walk's stop is the last confirmed place.
+        auto passed = at;
+        while (passed != m_states.end() && passed->byte <= stopped)
+            ++passed;
+        found.push_back(StatePlace{stopped, walk});
+        size_t const confirmed = m_unconfirmed + found.size();
+        m_states.erase(at, passed);
+        m_states.insert(m_states.begin() + static_cast<long>(m_unconfirmed), found.begin(), found.end());
+        m_unconfirmed = confirmed < m_states.size() ? confirmed : SIZE_MAX;
+    }
+}
+
+void LineIndex::MoveStatesAfterEdit(size_t byteIndex, size_t removed, size_t inserted)
+{
+    if (m_states.empty())
+        return;
+    size_t const keep = byteIndex > kTokenMargin ? byteIndex - kTokenMargin : 0;
+    size_t const movedFrom = byteIndex + removed + kTokenMargin;
+    auto const byByte = [](StatePlace const &place, size_t byte) { return place.byte < byte; };
+    // The line's start always stays.
+    auto const kept = std::max(m_states.begin() + 1, std::lower_bound(m_states.begin(), m_states.end(), keep + 1, byByte));
+    auto const moved = std::max(kept, std::lower_bound(m_states.begin(), m_states.end(), movedFrom, byByte));
+    size_t const first = static_cast<size_t>(kept - m_states.begin());
+    m_states.erase(kept, moved);
+    m_unconfirmed = std::min(m_unconfirmed, first);
+    for (size_t i = first; i < m_states.size(); ++i)
+        m_states[i].byte = m_states[i].byte - removed + inserted;
+    if (m_unconfirmed >= m_states.size())
+        m_unconfirmed = SIZE_MAX;
+    m_statesReachEnd = false;
+}
+
 void LineIndex::DropStatesFrom(size_t byteIndex)
 {
     size_t const stateKeep = byteIndex > kTokenMargin ? byteIndex - kTokenMargin : 0;
     while (m_states.size() > 1 && m_states.back().byte > stateKeep)
         m_states.pop_back();
+    if (m_unconfirmed >= m_states.size())
+        m_unconfirmed = SIZE_MAX;
     m_statesReachEnd = false;
 }
 
@@ -184,7 +251,7 @@ void LineIndex::ChangedFrom(size_t byteIndex)
 
 void LineIndex::Edited(std::string_view text, size_t byteIndex, size_t removed, size_t inserted)
 {
-    DropStatesFrom(byteIndex);
+    MoveStatesAfterEdit(byteIndex, removed, inserted);
     m_lineEnd.Edited(text, byteIndex, removed, inserted);
     // Places well before the edit stay; places well after it (a character's length past
     // its end, so that they still stand on character starts) move with the text. Those

@@ -12,6 +12,7 @@
 #include "syntax/LineHighlighter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -65,12 +66,19 @@ private:
     ColumnPlace WalkColumns(std::string_view text, ColumnPlace from, size_t to) const;
     // The syntax states from byteIndex on are dropped.
     void DropStatesFrom(size_t byteIndex);
+    // The states after an edit move with their text, unconfirmed: the walk from the edit
+    // that meets one of them with the same state confirms it and every one after it.
+    void MoveStatesAfterEdit(size_t byteIndex, size_t removed, size_t inserted);
+    // Walks from the last confirmed state until the unconfirmed ones at or before byteIndex
+    // are confirmed or replaced by what the walk found.
+    void ConfirmStates(HighlighterLanguage const &language, std::string_view text, size_t byteIndex);
     ColumnPlace const &ColumnPlaceBefore(size_t byteIndex) const;
     ColumnPlace const &ColumnPlaceBeforeColumn(int column) const;
 
     int m_tabSize = 0;
     std::vector<ColumnPlace> m_columns; // starts with {0, 0}
     std::vector<StatePlace> m_states;   // starts with the line's start
+    size_t m_unconfirmed = SIZE_MAX;    // the states from this index on were moved by an edit
     bool m_statesReachEnd = false;      // a line comment ends the walk: no later places
     LineEndScans m_lineEnd;
 };

@@ -41,6 +41,10 @@ bool FollowCursor(ScrollTarget &scroll, ScrollView const &view, CursorPlace cons
                 scroll.m_targetX = (column - wholeColumns + context) * charWidth;
         }
         scroll.m_targetX = std::max(0.0, scroll.m_targetX);
+        // Gliding past more than a screen of text would show nothing readable, only cost
+        // frames: the view lands at once.
+        if (std::fabs(scroll.m_targetX - scroll.m_scrollX) > view.textWidth)
+            scroll.m_scrollX = scroll.m_targetX;
     }
     scroll.m_lastCursorX = cursor.x;
     scroll.m_lastCursorY = cursor.y;
@@ -53,6 +57,34 @@ void LimitTargetToText(ScrollTarget &scroll, double textHeight)
         scroll.m_targetY = textHeight - 100.0;
 }
 
+namespace {
+
+// An ease-out from the offset where the target last changed: the distance left shrinks
+// with the square of the time left, so it slows into the target and never passes it.
+bool GlideSideways(ScrollTarget &scroll, double r, double dt)
+{
+    if (scroll.m_targetX != scroll.m_glideToX) {
+        scroll.m_glideFromX = scroll.m_scrollX;
+        scroll.m_glideToX = scroll.m_targetX;
+        scroll.m_glideSecondsX = 0.0;
+    }
+    double const duration = ScrollTarget::kSidewaysGlideSeconds * 3.0 / std::max(r, 1e-9);
+    if (std::fabs(scroll.m_targetX - scroll.m_scrollX) < 0.5 || r < 0.1) {
+        scroll.m_scrollX = scroll.m_targetX;
+        return false;
+    }
+    scroll.m_glideSecondsX += std::min(dt, 0.3);
+    double const left = 1.0 - scroll.m_glideSecondsX / duration;
+    if (left <= 1e-9) {
+        scroll.m_scrollX = scroll.m_targetX;
+        return false;
+    }
+    scroll.m_scrollX = std::max(0.0, scroll.m_targetX + (scroll.m_glideFromX - scroll.m_targetX) * left * left);
+    return scroll.m_scrollX != scroll.m_targetX;
+}
+
+} // namespace
+
 bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt)
 {
     double const r = 3.0 * SaneScrollRate(scrollRate);
@@ -63,11 +95,7 @@ bool GlideTowardsTarget(ScrollTarget &scroll, float scrollRate, double dt)
     if (!scroll.m_gliding)
         dt = std::min(dt, GetFramePacer().GetFrameInterval());
     bool const vertical = GlideAxis(scroll.m_scrollY, scroll.m_targetY, r, std::min(dt, 0.2), 6, 1.0, true);
-    bool horizontal = false;
-    if (std::fabs(scroll.m_targetX - scroll.m_scrollX) < 0.5)
-        scroll.m_scrollX = scroll.m_targetX;
-    else
-        horizontal = GlideAxis(scroll.m_scrollX, scroll.m_targetX, r, std::min(dt, 0.3), 3, 0.5, true);
+    bool const horizontal = GlideSideways(scroll, r, dt);
     scroll.m_gliding = vertical || horizontal;
     return scroll.m_gliding;
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kPageDownKey = 34;
-
 std::string Lines(int count)
 {
     std::string text;
@@ -70,11 +68,14 @@ public:
         m_drawnOffsets.clear();
     }
 
-    void PressKey(int code)
+    // A scroll of a page of the view's lines, as the wheel's notches or the scroll bar
+    // send it: a glide.
+    void ScrollAPage()
     {
-        Platform().QueueInput([this, code] {
-            m_view.World().Input().OnKeyDown(code);
-            m_view.World().Input().OnKeyUp(code);
+        Platform().QueueInput([this] {
+            DocView &view = m_view.View();
+            int const page = static_cast<int>(view.VisibleLines()) * view.LineHeight();
+            view.HandleCommand("test", "VScroll", std::to_string(page).c_str());
         });
     }
     // The frame loop for this many seconds of the fake clock, or until it latches the
@@ -131,7 +132,7 @@ struct GlideCase {
     double rate;     // the one the frames keep to
 };
 
-TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRests)
+TEST(FrameLoopPacing, AScrolledPageDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRests)
 {
     GlideCase const cases[] = {{"unknown rate", 0.0, 60.0}, {"30 Hz", 30.0, 30.0}, {"144 Hz", 144.0, 144.0}};
     for (GlideCase const &c : cases) {
@@ -140,13 +141,13 @@ TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRe
         DocView &view = loop.View().View();
         loop.ForgetDrawn();
         double const pressed = loop.Now();
-        loop.PressKey(kPageDownKey);
+        loop.ScrollAPage();
         loop.RunFor(0.45); // the glide takes about a third of a second, whatever the rate
-        ASSERT_GT(view.Scroll().m_targetY, 0.0) << "the key reached the view";
+        ASSERT_GT(view.Scroll().m_targetY, 0.0) << "the scroll reached the view";
         EXPECT_DOUBLE_EQ(view.Scroll().m_scrollY, view.Scroll().m_targetY);
         std::vector<double> const drawn = loop.Drawn();
         ASSERT_FALSE(drawn.empty());
-        EXPECT_LE(drawn.front() - pressed, 1.0 / c.rate + 1e-9) << "the key shows within a refresh";
+        EXPECT_LE(drawn.front() - pressed, 1.0 / c.rate + 1e-9) << "the scroll shows within a refresh";
         EXPECT_GE(ShortestGap(drawn), 1.0 / c.rate - 1e-9) << "no faster than the display";
         // A glide, not a jump, drawn only while it moves and only where what is drawn moved.
         double const glideSeconds = drawn.back() - drawn.front();
@@ -159,7 +160,7 @@ TEST(FrameLoopPacing, APageDownDrawsTheFramesOfItsGlideAtTheRefreshRateAndThenRe
             EXPECT_GT(offsets[i], offsets[i - 1]) << "frame " << i << " drew nothing new";
         EXPECT_EQ(offsets.back(), static_cast<int>(view.Scroll().m_targetY));
 
-        // Then only the cursor's blink, half a second after the key showed it.
+        // Then only the cursor's blink, half a second after the scroll began.
         loop.ForgetDrawn();
         loop.RunFor(0.3);
         EXPECT_LE(loop.Drawn().size(), 1u);
@@ -183,8 +184,8 @@ TEST(FrameLoopPacing, AGlideRedrawsOnlyTheViewAndItsFramesAreTheWholeFramesPixel
     int const markX = view.Left() + 20;
     int const markY = view.Top() - 5; // above it: the menu bar or a frame
     ASSERT_GE(markY, 0);
-    loop.PressKey(kPageDownKey);
-    loop.RunFor(2.0 / 60.0); // the key's own frames are whole
+    loop.ScrollAPage();
+    loop.RunFor(2.0 / 60.0); // the scroll's own frames are whole
     screen.Row(markY)[markX] = 0xff123456u;
     int partial = 0;
     for (int frame = 0; frame < 60 && view.Scroll().m_scrollY != view.Scroll().m_targetY; ++frame) {

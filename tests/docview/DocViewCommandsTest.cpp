@@ -66,6 +66,7 @@ TEST(DocViewCommands, PagingMovesTheCursorAndTheTargetByTheVisibleLines)
     Send("PageDown");
     EXPECT_EQ(view.Doc().CursorY(), page);
     EXPECT_DOUBLE_EQ(view.View().Scroll().m_targetY, double(page) * view.View().LineHeight());
+    EXPECT_DOUBLE_EQ(view.View().Scroll().m_scrollY, view.View().Scroll().m_targetY) << "a page lands at once";
     // A page is not a line-by-line move: the look-ahead keeps its size.
     view.Frame();
     EXPECT_FLOAT_EQ(view.View().Scroll().m_leadAhead, leadAhead);
@@ -177,7 +178,6 @@ TEST(DocViewCommands, TheFirstVisibleLineIsTheOneShownAtTheTopWhileTheViewGlides
         char const *command;
         char const *argument;
     } const moves[] = {
-        {"a page down", "PageDown", ""},
         {"a far line", "GotoLine", "2000"},
         {"back to the top", "CursorTop", ""},
         {"the last line", "CursorBottom", ""},

@@ -4,6 +4,7 @@
 #include "tests/docview/DocViewTestSupport.h"
 
 #include "platform/Clipboard.h"
+#include "tests/support/TempDir.h"
 
 #include <initializer_list>
 
@@ -282,6 +283,37 @@ TEST(DocViewMouse, AMiddleClickPastesPrimaryAndASelectionIsOfferedAsPrimary)
     view.World().Wait(1.0);
     view.World().Click(view.CellX(2), view.CellY(0), MouseButton::Middle);
     EXPECT_EQ(view.Text(), "int x\xC3\xA9main(void)\n{\n}");
+}
+
+// A selection of megabytes grown key by key goes out once, when it has rested, instead of
+// being copied out at every key; a small one goes at once.
+TEST(DocViewMouse, ALargeSelectionIsOfferedAsPrimaryOnceItRests)
+{
+    TempDir dir;
+    std::string const line(3u << 20, 'a');
+    ViewWorld view;
+    ASSERT_TRUE(view.Open(dir.Write("long.txt", "ab\n" + line + "\nend")));
+    Document &doc = view.Doc();
+    view.Frame();
+    SetPrimarySelectionText("other program");
+    doc.SetCursor(0, 0, false);
+    doc.SetCursor(2, 0, true);
+    view.Frame();
+    std::string primary;
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "ab") << "a small selection at once";
+
+    SetPrimarySelectionText("other program");
+    for (int x : {2 << 20, (2 << 20) + 6, 3 << 20}) { // three keys, a frame apart
+        doc.SetCursor(x, 1, true);
+        view.Frame();
+        ASSERT_TRUE(GetPrimarySelectionText(primary));
+        EXPECT_EQ(primary, "other program") << "still growing at " << x;
+    }
+    for (int frame = 0; frame < 40; ++frame) // two thirds of a second
+        view.Frame();
+    ASSERT_TRUE(GetPrimarySelectionText(primary));
+    EXPECT_EQ(primary, "ab\n" + line);
 }
 
 } // namespace

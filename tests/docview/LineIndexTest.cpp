@@ -151,6 +151,46 @@ TEST(LineIndex, ColouringFromAResumePointMatchesTheWholeWalk)
     }
 }
 
+// Through random edits that open and close comments and strings, the colours from the
+// index's resume points (its places moved by the edits, confirmed by a walk from the edit)
+// are those of a walk from the start of the line.
+TEST(LineIndex, ColouringAfterEditsMatchesTheWholeWalk)
+{
+    auto language = MakeLanguage();
+    language->SetLineComment("//");
+    std::string line = MixedLine(80000);
+    auto walkFrom = [&](size_t from, HighlightState state, size_t begin, size_t end) {
+        std::vector<std::pair<size_t, HighlightColour>> colours;
+        HighlightLineFrom(
+            *language, line, from, state,
+            [&](size_t start, size_t length, HighlightColour colour) {
+                for (size_t p = std::max(start, begin); p < std::min(start + length, end); ++p)
+                    colours.emplace_back(p, colour);
+            },
+            end, [](size_t, HighlightState const &) {});
+        return colours;
+    };
+    char const *const pieces[] = {"/*", "*/", "\"\"\"", "x", "int ", "  ", ""};
+    std::mt19937 random(11);
+    LineIndex index;
+    for (int round = 0; round < 60; ++round) {
+        // Spans far along and near the last edit, which make the index walk and keep places.
+        size_t const far = random() % line.size();
+        for (size_t begin : {far, line.size() - 200, far / 2}) {
+            HighlightState state;
+            size_t const from = index.HighlightStart(*language, line, begin, HighlightState(), state);
+            ASSERT_LE(from, begin);
+            ASSERT_EQ(walkFrom(from, state, begin, begin + 200), walkFrom(0, HighlightState(), begin, begin + 200))
+                << "span at " << begin << " after " << round << " edits";
+        }
+        size_t const at = random() % line.size();
+        std::string const piece = pieces[random() % 7];
+        size_t const removed = piece.empty() ? std::min<size_t>(1 + random() % 5, line.size() - at) : 0;
+        line.replace(at, removed, piece);
+        index.Edited(line, at, removed, piece.size());
+    }
+}
+
 // The state after a long line from the kept scan places equals the whole-line tests over
 // it, as edits add and remove markers before, inside and after the places.
 TEST(LineIndex, TheStateAfterTheLineMatchesTheWholeLineTestsThroughEdits)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,43 @@ TEST(ScrollTarget, EightColumnsOfContextStayBesideTheCursor)
         scroll.m_targetX = c.startX;
         FollowCursor(scroll, kView, Line(0, c.column), 1.0, false);
         EXPECT_DOUBLE_EQ(scroll.m_targetX, c.wantX) << "column " << c.column;
+    }
+}
+
+// Sideways the glide takes the same short time whatever its length, slowing into the
+// target; a cursor that leaves the view by more than its width lands at once.
+TEST(ScrollTarget, SidewaysTheGlideEasesOutInAFixedTimeAndFarJumpsLand)
+{
+    for (double distance : {8.0, 64.0, 800.0}) {
+        ScrollTarget scroll;
+        scroll.m_targetX = distance;
+        std::vector<double> steps;
+        bool moving = true;
+        for (int frame = 0; frame < 100 && moving; ++frame) {
+            double const before = scroll.m_scrollX;
+            moving = GlideTowardsTarget(scroll, 1.0f, 1.0 / 60.0);
+            steps.push_back(scroll.m_scrollX - before);
+        }
+        EXPECT_FALSE(moving);
+        EXPECT_DOUBLE_EQ(scroll.m_scrollX, distance);
+        EXPECT_LE(steps.size(), 7u) << distance << " px: about a tenth of a second at 60 Hz";
+        EXPECT_GE(steps.size(), 5u) << distance << " px: a glide, not a jump";
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_LE(steps[i], steps[i - 1] + 1e-9) << distance << " px, frame " << i;
+    }
+
+    struct Case {
+        int column;
+        bool lands;
+    } const cases[] = {
+        {120, false}, // 28 columns to the right: glides
+        {250, true},  // 158 columns, more than the 800 pixels of text: lands
+    };
+    for (auto const &c : cases) {
+        ScrollTarget scroll;
+        FollowCursor(scroll, kView, Line(0, c.column), 1.0, false);
+        EXPECT_EQ(scroll.m_scrollX == scroll.m_targetX, c.lands) << "column " << c.column;
+        EXPECT_DOUBLE_EQ(scroll.m_targetX, (c.column - 100 + 8) * 8.0);
     }
 }
 

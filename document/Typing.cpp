@@ -202,7 +202,11 @@ void InsertChar(Document &doc, std::string_view character)
     bool const columnCursor = doc.IsColumnCursor();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
-    if (hasSelection && !columnCursor) {
+    // A rectangle over several lines is a selection on each of them.
+    bool const overRectangle = hasSelection && !columnCursor && doc.m_columnMode && y1 > y0;
+    if (overRectangle && ch == kTab)
+        return; // block indentation is a command of its own
+    if (hasSelection && !columnCursor && !overRectangle) {
         if (ch == kTab && IsBlockSelection(doc))
             return; // block indentation is a command of its own
         DeleteSelection(doc);
@@ -231,6 +235,19 @@ void InsertChar(Document &doc, std::string_view character)
         // every line, and lines are never joined.
         ForEachColumnLine(doc, [&](Document &one, size_t) { typeAtCursor(one, true); }, RunKindOf(character),
                           ch != kEnter);
+        return;
+    }
+    if (overRectangle) {
+        // Each line's part goes; a character takes its place, Backspace and Delete stop
+        // there, and a column cursor is left on every line.
+        int c0 = 0, c1 = 0;
+        ColumnEdges(doc, c0, c1);
+        bool const erases = ch == kBackspace || ch == kDelete;
+        ForEachColumnLine(doc, [&](Document &one, size_t) {
+            DeleteColumnPart(one, c0, c1);
+            if (!erases)
+                typeAtCursor(one, true);
+        }, 0, ch != kEnter);
         return;
     }
     std::optional<EditUndoGroup> group;

@@ -247,7 +247,7 @@ void InsertChar(Document &doc, std::string_view character)
             DeleteColumnPart(one, c0, c1);
             if (!erases)
                 typeAtCursor(one, true);
-        }, 0, ch != kEnter);
+        }, RunKindOf(character), ch != kEnter);
         return;
     }
     std::optional<EditUndoGroup> group;

@@ -37,7 +37,7 @@ TEST_F(EditingColumnLinesTest, EveryLineOfTheRectangleIsEditedInOneUndoStep)
          "Type", "-", "abcd-^\nab  -\nabcd-|"},
         {"typing over a rectangle", "a|bcd\nefgh\nijkl",
          {{"CursorDown", "select=true"}, {"CursorDown", "select=true"}, {"CursorRight", "select=true"}, {"CursorRight", "select=true"}},
-         "Type", "=", "a=^d\ne=h\ni=|l"},
+         "Type", "=+", "a=+^d\ne=+h\ni=+|l"},
         {"Backspace over a rectangle", "a|bcd\nefgh",
          {{"CursorDown", "select=true"}, {"CursorRight", "select=true"}}, "Type", "\b", "a^cd\ne|gh"},
         {"a rectangle edge through a tab", "ab^cdef\n\t|xyz", {}, "Type", "!", "ab!^ef\n  !|xyz"},

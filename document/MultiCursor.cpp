@@ -327,13 +327,11 @@ void SplitSelectionIntoLines(Document &doc)
         // A rectangle: the part of each line inside it, the cursors on the anchor's side
         // of it kept where the cursor was. Column mode ends, so a short line's part stops
         // at its end.
-        int const tabSize = doc.GetTabSize();
-        int const anchorColumn = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
-        int const cursorColumn = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
-        for (int y = y0; y <= y1; ++y) {
-            int64_t const anchor = std::min(doc.ColumnToChar(anchorColumn, y, tabSize), doc.LineLength(y));
-            int64_t const head = std::min(doc.ColumnToChar(cursorColumn, y, tabSize), doc.LineLength(y));
-            items.push_back(Selection{{y, anchor}, {y, head}, false});
+        Selections const lines = ColumnLines(doc);
+        for (Selection const &line : lines) {
+            int64_t const length = doc.LineLength(line.head.line);
+            items.push_back(Selection{{line.anchor.line, std::min(line.anchor.index, length)},
+                                      {line.head.line, std::min(line.head.index, length)}, false});
         }
         doc.m_columnMode = false;
         size_t const last = items.size() - 1;

@@ -42,6 +42,11 @@ void InsertText(Document &doc, std::string_view text);
 
 // ---- Selection and clipboard
 void DeleteSelection(Document &doc);
+// The column selection's display columns, left edge first.
+void ColumnEdges(Document const &doc, int &c0, int &c1);
+// The cursor's line loses its part of the display columns c0 to c1 (a tab cut by the left
+// edge leaves spaces for its part outside); the cursor stands at the left edge.
+void DeleteColumnPart(Document &doc, int c0, int c1);
 std::string GetSelectedText(Document const &doc);
 // Characters in the selection; a line break counts 1, or 2 in a CR LF document unless
 // countBreakAsOne is set.

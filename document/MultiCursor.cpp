@@ -113,18 +113,20 @@ void AddCursorBeside(Document &doc, int step)
 
 } // namespace
 
-void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
-                           std::function<void(Document &doc, size_t group)> const &operation, int runKind)
+namespace {
+
+// The run over groups of the selections "before"; "shown" is what the document shows
+// before the run and what undo brings back (the rectangle of a column selection, whose
+// lines are "before"), and regroup turns what the run leaves into what it shows after.
+void EditSelectionGroups(Document &doc, Selections const &before, Selections const &shown,
+                         std::vector<size_t> const &groupSizes,
+                         std::function<void(Document &doc, size_t group)> const &operation, int runKind,
+                         std::function<void(Document &doc)> const &regroup)
 {
-    Selections const before = doc.GetSelections();
-    if (before.Count() == 1) {
-        operation(doc, 0);
-        return;
-    }
-    int const continued = doc.ContinuableStep(before, runKind);
+    int const continued = doc.ContinuableStep(shown, runKind);
     int const firstRecord = continued >= 0 ? continued : doc.GetUndoIndex() + 1;
     Selections const *const runStart = continued >= 0 ? doc.StepSelections(continued, doc.GetUndoIndex(), false) : nullptr;
-    Selections const stepBefore = runStart ? *runStart : before;
+    Selections const stepBefore = runStart ? *runStart : shown;
     struct Done {
         FromEnd anchor;
         FromEnd head;
@@ -177,8 +179,65 @@ void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
         doc.m_desiredColumns = Document::DesiredColumns{doc.GetSelections(), std::move(columns)};
     else
         doc.m_desiredColumns = Document::DesiredColumns{};
+    if (regroup)
+        regroup(doc);
     if (doc.GetUndoIndex() >= firstRecord)
         doc.RememberStepSelections(firstRecord, doc.GetUndoIndex(), stepBefore, doc.GetSelections(), runKind);
+}
+
+} // namespace
+
+void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
+                           std::function<void(Document &doc, size_t group)> const &operation, int runKind)
+{
+    Selections const before = doc.GetSelections();
+    if (before.Count() == 1) {
+        operation(doc, 0);
+        return;
+    }
+    EditSelectionGroups(doc, before, before, groupSizes, operation, runKind, nullptr);
+}
+
+Selections ColumnLines(Document const &doc)
+{
+    Selection const &rectangle = doc.GetSelections().Primary();
+    int const tabSize = doc.GetTabSize();
+    int const anchorColumn = doc.CharToColumn(static_cast<int>(rectangle.anchor.index), rectangle.anchor.line, tabSize);
+    int const headColumn = doc.CharToColumn(static_cast<int>(rectangle.head.index), rectangle.head.line, tabSize);
+    int const first = rectangle.Start().line;
+    int const last = rectangle.End().line;
+    std::vector<Selection> items;
+    items.reserve(static_cast<size_t>(last - first + 1));
+    for (int y = first; y <= last; ++y) {
+        int64_t const anchor = doc.ColumnToChar(anchorColumn, y, tabSize);
+        int64_t const head = doc.ColumnToChar(headColumn, y, tabSize);
+        items.push_back(Selection{{y, anchor}, {y, head}, true});
+    }
+    size_t const primary = rectangle.IsReversed() ? 0 : items.size() - 1;
+    return Selections(std::move(items), primary);
+}
+
+void ForEachColumnLine(Document &doc, std::function<void(Document &doc, size_t line)> const &operation,
+                       int runKind, bool keepRectangle)
+{
+    Selections const shown = doc.GetSelections();
+    Selections const lines = ColumnLines(doc);
+    int const firstLine = lines[0].head.line;
+    int const lastLine = lines[lines.Count() - 1].head.line;
+    auto regroup = [&](Document &one) {
+        // The first line's cursor as the new one; back to a rectangle of the lines the
+        // column selection had, in that cursor's display column.
+        Selection const top = one.GetSelections()[0];
+        one.SetSelections(Selections(top));
+        if (!keepRectangle)
+            return;
+        int const tabSize = one.GetTabSize();
+        int const column = one.CharToColumn(static_cast<int>(top.head.index), top.head.line, tabSize);
+        one.SetSelection(one.ColumnToChar(column, firstLine, tabSize), firstLine,
+                         one.ColumnToChar(column, lastLine, tabSize), lastLine);
+    };
+    doc.SetSelections(lines);
+    EditSelectionGroups(doc, lines, shown, std::vector<size_t>(lines.Count(), 1), operation, runKind, regroup);
 }
 
 void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t index)> const &operation,
@@ -268,13 +327,11 @@ void SplitSelectionIntoLines(Document &doc)
         // A rectangle: the part of each line inside it, the cursors on the anchor's side
         // of it kept where the cursor was. Column mode ends, so a short line's part stops
         // at its end.
-        int const tabSize = doc.GetTabSize();
-        int const anchorColumn = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
-        int const cursorColumn = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
-        for (int y = y0; y <= y1; ++y) {
-            int64_t const anchor = std::min(doc.ColumnToChar(anchorColumn, y, tabSize), doc.LineLength(y));
-            int64_t const head = std::min(doc.ColumnToChar(cursorColumn, y, tabSize), doc.LineLength(y));
-            items.push_back(Selection{{y, anchor}, {y, head}, false});
+        Selections const lines = ColumnLines(doc);
+        for (Selection const &line : lines) {
+            int64_t const length = doc.LineLength(line.head.line);
+            items.push_back(Selection{{line.anchor.line, std::min(line.anchor.index, length)},
+                                      {line.head.line, std::min(line.head.index, length)}, false});
         }
         doc.m_columnMode = false;
         size_t const last = items.size() - 1;

@@ -2,6 +2,8 @@
 // and the commands that make, add and drop selections.
 #pragma once
 
+#include "document/Selection.h"
+
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -21,6 +23,16 @@ void ForEachSelection(Document &doc, std::function<void(Document &doc, size_t in
 // selections while it runs; all the selections each leaves are kept.
 void ForEachSelectionGroup(Document &doc, std::vector<size_t> const &groupSizes,
                            std::function<void(Document &doc, size_t group)> const &operation, int runKind = 0);
+// A column selection (the rectangle between the primary selection's anchor and head, in
+// display columns) as one selection per line, each from the anchor's column to the head's
+// on its line; on a short line both may lie in virtual space beyond its end.
+Selections ColumnLines(Document const &doc);
+// Runs the operation once for each line of the column selection, as ForEachSelection does
+// for a set, in one undo step that brings the rectangle back. Afterwards the cursor is the
+// first line's; with keepRectangle it stands again on every line the rectangle had, in the
+// display column the first line's cursor reached.
+void ForEachColumnLine(Document &doc, std::function<void(Document &doc, size_t line)> const &operation,
+                       int runKind, bool keepRectangle);
 // True when the call ran the operation over several selections (the caller is done).
 bool RunForEverySelection(Document &doc, std::function<void(Document &doc)> const &operation, int runKind = 0);
 

@@ -3,8 +3,9 @@
 // A selection runs from its anchor (where it was started) to its head (the cursor). Both
 // are a line and a byte index in that line; an index beyond the line's end is virtual
 // space (column mode). An empty selection is a bare cursor. A column selection is the
-// rectangle between anchor and head in display columns ("SplitSelectionIntoLines" makes it
-// one selection per line).
+// rectangle between anchor and head in display columns; edits at it run over its lines as
+// a set of one selection per line (ColumnLines), and "SplitSelectionIntoLines" leaves
+// that set as the document's selections.
 //
 // Selections is the set of them a document has: kept sorted by where they start and
 // merged where they overlap or touch, with one of them the primary one (the cursor that

@@ -12,6 +12,36 @@
 #include <algorithm>
 #include <climits>
 
+// Those of the anchor and the cursor themselves, since a column inside a tab or a wide
+// character has no byte index of its own on the other line.
+void ColumnEdges(Document const &doc, int &c0, int &c1)
+{
+    int const tabSize = doc.GetTabSize();
+    c0 = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
+    c1 = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
+    if (c1 < c0)
+        std::swap(c0, c1);
+}
+
+void DeleteColumnPart(Document &one, int c0, int c1)
+{
+    int const tabSize = one.GetTabSize();
+    int const y = one.CursorY();
+    int intoTab = 0;
+    int const d = one.ColumnToChar(c0, y, tabSize, &intoTab);
+    int const end = std::min(one.ColumnToChar(c1, y, tabSize), one.LineLength(y));
+    if (end > d) {
+        one.DeleteChars(d, y, end - d);
+        // A tab cut in two leaves spaces for its left part, so the text before the
+        // rectangle keeps its columns.
+        for (int i = 0; i < intoTab; ++i)
+            one.Insert(d, y, ' ');
+        one.SetCursor(d + intoTab, y, false);
+        return;
+    }
+    one.SetCursor(d, y, false);
+}
+
 namespace {
 
 struct Bounds {
@@ -29,38 +59,13 @@ bool StreamBounds(Document const &doc, Bounds &b)
     return true;
 }
 
-// The rectangle's display columns, left edge first: those of the anchor and the cursor
-// themselves, since a column inside a tab or a wide character has no byte index of its
-// own on the other line.
-void ColumnEdges(Document const &doc, int &c0, int &c1)
-{
-    int const tabSize = doc.GetTabSize();
-    c0 = doc.CharToColumn(doc.AnchorX(), doc.AnchorY(), tabSize);
-    c1 = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
-    if (c1 < c0)
-        std::swap(c0, c1);
-}
-
-void DeleteColumnSelection(Document &doc, Bounds const &b)
+// Each line's part of the rectangle goes, the lines one after the other as many cursors'
+// selections do; the cursor stays at the left edge of the first line.
+void DeleteColumnSelection(Document &doc)
 {
     int c0 = 0, c1 = 0;
     ColumnEdges(doc, c0, c1);
-    int const tabSize = doc.GetTabSize();
-    for (int y = b.y0; y <= b.y1; ++y) {
-        int intoTab = 0;
-        int const d = doc.ColumnToChar(c0, y, tabSize, &intoTab);
-        int const length = doc.LineLength(y);
-        if (d >= length)
-            continue;
-        int const end = std::min(doc.ColumnToChar(c1, y, tabSize), length);
-        doc.DeleteChars(d, y, end - d);
-        // A tab cut in two leaves spaces for its left part, so the text before the
-        // rectangle keeps its columns.
-        if (end > d) {
-            for (int i = 0; i < intoTab; ++i)
-                doc.Insert(d, y, ' ');
-        }
-    }
+    ForEachColumnLine(doc, [c0, c1](Document &one, size_t) { DeleteColumnPart(one, c0, c1); }, 0, false);
 }
 
 void DeleteStreamSelection(Document &doc, Bounds const &b)
@@ -145,6 +150,51 @@ void PutText(Document &doc, std::string_view text)
         doc.SetCursor(cursorX, cursorY, false);
 }
 
+// The text's lines, up to one more than count (enough to tell whether there are count);
+// a last line break ends the last line rather than starting an empty one.
+std::vector<std::string_view> ClipboardLines(std::string_view text, size_t count)
+{
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (lines.size() <= count) {
+        size_t const end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() == count + 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// A column selection over several lines takes a clipboard of one line on each of them, or
+// of as many lines one to each, in place of its part of the line, as many cursors do; the
+// cursor is then a column cursor after the first line's text. Any other text is left to
+// the rectangle paste (rows stacked from the top left corner).
+bool PasteOnColumnLines(Document &doc, std::string_view text)
+{
+    Selection const &rectangle = doc.GetSelections().Primary();
+    if (!doc.m_columnMode || rectangle.anchor.line == rectangle.head.line)
+        return false;
+    size_t const rows = static_cast<size_t>(rectangle.End().line - rectangle.Start().line + 1);
+    std::vector<std::string_view> const lines = ClipboardLines(text, rows);
+    if (lines.size() != rows && lines.size() != 1)
+        return false;
+    int c0 = 0, c1 = 0;
+    ColumnEdges(doc, c0, c1);
+    ForEachColumnLine(doc, [&](Document &one, size_t index) {
+        DeleteColumnPart(one, c0, c1);
+        TextPosition const at{one.CursorY(), one.CursorX()};
+        TextPosition const end = one.Replace(at, at, lines.size() == rows ? lines[index] : lines[0]);
+        one.SetCursor(static_cast<int>(end.index), end.line, false);
+    }, 0, true);
+    return true;
+}
+
 } // namespace
 
 void ClampSelectionEnds(Document &doc)
@@ -159,13 +209,13 @@ void DeleteSelection(Document &doc)
     Bounds b{};
     if (!doc.GetSelection(b.x0, b.y0, b.x1, b.y1))
         return;
-    EditUndoGroup group(doc);
     if (doc.m_columnMode) {
-        DeleteColumnSelection(doc, b);
-    } else {
-        StreamBounds(doc, b);
-        DeleteStreamSelection(doc, b);
+        DeleteColumnSelection(doc);
+        return;
     }
+    EditUndoGroup group(doc);
+    StreamBounds(doc, b);
+    DeleteStreamSelection(doc, b);
     doc.SetCursor(b.x0, b.y0, false);
 }
 
@@ -245,25 +295,13 @@ void Paste(Document &doc)
     if (!GetClipboardText(text))
         return; // nothing to paste: the selection stays too
     size_t const count = doc.GetSelections().Count();
+    if (count == 1 && PasteOnColumnLines(doc, text))
+        return;
     if (count == 1) {
         PutText(doc, text);
         return;
     }
-    // As many lines as selections: one line for each, else the whole text for each.
-    std::vector<std::string_view> lines;
-    std::string_view rest = text;
-    while (lines.size() <= count) {
-        size_t const end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    if (lines.size() == count + 1 && lines.back().empty())
-        lines.pop_back(); // a last line break ends the last line
+    std::vector<std::string_view> const lines = ClipboardLines(text, count);
     bool const oneLineEach = lines.size() == count;
     ForEachSelection(doc, [&](Document &one, size_t index) { PutText(one, oneLineEach ? lines[index] : text); });
 }

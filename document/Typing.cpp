@@ -202,7 +202,11 @@ void InsertChar(Document &doc, std::string_view character)
     bool const columnCursor = doc.IsColumnCursor();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool const hasSelection = doc.GetSelection(x0, y0, x1, y1);
-    if (hasSelection && !columnCursor) {
+    // A rectangle over several lines is a selection on each of them.
+    bool const overRectangle = hasSelection && !columnCursor && doc.m_columnMode && y1 > y0;
+    if (overRectangle && ch == kTab)
+        return; // block indentation is a command of its own
+    if (hasSelection && !columnCursor && !overRectangle) {
         if (ch == kTab && IsBlockSelection(doc))
             return; // block indentation is a command of its own
         DeleteSelection(doc);
@@ -210,48 +214,46 @@ void InsertChar(Document &doc, std::string_view character)
             return;
     }
 
-    int firstLine = doc.CursorY();
-    int lastLine = doc.CursorY();
-    int const tabSize = doc.GetTabSize();
-    // A column cursor stands in one display column on all of its lines. (Only then: the
-    // column walks the line up to the cursor, which in a line of megabytes is slow.)
-    int const startColumn = columnCursor ? doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize) : 0;
-    int const cursorX = doc.CursorX();
-    if (columnCursor && hasSelection) {
-        firstLine = y0;
-        lastLine = y1;
-    }
-    auto startOf = [&](int y) {
-        return columnCursor && hasSelection ? doc.ColumnToChar(startColumn, y, tabSize) : cursorX;
-    };
-
-    std::optional<EditUndoGroup> group;
-    if (columnCursor || doc.m_overwrite)
-        group.emplace(doc);
-
-    for (int y = lastLine; y >= firstLine; --y) {
-        doc.SetCursor(startOf(y), y, false);
+    auto typeAtCursor = [ch, character](Document &one, bool oneLine) {
         switch (ch) {
         case kBackspace:
-            Backspace(doc, columnCursor);
+            Backspace(one, oneLine);
             break;
         case kDelete:
-            DeleteForward(doc, columnCursor);
+            DeleteForward(one, oneLine);
             break;
         case kEnter:
-            Enter(doc);
+            Enter(one);
             break;
         default:
-            TypeCharacter(doc, character);
+            TypeCharacter(one, character);
             break;
         }
+    };
+    if (columnCursor) {
+        // A column cursor stands in one display column on each of its lines: a cursor on
+        // every line, and lines are never joined.
+        ForEachColumnLine(doc, [&](Document &one, size_t) { typeAtCursor(one, true); }, RunKindOf(character),
+                          ch != kEnter);
+        return;
     }
-
-    if (columnCursor && hasSelection && ch != kEnter) {
-        int const column = doc.CharToColumn(doc.CursorX(), doc.CursorY(), tabSize);
-        doc.SetCursor(doc.ColumnToChar(column, firstLine, tabSize), firstLine, false);
-        doc.SetCursor(doc.ColumnToChar(column, lastLine, tabSize), lastLine, true);
+    if (overRectangle) {
+        // Each line's part goes; a character takes its place, Backspace and Delete stop
+        // there, and a column cursor is left on every line.
+        int c0 = 0, c1 = 0;
+        ColumnEdges(doc, c0, c1);
+        bool const erases = ch == kBackspace || ch == kDelete;
+        ForEachColumnLine(doc, [&](Document &one, size_t) {
+            DeleteColumnPart(one, c0, c1);
+            if (!erases)
+                typeAtCursor(one, true);
+        }, RunKindOf(character), ch != kEnter);
+        return;
     }
+    std::optional<EditUndoGroup> group;
+    if (doc.m_overwrite)
+        group.emplace(doc);
+    typeAtCursor(doc, false);
 }
 
 void InsertText(Document &doc, std::string_view text)

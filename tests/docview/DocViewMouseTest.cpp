@@ -3,6 +3,7 @@
 // characters, fed through the input manager as a user's hand would.
 #include "tests/docview/DocViewTestSupport.h"
 
+#include "document/DocumentCommands.h"
 #include "platform/Clipboard.h"
 #include "tests/support/TempDir.h"
 
@@ -344,4 +345,30 @@ TEST(DocViewMouse, CtrlClickAddsCursorsAndCtrlDragASelection)
     view.Now() += 1.0;
     view.World().Click(view.CellX(0), view.CellY(0));
     EXPECT_EQ(doc.GetSelections().Count(), 1u);
+}
+
+// An Alt+drag rectangle edits as a selection on each of its lines: a typed character takes
+// each line's part (a short line's too), and one undo brings the text back.
+TEST(DocViewMouse, TypingOverAnAltDragRectangleWritesOnEveryLineAndUndoesAtOnce)
+{
+    ViewWorld view;
+    view.SetText("abcdefgh\nab\nabcdefgh");
+    Document &doc = view.Doc();
+    InputManager &input = view.World().Input();
+    input.OnKeyDown(InputManager::kKeyAlt);
+    view.World().Drag(view.CellX(1), view.CellY(0), view.CellX(3), view.CellY(2));
+    input.OnKeyUp(InputManager::kKeyAlt);
+    view.Frame();
+    ASSERT_TRUE(doc.m_columnMode);
+
+    InsertChar(doc, 'X');
+    auto text = [&doc] {
+        return std::string(doc.GetLine(0)) + "/" + std::string(doc.GetLine(1)) + "/" + std::string(doc.GetLine(2));
+    };
+    EXPECT_EQ(text(), "aXdefgh/aX/aXdefgh");
+    EXPECT_TRUE(doc.IsColumnCursor()); // still on every line, after the X
+    InsertChar(doc, 'Y'); // the same run of typing
+    EXPECT_EQ(text(), "aXYdefgh/aXY/aXYdefgh");
+    HandleDocumentCommand(doc, "Undo", nullptr);
+    EXPECT_EQ(text(), "abcdefgh/ab/abcdefgh");
 }

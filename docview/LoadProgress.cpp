@@ -1,12 +1,28 @@
 #include "docview/LoadProgress.h"
 
+#include "bindings/KeyboardShortcuts.h"
 #include "foundation/Service.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiShortcutFocus.h"
 #include "gui/ProgressBar.h"
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 
-LoadProgress::LoadProgress() = default;
+namespace {
+
+void RenderAndShow(ProgressBar *over)
+{
+    if (GuiManager *gui = Service<GuiManager>::Get())
+        gui->Render();
+    if (over)
+        over->Render();
+    if (AppWindow *window = Service<AppWindow>::Get())
+        window->Flip();
+}
+
+} // namespace
+
+LoadProgress::LoadProgress(Widget *loadingView) : m_view(loadingView) {}
 
 LoadProgress::~LoadProgress()
 {
@@ -27,10 +43,13 @@ void LoadProgress::ShowProgress(std::string const &path, int percent)
         m_bar->AddLine("Opening '%s'", path.c_str());
         m_bar->AddLine("Press Escape to cancel");
         if (gui)
-            gui->SetModalWidget(m_bar.get());
+            gui->SetModalWidget(m_view ? m_view : m_bar.get());
     }
     m_bar->SetPercentage(percent);
-    ShowProgressFrame(*m_bar);
+    if (m_view)
+        ShowViewFrame();
+    else
+        ShowProgressFrame(*m_bar);
 }
 
 void ShowProgressFrame(ProgressBar &bar)
@@ -39,25 +58,38 @@ void ShowProgressFrame(ProgressBar &bar)
     if (InputManager *input = Service<InputManager>::Get())
         input->Advance();
     bar.Advance();
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->Render();
-    if (AppWindow *window = Service<AppWindow>::Get())
-        window->Flip();
+    RenderAndShow(nullptr);
+}
+
+// A frame in which the loading view has the keys and the mouse: only the shortcuts bound
+// to it reach it (the global ones wait, as under any modal widget), and the bar is drawn
+// over it.
+void LoadProgress::ShowViewFrame()
+{
+    GuiManager *gui = Service<GuiManager>::Get();
+    InputManager *input = Service<InputManager>::Get();
+    if (input)
+        input->Advance();
+    if (KeyboardShortcuts *shortcuts = Service<KeyboardShortcuts>::Get(); input && shortcuts && gui) {
+        GuiShortcutFocus focus(*gui);
+        shortcuts->Process(*input, focus);
+    }
+    m_view->Advance();
+    m_bar->Advance();
+    RenderAndShow(m_bar.get());
 }
 
 void LoadProgress::ShowFirstScreen()
 {
-    if (GuiManager *gui = Service<GuiManager>::Get())
-        gui->Render();
-    if (AppWindow *window = Service<AppWindow>::Get())
-        window->Flip();
+    RenderAndShow(nullptr);
 }
 
 void LoadProgress::HideProgress()
 {
     if (!m_bar)
         return;
-    if (GuiManager *gui = Service<GuiManager>::Get(); gui && gui->GetModalWidget() == m_bar.get())
+    if (GuiManager *gui = Service<GuiManager>::Get();
+        gui && (gui->GetModalWidget() == m_bar.get() || (m_view && gui->GetModalWidget() == m_view)))
         gui->SetModalWidget(nullptr);
     m_bar.reset();
 }

@@ -8,7 +8,23 @@
 #include "platform/AppWindow.h"
 #include "platform/InputManager.h"
 
+#include <strings.h>
+
 namespace {
+
+// The keys while a file loads under its view: the view's own bindings, and of the global
+// ones only those for the find bar, the view and scripts (the rest, opening or closing
+// documents among them, wait for the end of the load; the document manager refuses what a
+// script asks of it then).
+class LoadingShortcutFocus : public GuiShortcutFocus {
+public:
+    using GuiShortcutFocus::GuiShortcutFocus;
+    bool TakesGlobal(char const *object) override
+    {
+        return strcasecmp(object, "FindBar") == 0 || strcasecmp(object, "CurrentDoc") == 0 ||
+               strcasecmp(object, "Script") == 0;
+    }
+};
 
 void RenderAndShow(ProgressBar *over)
 {
@@ -61,9 +77,8 @@ void ShowProgressFrame(ProgressBar &bar)
     RenderAndShow(nullptr);
 }
 
-// A frame in which the loading view has the keys and the mouse: only the shortcuts bound
-// to it reach it (the global ones wait, as under any modal widget), and the bar is drawn
-// over it.
+// A frame in which the loading view has the keys and the mouse, and the find bar once it
+// is opened over the view; the bar is drawn over them.
 void LoadProgress::ShowViewFrame()
 {
     GuiManager *gui = Service<GuiManager>::Get();
@@ -71,10 +86,12 @@ void LoadProgress::ShowViewFrame()
     if (input)
         input->Advance();
     if (KeyboardShortcuts *shortcuts = Service<KeyboardShortcuts>::Get(); input && shortcuts && gui) {
-        GuiShortcutFocus focus(*gui);
+        LoadingShortcutFocus focus(*gui);
         shortcuts->Process(*input, focus);
     }
     m_view->Advance();
+    if (Widget *focus = gui ? gui->GetFocus() : nullptr; focus && focus != m_view && focus != gui)
+        focus->Advance();
     m_bar->Advance();
     RenderAndShow(m_bar.get());
 }

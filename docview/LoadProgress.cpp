@@ -48,7 +48,7 @@ LoadProgress::~LoadProgress()
 bool LoadProgress::CancelRequested()
 {
     InputManager const *input = Service<InputManager>::Get();
-    return input && input->WasKeyPressed(InputManager::kKeyEscape);
+    return m_escapeOnView || (input && input->WasKeyPressed(InputManager::kKeyEscape));
 }
 
 void LoadProgress::ShowProgress(std::string const &path, int percent)
@@ -85,6 +85,9 @@ void LoadProgress::ShowViewFrame()
     InputManager *input = Service<InputManager>::Get();
     if (input)
         input->Advance();
+    // Escape on the view gives the load up, whatever else it is bound to; on the find bar
+    // it closes the bar first.
+    m_escapeOnView = input && gui && gui->GetFocus() == m_view && input->WasKeyPressed(InputManager::kKeyEscape);
     if (KeyboardShortcuts *shortcuts = Service<KeyboardShortcuts>::Get(); input && shortcuts && gui) {
         LoadingShortcutFocus focus(*gui);
         shortcuts->Process(*input, focus);

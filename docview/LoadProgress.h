@@ -31,6 +31,7 @@ private:
     void ShowViewFrame();
 
     Widget *m_view = nullptr;
+    bool m_escapeOnView = false;
     std::unique_ptr<ProgressBar> m_bar;
 };
 

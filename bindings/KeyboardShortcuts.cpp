@@ -145,7 +145,7 @@ void ConsumePress(int keyCode, InputManager &input)
 
 bool KeyboardShortcuts::InScope(ShortcutRecord const &record, ShortcutFocus &focus)
 {
-    return record.IsGlobal() ? !focus.IsModal() : focus.IsInFocus(record.focus.c_str());
+    return record.IsGlobal() ? focus.TakesGlobal(record.object.c_str()) : focus.IsInFocus(record.focus.c_str());
 }
 
 void KeyboardShortcuts::AdvanceChord(InputManager &input, ShortcutFocus &focus, int held)
@@ -206,14 +206,12 @@ void KeyboardShortcuts::Process(InputManager &input, ShortcutFocus &focus)
             ConsumeKey(record, input);
     }
 
-    if (!focus.IsModal()) {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (!m_records[i].IsGlobal() || !Matches(m_records[i], input, held))
-                continue;
-            ShortcutRecord const record = m_records[i];
-            SendCommandAndFree("KeyboardShortcutManager", record.object.c_str(), record.command.c_str(),
-                               ArgumentOf(record));
-        }
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (!m_records[i].IsGlobal() || !Matches(m_records[i], input, held) ||
+            !focus.TakesGlobal(m_records[i].object.c_str()))
+            continue;
+        ShortcutRecord const record = m_records[i];
+        SendCommandAndFree("KeyboardShortcutManager", record.object.c_str(), record.command.c_str(), ArgumentOf(record));
     }
 
     // A copy: the commands may not change this frame's input, but the focus may move.

@@ -10,6 +10,9 @@ public:
     // A modal widget (a progress bar, the go-anywhere box) holds the input: global
     // bindings rest.
     virtual bool IsModal() = 0;
+    // Whether a global binding that sends to this object works now: only while nothing
+    // modal holds the input, unless the modal state lets that object through.
+    virtual bool TakesGlobal(char const *object) { (void)object; return !IsModal(); }
     // The focused widget's name, which typed text goes to; nullptr when nothing has it.
     virtual char const *FocusedName() = 0;
 };

@@ -109,6 +109,8 @@ DocView *DocViewManager::ViewAt(int index) const
 
 Widget *DocViewManager::GetCurrentDocView()
 {
+    if (m_loadingView)
+        return m_loadingView;
     return ViewAt(m_current);
 }
 
@@ -307,12 +309,15 @@ int DocViewManager::LoadDoc(std::string const &path, bool forceReload, std::stri
     }
     auto view = std::make_unique<DocView>(&m_viewSlot);
     Document &doc = view->GetDocument();
-    LoadProgress progress;
     // While it loads, the new view stands where the current one is shown, so that the
-    // progress frames show the top of the file; it joins the list once the load is done.
+    // progress frames show the top of the file, and it is the current view, to which the
+    // keys for scrolling go; it joins the list once the load is done.
+    LoadProgress progress(view.get());
     Widget *const shown = ViewAt(m_current) ? static_cast<Widget *>(ViewAt(m_current)) : m_blank;
     SwapShownWidget(shown, view.get());
+    m_loadingView = view.get();
     bool const loaded = doc.Load(full, &progress);
+    m_loadingView = nullptr;
     SwapShownWidget(view.get(), shown);
     if (!loaded) {
         ShowError("%s", doc.GetLoadError().c_str());

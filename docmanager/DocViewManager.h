@@ -257,6 +257,8 @@ private:
     GuiManager &m_gui;
     ContainerLine &m_viewSlot;
     Widget *m_blank = nullptr;
+    // The view of a file being opened, the current view until its load ends.
+    Widget *m_loadingView = nullptr;
     // Before the documents, so that their views leave the pane boxes before the boxes go.
     DocPanes m_panes;
     std::unique_ptr<ContainerHori> m_splitSide;

@@ -2,6 +2,7 @@
 
 #include "commands/CommandReceiver.h"
 #include "commands/CommandTable.h"
+#include "commands/StatusMessages.h"
 #include "document/Document.h"
 #include "docview/DocView.h"
 #include "gui/CommandLineBar.h"
@@ -336,6 +337,12 @@ std::vector<CommandInfo> DocViewManager::DescribeOwnCommands()
 
 CommandValue DocViewManager::HandleCommand(char const *sender, char const *command, char const *argument)
 {
+    // A script or a key run from the frames of a load asks only questions of the list it is
+    // not yet in; what would open, close or switch documents waits for the end of the load.
+    if (m_loadingView && command && strncasecmp(command, "Get", 3) != 0) {
+        ShowError("Still loading a file: wait for it, or press Escape to cancel the load");
+        return CommandValue::Nothing();
+    }
     if (CommandValue value = RunCommand(kCommands, *this, command, argument); value.IsHandled())
         return value;
     return Widget::HandleCommand(sender, command, argument);

@@ -1,8 +1,10 @@
-// A long load's progress shown on screen: the progress bar, modal while it is up, with the
-// file's name and "Press Escape to cancel". The loader calls it between time slices; it
-// pumps the window and draws a frame each time, since the frame loop waits for the load.
-// Whatever the window shows is drawn in those frames too: the view being loaded, put in
-// place by its owner, shows the top of the file from the first slice on.
+// A long load's progress shown on screen: the progress bar with the file's name and "Press
+// Escape to cancel". The loader calls it between time slices; it pumps the window and draws
+// a frame each time, since the frame loop waits for the load. Whatever the window shows is
+// drawn in those frames too: the view being loaded, put in place by its owner, shows the
+// top of the file from the first slice on. Given that view, the frames hand it the keys and
+// the mouse (it is the modal widget, the bar drawn over it), so that what has loaded can be
+// scrolled and read; its document refuses edits until the load ends.
 #pragma once
 
 #include "document/LoadMonitor.h"
@@ -10,10 +12,11 @@
 #include <memory>
 
 class ProgressBar;
+class Widget;
 
 class LoadProgress : public LoadMonitor {
 public:
-    LoadProgress();
+    explicit LoadProgress(Widget *loadingView = nullptr);
     ~LoadProgress() override;
 
     bool CancelRequested() override;
@@ -25,6 +28,10 @@ public:
     ProgressBar const *GetBar() const { return m_bar.get(); }
 
 private:
+    void ShowViewFrame();
+
+    Widget *m_view = nullptr;
+    bool m_escapeOnView = false;
     std::unique_ptr<ProgressBar> m_bar;
 };
 

@@ -62,6 +62,8 @@ public:
             m_scriptedInput.pop_front();
             event();
         }
+        if (m_eachPump)
+            m_eachPump();
     }
 
     bool TakeCloseRequest() override
@@ -125,6 +127,8 @@ public:
     void RequestClose() { m_closeRequested = true; }
     // Runs at the next PumpEvents (e.g. calls on the InputManager's event handlers).
     void QueueInput(std::function<void()> event) { m_scriptedInput.push_back(std::move(event)); }
+    // Runs at every PumpEvents, after the queued input (one step of a scripted sequence).
+    std::function<void()> m_eachPump;
 
     std::vector<ShownBox> m_boxes;
     std::deque<MessageBoxAnswer> m_answers;

@@ -122,18 +122,11 @@ GitMark FileTreeModel::MarkOf(std::string const &relative, bool folder) const
 void FileTreeModel::List(Node &node, std::string const &relative, std::shared_ptr<IgnoreStack const> const &parent)
 {
     std::string const folder = relative.empty() ? m_rootPath : m_rootPath + "/" + relative;
-    DirectoryWalker lister(folder, false);
-    std::vector<DirectoryEntry> entries;
-    DirectoryEntry entry;
-    bool hasIgnoreFile = false;
-    while (lister.GetNextItem(entry)) {
-        hasIgnoreFile = hasIgnoreFile || (!entry.isDirectory && entry.name == ".gitignore");
-        entries.push_back(entry);
-    }
+    ListedFolder const folderEntries = ListFolder(folder);
     if (!relative.empty())
-        node.ignore = hasIgnoreFile ? IgnoreStack::WithFile(parent, folder, relative) : parent;
+        node.ignore = folderEntries.hasIgnoreFile ? IgnoreStack::WithFile(parent, folder, relative) : parent;
     std::vector<std::unique_ptr<Node>> children;
-    for (DirectoryEntry const &listed : entries) {
+    for (DirectoryEntry const &listed : folderEntries.entries) {
         if (listed.isDirectory && IsVersionControlFolder(listed.name))
             continue;
         auto child = std::make_unique<Node>();

@@ -24,6 +24,20 @@ bool IsVersionControlFolder(std::string const &name)
     return name == ".git" || name == ".hg" || name == ".svn" || name == ".bzr" || name == "_darcs" || name == "CVS";
 }
 
+ListedFolder ListFolder(std::string const &folder)
+{
+    ListedFolder listed;
+    DirectoryWalker lister(folder, false);
+    DirectoryEntry entry;
+    while (lister.GetNextItem(entry)) {
+        listed.hasIgnoreFile = listed.hasIgnoreFile || (!entry.isDirectory && entry.name == ".gitignore");
+        listed.entries.push_back(entry);
+    }
+    if (!lister.Errors().empty())
+        listed.error = lister.Errors().front().Message();
+    return listed;
+}
+
 bool WalkTree(std::string const &root, std::function<bool(TreeFile const &)> const &visit,
               std::function<void(std::string const &message)> const &folderError, std::string &rootError)
 {
@@ -38,34 +52,27 @@ bool WalkTree(std::string const &root, std::function<bool(TreeFile const &)> con
         std::shared_ptr<IgnoreStack const> ignore = std::move(folders.back().ignore);
         folders.pop_back();
         std::string const folder = relative.empty() ? root : root + "/" + relative;
-        DirectoryWalker lister(folder, false);
-        std::vector<DirectoryEntry> entries;
-        DirectoryEntry entry;
-        bool hasIgnoreFile = false;
-        while (lister.GetNextItem(entry)) {
-            hasIgnoreFile = hasIgnoreFile || (!entry.isDirectory && entry.name == ".gitignore");
-            entries.push_back(entry);
-        }
-        if (hasIgnoreFile && !relative.empty())
+        ListedFolder listed = ListFolder(folder);
+        if (listed.hasIgnoreFile && !relative.empty())
             ignore = IgnoreStack::WithFile(ignore, folder, relative);
         std::vector<DirectoryEntry> files;
         std::vector<Pending> subfolders;
-        for (DirectoryEntry &listed : entries) {
-            std::string sub = relative.empty() ? listed.name : relative + "/" + listed.name;
-            if (ignore->IsIgnored(sub, listed.name, listed.isDirectory))
+        for (DirectoryEntry &entry : listed.entries) {
+            std::string sub = relative.empty() ? entry.name : relative + "/" + entry.name;
+            if (ignore->IsIgnored(sub, entry.name, entry.isDirectory))
                 continue;
-            if (!listed.isDirectory)
-                files.push_back(std::move(listed));
-            else if (!IsVersionControlFolder(listed.name) && !IsSymbolicLink(listed.path))
+            if (!entry.isDirectory)
+                files.push_back(std::move(entry));
+            else if (!IsVersionControlFolder(entry.name) && !IsSymbolicLink(entry.path))
                 subfolders.push_back({std::move(sub), ignore});
         }
-        if (!lister.Errors().empty()) {
+        if (!listed.error.empty()) {
             if (first) {
-                rootError = lister.Errors().front().Message();
+                rootError = listed.error;
                 return false;
             }
             if (folderError)
-                folderError(lister.Errors().front().Message());
+                folderError(listed.error);
         }
         first = false;
         std::sort(files.begin(), files.end(),

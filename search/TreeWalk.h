@@ -5,10 +5,22 @@
 // cannot be listed are reported and skipped.
 #pragma once
 
+#include "foundation/DirectoryWalker.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 bool IsVersionControlFolder(std::string const &name);
+
+// One folder's entries as listed (no order), whether a .gitignore is among them, and the
+// first error listing it met (empty without one).
+struct ListedFolder {
+    std::vector<DirectoryEntry> entries;
+    bool hasIgnoreFile = false;
+    std::string error;
+};
+ListedFolder ListFolder(std::string const &folder);
 
 struct TreeFile {
     std::string path;     // root + "/" + relative

@@ -24,16 +24,16 @@ struct ParsedBinding {
 
 // One key, or a chord written in quotes: key="Ctrl+K Ctrl+D". A key whose name holds a
 // blank is one key in quotes too: key="Ctrl+Keypad +".
-bool ParseKeys(std::string const &spec, ShortcutRecord &record)
+bool ParseKeys(std::string const &keys, ShortcutRecord &record)
 {
-    if (ParseKeySpec(spec, record.keyCode, record.modifiers))
+    if (ParseKeySpec(keys, record.keyCode, record.modifiers))
         return true;
-    size_t const blank = spec.find(' ');
+    size_t const blank = keys.find(' ');
     if (blank == std::string::npos)
         return false;
-    size_t const second = spec.find_first_not_of(' ', blank);
-    return ParseKeySpec(spec.substr(0, blank), record.firstKeyCode, record.firstModifiers) &&
-           second != std::string::npos && ParseKeySpec(spec.substr(second), record.keyCode, record.modifiers);
+    size_t const second = keys.find_first_not_of(' ', blank);
+    return ParseKeySpec(keys.substr(0, blank), record.firstKeyCode, record.firstModifiers) &&
+           second != std::string::npos && ParseKeySpec(keys.substr(second), record.keyCode, record.modifiers);
 }
 
 // The binding of the line, or the reason the line is damaged.
